@@ -1,0 +1,14 @@
+#include "shell/Inicio.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VELKO"));
+    QApplication::setApplicationName(QStringLiteral("velko"));
+    QApplication::setApplicationDisplayName(QStringLiteral("VELKO"));
+    if (!Inicio::Main())
+        return 1;
+    return app.exec();
+}

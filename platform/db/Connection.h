@@ -1,0 +1,64 @@
+#pragma once
+#include "DataSource.h"
+#include "DbError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+class Recordset;
+
+// A database connection under the name the program gives it (ConConta,
+// ContaCon, ConBit, or a window's private one). It opens by itself on first
+// use. Every value goes in as a bound "?" parameter.
+class Connection {
+public:
+    explicit Connection(QString name);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const { return name_; }
+    void setDataSource(const DataSource& ds);
+    const DataSource& dataSource() const { return ds_; }
+    bool isSqlite() const { return ds_.isSqlite(); }
+
+    void Open();
+    void Close();
+    bool State() const;   // true while open
+    void ensureOpen() { if (!State()) Open(); }
+
+    // Runs a statement. A query gives an open recordset (read-only) of its
+    // rows; any other statement gives a closed one. rowsAffected, when given,
+    // receives the count of an action statement.
+    Recordset Execute(const QString& sql, const QVariantList& params = {}, int* rowsAffected = nullptr);
+    // Runs an action statement and returns the rows it touched.
+    int ExecuteAction(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or an invalid QVariant when no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // On SQLite a transaction takes the write lock at its start and waits
+    // for a busy database up to the connection time-out.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const { return inTrans_; }
+
+    int ConnectionTimeout() const { return timeoutSeconds_; }
+    void setConnectionTimeout(int seconds) { timeoutSeconds_ = seconds; }
+    QString ConnectionString() const { return ds_.describe(); }
+    QString DefaultDatabase() const;
+
+    // The underlying Qt connection (opened on demand).
+    QSqlDatabase database();
+
+    // The values as bound to the driver: money exact, dates as ISO text.
+    QVariant bindable(const QVariant& v) const;
+
+private:
+    QString name_;
+    QString qtName_;
+    DataSource ds_;
+    int timeoutSeconds_ = 15;
+    bool inTrans_ = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// Where a connection goes: an SQLite file or a PostgreSQL server.
+// Written as text in the settings:
+//   sqlite:/path/to/file.db
+//   postgresql://user@host:port/database      (host may be omitted)
+//   postgresql://user@/database?host=/run/dir  (local socket folder)
+// The password is never part of what describe() shows.
+struct DataSource {
+    enum class Driver { Sqlite, Postgres };
+    Driver driver = Driver::Sqlite;
+    QString file;        // SQLite
+    QString host;        // PostgreSQL: name, address or socket folder
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+
+    bool isSqlite() const { return driver == Driver::Sqlite; }
+    // Returns false and fills *error (Spanish) when the text is not understood.
+    static bool parse(const QString& text, DataSource* out, QString* error);
+    QString describe() const;
+};

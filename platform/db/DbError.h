@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+// A database failure carrying the driver's own description, which callers
+// show to the user as it stands.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& description)
+        : std::runtime_error(description.toStdString()), description_(description) {}
+    const QString& description() const { return description_; }
+
+private:
+    QString description_;
+};

@@ -1,0 +1,123 @@
+#include "SqliteFunctions.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct SumState {
+    __int128 raw;       // ten-thousandths
+    bool any;
+    bool allInteger;
+};
+
+// Text of a money value in ten-thousandths, parsed exactly.
+bool parseDecimal(const char* s, __int128* out)
+{
+    while (*s == ' ') ++s;
+    bool neg = false;
+    if (*s == '-' || *s == '+') { neg = *s == '-'; ++s; }
+    __int128 units = 0;
+    int digits = 0;
+    while (*s >= '0' && *s <= '9') { units = units * 10 + (*s - '0'); ++s; ++digits; }
+    __int128 frac = 0;
+    int fd = 0;
+    if (*s == '.') {
+        ++s;
+        while (*s >= '0' && *s <= '9') {
+            if (fd < 4) { frac = frac * 10 + (*s - '0'); ++fd; }
+            else if (fd == 4) { if (*s >= '5') ++frac; ++fd; }
+            ++s; ++digits;
+        }
+    }
+    while (*s == ' ') ++s;
+    if (*s != '\0' || digits == 0) return false;
+    for (int i = fd < 4 ? fd : 4; i < 4; ++i) frac *= 10;
+    const __int128 v = units * 10000 + frac;
+    *out = neg ? -v : v;
+    return true;
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!st) { sqlite3_result_error_nomem(ctx); return; }
+    if (!st->any) { st->allInteger = true; }
+    switch (sqlite3_value_numeric_type(argv[0])) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER:
+        st->raw += __int128(sqlite3_value_int64(argv[0])) * 10000;
+        break;
+    case SQLITE_FLOAT:
+        st->raw += __int128(std::llround(sqlite3_value_double(argv[0]) * 10000.0));
+        st->allInteger = false;
+        break;
+    default: {
+        __int128 v = 0;
+        const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        if (txt && parseDecimal(txt, &v)) st->raw += v;
+        st->allInteger = false;
+        break;
+    }
+    }
+    st->any = true;
+}
+
+std::string decimalText(__int128 raw)
+{
+    const bool neg = raw < 0;
+    unsigned __int128 a = neg ? -raw : raw;
+    std::string units;
+    unsigned __int128 u = a / 10000;
+    do { units.insert(units.begin(), char('0' + int(u % 10))); u /= 10; } while (u);
+    char frac[8];
+    std::snprintf(frac, sizeof frac, "%04d", int(a % 10000));
+    return (neg ? "-" : "") + units + "." + frac;
+}
+
+void sumFinal(sqlite3_context* ctx)
+{
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->any) { sqlite3_result_null(ctx); return; }
+    const __int128 limit = __int128(INT64_MAX);
+    if (st->allInteger) {
+        const __int128 v = st->raw / 10000;
+        if (v <= limit && v >= -limit) { sqlite3_result_int64(ctx, int64_t(v)); return; }
+        sqlite3_result_error(ctx, "integer overflow", -1);
+        return;
+    }
+    const double d = double(st->raw) / 10000.0;
+    if (st->raw <= limit && st->raw >= -limit && __int128(std::llround(d * 10000.0)) == st->raw) {
+        sqlite3_result_double(ctx, d);
+        return;
+    }
+    const std::string t = decimalText(st->raw);
+    sqlite3_result_text(ctx, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* field = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* date = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!field || !date) { sqlite3_result_null(ctx); return; }
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(date, "%d-%d-%d", &y, &m, &d) != 3) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_stricmp(field, "year") == 0) sqlite3_result_int(ctx, y);
+    else if (sqlite3_stricmp(field, "month") == 0) sqlite3_result_int(ctx, m);
+    else if (sqlite3_stricmp(field, "day") == 0) sqlite3_result_int(ctx, d);
+    else sqlite3_result_error(ctx, "date_part: unit not supported", -1);
+}
+
+} // namespace
+
+void registerSqliteFunctions(sqlite3* db)
+{
+    sqlite3_create_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep, sumFinal);
+    sqlite3_create_function(db, "date_part", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, datePart, nullptr, nullptr);
+}

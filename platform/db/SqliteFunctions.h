@@ -1,0 +1,11 @@
+#pragma once
+struct sqlite3;
+
+// What SQLite lacks for the program's one SQL text, registered on every
+// SQLite connection:
+//  - sum(x): exact for money. Each input is rounded to four decimals and
+//    added as a 64-bit count of ten-thousandths; all-integer inputs keep an
+//    integer result. The result is a REAL whenever that REAL reads back as
+//    the exact four-decimal total, otherwise the exact decimal text.
+//  - date_part('year'|'month'|'day', date) as PostgreSQL has it.
+void registerSqliteFunctions(sqlite3* db);

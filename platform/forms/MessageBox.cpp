@@ -1,0 +1,91 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+QString& titleStore()
+{
+    static QString t = QStringLiteral("VELKO");
+    return t;
+}
+QtMessageBoxes qtBoxes;
+MessageBoxes* current = nullptr;
+} // namespace
+
+QString applicationTitle() { return titleStore(); }
+void setApplicationTitle(const QString& title) { titleStore() = title; }
+
+MessageBoxes& messageBoxes() { return current ? *current : qtBoxes; }
+void setMessageBoxes(MessageBoxes* boxes) { current = boxes; }
+
+MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+{
+    return messageBoxes().show(text, buttons, icon, title.isEmpty() ? applicationTitle() : title);
+}
+
+MsgResult QtMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::None: break;
+    }
+    QPushButton* ok = nullptr; QPushButton* cancel = nullptr; QPushButton* yes = nullptr; QPushButton* no = nullptr;
+    switch (buttons) {
+    case MsgButtons::OK: ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole); break;
+    case MsgButtons::OKCancel:
+        ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        break;
+    case MsgButtons::YesNo:
+        yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        break;
+    case MsgButtons::YesNoCancel:
+        yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        break;
+    }
+    box.exec();
+    QAbstractButton* c = box.clickedButton();
+    if (c && c == yes) return MsgResult::Yes;
+    if (c && c == no) return MsgResult::No;
+    if (c && c == ok) return MsgResult::OK;
+    if (cancel) return MsgResult::Cancel;
+    if (no) return MsgResult::No;
+    return MsgResult::OK;
+}
+
+MsgResult ScriptedMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+{
+    MsgResult r = MsgResult::OK;
+    if (!script_.empty() && buttons != MsgButtons::OK) {
+        r = script_.front();
+        script_.pop_front();
+    } else if (buttons == MsgButtons::YesNo) {
+        r = MsgResult::No;
+        ++unexpected_;
+    } else if (buttons == MsgButtons::OKCancel || buttons == MsgButtons::YesNoCancel) {
+        r = MsgResult::Cancel;
+        ++unexpected_;
+    }
+    shown_.push_back({text, title, buttons, icon, r});
+    return r;
+}
+
+QStringList ScriptedMessageBoxes::texts() const
+{
+    QStringList out;
+    for (const ShownMessage& m : shown_)
+        out << m.text;
+    return out;
+}

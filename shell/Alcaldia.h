@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// The municipality's identity as the suite's table Parametro holds it, slots
+// for its officers, and the password scrambler of the user table.
+class Alcaldia {
+public:
+    // Reads the first row of Parametro on ConConta; an empty table leaves
+    // every property empty. Database errors reach the creator.
+    Alcaldia();
+
+    QString NombreJefeServiciosPublicos, NombreJefeAdmonTributaria, CodigoAlcaldia, NombreAuditor,
+        NombreContador, NombreViceAlcalde, NombreAlcalde, Municipio, Departamento, Nombre;
+
+    void setCodigoDepartamento(const QVariant& v) { codigoDepartamento_ = v.toString(); }
+    QVariant CodigoDepartamento() const { return codigoDepartamento_; }
+
+    // Scrambles (Mode 0) or unscrambles (Mode -1) Word with Key, character by
+    // character in the single-byte code page (Latin-1 here), wrapping at W;
+    // any other Mode gives "". W comes from the settings unless given.
+    static QString Encrypt(const QString& word, const QString& key, int mode, int wrap = -1);
+
+private:
+    QString codigoDepartamento_;
+};

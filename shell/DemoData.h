@@ -1,0 +1,22 @@
+#pragma once
+#include <QDate>
+
+class Connection;
+
+// The demo municipality written into the embedded database on its first
+// start: parameters, users, document and account types, a small chart of
+// accounts, a few entries, and pending treasury receipts and budget cheques
+// of the month in process.
+namespace DemoData {
+
+// Whether ParametroCont already has its row (then nothing is seeded).
+bool hasParameters(Connection& c);
+
+// Writes the demo data set relative to the base date (its month becomes the
+// month in process), in one transaction.
+void seed(Connection& c, const QDate& baseDate);
+
+// The demo user and password documented for newcomers.
+constexpr const char* kDemoUser = "DEMO";
+
+} // namespace DemoData

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// Run state of the program and its start-up procedure.
+struct DatosEmpresaT {
+    QString sNombreEmpresa;
+    QString sRtnEmpresa;
+    QString sCodMuni;
+    QString sNombreDepartamento;
+    QString sNombreModulo;
+    quint8 byModuloEnUso = 0;
+};
+
+struct SesionUsuarioT {
+    QString sUsuario;
+    QVariant vDirIp;
+    QVariant vComputadora;
+    QString sSqlBitacora;
+};
+
+struct PeriodoActivoT {
+    qint16 iAnioActivo = 0;
+};
+
+extern DatosEmpresaT DatosEmpresa;
+extern SesionUsuarioT SesionUsuario;
+extern PeriodoActivoT PeriodoActivo;
+
+namespace Inicio {
+
+// Prepares the data environment (on the first start of the embedded
+// database it is created with a demo municipality), reads the
+// municipality's identity into the run state and shows the login window.
+// On any failure the error is shown with the application title and no
+// window is opened; returns whether the login window is showing.
+bool Main();
+
+// Resets the run state to its starting values (a new start in tests).
+void resetRunState();
+
+// The module title shown in the report footers.
+QString moduleTitleFor(quint8 moduloEnUso);
+
+} // namespace Inicio

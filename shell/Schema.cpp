@@ -1,0 +1,350 @@
+#include "Schema.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+enum class T {
+    Code,     // text of a code: byte-wise order on both engines
+    Text,     // text (width 0: unbounded)
+    Money,    // exact money, four decimals
+    Date,
+    DateTime,
+    Int,
+    Small,
+    Flag,     // 0 or 1
+    Number,   // non-money decimal (rates, quantities)
+    Identity  // generated integer key
+};
+
+struct Col {
+    const char* name;
+    T type;
+    int width = 0;
+    const char* extra = "";   // NOT NULL, DEFAULT, CHECK ...
+};
+
+struct Table {
+    const char* name;
+    std::vector<Col> cols;
+    const char* primaryKey = nullptr;        // column list
+    std::vector<const char*> indexes = {};    // "name(columns)"
+};
+
+const char* kZero = "NOT NULL DEFAULT 0";
+
+// Accounting database: the module's own tables and the suite's tables it
+// reads or writes (only the columns this module uses, plus keys).
+const std::vector<Table>& accounting()
+{
+    static const std::vector<Table> t = {
+        {"ParametroCont", {
+            {"FechaCierreAnual", T::Date}, {"MesActivoInicio", T::Date}, {"MesActivoFin", T::Date},
+            {"TipoNumPartidas", T::Text, 1}, {"SeqPartidaActual", T::Int, 0, kZero},
+            {"NombreEmpresa", T::Text, 60}, {"RtnEmpresa", T::Text, 15},
+            {"CtaResultadoPeriodo", T::Code, 20}, {"CtaResultadoNeto", T::Code, 20},
+            {"InicioSistema", T::Date}, {"NumPartidaActual", T::Int},
+            {"MesActivoInicioPres", T::Date}, {"MesActivoFinPres", T::Date},
+            {"CtaContableCaja", T::Code, 20}, {"DiaProcesoTes", T::Date},
+            {"AfectaPresIng", T::Small}, {"AfectaPresEg", T::Small}, {"ReciboTes", T::Int},
+            {"UltNumCheque", T::Int}, {"UltNumOC", T::Int}, {"UltNumOP", T::Int},
+            {"MonedaNominal", T::Text, 1}, {"NombreDepartamento", T::Text, 60},
+            {"ModeloBalance", T::Small}, {"YearPresup", T::Small}, {"ModuloEnUso", T::Int},
+            {"ContaUpdateFromPresu", T::Small}, {"UltNumFact", T::Int}, {"UltNumRec", T::Int},
+            {"UltNumAbonado", T::Int}, {"CtaCaja", T::Text, 3}, {"CtaBanco", T::Text, 3}}},
+        {"Catalogo", {
+            {"CtaContable", T::Code, 20, "NOT NULL"}, {"CtaMayor", T::Code, 20}, {"NombreCta", T::Text, 50},
+            {"FechaCreada", T::Date}, {"Operable", T::Flag, 0, "NOT NULL DEFAULT 0 CHECK (Operable IN (0,1))"},
+            {"TipoCta", T::Small}, {"NivelCuenta", T::Small, 0, kZero},
+            {"DebitoMensual", T::Money, 0, kZero}, {"CreditoMensual", T::Money, 0, kZero},
+            {"DebitoAcumulado", T::Money, 0, kZero}, {"CreditoAcumulado", T::Money, 0, kZero},
+            {"Saldo", T::Money}, {"SaldoAnterior", T::Money}, {"Prestamo", T::Int, 0, "DEFAULT 0"},
+            {"CtaBanco", T::Code, 20}, {"TpoBanco", T::Int}},
+         "CtaContable", {"ix_catalogo_mayor(CtaMayor)", "ix_catalogo_banco(CtaBanco)"}},
+        {"Documento", {
+            {"CodigoDoc", T::Code, 2, "NOT NULL"}, {"NombreDoc", T::Text, 30}, {"TipoMovDoc", T::Text, 1}},
+         "CodigoDoc"},
+        {"TipoCuenta", {
+            {"CodigoTipoCuenta", T::Code, 2, "NOT NULL"}, {"NombreTipoCuenta", T::Text, 20}, {"TipoCuenta", T::Int}},
+         "CodigoTipoCuenta"},
+        {"Moneda", {{"CodigoMoneda", T::Code, 1, "NOT NULL"}, {"NombreMoneda", T::Text, 10}}, "CodigoMoneda"},
+        {"TasaCambio", {
+            {"CodigoMoneda", T::Code, 1, "NOT NULL"}, {"FechaTasaCambio", T::Date, 0, "NOT NULL"},
+            {"TasaCambioVenta", T::Number}, {"TasaCambioCompra", T::Number}},
+         "CodigoMoneda, FechaTasaCambio"},
+        {"Partida", {
+            {"PartSequencial", T::Int, 0, "NOT NULL"}, {"NumPartida", T::Int},
+            {"TipoDocumento", T::Code, 2, "NOT NULL"}, {"NumDocumento", T::Code, 50},
+            {"FechaPartida", T::Date, 0, "NOT NULL"}, {"DescripcionPartida", T::Text, 150},
+            {"Posteada", T::Flag, 0, "NOT NULL DEFAULT 0 CHECK (Posteada IN (0,1))"},
+            {"PosteadaDesde", T::Text, 2}},
+         "PartSequencial", {"ix_partida_fecha(FechaPartida)", "ix_partida_doc(TipoDocumento, NumDocumento)"}},
+        {"Transaccion", {
+            {"PartSequencial", T::Int, 0, "NOT NULL"}, {"CtaContable", T::Code, 20, "NOT NULL"},
+            {"Debito", T::Money, 0, kZero}, {"Credito", T::Money, 0, kZero}},
+         nullptr, {"ix_transaccion_part(PartSequencial)", "ix_transaccion_cta(CtaContable)"}},
+        {"Cierre", {
+            {"CtaContable", T::Code, 20}, {"MesCerrado", T::Date}, {"Debito", T::Money}, {"Credito", T::Money},
+            {"SaldoDebe", T::Money}, {"SaldoHaber", T::Money}},
+         nullptr, {"ix_cierre_mes(MesCerrado, CtaContable)"}},
+        {"Temp1", {
+            {"PartSequencial", T::Int}, {"NumPartida", T::Int}, {"TipoDocumento", T::Code, 2},
+            {"NumDocumento", T::Code, 50}, {"DescripcionPartida", T::Text, 150}, {"FechaPartida", T::Date},
+            {"Debitos", T::Money}, {"Creditos", T::Money}}},
+        {"CCH_Generales", {
+            {"IdGenerales", T::Identity}, {"Fecha", T::Date, 0, "NOT NULL"}, {"Hora", T::Text, 20},
+            {"Responsable", T::Text, 100}, {"IdResponsable", T::Text, 14}, {"NombreEmpleado", T::Text, 100},
+            {"IdEmpleado", T::Text, 14}, {"Testigos", T::Text}, {"CodUsuario", T::Text, 20},
+            {"Disponibilidad", T::Money}}},
+        {"CCH_Billetes", {
+            {"Cantidad", T::Int}, {"Denominacion", T::Money}, {"IdGeneralesB", T::Int}},
+         nullptr, {"ix_cch_billetes(IdGeneralesB)"}},
+        {"CCH_Gastos", {
+            {"Fecha", T::Date}, {"Factura", T::Text, 50}, {"DescGasto", T::Text, 200}, {"Valor", T::Money},
+            {"IdGeneralesCH", T::Int}},
+         nullptr, {"ix_cch_gastos(IdGeneralesCH)"}},
+        {"CTrl_FinGenerales", {
+            {"IdGenerales", T::Identity}, {"NoPrestamo", T::Code, 30}, {"Entidad", T::Text},
+            {"NoActa", T::Text, 30}, {"NoDictamen", T::Text, 30}, {"NoConvenio", T::Text, 30},
+            {"Inicio", T::Date}, {"Final", T::Date}, {"Plazo", T::Int}, {"Tasa", T::Number},
+            {"MontoFin", T::Money}, {"MontoDes", T::Money}, {"UsoFin", T::Text}}},
+        {"CTrl_FinInt", {{"IdInt", T::Identity}, {"CtaEgreso", T::Code, 20}}},
+        {"Inventario", {
+            {"IdInv", T::Identity}, {"NoInv", T::Code, 30}, {"Descripcion", T::Text, 100},
+            {"Cantidad", T::Number}, {"ValorUnitario", T::Money}, {"AsignadoA", T::Text, 100},
+            {"Cargo", T::Text, 100}, {"Ubicacion", T::Text, 100}, {"Anio", T::Int}, {"Tipo", T::Int}}},
+        {"Parametro", {
+            {"CodMuni", T::Code, 6}, {"NombreMuni", T::Text, 100}, {"NombreDepto", T::Text, 100}}},
+        {"Usuario", {
+            {"UsuarioCod", T::Code, 20, "NOT NULL"}, {"UsuarioPass", T::Text, 50}, {"UsuarioEstado", T::Int, 0, kZero}},
+         "UsuarioCod"},
+        {"UsuarioModulo", {
+            {"UsuarioCod", T::Code, 20, "NOT NULL"}, {"ModuloCod", T::Code, 2, "NOT NULL"}, {"UMLevel", T::Small}},
+         "UsuarioCod, ModuloCod"},
+        {"Recibo", {
+            {"NumRecibo", T::Int, 0, "NOT NULL"}, {"FechaRecibo", T::Date}, {"DescRecibo", T::Text, 200},
+            {"CtaBanco", T::Code, 20}, {"ReciboAnulado", T::Small, 0, kZero}, {"SentToCont", T::Small, 0, kZero}},
+         "NumRecibo", {"ix_recibo_fecha(FechaRecibo)"}},
+        {"ReciboDet", {
+            {"NumRecibo", T::Int, 0, "NOT NULL"}, {"CtaIngreso", T::Code, 20}, {"ValorUnitReciboDet", T::Money},
+            {"Recargo", T::Money}, {"Interes", T::Money}},
+         nullptr, {"ix_recibodet_recibo(NumRecibo)"}},
+        {"CuentaIngreso", {
+            {"CtaIngreso", T::Code, 20, "NOT NULL"}, {"CtaContable", T::Code, 20}, {"Tipo", T::Int}},
+         "CtaIngreso"},
+        {"CuentaIngreso_A", {{"CtaIngreso", T::Code, 20}, {"Tipo", T::Int}}},
+        {"SystemParam", {
+            {"CtaIngresoRecargoImp", T::Code, 20}, {"CtaIngresoRecargoServ", T::Code, 20},
+            {"CtaIngresoIntImp", T::Code, 20}, {"CtaIngresoIntServ", T::Code, 20}}},
+        {"MovPresEgEnc", {
+            {"SeqMovPresEg", T::Int, 0, "NOT NULL"}, {"FechaMovPresEg", T::Date}, {"ActaMovPresEg", T::Code, 50},
+            {"TipoMovPresEg", T::Code, 2}, {"DocRefMovPresEg", T::Text, 50}, {"DetalleMovPresEg", T::Text, 250},
+            {"CtaBanco", T::Code, 20}, {"SentToCont", T::Small, 0, kZero}, {"NoPrestamo", T::Code, 30}},
+         "SeqMovPresEg", {"ix_movpresegenc_fecha(FechaMovPresEg)"}},
+        {"MovPresEgDet", {
+            {"SeqMovPresEg", T::Int, 0, "NOT NULL"}, {"CtaEgreso", T::Code, 30}, {"AmpliaPresEg", T::Money},
+            {"TasaCambioMovPresEg", T::Number}},
+         nullptr, {"ix_movpresegdet_seq(SeqMovPresEg)"}},
+        {"CatalogoEgreso", {
+            {"CtaEgreso", T::Code, 30, "NOT NULL"}, {"CtaContable", T::Code, 20}, {"CtaContableCred", T::Code, 20},
+            {"Descripcion", T::Text, 200}, {"CtaEgresoMayor", T::Code, 30}, {"Disponible", T::Money},
+            {"Ejecutado", T::Money}, {"DisponibleMes", T::Money}, {"EjecutadoMes", T::Money},
+            {"ComprometidoMes", T::Money}},
+         "CtaEgreso"},
+        {"CatalogoIngreso", {
+            {"CtaIngreso", T::Code, 20, "NOT NULL"}, {"Descripcion", T::Text, 200}, {"CtaContable", T::Code, 20},
+            {"CtaIngresoMayor", T::Code, 20}, {"IngReal", T::Money}, {"IngRealAcum", T::Money},
+            {"IngProyectado", T::Money}, {"IngProyectadoMes", T::Money}, {"Ampliacion", T::Money},
+            {"AmpliacionMes", T::Money}, {"Disminucion", T::Money}, {"DisminucionMes", T::Money}},
+         "CtaIngreso"},
+        {"CierrePresIng", {
+            {"CtaIngreso", T::Code, 20}, {"MesCerrado", T::Date}, {"IngReal", T::Money}, {"IngRealAcum", T::Money},
+            {"IngProyectado", T::Money}, {"IngProyectadoMes", T::Money}, {"Ampliacion", T::Money},
+            {"AmpliacionMes", T::Money}, {"Disminucion", T::Money}, {"DisminucionMes", T::Money}}},
+        {"Proyectos", {
+            {"IdProy", T::Identity}, {"CtaEgreso", T::Code, 30}, {"Proyecto", T::Text, 200}, {"Anio", T::Int},
+            {"TpoMod", T::Int}},
+         nullptr, {"ix_proyectos_cta(CtaEgreso)"}},
+        // Read by the main window only to see that it is there.
+        {"ParamTarvo", {{"Valor", T::Text, 50}}},
+        {"TrPresup", {{"CtaEgreso", T::Code, 30}, {"Valor", T::Money}}},
+    };
+    return t;
+}
+
+const std::vector<Table>& audit()
+{
+    static const std::vector<Table> t = {
+        {"Bitacora", {
+            {"IdBitacora", T::Identity}, {"CodModulo", T::Code, 2}, {"Usuario", T::Text, 20},
+            {"CodAccion", T::Int}, {"DirIp", T::Text, 50}, {"Computadora", T::Text, 100},
+            {"NoDoc", T::Text, 50}, {"TipoDoc", T::Text, 1}, {"ValorActual", T::Money},
+            {"ValorAnterior", T::Money}, {"FechaRegistro", T::DateTime, 0, "DEFAULT CURRENT_TIMESTAMP"}}},
+    };
+    return t;
+}
+
+QString columnType(const Col& c, bool sqlite)
+{
+    switch (c.type) {
+    case T::Code:
+        return sqlite ? QStringLiteral("TEXT")
+                      : (c.width ? QStringLiteral("VARCHAR(%1) COLLATE \"C\"").arg(c.width) : QStringLiteral("TEXT COLLATE \"C\""));
+    case T::Text:
+        return sqlite || !c.width ? QStringLiteral("TEXT") : QStringLiteral("VARCHAR(%1)").arg(c.width);
+    case T::Money: return sqlite ? QStringLiteral("REAL") : QStringLiteral("NUMERIC(19,4)");
+    case T::Date: return QStringLiteral("DATE");
+    case T::DateTime: return sqlite ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP");
+    case T::Int: return QStringLiteral("INTEGER");
+    case T::Small: return sqlite ? QStringLiteral("INTEGER") : QStringLiteral("SMALLINT");
+    case T::Flag: return sqlite ? QStringLiteral("INTEGER") : QStringLiteral("SMALLINT");
+    case T::Number: return sqlite ? QStringLiteral("NUMERIC") : QStringLiteral("NUMERIC(18,6)");
+    case T::Identity:
+        return sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                      : QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    }
+    return QString();
+}
+
+QStringList createStatements(const Table& t, bool sqlite)
+{
+    QStringList cols;
+    for (const Col& c : t.cols) {
+        QString line = QStringLiteral("%1 %2").arg(QLatin1String(c.name), columnType(c, sqlite));
+        if (*c.extra)
+            line += ' ' + QLatin1String(c.extra);
+        cols << line;
+    }
+    if (t.primaryKey)
+        cols << QStringLiteral("PRIMARY KEY (%1)").arg(QLatin1String(t.primaryKey));
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)").arg(QLatin1String(t.name), cols.join(",\n  "));
+    for (const char* ix : t.indexes) {
+        const QString spec = QLatin1String(ix);
+        const QString name = spec.section('(', 0, 0);
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3")
+                   .arg(name, QLatin1String(t.name), spec.section('(', 1));
+    }
+    return out;
+}
+
+const char* kVersionTable = "VelkoEsquema";
+
+bool tableExists(Connection& c, const QString& table)
+{
+    if (c.isSqlite())
+        return c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
+                        {table}).toInt() > 0;
+    return c.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                   "WHERE table_schema = current_schema() AND table_name = lower(?)"),
+                    {table}).toInt() > 0;
+}
+
+using Step = std::function<void(Connection&)>;
+
+// Migration steps: step i takes a database from version i to version i + 1.
+// New versions are added at the end; existing steps never change.
+std::vector<Step> accountingSteps()
+{
+    return {
+        [](Connection& c) {
+            for (const Table& t : accounting())
+                for (const QString& sql : createStatements(t, c.isSqlite()))
+                    c.ExecuteAction(sql);
+        },
+    };
+}
+
+std::vector<Step> auditSteps()
+{
+    return {
+        [](Connection& c) {
+            for (const Table& t : audit())
+                for (const QString& sql : createStatements(t, c.isSqlite()))
+                    c.ExecuteAction(sql);
+        },
+    };
+}
+
+void migrate(Connection& c, const std::vector<Step>& steps)
+{
+    c.ensureOpen();
+    c.BeginTrans();
+    try {
+        c.ExecuteAction(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version INTEGER NOT NULL)").arg(QLatin1String(kVersionTable)));
+        QVariant v = c.scalar(QStringLiteral("SELECT max(Version) FROM %1").arg(QLatin1String(kVersionTable)));
+        int version = v.isNull() ? 0 : v.toInt();
+        if (version > int(steps.size()))
+            throw DbError(QStringLiteral("La base de datos es de una versión más nueva (%1) que este programa (%2).")
+                              .arg(version).arg(steps.size()));
+        const int from = version;
+        for (; version < int(steps.size()); ++version)
+            steps[version](c);
+        if (from == 0)
+            c.ExecuteAction(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(QLatin1String(kVersionTable)), {version});
+        else if (from != version)
+            c.ExecuteAction(QStringLiteral("UPDATE %1 SET Version = ?").arg(QLatin1String(kVersionTable)), {version});
+        c.CommitTrans();
+    } catch (...) {
+        if (c.inTransaction())
+            c.RollbackTrans();
+        throw;
+    }
+}
+
+QStringList names(const std::vector<Table>& tables)
+{
+    QStringList out;
+    for (const Table& t : tables)
+        out << QLatin1String(t.name);
+    return out;
+}
+
+} // namespace
+
+namespace Schema {
+
+int currentVersion() { return int(accountingSteps().size()); }
+int auditVersion() { return int(auditSteps().size()); }
+
+int installedVersion(Connection& c)
+{
+    if (!tableExists(c, QLatin1String(kVersionTable)))
+        return 0;
+    const QVariant v = c.scalar(QStringLiteral("SELECT max(Version) FROM %1").arg(QLatin1String(kVersionTable)));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void ensureAccounting(Connection& c) { migrate(c, accountingSteps()); }
+void ensureAudit(Connection& c) { migrate(c, auditSteps()); }
+
+QStringList accountingTables() { return names(accounting()); }
+QStringList auditTables() { return names(audit()); }
+
+QStringList columns(const QString& table)
+{
+    for (const auto* list : {&accounting(), &audit()})
+        for (const Table& t : *list)
+            if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) {
+                QStringList out;
+                for (const Col& c : t.cols)
+                    out << QLatin1String(c.name);
+                return out;
+            }
+    return {};
+}
+
+void registerColumnTypes()
+{
+    for (const auto* list : {&accounting(), &audit()})
+        for (const Table& t : *list)
+            for (const Col& c : t.cols)
+                if (c.type == T::Date)
+                    DbColumnTypes::registerDateColumn(QLatin1String(c.name));
+}
+
+} // namespace Schema

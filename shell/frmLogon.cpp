@@ -1,0 +1,163 @@
+#include "frmLogon.h"
+
+#include "Alcaldia.h"
+#include "AppSettings.h"
+#include "DeConta.h"
+#include "Inicio.h"
+#include "frmMDI.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QRect twipsRect(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+} // namespace
+
+frmLogon::frmLogon(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmLogon"));
+    setWindowTitle(QStringLiteral("Login VELKO"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twipsToPixels(7260), twipsToPixels(4230));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    auto* band = new QLabel(this);
+    band->setGeometry(0, 0, width(), twipsToPixels(1200));
+    band->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: bold 16pt 'Arial';"));
+    band->setAlignment(Qt::AlignCenter);
+    band->setText(QStringLiteral("VELKO - Contabilidad"));
+    auto* shade = new QLabel(this);
+    shade->setGeometry(0, twipsToPixels(1200), width(), twipsToPixels(1200));
+    shade->setStyleSheet(QStringLiteral("background-color: #7a8bb0;"));
+    shade->lower();
+
+    auto* Label1 = new QLabel(QStringLiteral("Usuario:"), this);
+    Label1->setGeometry(twipsRect(2040, 1440, 1335, 255));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setStyleSheet(QStringLiteral("font-weight: bold; color: white;"));
+    txtUserName = new QLineEdit(this);
+    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtUserName->setGeometry(twipsRect(3480, 1440, 1815, 285));
+
+    auto* Label2 = new QLabel(QStringLiteral("Password:"), this);
+    Label2->setGeometry(twipsRect(1680, 1920, 1695, 255));
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2->setStyleSheet(QStringLiteral("font-weight: bold; color: #E3E7FF;"));
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setGeometry(twipsRect(3480, 1920, 1815, 285));
+
+    Command1 = new QPushButton(QStringLiteral("Aceptar"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(3240, 2520, 975, 375));
+    Command1->setDefault(true);
+    Command1->setAutoDefault(true);
+    Command2 = new QPushButton(QStringLiteral("cancelar"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(twipsRect(4320, 2520, 975, 375));
+    connect(Command1, &QPushButton::clicked, this, &frmLogon::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmLogon::Command2_Click);
+
+    attempts_ = 0;
+    placeWindow(this);
+    txtUserName->setFocus();
+}
+
+void frmLogon::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        Command2_Click();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        Command1_Click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void frmLogon::Command2_Click()
+{
+    close();
+}
+
+void frmLogon::AplicaNivelUsuario(int level)
+{
+    if (frmMDI* mdi = frmMDI::instance())
+        mdi->applyLevel(level);
+}
+
+void frmLogon::Command1_Click()
+{
+    if (attempts_ == 4) {
+        close();
+        return;
+    }
+    ++attempts_;
+    try {
+        const QString user = txtUserName->text();
+        int level = 1;
+        bool maintenance = false;
+        for (const AppSettings::Account& a : {AppSettings::maintenanceAccountA(), AppSettings::maintenanceAccountB()}) {
+            if (!a.user.isEmpty() && !a.password.isEmpty() && user == a.user && txtPassword->text() == a.password) {
+                SesionUsuario.sUsuario = a.user;
+                maintenance = true;
+                break;
+            }
+        }
+        if (!maintenance) {
+            {
+                Alcaldia municipio;
+                txtPassword->setText(Alcaldia::Encrypt(txtPassword->text(), AppSettings::scramblerKey(), 0));
+            }
+            Connection& con = deConta().ConConta;
+            if (con.State())
+                con.Close();
+            con.Open();
+            Recordset u = con.Execute(
+                QStringLiteral("select UsuarioCod from Usuario where UsuarioCod=? and UsuarioPass=? and UsuarioEstado=0"),
+                {user, txtPassword->text()});
+            if (u.RecordCount() == 0) {
+                MsgBox(QStringLiteral("Usuario o Clave de acceso son incorrectas. Intente de nuevo."));
+                txtUserName->clear();
+                txtPassword->clear();
+                txtUserName->setFocus();
+                return;
+            }
+            Recordset m = con.Execute(QStringLiteral("select * from UsuarioModulo where UsuarioCod=? and ModuloCod='CG'"),
+                                      {user});
+            if (m.RecordCount() == 0) {
+                MsgBox(QStringLiteral("Usuario no tiene acceso a este modulo."));
+                txtUserName->clear();
+                txtPassword->clear();
+                txtUserName->setFocus();
+                return;
+            }
+            SesionUsuario.sUsuario = user;
+            if (m.isNull(QStringLiteral("UMLevel")))
+                level = -1;
+            else
+                level = int(m.integer(QStringLiteral("UMLevel")));
+        }
+        close();
+        auto* mdi = new frmMDI;
+        mdi->show();
+        if (level < 0)
+            throw DbError(QStringLiteral("Uso no válido de Null"));
+        AplicaNivelUsuario(level);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
