@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QString>
 
 class Connection;
 
@@ -16,7 +17,12 @@ bool hasParameters(Connection& c);
 // month in process), in one transaction.
 void seed(Connection& c, const QDate& baseDate);
 
-// The demo user and password documented for newcomers.
+// The demo user documented for newcomers (settings demo/usuario and
+// demo/clave; the other demo users CONTA, AUXILIAR and CONSULTA share the
+// password, INACTIVO is refused at login).
 constexpr const char* kDemoUser = "DEMO";
+
+// The demo user's code as the settings give it.
+QString demoUser();
 
 } // namespace DemoData

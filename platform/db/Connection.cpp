@@ -156,6 +156,13 @@ QSqlQuery runQuery(Connection& c, QSqlDatabase db, const QString& sql, const QVa
     q.setForwardOnly(true);
     if (!c.isSqlite())
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // Statements without values run as they are: PostgreSQL cannot prepare
+    // utility statements such as BEGIN or CREATE TABLE.
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw DbError(errorText(q.lastError()));
+        return q;
+    }
     if (!q.prepare(sql))
         throw DbError(errorText(q.lastError()));
     for (const QVariant& p : params)

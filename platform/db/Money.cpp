@@ -112,3 +112,15 @@ QString Money::format(const QString& maskIn) const
     const bool showMinus = r.v_ < 0 && !negSection;
     return prefix + (showMinus ? "-" : "") + out + suffix;
 }
+
+namespace {
+// Lets a Money held in a QVariant convert like any number (toString,
+// toLongLong, toDouble), for code that reads a field without knowing it is money.
+const bool convertersRegistered = [] {
+    QMetaType::registerConverter<Money, QString>([](const Money& m) { return m.toDecimalString(); });
+    QMetaType::registerConverter<Money, qlonglong>([](const Money& m) { return qlonglong(m.raw() / Money::kScale); });
+    QMetaType::registerConverter<Money, int>([](const Money& m) { return int(m.raw() / Money::kScale); });
+    QMetaType::registerConverter<Money, double>([](const Money& m) { return m.toDouble(); });
+    return true;
+}();
+} // namespace

@@ -10,10 +10,14 @@
 
 namespace {
 
+// SQLite's aggregate memory is only 8-byte aligned, so the 128-bit total is
+// kept in two halves and copied in and out.
 struct SumState {
-    __int128 raw;       // ten-thousandths
+    unsigned char raw[sizeof(__int128)];   // ten-thousandths
     bool any;
     bool allInteger;
+    __int128 get() const { __int128 v; std::memcpy(&v, raw, sizeof v); return v; }
+    void add(__int128 x) { const __int128 v = get() + x; std::memcpy(raw, &v, sizeof v); }
 };
 
 // Text of a money value in ten-thousandths, parsed exactly.
@@ -52,16 +56,16 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     case SQLITE_NULL:
         return;
     case SQLITE_INTEGER:
-        st->raw += __int128(sqlite3_value_int64(argv[0])) * 10000;
+        st->add(__int128(sqlite3_value_int64(argv[0])) * 10000);
         break;
     case SQLITE_FLOAT:
-        st->raw += __int128(std::llround(sqlite3_value_double(argv[0]) * 10000.0));
+        st->add(__int128(std::llround(sqlite3_value_double(argv[0]) * 10000.0)));
         st->allInteger = false;
         break;
     default: {
         __int128 v = 0;
         const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        if (txt && parseDecimal(txt, &v)) st->raw += v;
+        if (txt && parseDecimal(txt, &v)) st->add(v);
         st->allInteger = false;
         break;
     }
@@ -86,18 +90,19 @@ void sumFinal(sqlite3_context* ctx)
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
     if (!st || !st->any) { sqlite3_result_null(ctx); return; }
     const __int128 limit = __int128(INT64_MAX);
+    const __int128 raw = st->get();
     if (st->allInteger) {
-        const __int128 v = st->raw / 10000;
+        const __int128 v = raw / 10000;
         if (v <= limit && v >= -limit) { sqlite3_result_int64(ctx, int64_t(v)); return; }
         sqlite3_result_error(ctx, "integer overflow", -1);
         return;
     }
-    const double d = double(st->raw) / 10000.0;
-    if (st->raw <= limit && st->raw >= -limit && __int128(std::llround(d * 10000.0)) == st->raw) {
+    const double d = double(raw) / 10000.0;
+    if (raw <= limit && raw >= -limit && __int128(std::llround(d * 10000.0)) == raw) {
         sqlite3_result_double(ctx, d);
         return;
     }
-    const std::string t = decimalText(st->raw);
+    const std::string t = decimalText(raw);
     sqlite3_result_text(ctx, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
 }
 

@@ -1,0 +1,245 @@
+#include "DbFixture.h"
+
+#include "platform/db/Recordset.h"
+#include "shell/Schema.h"
+
+#include <QSqlRecord>
+
+class DbLayerDb : public DbTest {};
+
+namespace {
+void insertLines(Connection& c, int count, const char* amount)
+{
+    c.ExecuteAction(QStringLiteral(
+        "INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "SELECT i, 'X', CAST(? AS NUMERIC(19,4)), 0 FROM n"),
+        {count, QVariant::fromValue(*Money::parse(QString::fromLatin1(amount)))});
+}
+} // namespace
+
+TEST_F(DbLayerDb, MoneySumIsExactOverAMillionLines)
+{
+    con().BeginTrans();
+    insertLines(con(), 500000, "123456789.37");
+    insertLines(con(), 500000, "0.10");
+    con().CommitTrans();
+    // 500,000 x 123,456,789.37 + 500,000 x 0.10 and one line short of that.
+    Recordset rs = con().Execute(QStringLiteral("SELECT SUM(Debito) AS Total, count(*) AS N FROM Transaccion"));
+    EXPECT_EQ(rs.integer("N"), 1000000);
+    EXPECT_EQ(rs.money("Total"), *Money::parse("61728394735000.00"));
+    con().ExecuteAction(QStringLiteral("DELETE FROM Transaccion WHERE PartSequencial = 1 AND Debito < 1"));
+    rs = con().Execute(QStringLiteral("SELECT SUM(Debito) AS Total FROM Transaccion"));
+    EXPECT_EQ(rs.money("Total"), *Money::parse("61728394734999.90"));
+    if (!isPostgres()) {
+        // The engine's own floating-point total is not exact.
+        const QVariant native = con().scalar(QStringLiteral("SELECT total(Debito) FROM Transaccion"));
+        EXPECT_NE(Money::fromDouble(native.toDouble()), *Money::parse("61728394734999.90"));
+    }
+}
+
+TEST_F(DbLayerDb, PortableSqlBehavesTheSameOnBothEngines)
+{
+    const QDate d(2026, 3, 31);
+    con().ExecuteAction(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                                       "VALUES (?, ?, ?, ?)"), {7, "PD", "A-1", d});
+    const Money a = *Money::parse("0.10"), b = *Money::parse("0.20"), c = *Money::parse("0.30");
+    for (const auto& [cta, deb, cre] : {std::tuple{"1", a, Money()}, {"1-1", b, Money()}, {"10", Money(), c},
+                                        {"11 ", Money(), Money()}})
+        con().ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            {7, QString::fromLatin1(cta), QVariant::fromValue(deb), QVariant::fromValue(cre)});
+
+    struct Case { const char* sql; QVariantList params; QVariant expected; };
+    const Case cases[] = {
+        // 0.10 + 0.20 - 0.30 is exactly zero, so the entry is balanced.
+        {"SELECT count(*) FROM (SELECT PartSequencial FROM Transaccion GROUP BY PartSequencial "
+         "HAVING SUM(Debito - Credito) <> 0) x", {}, 0},
+        {"SELECT Posteada FROM Partida WHERE PartSequencial = ?", {7}, 0},
+        {"SELECT date_part('year', FechaPartida) FROM Partida", {}, 2026},
+        {"SELECT date_part('month', FechaPartida) FROM Partida", {}, 3},
+        {"SELECT date_part('day', FechaPartida) FROM Partida", {}, 31},
+        {"SELECT count(*) FROM Partida WHERE FechaPartida BETWEEN ? AND ?", {QDate(2026, 3, 1), d}, 1},
+        {"SELECT count(*) FROM Partida WHERE FechaPartida = ?", {d}, 1},
+        {"SELECT count(*) FROM Transaccion WHERE CtaContable LIKE ?", {"1-%"}, 1},
+        {"SELECT count(*) FROM Transaccion WHERE substr(CtaContable, 1, ?) = ?", {2, "11"}, 1},
+    };
+    for (const Case& k : cases) {
+        const QVariant v = con().scalar(QString::fromLatin1(k.sql), k.params);
+        EXPECT_EQ(v.toLongLong(), k.expected.toLongLong()) << k.sql;
+    }
+    Recordset order = con().Execute(QStringLiteral("SELECT CtaContable FROM Transaccion ORDER BY CtaContable"));
+    QStringList codes;
+    for (const QVariant& v : order.column("CtaContable")) codes << v.toString();
+    EXPECT_EQ(codes, (QStringList{"1", "1-1", "10", "11 "}));
+
+    Recordset dates = con().Execute(QStringLiteral("SELECT FechaPartida, NumDocumento FROM Partida"));
+    EXPECT_EQ(dates.date("FechaPartida"), d);
+    EXPECT_EQ(dates.value("FechaPartida").metaType().id(), QMetaType::QDate);
+    EXPECT_EQ(dates.text("FechaPartida"), QStringLiteral("31/03/2026"));
+
+    // Identity keys read back in the statement that creates them.
+    Recordset ret = con().Execute(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) "
+                                                 "VALUES (?, ?, ?, ?) RETURNING IdProy"), {"1105", "Caja", 2013, 2});
+    EXPECT_EQ(ret.integer("IdProy"), 1);
+}
+
+TEST_F(DbLayerDb, BatchOfNewRowsRolledBackLeavesNothingAndCommittedArrives)
+{
+    Recordset& head = deConta().rsPartidaEncabezado();
+    Recordset& lines = deConta().rsPartidaDetalle();
+    for (bool commit : {false, true}) {
+        deConta().PartidaEncabezado();
+        deConta().PartidaDetalle();
+        ASSERT_EQ(head.RecordCount(), 0);
+        for (int key : {101, 102}) {
+            head.AddNew();
+            head.setValue("PartSequencial", key);
+            head.setValue("TipoDocumento", "R");
+            head.setValue("NumDocumento", QString::number(key));
+            head.setValue("FechaPartida", QDate(2026, 3, 5));
+            head.setValue("PosteadaDesde", "TE");
+            head.Update();
+            for (const char* cta : {"11100101", "41100101"}) {
+                lines.AddNew();
+                lines.setValue("PartSequencial", key);
+                lines.setValue("CtaContable", cta);
+                lines.setValue("Debito", QVariant::fromValue(*Money::parse("1200.50")));
+                lines.setValue("Credito", QVariant::fromValue(Money()));
+                lines.Update();
+            }
+        }
+        EXPECT_EQ(con().scalar("SELECT count(*) FROM Partida").toInt(), 0) << "nothing is written before UpdateBatch";
+        con().BeginTrans();
+        head.UpdateBatch();
+        lines.UpdateBatch();
+        if (commit) con().CommitTrans(); else con().RollbackTrans();
+        head.Close();
+        lines.Close();
+        EXPECT_EQ(con().scalar("SELECT count(*) FROM Partida").toInt(), commit ? 2 : 0);
+        EXPECT_EQ(con().scalar("SELECT count(*) FROM Transaccion").toInt(), commit ? 4 : 0);
+    }
+    Recordset p = con().Execute("SELECT Posteada, Debito FROM Partida JOIN Transaccion ON "
+                                "Partida.PartSequencial = Transaccion.PartSequencial");
+    EXPECT_EQ(p.integer("Posteada"), 0) << "columns left out take their defaults";
+    EXPECT_EQ(p.money("Debito"), *Money::parse("1200.50"));
+}
+
+TEST_F(DbLayerDb, OptimisticRecordsetWritesEachRowByItsKey)
+{
+    for (const char* code : {"PI", "R", "C"})
+        con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES (?, ?, 'D')", {code, code});
+    Recordset& rs = deConta().rsTablaDocumento();
+    deConta().TablaDocumento();
+    rs.Sort("CodigoDoc DESC");
+    EXPECT_EQ(rs.text("CodigoDoc"), "R");
+    rs.setValue("NombreDoc", "Recibo de Tesoreria");
+    rs.MoveNext();   // leaving the row saves it
+    EXPECT_EQ(rs.text("CodigoDoc"), "PI");
+    rs.Delete();
+    rs.Close();
+    Recordset check = con().Execute("SELECT CodigoDoc, NombreDoc FROM Documento ORDER BY CodigoDoc");
+    EXPECT_EQ(check.RecordCount(), 2);
+    EXPECT_EQ(check.text("CodigoDoc"), "C");
+    check.MoveNext();
+    EXPECT_EQ(check.text("NombreDoc"), "Recibo de Tesoreria");
+
+    // Running a command while its recordset is open fails, as callers expect.
+    deConta().TablaDocumento();
+    EXPECT_THROW(deConta().TablaDocumento(), DbError);
+    deConta().rsTablaDocumento().Close();
+}
+
+TEST_F(DbLayerDb, ParentChildCommandsGiveEachParentItsOwnChildren)
+{
+    con().ExecuteAction("INSERT INTO Catalogo (CtaContable, NombreCta, NivelCuenta) VALUES ('111', 'Caja', 3), "
+                        "('211', 'Proveedores', 3), ('11101', 'Caja general', 4)");
+    con().ExecuteAction("UPDATE Catalogo SET CtaMayor = '111' WHERE CtaContable = '11101'");
+    struct E { int key; const char* num; QDate date; };
+    for (const E& e : {E{1, "B", QDate(2026, 3, 2)}, E{2, "A", QDate(2026, 3, 2)}, E{3, "C", QDate(2026, 4, 1)}})
+        con().ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                            "VALUES (?, 'PD', ?, ?)", {e.key, e.num, e.date});
+    const char* m = "INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)";
+    auto money = [](const char* t) { return QVariant::fromValue(*Money::parse(t)); };
+    con().ExecuteAction(m, {1, "11101", money("100"), money("0")});
+    con().ExecuteAction(m, {1, "11101", money("50"), money("0")});
+    con().ExecuteAction(m, {1, "211", money("0"), money("150")});
+    con().ExecuteAction(m, {2, "11101", money("7"), money("0")});
+    con().ExecuteAction(m, {3, "11101", money("9"), money("0")});
+
+    deConta().VistaPartidas({QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    Recordset& rs = deConta().rsVistaPartidas();
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.text("NumDocumento"), "A");
+    RecordsetPtr kids = rs.child("Transaccion");
+    ASSERT_EQ(kids->RecordCount(), 1);
+    EXPECT_EQ(kids->money("Debito"), *Money::parse("7"));
+    rs.MoveNext();
+    kids = rs.child("Transaccion");
+    kids->Sort("CtaContable");
+    ASSERT_EQ(kids->RecordCount(), 2) << "lines are summed per account";
+    EXPECT_EQ(kids->money("Debito"), *Money::parse("150"));
+    EXPECT_EQ(kids->text("NombreCta"), "Caja general");
+    rs.Close();
+
+    deConta().VistaPartidas({QDate(2025, 1, 1), QDate(2025, 12, 31)});
+    EXPECT_EQ(deConta().rsVistaPartidas().RecordCount(), 0);
+    deConta().rsVistaPartidas().Close();
+
+    deConta().NotasEstados();
+    Recordset& notes = deConta().rsNotasEstados();
+    ASSERT_EQ(notes.RecordCount(), 2);
+    EXPECT_EQ(notes.child("Auxiliares")->RecordCount(), 1);
+    notes.MoveNext();
+    EXPECT_EQ(notes.child("Auxiliares")->RecordCount(), 0) << "a level-3 account without level-4 accounts";
+    notes.Close();
+}
+
+TEST_F(DbLayerDb, SchemaIsCreatedWholeAndOlderDatabasesAreMigratedNotDropped)
+{
+    const QSqlDatabase db = con().database();
+    for (const QString& table : Schema::accountingTables()) {
+        const QSqlRecord rec = db.record(isPostgres() ? table.toLower() : table);
+        QStringList got;
+        for (int i = 0; i < rec.count(); ++i) got << rec.fieldName(i).toLower();
+        QStringList want;
+        for (const QString& c : Schema::columns(table)) want << c.toLower();
+        EXPECT_EQ(got, want) << table.toStdString();
+    }
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+    EXPECT_EQ(Schema::installedVersion(audit()), Schema::auditVersion());
+
+    // A database prepared before this program knew versions keeps its rows.
+    con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('PI', 'Apertura')");
+    con().ExecuteAction("DROP TABLE VelkoEsquema");
+    con().ExecuteAction("DROP TABLE Inventario");
+    Schema::ensureAccounting(con());
+    EXPECT_EQ(con().scalar("SELECT NombreDoc FROM Documento").toString(), "Apertura");
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Inventario").toInt(), 0);
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+
+    // A database of a newer program is refused, not changed.
+    con().ExecuteAction("UPDATE VelkoEsquema SET Version = ?", {Schema::currentVersion() + 1});
+    EXPECT_THROW(Schema::ensureAccounting(con()), DbError);
+}
+
+TEST_F(DbLayerDb, UnreachableDataSourceGivesTheDriversDescriptionInSpanish)
+{
+    Connection c(QStringLiteral("ConConta"));
+    DataSource ds;
+    if (isPostgres()) {
+        DataSource::parse(accountingUrl(), &ds, nullptr);
+        ds.database = QStringLiteral("no_such_database");
+    } else {
+        ds.file = dir.filePath(QStringLiteral("missing/folder/velko.db"));
+    }
+    c.setDataSource(ds);
+    try {
+        c.Open();
+        FAIL() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("No se pudo abrir la base de datos"))) << e.what();
+        EXPECT_GT(e.description().size(), 40);
+    }
+    EXPECT_FALSE(c.State());
+}
