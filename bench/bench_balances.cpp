@@ -1,9 +1,134 @@
-#include <benchmark/benchmark.h>
+// Balances of every account by account-code prefix over a date range, the
+// computation under the trial balance and the statements, on SQLite with
+// 10k, 100k and 1M entry lines over about 500 accounts in a five-level tree.
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "shell/DeConta.h"
+#include "shell/ModConta.h"
+#include "shell/Schema.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QDate kFrom(2026, 1, 1);
+const QDate kTo(2026, 12, 31);
+
+// 5 x 4 x 3 x 2 x 4 = 480 leaves under 5 + 20 + 60 + 120 groups: 685 codes.
+QStringList buildChart(Connection& c, QStringList* leaves)
+{
+    QStringList all;
+    const char* ins = "INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, Operable, TipoCta) "
+                      "VALUES (?, ?, ?, ?, ?, ?)";
+    for (int a = 1; a <= 5; ++a) {
+        const QString l1 = QString::number(a);
+        c.ExecuteAction(ins, {l1, "", "Cuenta " + l1, 1, 0, a * 10});
+        all << l1;
+        for (int b = 1; b <= 4; ++b) {
+            const QString l2 = l1 + QString::number(b);
+            c.ExecuteAction(ins, {l2, l1, "Cuenta " + l2, 2, 0, a * 10});
+            all << l2;
+            for (int d = 1; d <= 3; ++d) {
+                const QString l3 = l2 + QString::number(d);
+                c.ExecuteAction(ins, {l3, l2, "Cuenta " + l3, 3, 0, a * 10});
+                all << l3;
+                for (int e = 1; e <= 2; ++e) {
+                    const QString l4 = l3 + QStringLiteral("%1").arg(e, 3, 10, QChar('0'));
+                    c.ExecuteAction(ins, {l4, l3, "Cuenta " + l4, 4, 0, a * 10});
+                    all << l4;
+                    for (int f = 1; f <= 4; ++f) {
+                        const QString l5 = l4 + QStringLiteral("%1").arg(f, 2, 10, QChar('0'));
+                        c.ExecuteAction(ins, {l5, l4, "Cuenta " + l5, 5, 1, a * 10});
+                        all << l5;
+                        *leaves << l5;
+                    }
+                }
+            }
+        }
+    }
+    return all;
+}
+
+// A database with about `lines` entry lines, built once per size.
+QString database(int lines, QStringList* accounts)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-%1.db").arg(lines);
+    DataSource ds;
+    ds.file = path;
+    const bool fresh = !QFile::exists(path);
+    Connection& c = deConta().ConConta;
+    deConta().configure(ds, ds);
+    Schema::ensureAccounting(c);
+    if (!fresh) {
+        Recordset rs = c.Execute(QStringLiteral("SELECT CtaContable FROM Catalogo ORDER BY CtaContable"));
+        for (const QVariant& v : rs.column(QStringLiteral("CtaContable"))) *accounts << v.toString();
+        return path;
+    }
+    c.BeginTrans();
+    QStringList leaves;
+    *accounts = buildChart(c, &leaves);
+    QRandomGenerator rng(12345);
+    int written = 0, key = 0;
+    while (written < lines) {
+        ++key;
+        const QDate day = kFrom.addDays(rng.bounded(365));
+        c.ExecuteAction(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                                       "VALUES (?, 'PD', ?, ?)"), {key, QString::number(key), day});
+        const int n = 2 + rng.bounded(3);
+        Money balance;
+        for (int i = 0; i < n; ++i) {
+            const Money amount = Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100);
+            const bool last = i == n - 1;
+            const Money debit = last ? (balance < Money() ? -balance : Money()) : (i % 2 == 0 ? amount : Money());
+            const Money credit = last ? (balance > Money() ? balance : Money()) : (i % 2 == 0 ? Money() : amount);
+            balance += debit - credit;
+            c.ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            {key, leaves[rng.bounded(int(leaves.size()))], QVariant::fromValue(debit),
+                             QVariant::fromValue(credit)});
+        }
+        written += n;
+    }
+    c.CommitTrans();
+    return path;
+}
+
+void BM_SaldosPorPrefijoTodasLasCuentas(benchmark::State& state)
+{
+    QStringList accounts;
+    database(int(state.range(0)), &accounts);
+    for (auto _ : state) {
+        const auto balances = ModConta::SaldosPorPrefijo(deConta().ConConta, kFrom, kTo, accounts);
+        benchmark::DoNotOptimize(balances);
+    }
+    state.counters["cuentas"] = double(accounts.size());
+}
+
+void BM_SaldoPorPrefijoCuentaPorCuenta(benchmark::State& state)
+{
+    QStringList accounts;
+    database(int(state.range(0)), &accounts);
+    for (auto _ : state) {
+        Money total;
+        for (const QString& code : accounts)
+            total += ModConta::SaldoPorPrefijo(kFrom, kTo, code);
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SaldosPorPrefijoTodasLasCuentas)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaldoPorPrefijoCuentaPorCuenta)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    Schema::registerColumnTypes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
