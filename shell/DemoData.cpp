@@ -372,7 +372,7 @@ Counters writeEntries(Connection& c, const Period& p)
 {
     Counters n;
     for (const Entry& e : kEntries) {
-        if (false)
+        if (e.when == When::PriorMonth && !p.hasPriorMonth())
             continue;
         const QDate date = entryDate(e, p);
         const int key = ++n.lastKey;

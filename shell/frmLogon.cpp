@@ -136,8 +136,8 @@ void frmLogon::Command1_Click()
                 txtUserName->setFocus();
                 return;
             }
-            Recordset m = con.Execute(QStringLiteral("select * from UsuarioModulo where UsuarioCod=? and ModuloCod='CG'"),
-                                      {user});
+            Recordset m = con.Execute(QStringLiteral("select * from UsuarioModulo where UsuarioCod=? and ModuloCod=?"),
+                                      {user, QStringLiteral("CG")});
             if (m.RecordCount() == 0) {
                 MsgBox(QStringLiteral("Usuario no tiene acceso a este modulo."));
                 txtUserName->clear();

@@ -137,3 +137,65 @@ TEST(Alcaldia, EncryptRoundTripsAndRefusesOtherModes)
     EXPECT_EQ(Alcaldia::Encrypt("abc", key, 1), QString());
     EXPECT_EQ(Alcaldia::Encrypt("abc", key, 5), QString());
 }
+
+// The embedded default: runs once (SQLite), whatever server the other tests use.
+class FirstStart : public DbTest {
+protected:
+    void TearDown() override
+    {
+        closeAllWindows();
+        DbTest::TearDown();
+    }
+};
+
+TEST_F(FirstStart, CreatesTheDemoMunicipalityOnceAndTheDemoUserLogsIn)
+{
+    QTemporaryDir data;
+    qputenv("VELKO_DATA_DIR", data.path().toUtf8());
+    qunsetenv("VELKO_DB");
+    qunsetenv("VELKO_AUDIT_DB");
+    ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(data.filePath("velko.db")));
+    EXPECT_TRUE(QFile::exists(data.filePath("velkobit.db")));
+    EXPECT_EQ(DatosEmpresa.sNombreEmpresa, QStringLiteral("MUNICIPALIDAD DE EJEMPLO"));
+
+    auto* login = qobject_cast<frmLogon*>(openWindow("frmLogon"));
+    ASSERT_TRUE(login);
+    struct Try { const char* user; const char* password; const char* message; };
+    const Try refused[] = {
+        {"DEMO", "mala", "Usuario o Clave de acceso son incorrectas. Intente de nuevo."},
+        {"DEMO' OR '1'='1", "x' OR '1'='1", "Usuario o Clave de acceso son incorrectas. Intente de nuevo."},
+        {"INACTIVO", "demo", "Usuario o Clave de acceso son incorrectas. Intente de nuevo."},
+    };
+    for (const Try& t : refused) {
+        boxes.clear();
+        login->txtUserName->setText(QString::fromUtf8(t.user));
+        login->txtPassword->setText(QString::fromUtf8(t.password));
+        login->Command1->click();
+        ASSERT_EQ(boxes.texts(), QStringList{QString::fromUtf8(t.message)}) << t.user;
+        EXPECT_TRUE(login->txtUserName->text().isEmpty());
+        EXPECT_TRUE(login->txtPassword->text().isEmpty());
+    }
+    boxes.clear();
+    login->txtUserName->setText(QStringLiteral("DEMO"));
+    login->txtPassword->setText(QStringLiteral("demo"));
+    login->Command1->click();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+    QApplication::processEvents();
+    EXPECT_FALSE(openWindow("frmLogon"));
+    frmMDI* mdi = frmMDI::instance();
+    ASSERT_TRUE(mdi);
+    EXPECT_TRUE(mdi->isVisible());
+    EXPECT_EQ(mdi->level(), 0);
+    EXPECT_EQ(SesionUsuario.sUsuario, QStringLiteral("DEMO"));
+    EXPECT_TRUE(mdi->findChild<QWidget*>("frmSplashVELKO")) << "ModuloEnUso 0 shows the name banner";
+    closeAllWindows();
+
+    // A second start finds the parameter row and writes nothing.
+    deConta().ConConta.ExecuteAction("UPDATE ParametroCont SET NombreEmpresa = ?", {"MUNICIPALIDAD CAMBIADA"});
+    Inicio::resetRunState();
+    ASSERT_TRUE(Inicio::Main());
+    EXPECT_EQ(DatosEmpresa.sNombreEmpresa, QStringLiteral("MUNICIPALIDAD CAMBIADA"));
+    EXPECT_EQ(deConta().ConConta.scalar("SELECT count(*) FROM Partida").toInt(),
+              QDate::currentDate().month() > 1 ? 4 : 3);
+}
