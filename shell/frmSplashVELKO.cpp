@@ -31,11 +31,11 @@ frmSplashVELKO::frmSplashVELKO(QWidget* mainWindow)
     lblLicenseTo->setFont(f);
     lblLicenseTo->setStyleSheet(QStringLiteral("color: #404040;"));
     lblLicenseTo->setText(DatosEmpresa.sNombreEmpresa.trimmed());
-    // Top-left of the main window's client area, not centred.
-    QPoint origin(twipsToPixels(90), twipsToPixels(100));
+    // Top-left of the main window's client area, not centred; it lives
+    // among the child windows, which may cover it.
     if (auto* mdi = qobject_cast<frmMDI*>(mainWindow))
-        origin += mdi->mdiArea()->geometry().topLeft();
-    move(origin);
+        setParent(mdi->mdiArea()->viewport());
+    move(twipsToPixels(90), twipsToPixels(100));
     raise();
 }
 
