@@ -10,6 +10,7 @@
 #include <QDate>
 
 DatosEmpresaT DatosEmpresa;
+ParametrosReporteT ParametrosReporte;
 SesionUsuarioT SesionUsuario;
 PeriodoActivoT PeriodoActivo;
 
@@ -46,6 +47,7 @@ QString moduleTitleFor(quint8 moduloEnUso)
 void resetRunState()
 {
     DatosEmpresa = {};
+    ParametrosReporte = {};
     SesionUsuario = {};
     PeriodoActivo = {};
 }

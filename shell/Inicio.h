@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/db/Money.h"
+
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -23,7 +26,16 @@ struct PeriodoActivoT {
     qint16 iAnioActivo = 0;
 };
 
+// Report hand-over values of the report window.
+struct ParametrosReporteT {
+    qint16 iSalidaExcel = 0;     // 0 printed report, 1 workbook; written by the paired menu items
+    QString sPeriodoReporte;
+    QDate dFechaReporte;
+    Money cSaldoInicialCta;
+};
+
 extern DatosEmpresaT DatosEmpresa;
+extern ParametrosReporteT ParametrosReporte;
 extern SesionUsuarioT SesionUsuario;
 extern PeriodoActivoT PeriodoActivo;
 

@@ -1,10 +1,22 @@
 #include "ModConta.h"
 
 #include "DeConta.h"
+#include "Utilities.h"
+#include "frmMDI.h"
 
 #include <algorithm>
 
 namespace ModConta {
+
+void MuestraMesEnProceso()
+{
+    Recordset rs = deConta().ConConta.Execute(QStringLiteral("select * from ParametroCont"));
+    if (rs.isNull(QStringLiteral("MesActivoInicio")))
+        throw DbError(QStringLiteral("Uso no válido de Null"));
+    const QString text = QStringLiteral("Mes en Proceso: ") + Utilities::MesDelAnio(rs.date(QStringLiteral("MesActivoInicio")));
+    if (frmMDI* mdi = frmMDI::instance())
+        mdi->setPanelText(1, text);
+}
 
 Money SaldoPorPrefijo(const QDate& desde, const QDate& hasta, const QString& prefijo)
 {

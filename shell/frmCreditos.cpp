@@ -1,6 +1,6 @@
 #include "frmCreditos.h"
 
-#include "frmMDI.h"
+#include "platform/forms/WindowRegistry.h"
 #include "platform/forms/Forms.h"
 
 #include <QLabel>
@@ -45,27 +45,10 @@ frmCreditos::frmCreditos(QWidget* parent)
     btnClose = new QPushButton(QStringLiteral("Cerrar"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     lay->addWidget(btnClose, 0, Qt::AlignHCenter);
-    connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(btnClose, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
 }
 
 frmCreditos* frmCreditos::showCredits()
 {
-    frmMDI* mdi = frmMDI::instance();
-    auto* w = new frmCreditos;
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addChild(w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        w->show();
-        sub->adjustSize();
-        placeWindow(w);
-        sub->setFocus();
-    } else {
-        w->show();
-        placeWindow(w);
-    }
-    return w;
+    return qobject_cast<frmCreditos*>(WindowRegistry::instance().show(QStringLiteral("frmCreditos")));
 }

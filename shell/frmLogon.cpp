@@ -99,6 +99,14 @@ void frmLogon::AplicaNivelUsuario(int level)
         mdi->applyLevel(level);
 }
 
+void frmLogon::refuse(const QString& message)
+{
+    MsgBox(message);
+    txtUserName->clear();
+    txtPassword->clear();
+    txtUserName->setFocus();
+}
+
 void frmLogon::Command1_Click()
 {
     if (attempts_ == 4) {
@@ -118,9 +126,12 @@ void frmLogon::Command1_Click()
             }
         }
         if (!maintenance) {
+            // Scrambled into a value of its own: the box keeps what was typed,
+            // so a retry after an error does not scramble it twice.
+            QString scrambled;
             {
                 Alcaldia municipio;
-                txtPassword->setText(Alcaldia::Encrypt(txtPassword->text(), AppSettings::scramblerKey(), 0));
+                scrambled = Alcaldia::Encrypt(txtPassword->text(), AppSettings::scramblerKey(), 0);
             }
             Connection& con = deConta().ConConta;
             if (con.State())
@@ -128,32 +139,26 @@ void frmLogon::Command1_Click()
             con.Open();
             Recordset u = con.Execute(
                 QStringLiteral("select UsuarioCod from Usuario where UsuarioCod=? and UsuarioPass=? and UsuarioEstado=0"),
-                {user, txtPassword->text()});
+                {user, scrambled});
             if (u.RecordCount() == 0) {
-                MsgBox(QStringLiteral("Usuario o Clave de acceso son incorrectas. Intente de nuevo."));
-                txtUserName->clear();
-                txtPassword->clear();
-                txtUserName->setFocus();
+                refuse(QStringLiteral("Usuario o Clave de acceso son incorrectas. Intente de nuevo."));
                 return;
             }
             Recordset m = con.Execute(QStringLiteral("select * from UsuarioModulo where UsuarioCod=? and ModuloCod=?"),
                                       {user, QStringLiteral("CG")});
             if (m.RecordCount() == 0) {
-                MsgBox(QStringLiteral("Usuario no tiene acceso a este modulo."));
-                txtUserName->clear();
-                txtPassword->clear();
-                txtUserName->setFocus();
+                refuse(QStringLiteral("Usuario no tiene acceso a este modulo."));
                 return;
             }
             SesionUsuario.sUsuario = user;
             if (m.isNull(QStringLiteral("UMLevel")))
                 level = -1;
             else
-                level = int(m.integer(QStringLiteral("UMLevel")));
+                level = int(qint16(m.integer(QStringLiteral("UMLevel"))));
         }
         close();
         auto* mdi = new frmMDI;
-        mdi->show();
+        mdi->showAndLoad();
         if (level < 0)
             throw DbError(QStringLiteral("Uso no válido de Null"));
         AplicaNivelUsuario(level);

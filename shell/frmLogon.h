@@ -28,5 +28,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void refuse(const QString& message);
     int attempts_ = 0;
 };

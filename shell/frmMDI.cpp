@@ -1,34 +1,171 @@
 #include "frmMDI.h"
 
+#include "DeConta.h"
 #include "Inicio.h"
+#include "ModConta.h"
+#include "Ventanas.h"
 #include "frmSplashVELKO.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHostInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QNetworkInterface>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+const QString frmMDI::kPaperPortrait = QStringLiteral("Papel tamaño carta, Posición Vertical");
+const QString frmMDI::kPaperLetter = QStringLiteral("Papel Tamaño Carta, Posicion Vertical");
 
 namespace {
 QPointer<frmMDI> current;
-}
+
+// One row of the menu tree as designed. A row with an empty caption opens a
+// top-level menu; "-" is a separator; a submenu row is followed by its
+// items (depth 2). What the item does is given by `window` (shows that
+// child window) or by the report fields.
+struct MenuRow {
+    int depth;               // 0 top-level menu, 1 item, 2 item of a submenu
+    const char* name;
+    const char* caption;
+    bool visible = true;
+    bool enabled = true;
+    const char* window = nullptr;
+    int kind = 0;            // report kind of the report window
+    const char* title = nullptr;
+    bool letterPaper = false;
+    int salida = -1;         // 0/1 written to the output mode first; -1 leaves it
+};
+
+const MenuRow kMenus[] = {
+    {0, "mnuProcesos", "&Procesos", true, false},
+    {1, "mnuPartida", "Ingreso de Partidas Contables", true, true, "frmPartida"},
+    {1, "mnuSep3", "-"},
+    {1, "mnuMayorizar", "Mayorizar Movimientos Pendientes", false, false, "frmMayorizar"},
+    {1, "mnuDesmayoriza", "Reversar Mayorización", false, false, "frmDesmayoriza"},
+    {1, "mnuOtrosModulos", "Generacion de Asientos desde Otros Modulos", false, true},
+    {2, "mnuTranFromTes", "Transferir Movimiento Diario de Tesoreria", false, true, "frmImpFromTes22"},
+    {2, "mnuTranFromPres", "Transferir Movimientos desde Presupuesto", true, true, "frmImpFromPres"},
+    {1, "mnuSep4", "-", false},
+    {1, "mnuCierreMensual", "Proceso de Cierre Mensual", false, true, "frmCierreMes"},
+    {1, "mnuCierreAnual", "Proceso de Cierre Anual", false, true, "frmCierreAnual"},
+    {1, "mnuReversion", "Reversión de Cierres", false, true, "frmReversion"},
+    {1, "Cs", "-"},
+    {1, "CmdCH", "Arqueo de Caja Chica", true, true, "FrmCajaChica"},
+    {1, "Cfv", "-"},
+    {1, "CdF", "Control de Financiamiento", true, true, "FrmCTrlDG"},
+    {1, "CmdInv", "Control de Bienes", true, true, "FrmInventario"},
+    {1, "Div", "-"},
+    {1, "ImporPar", "Importar Partidas"},
+    {1, "l1", "-"},
+
+    {0, "mnuConsultas", "&Consultas", true, false},
+    {1, "mnuMovPendientes", "Movimientos Pendientes de Mayorizar", false, false, "frmTransPend"},
+    {1, "mnuTransacRealizadas", "Movimientos por Cuenta", true, true, "frmTransCuenta"},
+    {1, "mnuSaldoxCuenta", "Consulta de Saldos", true, true, "frmConsultaSaldo"},
+    {1, "mnuBalazaComprobacion", "Balance de Comprobacion", true, true, "frmBalComprob"},
+    {1, "mnuEstResAcum", "Estado de Resultado", true, true, "frmEstResAcum"},
+    {1, "mnuBalanceGen", "Balance General", true, true, "frmBalGerAcum"},
+
+    {0, "mnuReportes", "&Reportes", true, true},
+    {1, "mnuRepPartida", "Partidas Registradas"},
+    {2, "mnuRepPartidas", "A Impresora", true, true, nullptr, 1, "Partidas Registradas", false, 0},
+    {2, "mnuRepPartidasEX", "A Excel", true, true, nullptr, 1, "Partidas Registradas", false, 1},
+    {1, "mnuRepMovPend", "Movimientos Pendientes de Mayorizar", false, false, nullptr, 2,
+     "Movimientos Pendientes de Mayorizar"},
+    {1, "mnuRepTransRealizadas", "Movimiento por Cuenta", true, true, nullptr, 3, "Movimiento por Cuenta"},
+    {1, "mnuMayores", "Notas a Estados Financieros", true, true, "rptNotasEstados"},
+    {1, "mnurptAuxiliares", "Auxiliares", true, true, nullptr, 5, "Auxiliares"},
+    {1, "mnuIngGasto", "Origen y Destino de Fondos", true, true, nullptr, 9, "Origen y Destino de Fondos", true},
+    {1, "mnuSep5", "-"},
+    {1, "CmdDiari", "Libro Diario"},
+    {2, "CmdDiario", "A Impresora", true, true, nullptr, 40, "Libro Diario", false, 0},
+    {2, "CmdDiarioEx", "A Excel", true, true, nullptr, 40, "Libro Diario", false, 1},
+    {1, "CmdMayo", "Libro Mayor"},
+    {2, "CmdMayor", "A Impresora", true, true, nullptr, 41, "Libro Mayor", false, 0},
+    {2, "CmdMayorEx", "A Excel", true, true, nullptr, 41, "Libro Mayor", false, 1},
+    {1, "sep", "-"},
+    {1, "mnuRepBalaceCom", "Balance de Comprobacion"},
+    {2, "mnuRepBalaceComp", "A Impresora", true, true, nullptr, 6, "Balance de Comprobación", false, 0},
+    {2, "mnuRepBalaceCompEX", "A Excel", true, true, nullptr, 6, "Balance de Comprobación", false, 1},
+    {1, "mnuBalanceGenera", "Balance General"},
+    {2, "mnuBalanceGeneral", "A Impresora", true, true, nullptr, 7, "Balance General", true, 0},
+    {2, "mnuBalanceGeneralEx", "A Excel", true, true, nullptr, 7, "Balance General", true, 1},
+    {1, "mnuEstadoResAcu", "Estado de Resultado"},
+    {2, "mnuEstadoResAcum", "A Impresora", true, true, nullptr, 8, "Estado de Resultado", true, 0},
+    {2, "mnuEstadoResAcumEx", "A Excel", true, true, nullptr, 8, "Estado de Resultado", true, 1},
+    {1, "mnuRazFin", "Razones Financieras", true, true, nullptr, 11, "Razones Financieras"},
+    {1, "mnuSep2", "-"},
+    {1, "mnuRepCat", "Catalogo de Cuentas", true, true, nullptr, 10, "Catalogo de Cuentas"},
+
+    {0, "mnuMantenimiento", "&Mantenimiento", true, false},
+    {1, "mnuCatalogo", "Catalogo de Cuentas Contables", true, true, "frmCuentas"},
+    {1, "mnuDocumentos", "Tipos de Documentos", true, true, "frmTipoDoc"},
+    {1, "mnuTiposCuenta", "Tipos de Cuenta", true, true, "frmTiposCuenta"},
+    {1, "mnuNivCta", "Ordenamiento de Niveles de Cuenta", true, true, "frmCalculeNivelCta"},
+    {1, "mnuMoneda", "Monedas", false, true, "frmMoneda"},
+    {1, "mnuTasaCambio", "Tasas de Cambio de Monedas", false, true, "frmTasaCambio"},
+    {1, "mnuSep6", "-"},
+    {1, "mnuParametro", "Parametros", true, false, "frmParametros"},
+    {1, "MnuInt", "Interes Control de Financiamiento", true, true, "FrmInteres"},
+    {1, "CBanco", "Cuentas Banco y Caja", true, true, "FrmCajaBanco"},
+    {1, "CdAnio", "Cuentas Contables por año", true, true, "FrmIng"},
+
+    {0, "mnuSalir", "&Salir", true, true},
+    {1, "mnuCloseModule", "Cerrar Modulo"},
+};
+
+struct ToolRow {
+    const char* tip;
+    const char* window;
+    int kind;
+    const char* title;
+    bool letterPaper;
+    QStyle::StandardPixmap icon;
+};
+
+const ToolRow kTools[8] = {
+    {"Catalogo de Cuentas", "frmListaCat", 0, nullptr, false, QStyle::SP_FileDialogListView},
+    {"Ingreso de partidas", "frmPartida", 0, nullptr, false, QStyle::SP_FileDialogNewFolder},
+    {nullptr, nullptr, 0, nullptr, false, QStyle::SP_CustomBase},
+    {"Reporte de partidas", nullptr, 1, "Partidas", false, QStyle::SP_FileDialogDetailedView},
+    {"Transacciones por cuenta", nullptr, 3, "Transacciones por Cuenta", false, QStyle::SP_FileDialogContentsView},
+    {"Balance de comprobacion", nullptr, 6, "Balance de Comprobación", false, QStyle::SP_DialogApplyButton},
+    {"Estado de resultado", nullptr, 8, "Estado de Resultados", true, QStyle::SP_ArrowUp},
+    {"Balance General", nullptr, 7, "Balance General", true, QStyle::SP_DriveHDIcon},
+};
+
+const int kPanelWidths[5] = {5292, 2540, 2540, 2540, 3881};
+} // namespace
 
 frmMDI::frmMDI(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMDI"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("VELKO - %1").arg(DatosEmpresa.sNombreModulo.isEmpty()
-                                                       ? QStringLiteral("Modulo de Contabilidad")
-                                                       : DatosEmpresa.sNombreModulo));
+    setWindowTitle(QStringLiteral("VELKO - Contabilidad General"));
     area_ = new QMdiArea(this);
     area_->setObjectName(QStringLiteral("mdiArea"));
+    area_->setBackground(bgrColor(0x00FFE7E3));
     setCentralWidget(area_);
-    auto* salir = menuBar()->addMenu(QStringLiteral("&Salir"));
-    salir->addAction(QStringLiteral("Cerrar Modulo"), this, &QWidget::close);
-    statusBar();
-    resize(1024, 720);
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
     current = this;
-    load();
+    registerWindows();
+    WindowRegistry::instance().setHost([](QWidget* w) {
+        if (frmMDI* mdi = frmMDI::instance())
+            mdi->addChild(w);
+        else
+            w->show();
+    });
 }
 
 frmMDI::~frmMDI()
@@ -39,22 +176,271 @@ frmMDI::~frmMDI()
 
 frmMDI* frmMDI::instance() { return current; }
 
-QMdiSubWindow* frmMDI::addChild(QWidget* child, Qt::WindowFlags flags)
+QMdiSubWindow* frmMDI::addChild(QWidget* child)
 {
-    QMdiSubWindow* sub = area_->addSubWindow(child, flags);
+    // Child windows keep the size they were designed with and close only
+    // through their own buttons.
+    QMdiSubWindow* sub = area_->addSubWindow(
+        child, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    child->show();
+    sub->adjustSize();
+    placeWindow(child);
+    sub->show();
+    area_->setActiveSubWindow(sub);
     return sub;
 }
 
-void frmMDI::load()
+void frmMDI::buildMenus()
 {
-    if (DatosEmpresa.byModuloEnUso == 0) {
-        auto* banner = new frmSplashVELKO(this);
-        banner->show();
+    QMenu* top = nullptr;
+    QMenu* sub = nullptr;
+    for (const MenuRow& r : kMenus) {
+        const QString name = QString::fromLatin1(r.name);
+        const QString caption = QString::fromUtf8(r.caption);
+        if (r.depth == 0) {
+            top = menuBar()->addMenu(caption);
+            top->setObjectName(name);
+            top->menuAction()->setObjectName(name);
+            top->menuAction()->setEnabled(r.enabled);
+            top->menuAction()->setVisible(r.visible);
+            sub = nullptr;
+            continue;
+        }
+        QMenu* into = r.depth == 2 ? sub : top;
+        QAction* a = nullptr;
+        const bool hasSubmenu = !r.window && r.kind == 0 && r.depth == 1 && caption != QLatin1String("-")
+                                && name != QLatin1String("ImporPar") && name != QLatin1String("mnuCloseModule");
+        if (caption == QLatin1String("-")) {
+            a = into->addSeparator();
+        } else if (hasSubmenu) {
+            sub = into->addMenu(caption);
+            sub->setObjectName(name);
+            a = sub->menuAction();
+        } else {
+            a = into->addAction(caption);
+        }
+        a->setObjectName(name);
+        a->setVisible(r.visible);
+        a->setEnabled(r.enabled);
+        if (name == QLatin1String("ImporPar")) {
+            connect(a, &QAction::triggered, this, &frmMDI::ImporPar_Click);
+        } else if (name == QLatin1String("mnuCloseModule")) {
+            connect(a, &QAction::triggered, this, &QWidget::close);
+        } else if (r.window) {
+            const QString window = QString::fromLatin1(r.window);
+            connect(a, &QAction::triggered, this, [this, window] { showWindow(window); });
+        } else if (r.kind) {
+            const MenuRow row = r;
+            connect(a, &QAction::triggered, this, [this, row] {
+                reportRequest(row.kind, QString::fromUtf8(row.title), row.letterPaper ? kPaperLetter : kPaperPortrait,
+                              row.salida);
+            });
+        }
+    }
+}
+
+void frmMDI::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    for (int i = 0; i < 8; ++i) {
+        const ToolRow& t = kTools[i];
+        QAction* a = nullptr;
+        if (!t.tip) {
+            a = Toolbar1->addSeparator();
+        } else {
+            a = Toolbar1->addAction(style()->standardIcon(t.icon), QString::fromUtf8(t.tip));
+            a->setToolTip(QString::fromUtf8(t.tip));
+            a->setEnabled(false);
+        }
+        a->setObjectName(QStringLiteral("Toolbar1_%1").arg(i + 1));
+        const int index = i + 1;
+        connect(a, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
+        buttons_ << a;
+    }
+}
+
+void frmMDI::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    const QStringList design = {QString(), QString(), QString(), QStringLiteral("Base Datos:"),
+                                QStringLiteral("Mod. 07-ENE-2020")};
+    for (int i = 0; i < 5; ++i) {
+        auto* l = new QLabel(design[i], bar);
+        l->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        l->setFixedWidth(twipsToPixels(kPanelWidths[i]));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(l);
+        panels_ << l;
+    }
+}
+
+QAction* frmMDI::item(const QString& name) const { return findChild<QAction*>(name); }
+QMenu* frmMDI::menu(const QString& name) const { return findChild<QMenu*>(name); }
+QAction* frmMDI::toolButton(int index) const { return buttons_.value(index - 1); }
+QString frmMDI::panelText(int panel) const { return panels_.value(panel - 1) ? panels_[panel - 1]->text() : QString(); }
+
+void frmMDI::setPanelText(int panel, const QString& text)
+{
+    if (QLabel* l = panels_.value(panel - 1))
+        l->setText(text);
+}
+
+void frmMDI::Toolbar1_ButtonClick(int index)
+{
+    if (index < 1 || index > 8 || index == 3)
+        return;
+    const ToolRow& t = kTools[index - 1];
+    if (t.window)
+        showWindow(QString::fromLatin1(t.window));
+    else
+        reportRequest(t.kind, QString::fromUtf8(t.title), t.letterPaper ? kPaperLetter : kPaperPortrait);
+}
+
+void frmMDI::showWindow(const QString& name)
+{
+    try {
+        WindowRegistry::instance().show(name);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmMDI::reportRequest(int kind, const QString& title, const QString& paper, int salidaExcel)
+{
+    if (salidaExcel >= 0)
+        ParametrosReporte.iSalidaExcel = qint16(salidaExcel);
+    lastRequest_ = {kind, title, paper};
+    WindowRegistry& reg = WindowRegistry::instance();
+    try {
+        // The report window is set up before it is shown; an open one is
+        // re-targeted and keeps what the user typed in its other fields.
+        if (QWidget* w = reg.load(QStringLiteral("frmReportes"))) {
+            w->setProperty("iFlag", kind);
+            if (auto* l = w->findChild<QLabel*>(QStringLiteral("lblReportTitle")))
+                l->setText(title);
+            if (auto* l = w->findChild<QLabel*>(QStringLiteral("lblPaper")))
+                l->setText(paper);
+        }
+        reg.show(QStringLiteral("frmReportes"));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
     }
 }
 
 void frmMDI::applyLevel(int level)
 {
-    level_ = level;
+    auto enableMenu = [this](const char* name) {
+        if (QMenu* m = menu(QLatin1String(name)))
+            m->menuAction()->setEnabled(true);
+    };
+    auto showItem = [this](const char* name) {
+        if (QAction* a = item(QLatin1String(name)))
+            a->setVisible(true);
+    };
+    auto enableButtons = [this](std::initializer_list<int> indexes) {
+        for (int i : indexes)
+            buttons_[i - 1]->setEnabled(true);
+    };
+    switch (level) {
+    case 0:
+    case 1:
+        for (const char* m : {"mnuProcesos", "mnuConsultas", "mnuReportes", "mnuMantenimiento"})
+            enableMenu(m);
+        item(QStringLiteral("mnuParametro"))->setEnabled(true);
+        showItem("mnuCierreAnual");
+        showItem("mnuCierreMensual");
+        if (level == 1)
+            showItem("mnuReversion");
+        enableButtons({1, 2, 4, 5, 6, 7, 8});
+        break;
+    case 2:
+        for (const char* m : {"mnuProcesos", "mnuConsultas", "mnuReportes", "mnuMantenimiento"})
+            enableMenu(m);
+        enableButtons({1, 2, 4, 5, 6, 7, 8});
+        break;
+    case 3:
+        enableMenu("mnuConsultas");
+        enableMenu("mnuReportes");
+        enableButtons({4, 5, 6, 7, 8});
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMDI::Form_Load()
+{
+    DeConta& de = deConta();
+    ModConta::MuestraMesEnProceso();
+    if (DatosEmpresa.byModuloEnUso == 0) {
+        auto* banner = new frmSplashVELKO(this);
+        banner->show();
+    }
+    Recordset& tarvo = de.rsParamTarvo();
+    if (tarvo.State())
+        tarvo.Close();
+    tarvo.Open(QStringLiteral("select * from ParamTarvo"));
+    setPanelText(4, de.ContaCon.DefaultDatabase());
+    Recordset& par = de.rsTablaParametroCont();
+    if (par.State())
+        par.Close();
+    par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+    PeriodoActivo.iAnioActivo = qint16(par.date(QStringLiteral("MesActivoInicio")).year());
+    if (par.State())
+        par.Close();
+    par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+
+    // The workstation's address and name for the audit rows.
+    QString ip = QStringLiteral("127.0.0.1");
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) {
+            ip = a.toString();
+            break;
+        }
+    }
+    SesionUsuario.vDirIp = ip;
+    SesionUsuario.vComputadora = QHostInfo::localHostName();
+
+    Recordset& bit = de.rsBitacora();
+    if (bit.State())
+        bit.Close();
+    bit.Open(QStringLiteral("Select * from Bitacora limit 1"));
+}
+
+void frmMDI::showAndLoad()
+{
+    try {
+        Form_Load();
+    } catch (...) {
+        showMaximized();
+        throw;
+    }
+    showMaximized();
+}
+
+void frmMDI::ImporPar_Click()
+{
+    try {
+        DeConta& de = deConta();
+        Recordset& par = de.rsTablaParametroCont();
+        if (par.State())
+            par.Close();
+        par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+        PeriodoActivo.iAnioActivo = qint16(par.date(QStringLiteral("MesActivoInicio")).year());
+        if (par.State())
+            par.Close();
+        par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmMDI::closeEvent(QCloseEvent* e)
+{
+    area_->closeAllSubWindows();
+    e->accept();
 }

@@ -2,10 +2,15 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
+class QToolBar;
 
-// The main window: the multiple-document frame every child window opens in.
+// The main window: the multiple-document frame every child window opens in,
+// with the module's menus, toolbar and status bar.
 class frmMDI : public QMainWindow {
     Q_OBJECT
 public:
@@ -14,14 +19,54 @@ public:
 
     static frmMDI* instance();
     QMdiArea* mdiArea() const { return area_; }
-    // Shows a child window inside the main window.
-    QMdiSubWindow* addChild(QWidget* child, Qt::WindowFlags flags = Qt::SubWindow);
+    // Puts a child window into the main window's client area and places it.
+    QMdiSubWindow* addChild(QWidget* child);
 
+    // The load: status bar, name banner, year in process, workstation
+    // address. Errors reach the caller (the login).
+    void Form_Load();
+    // Runs the load, then shows the window (also when the load failed).
+    void showAndLoad();
+
+    // Enables menus and toolbar buttons for a user level; never disables.
     void applyLevel(int level);
-    int level() const { return level_; }
+
+    // Menu items and toolbar buttons by their names (tests drive them).
+    QAction* item(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    QAction* toolButton(int index) const;   // 1..8
+    void Toolbar1_ButtonClick(int index);
+    QString panelText(int panel) const;     // 1..5
+    void setPanelText(int panel, const QString& text);
+
+    // A request for the report window, as the main window hands it over.
+    struct ReportRequest {
+        int kind = 0;
+        QString title;
+        QString paper;
+    };
+    const ReportRequest& lastReportRequest() const { return lastRequest_; }
+
+    // The paper texts, exactly as the report window shows them.
+    static const QString kPaperPortrait;   // "Papel tamaño carta, Posición Vertical"
+    static const QString kPaperLetter;     // "Papel Tamaño Carta, Posicion Vertical"
+
+public slots:
+    void ImporPar_Click();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 
 private:
-    void load();
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void reportRequest(int kind, const QString& title, const QString& paper, int salidaExcel = -1);
+    void showWindow(const QString& name);
+
     QMdiArea* area_;
-    int level_ = -1;
+    QToolBar* Toolbar1 = nullptr;
+    QList<QAction*> buttons_;
+    QList<QLabel*> panels_;
+    ReportRequest lastRequest_;
 };

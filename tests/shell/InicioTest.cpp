@@ -7,6 +7,8 @@
 #include "shell/frmLogon.h"
 #include "shell/frmMDI.h"
 
+#include <QAction>
+
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -186,7 +188,7 @@ TEST_F(FirstStart, CreatesTheDemoMunicipalityOnceAndTheDemoUserLogsIn)
     frmMDI* mdi = frmMDI::instance();
     ASSERT_TRUE(mdi);
     EXPECT_TRUE(mdi->isVisible());
-    EXPECT_EQ(mdi->level(), 0);
+    EXPECT_TRUE(mdi->item("mnuParametro")->isEnabled()) << "level 0 applied";
     EXPECT_EQ(SesionUsuario.sUsuario, QStringLiteral("DEMO"));
     EXPECT_TRUE(mdi->findChild<QWidget*>("frmSplashVELKO")) << "ModuloEnUso 0 shows the name banner";
     closeAllWindows();

@@ -1,0 +1,50 @@
+#pragma once
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+// The named child windows of the main window. Each has one instance at a
+// time: showing an open one brings it to the front. A window not built into
+// this program is simply absent; asking for it tells the user so.
+class WindowRegistry {
+public:
+    using Factory = std::function<QWidget*()>;
+    // How a new child window is put into the main window (set by it).
+    using Host = std::function<void(QWidget*)>;
+
+    static WindowRegistry& instance();
+
+    void add(const QString& name, Factory factory);
+    bool has(const QString& name) const { return factories_.contains(name); }
+    void setHost(Host host) { host_ = std::move(host); }
+
+    // Shows the window's single instance (creating it when none is open) and
+    // returns it; nullptr, after "Opción no disponible todavía.", when the
+    // window is not built. Errors while it opens reach the caller.
+    QWidget* show(const QString& name);
+    // Creates the window's instance without showing it (or returns the open
+    // one), so that a caller can set it up before show(); nullptr when the
+    // window is not built.
+    QWidget* load(const QString& name);
+    // The open instance, or nullptr.
+    QWidget* find(const QString& name) const;
+    template <class T> T* find(const QString& name) const { return qobject_cast<T*>(find(name)); }
+
+    // Every name asked for, in order (tests read it).
+    const QStringList& requested() const { return requested_; }
+    void clearRequested() { requested_.clear(); }
+
+private:
+    QHash<QString, Factory> factories_;
+    QHash<QString, QPointer<QWidget>> open_;
+    QSet<QString> loaded_;   // created by load() and not shown yet
+    QStringList requested_;
+    Host host_;
+};
+
+// Closes a child window, together with the frame the main window gave it.
+void closeChildWindow(QWidget* w);

@@ -1,0 +1,116 @@
+#include "FrmCajaBanco.h"
+
+#include "DeConta.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QRect twipsRect(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+// Both codes are exactly this long.
+constexpr int kLargoCodigo = 3;
+} // namespace
+
+FrmCajaBanco::FrmCajaBanco(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmCajaBanco"));
+    setWindowTitle(QStringLiteral(".::: Cuentas de Caja y Banco :::."));
+    setFixedSize(twipsToPixels(3120), twipsToPixels(1860));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    auto* banda = new QLabel(QStringLiteral(".: Cuentas de Caja y Banco :."), this);
+    banda->setObjectName(QStringLiteral("lblTitulo"));
+    banda->setGeometry(twipsRect(0, 0, 3120, 375));
+    banda->setAlignment(Qt::AlignCenter);
+    banda->setAutoFillBackground(true);
+    QPalette bandaPal = banda->palette();
+    bandaPal.setColor(QPalette::Window, bgrColor(0x00515151));
+    bandaPal.setColor(QPalette::WindowText, Qt::white);
+    banda->setPalette(bandaPal);
+    QFont bandaFont(QStringLiteral("Arial"));
+    bandaFont.setPointSizeF(11.25);
+    banda->setFont(bandaFont);
+
+    auto titulo = [this](const QString& texto, int x) {
+        auto* l = new QLabel(texto, this);
+        l->setGeometry(twipsRect(x, 480, 1215, 255));
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    auto caja = [this](const char* name, int x) {
+        auto* t = new QLineEdit(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setGeometry(twipsRect(x, 750, 1215, 315));
+        t->setMaxLength(kLargoCodigo);
+        return t;
+    };
+    titulo(QStringLiteral("Caja:"), 240)->setBuddy(TxtCaja = caja("TxtCaja", 240));
+    titulo(QStringLiteral("Banco:"), 1620)->setBuddy(TxtBanco = caja("TxtBanco", 1620));
+
+    CmdGuardar = new QPushButton(QStringLiteral("Guardar"), this);
+    CmdGuardar->setObjectName(QStringLiteral("CmdGuardar"));
+    CmdGuardar->setGeometry(twipsRect(240, 1200, 1215, 375));
+    CmdSalir = new QPushButton(QStringLiteral("Cerrar"), this);
+    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
+    CmdSalir->setGeometry(twipsRect(1620, 1200, 1215, 375));
+    connect(CmdGuardar, &QPushButton::clicked, this, &FrmCajaBanco::CmdGuardar_Click);
+    connect(CmdSalir, &QPushButton::clicked, this, &FrmCajaBanco::CmdSalir_Click);
+
+    Form_Load();
+}
+
+void FrmCajaBanco::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!placed_) {
+        placed_ = true;
+        placeWindow(this);
+    }
+}
+
+void FrmCajaBanco::Form_Load()
+{
+    try {
+        Recordset rs = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
+        if (!rs.isEOF()) {
+            TxtCaja->setText(rs.text(QStringLiteral("CtaCaja")));
+            TxtBanco->setText(rs.text(QStringLiteral("CtaBanco")));
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void FrmCajaBanco::CmdGuardar_Click()
+{
+    // Incomplete codes are simply not taken: no message, the window stays.
+    if (TxtCaja->text().size() < kLargoCodigo || TxtBanco->text().size() < kLargoCodigo)
+        return;
+    try {
+        deConta().ConConta.ExecuteAction(QStringLiteral("Update ParametroCont Set CtaBanco = ?, CtaCaja = ?"),
+                                         {TxtBanco->text(), TxtCaja->text()});
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    closeChildWindow(this);
+}
+
+void FrmCajaBanco::CmdSalir_Click()
+{
+    closeChildWindow(this);
+}

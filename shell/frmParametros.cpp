@@ -1,0 +1,356 @@
+#include "frmParametros.h"
+
+#include "DeConta.h"
+#include "ModConta.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+namespace {
+
+QRect twipsRect(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+// Dates are shown and typed day first.
+const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+
+QString fechaTexto(const Recordset& rs, const QString& campo)
+{
+    const QDate d = rs.date(campo);
+    return d.isValid() ? d.toString(kFormatoFecha) : QString();
+}
+
+QString enteroTexto(const Recordset& rs, const QString& campo)
+{
+    return rs.isNull(campo) ? QString() : QString::number(rs.integer(campo));
+}
+
+// A whole number of digits only (no sign: the counters never go below 0)
+// that fits the column.
+bool leeEntero(const QString& texto, qint64 maximo, qint64* valor)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 10)
+        return false;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const qint64 v = t.toLongLong();
+    if (v > maximo)
+        return false;
+    *valor = v;
+    return true;
+}
+
+bool leeFecha(const QString& texto, QDate* fecha)
+{
+    const QString t = texto.trimmed();
+    QDate d = QDate::fromString(t, kFormatoFecha);
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+    if (!d.isValid())
+        return false;
+    *fecha = d;
+    return true;
+}
+
+// The caption without its colon, as the messages name the box.
+QString nombreCampo(const char* caption)
+{
+    QString s = QString::fromUtf8(caption);
+    if (s.endsWith(QLatin1Char(':')))
+        s.chop(1);
+    return s;
+}
+
+// Captions of the boxes, as on screen.
+constexpr const char* kNumPartida = "Num. Partida Actual:";
+constexpr const char* kSeqPartida = "Seq. Partida Actual:";
+constexpr const char* kTipoNum = "Tipo Num. Partidas:";
+constexpr const char* kCierreAnual = "Fecha Cierre Anual:";
+constexpr const char* kInicioMes = "Inicio Mes Activo:";
+constexpr const char* kFinMes = "Fin Mes Activo:";
+constexpr const char* kNombre = "Nombre Municipalidad:";
+constexpr const char* kRtn = "R.T.N:";
+constexpr const char* kCtaPeriodo = "Cuenta Utilidad del Periodo:";
+constexpr const char* kCtaNeto = "Cuenta Utilidad Años Anteriores:";
+constexpr const char* kInicioSistema = "Fecha Inicio Sistema:";
+
+constexpr qint64 kMaxNumPartida = 99999;
+constexpr qint64 kMaxSeqPartida = std::numeric_limits<qint32>::max();
+
+// Thrown inside the save when a counter guard finds the stored value moved.
+struct ContadorMovido {
+    QString mensaje;
+};
+
+} // namespace
+
+frmParametros::frmParametros(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmParametros"));
+    setWindowTitle(QStringLiteral("Parametros"));
+    setFixedSize(twipsToPixels(9990), twipsToPixels(3510));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(120, 60, 9735, 2535));
+
+    // Two columns of captioned boxes; rows are 390 twips apart.
+    auto caja = [this](const char* caption, const char* name, int col, int row, int maxLength) {
+        const int y = 240 + row * 390;
+        const int labelX = col == 0 ? 60 : 3780;
+        const int labelW = col == 0 ? 1935 : 2655;
+        const int boxX = col == 0 ? 2055 : 6495;
+        const int boxW = col == 0 ? 1575 : 3105;
+        auto* label = new QLabel(QString::fromUtf8(caption), Frame1);
+        label->setGeometry(twipsRect(labelX, y, labelW, 285));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* box = new QLineEdit(Frame1);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(twipsRect(boxX, y, boxW, 315));
+        if (maxLength > 0)
+            box->setMaxLength(maxLength);
+        label->setBuddy(box);
+        setTag(box, QStringLiteral("AE"));
+        return box;
+    };
+    txtNumPartidaActual = caja(kNumPartida, "txtNumPartidaActual", 0, 0, 5);
+    txtSeqPartidaActual = caja(kSeqPartida, "txtSeqPartidaActual", 0, 1, 0);
+    txtTipoNumPartidas = caja(kTipoNum, "txtTipoNumPartidas", 0, 2, 1);
+    txtFechaCierreAnuak = caja(kCierreAnual, "txtFechaCierreAnuak", 0, 3, 0);
+    txtMesActivoInicio = caja(kInicioMes, "txtMesActivoInicio", 0, 4, 0);
+    txtMesActivoFin = caja(kFinMes, "txtMesActivoFin", 0, 5, 0);
+    txtNombreEmpresa = caja(kNombre, "txtNombreEmpresa", 1, 0, 60);
+    txtRtnEmpresa = caja(kRtn, "txtRtnEmpresa", 1, 1, 15);
+    txtCtaResultadoPeriodo = caja(kCtaPeriodo, "txtCtaResultadoPeriodo", 1, 2, 20);
+    txtCtaResultadoNeto = caja(kCtaNeto, "txtCtaResultadoNeto", 1, 3, 20);
+    txtInicioSistema = caja(kInicioSistema, "txtInicioSistema", 1, 4, 0);
+
+    cmdOk = new QPushButton(QStringLiteral("Aceptar"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en pantalla"));
+    cmdOk->setGeometry(twipsRect(7140, 2760, 1275, 420));
+    cmdSalir = new QPushButton(QStringLiteral("Cancelar"), this);
+    cmdSalir->setObjectName(QStringLiteral("cmdSalir"));
+    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    cmdSalir->setGeometry(twipsRect(8520, 2760, 1275, 420));
+    connect(cmdOk, &QPushButton::clicked, this, &frmParametros::cmdOk_Click);
+    connect(cmdSalir, &QPushButton::clicked, this, &frmParametros::cmdSalir_Click);
+
+    const QList<QWidget*> orden = {txtNumPartidaActual, txtSeqPartidaActual, txtTipoNumPartidas, txtFechaCierreAnuak,
+                                   txtMesActivoInicio, txtMesActivoFin, txtNombreEmpresa, txtRtnEmpresa,
+                                   txtCtaResultadoPeriodo, txtCtaResultadoNeto, txtInicioSistema, cmdOk, cmdSalir};
+    for (int i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
+    Form_Load();
+}
+
+void frmParametros::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Placed once it is inside its frame, so that the main window's client
+    // area is what it is centred in.
+    if (!placed_) {
+        placed_ = true;
+        placeWindow(this);
+    }
+}
+
+void frmParametros::keyPressEvent(QKeyEvent* e)
+{
+    // "Cancelar" is the window's cancel button.
+    if (e->key() == Qt::Key_Escape) {
+        cmdSalir->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void frmParametros::Form_Load()
+{
+    // The window opens in edit mode: every box can be changed at once.
+    setEditMode(this, true);
+    try {
+        Recordset& rs = deConta().rsTablaParametroCont();
+        if (rs.State())
+            rs.Close();
+        rs.Open(QStringLiteral(
+            "SELECT FechaCierreAnual, MesActivoInicio, MesActivoFin, TipoNumPartidas, SeqPartidaActual, "
+            "NombreEmpresa, RtnEmpresa, CtaResultadoPeriodo, CtaResultadoNeto, InicioSistema, NumPartidaActual, "
+            "MesActivoInicioPres, MesActivoFinPres, CtaContableCaja, DiaProcesoTes, AfectaPresIng, AfectaPresEg, "
+            "ReciboTes, UltNumCheque, UltNumOC, UltNumOP, MonedaNominal, NombreDepartamento, ModeloBalance, "
+            "YearPresup, ModuloEnUso, ContaUpdateFromPresu , UltNumFact, UltNumRec, UltNumAbonado From ParametroCont "));
+        if (rs.isEOF())
+            return;
+        txtFechaCierreAnuak->setText(fechaTexto(rs, QStringLiteral("FechaCierreAnual")));
+        txtMesActivoInicio->setText(fechaTexto(rs, QStringLiteral("MesActivoInicio")));
+        txtMesActivoFin->setText(fechaTexto(rs, QStringLiteral("MesActivoFin")));
+        txtTipoNumPartidas->setText(rs.text(QStringLiteral("TipoNumPartidas")));
+        txtSeqPartidaActual->setText(enteroTexto(rs, QStringLiteral("SeqPartidaActual")));
+        txtNombreEmpresa->setText(rs.text(QStringLiteral("NombreEmpresa")));
+        txtRtnEmpresa->setText(rs.text(QStringLiteral("RtnEmpresa")));
+        txtCtaResultadoPeriodo->setText(rs.text(QStringLiteral("CtaResultadoPeriodo")));
+        txtCtaResultadoNeto->setText(rs.text(QStringLiteral("CtaResultadoNeto")));
+        txtInicioSistema->setText(fechaTexto(rs, QStringLiteral("InicioSistema")));
+        txtNumPartidaActual->setText(enteroTexto(rs, QStringLiteral("NumPartidaActual")));
+        seqLeida_ = rs.isNull(QStringLiteral("SeqPartidaActual")) ? QVariant()
+                                                                   : QVariant(rs.integer(QStringLiteral("SeqPartidaActual")));
+        numLeida_ = rs.isNull(QStringLiteral("NumPartidaActual")) ? QVariant()
+                                                                   : QVariant(rs.integer(QStringLiteral("NumPartidaActual")));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+bool frmParametros::validaCampos()
+{
+    auto falla = [](QLineEdit* box, const QString& mensaje) {
+        MsgBox(mensaje);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    };
+    auto entero = [&](QLineEdit* box, const char* caption, qint64 maximo) {
+        qint64 v = 0;
+        if (leeEntero(box->text(), maximo, &v))
+            return true;
+        return falla(box, QStringLiteral("%1: escriba un número entero, sólo dígitos (hasta %2).")
+                              .arg(nombreCampo(caption))
+                              .arg(maximo));
+    };
+    auto fecha = [&](QLineEdit* box, const char* caption) {
+        QDate d;
+        if (leeFecha(box->text(), &d))
+            return true;
+        return falla(box, QStringLiteral("%1: escriba una fecha válida en la forma dd/mm/aaaa.")
+                              .arg(nombreCampo(caption)));
+    };
+    // Screen order: the left column, then the right one.
+    return entero(txtNumPartidaActual, kNumPartida, kMaxNumPartida)
+        && entero(txtSeqPartidaActual, kSeqPartida, kMaxSeqPartida)
+        && fecha(txtFechaCierreAnuak, kCierreAnual)
+        && fecha(txtMesActivoInicio, kInicioMes)
+        && fecha(txtMesActivoFin, kFinMes)
+        && fecha(txtInicioSistema, kInicioSistema);
+}
+
+bool frmParametros::grabaParametros()
+{
+    Connection& con = deConta().ConConta;
+    qint64 num = 0, seq = 0;
+    leeEntero(txtNumPartidaActual->text(), kMaxNumPartida, &num);
+    leeEntero(txtSeqPartidaActual->text(), kMaxSeqPartida, &seq);
+    QDate cierre, inicio, fin, sistema;
+    leeFecha(txtFechaCierreAnuak->text(), &cierre);
+    leeFecha(txtMesActivoInicio->text(), &inicio);
+    leeFecha(txtMesActivoFin->text(), &fin);
+    leeFecha(txtInicioSistema->text(), &sistema);
+
+    con.ensureOpen();
+    con.BeginTrans();
+    try {
+        Recordset& rs = deConta().rsTablaParametroCont();
+        if (rs.State())
+            rs.Close();
+        rs.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+        if (rs.isEOF()) {
+            // No parameter row: nothing to change.
+            con.CommitTrans();
+            return true;
+        }
+
+        // The key counter is advanced by every entry saved from any
+        // workstation; it is written only when the user changed it and only
+        // over the value this window read, so a stale window can never move
+        // it back. The official number gets the same guard.
+        auto contador = [&con](const char* columna, const char* caption, const QVariant& leida, qint64 nuevo) {
+            if (leida.isValid() && leida.toLongLong() == nuevo)
+                return;
+            const QString col = QString::fromLatin1(columna);
+            const int filas = leida.isValid()
+                ? con.ExecuteAction(QStringLiteral("UPDATE ParametroCont SET %1 = ? WHERE %1 = ?").arg(col),
+                                    {nuevo, leida.toLongLong()})
+                : con.ExecuteAction(QStringLiteral("UPDATE ParametroCont SET %1 = ? WHERE %1 IS NULL").arg(col),
+                                    {nuevo});
+            if (filas > 0)
+                return;
+            const QVariant actual = con.scalar(QStringLiteral("SELECT %1 FROM ParametroCont").arg(col));
+            throw ContadorMovido{
+                QStringLiteral("Otra estación de trabajo cambió \"%1\" mientras esta ventana estaba abierta "
+                               "(valor actual: %2). No se grabó ningún cambio. Cierre esta ventana y ábrala de "
+                               "nuevo para ver los valores actuales.")
+                    .arg(nombreCampo(caption), actual.isNull() ? QStringLiteral("vacío") : actual.toString())};
+        };
+        contador("NumPartidaActual", kNumPartida, numLeida_, num);
+        contador("SeqPartidaActual", kSeqPartida, seqLeida_, seq);
+
+        con.ExecuteAction(
+            QStringLiteral("UPDATE ParametroCont SET TipoNumPartidas = ?, FechaCierreAnual = ?, MesActivoInicio = ?, "
+                           "MesActivoFin = ?, NombreEmpresa = ?, RtnEmpresa = ?, CtaResultadoPeriodo = ?, "
+                           "CtaResultadoNeto = ?, InicioSistema = ?"),
+            {txtTipoNumPartidas->text(), cierre, inicio, fin, txtNombreEmpresa->text(), txtRtnEmpresa->text(),
+             txtCtaResultadoPeriodo->text(), txtCtaResultadoNeto->text(), sistema});
+        con.CommitTrans();
+    } catch (const ContadorMovido& m) {
+        con.RollbackTrans();
+        MsgBox(m.mensaje, MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    } catch (...) {
+        if (con.inTransaction())
+            con.RollbackTrans();
+        throw;
+    }
+    // The counters now stand at what was written.
+    seqLeida_ = seq;
+    numLeida_ = num;
+    return true;
+}
+
+void frmParametros::cmdOk_Click()
+{
+    if (!validaCampos())
+        return;
+    // Locked while it saves; a save that fails gives the boxes back.
+    setEditMode(this, false);
+    try {
+        if (!grabaParametros()) {
+            setEditMode(this, true);
+            return;
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        setEditMode(this, true);
+        return;
+    }
+    try {
+        ModConta::MuestraMesEnProceso();
+    } catch (const DbError& e) {
+        // Saved, but the month could not be shown: the window stays open.
+        MsgBox(e.description());
+        setEditMode(this, true);
+        return;
+    }
+    closeChildWindow(this);
+}
+
+void frmParametros::cmdSalir_Click()
+{
+    closeChildWindow(this);
+}
