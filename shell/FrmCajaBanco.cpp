@@ -24,6 +24,7 @@ FrmCajaBanco::FrmCajaBanco(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmCajaBanco"));
     setWindowTitle(QStringLiteral(".::: Cuentas de Caja y Banco :::."));
+    setProperty("closeBox", true);
     setFixedSize(twipsToPixels(3120), twipsToPixels(1860));
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -180,8 +180,11 @@ QMdiSubWindow* frmMDI::addChild(QWidget* child)
 {
     // Child windows keep the size they were designed with and close only
     // through their own buttons.
-    QMdiSubWindow* sub = area_->addSubWindow(
-        child, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A window may ask for a close box with its property "closeBox".
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (child->property("closeBox").toBool())
+        flags |= Qt::WindowCloseButtonHint;
+    QMdiSubWindow* sub = area_->addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     child->show();
     sub->adjustSize();
