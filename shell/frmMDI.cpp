@@ -155,6 +155,10 @@ frmMDI::frmMDI(QWidget* parent)
     area_->setObjectName(QStringLiteral("mdiArea"));
     area_->setBackground(bgrColor(0x00FFE7E3));
     setCentralWidget(area_);
+    connect(area_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+        if (sub)
+            notifyActivated(sub->widget());
+    });
     buildMenus();
     buildToolbar();
     buildStatusBar();

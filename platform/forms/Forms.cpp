@@ -1,6 +1,9 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include "platform/db/Recordset.h"
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -76,4 +79,72 @@ void setFocusHint(QWidget* field, QStatusBar* bar, const QString& hint)
 QColor bgrColor(unsigned value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+namespace {
+class LeaveFilter : public QObject {
+public:
+    LeaveFilter(QObject* parent, std::function<void()> validate) : QObject(parent), validate_(std::move(validate)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::FocusOut)
+            return false;
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        QWidget* next = QApplication::focusWidget();
+        if (next && next->property("causesValidation").isValid() && !next->property("causesValidation").toBool())
+            return false;
+        validate_();
+        return false;
+    }
+
+private:
+    std::function<void()> validate_;
+};
+} // namespace
+
+void onLeave(QWidget* field, std::function<void()> validate)
+{
+    field->installEventFilter(new LeaveFilter(field, std::move(validate)));
+}
+
+void setCausesValidation(QWidget* control, bool causes)
+{
+    control->setProperty("causesValidation", causes);
+}
+
+void fillDataCombo(QComboBox* combo, Recordset& rs, const QString& shownField, const QString& boundField)
+{
+    combo->clear();
+    if (!rs.State())
+        return;
+    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
+        combo->addItem(rs.text(shownField), rs.value(boundField));
+    combo->setCurrentIndex(-1);
+}
+
+QVariant boundValue(const QComboBox* combo)
+{
+    return combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+}
+
+void setBoundValue(QComboBox* combo, const QVariant& value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemData(i).toString().trimmed() == value.toString().trimmed() && value.isValid()) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    combo->setCurrentIndex(-1);
+}
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void notifyActivated(QWidget* window)
+{
+    if (window && window->metaObject()->indexOfMethod("Form_Activate()") >= 0)
+        QMetaObject::invokeMethod(window, "Form_Activate", Qt::DirectConnection);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 class QWidget;
 class QStatusBar;
@@ -25,3 +27,32 @@ void setFocusHint(QWidget* field, QStatusBar* bar, const QString& hint);
 
 // Colours the windows use, from the old BGR values.
 QColor bgrColor(unsigned value);
+
+class QComboBox;
+class Recordset;
+
+// Validation when a field is left, as the old forms did it: the check runs
+// when the focus moves on by keyboard or mouse, never keeps the focus, and
+// is skipped when the focus goes to a control whose property
+// "causesValidation" is false (the "Cancelar" buttons).
+void onLeave(QWidget* field, std::function<void()> validate);
+void setCausesValidation(QWidget* control, bool causes);
+
+// A combo whose items show one field and carry another (the bound value).
+void fillDataCombo(QComboBox* combo, Recordset& rs, const QString& shownField, const QString& boundField);
+QVariant boundValue(const QComboBox* combo);
+// Selects the item with that bound value; none (-1) when there is none.
+void setBoundValue(QComboBox* combo, const QVariant& value);
+
+// The hourglass while something long runs.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A child window's activation: the main window calls the window's
+// invokable "Form_Activate" each time it becomes the active child.
+void notifyActivated(QWidget* window);

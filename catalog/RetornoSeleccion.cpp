@@ -1,0 +1,3 @@
+#include "RetornoSeleccion.h"
+
+RetornoSeleccionT RetornoSeleccion;
