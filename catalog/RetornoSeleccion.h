@@ -16,3 +16,15 @@ struct RetornoSeleccionT {
 };
 
 extern RetornoSeleccionT RetornoSeleccion;
+
+namespace Retorno {
+// The control of a window that has (or last had) the focus.
+QWidget* activeControl(QWidget* window);
+// A window that takes a waiting account on activation: when one waits and
+// its active control is a text box (plain or masked), the code goes there;
+// in every case the waiting code is emptied. Returns whether it was pasted.
+bool pasteWaitingAccount(QWidget* window);
+// Registers a window as the target of picks; clears only its own registration.
+void registerTarget(QWidget* window);
+void clearTarget(QWidget* window);
+} // namespace Retorno

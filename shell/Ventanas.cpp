@@ -1,6 +1,8 @@
 #include "Ventanas.h"
 
 #include "FrmCajaBanco.h"
+#include "catalog/frmCuentas.h"
+#include "catalog/frmListaCat.h"
 #include "frmCreditos.h"
 #include "frmParametros.h"
 #include "platform/forms/WindowRegistry.h"
@@ -15,4 +17,6 @@ void registerWindows()
     r.add(QStringLiteral("frmCreditos"), [] { return new frmCreditos; });
     r.add(QStringLiteral("frmParametros"), [] { return new frmParametros; });
     r.add(QStringLiteral("FrmCajaBanco"), [] { return new FrmCajaBanco; });
+    r.add(QStringLiteral("frmCuentas"), [] { return new frmCuentas; });
+    r.add(QStringLiteral("frmListaCat"), [] { return new frmListaCat; });
 }

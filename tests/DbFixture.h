@@ -7,6 +7,8 @@
 #include "platform/forms/MessageBox.h"
 #include "shell/DeConta.h"
 
+#include "TestPrinters.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

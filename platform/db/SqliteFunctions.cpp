@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QString>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -119,10 +121,21 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
     else sqlite3_result_error(ctx, "date_part: unit not supported", -1);
 }
 
+// Lower case for every letter, not only ASCII, as PostgreSQL has it, so
+// that case-blind name searches behave the same on both engines.
+void unicodeLower(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!txt) { sqlite3_result_null(ctx); return; }
+    const QByteArray out = QString::fromUtf8(txt).toLower().toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void registerSqliteFunctions(sqlite3* db)
 {
+    sqlite3_create_function(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, unicodeLower, nullptr, nullptr);
     sqlite3_create_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep, sumFinal);
     sqlite3_create_function(db, "date_part", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, datePart, nullptr, nullptr);
 }

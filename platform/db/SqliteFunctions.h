@@ -8,4 +8,5 @@ struct sqlite3;
 //    integer result. The result is a REAL whenever that REAL reads back as
 //    the exact four-decimal total, otherwise the exact decimal text.
 //  - date_part('year'|'month'|'day', date) as PostgreSQL has it.
+//  - lower(text) for every letter, as PostgreSQL has it.
 void registerSqliteFunctions(sqlite3* db);

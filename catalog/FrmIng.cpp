@@ -1,0 +1,367 @@
+#include "FrmIng.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace {
+
+QRect tw(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+// The rows this window owns in the budget module's table, and the year
+// they are stamped with. Rows of any other TpoMod belong to the budget
+// module and are never written or deleted here.
+constexpr int kTpoModNombreAnterior = 2;
+constexpr int kAnioNombreAnterior = 2013;
+
+constexpr int kColId = 0;
+constexpr int kColCuenta = 1;
+constexpr int kColNombre = 2;
+// A reset grid: the heading and 199 empty lines.
+constexpr int kLineasVacias = 199;
+
+const QString kSelect = QStringLiteral("SELECT IdProy, CtaEgreso, Proyecto, Anio, TpoMod FROM Proyectos ");
+
+// Typed text taken literally inside LIKE: its own % and _ match themselves.
+QString escapaComodines(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return t;
+}
+
+// Typed text as a LIKE pattern of the user's own: % and _ stay wildcards,
+// only the escape character itself is made literal.
+QString patronUsuario(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return t;
+}
+
+// The cell editor: the "Id" column is the database's key and cannot be
+// typed into; the other two take at most what their columns hold.
+class EditorCeldas : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() == kColId)
+            return nullptr;
+        auto* editor = new QLineEdit(parent);
+        editor->setMaxLength(index.column() == kColCuenta ? FrmIng::kLargoCuenta : FrmIng::kLargoNombre);
+        editor->setFrame(false);
+        Q_UNUSED(option);
+        return editor;
+    }
+};
+
+} // namespace
+
+FrmIng::FrmIng(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmIng"));
+    setWindowTitle(QStringLiteral(".:::  Cuentas Contables Años anteriores   :::."));
+    setFixedSize(twipsToPixels(8175), twipsToPixels(8535));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    Label2 = new QLabel(QStringLiteral(".:::::  Cuentas Contables años anteriores ::::."), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(tw(0, 0, 8175, 615));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setAutoFillBackground(true);
+    QFont titulo(QStringLiteral("Arial"));
+    titulo.setPointSize(18);
+    Label2->setFont(titulo);
+    QPalette tp = Label2->palette();
+    tp.setColor(QPalette::Window, bgrColor(0x00515151));
+    tp.setColor(QPalette::WindowText, Qt::white);
+    Label2->setPalette(tp);
+
+    Frame1 = new QGroupBox(QStringLiteral("Buscar Proyecto"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(tw(120, 720, 7935, 975));
+    OptNombre = new QRadioButton(QStringLiteral("Por nombre"), Frame1);
+    OptNombre->setObjectName(QStringLiteral("OptNombre"));
+    OptNombre->setGeometry(tw(180, 270, 1455, 285));
+    OptNombre->setChecked(true);
+    OptCuenta = new QRadioButton(QStringLiteral("Por Cuenta"), Frame1);
+    OptCuenta->setObjectName(QStringLiteral("OptCuenta"));
+    OptCuenta->setGeometry(tw(180, 600, 1455, 285));
+    TxtBuscar = new QLineEdit(Frame1);
+    TxtBuscar->setObjectName(QStringLiteral("TxtBuscar"));
+    TxtBuscar->setGeometry(tw(1800, 390, 4455, 315));
+    TxtBuscar->setMaxLength(100);
+    CmdBuscar = new QPushButton(QStringLiteral("&Buscar"), Frame1);
+    CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
+    CmdBuscar->setGeometry(tw(6420, 330, 1335, 435));
+
+    GridCatastro = new QTableWidget(this);
+    GridCatastro->setObjectName(QStringLiteral("GridCatastro"));
+    GridCatastro->setGeometry(tw(120, 1800, 7935, 5880));
+    GridCatastro->setItemDelegate(new EditorCeldas(GridCatastro));
+    // A double-click deletes a line, so it must not open the cell editor:
+    // typing, F2 or a click on the current cell do.
+    GridCatastro->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                  | QAbstractItemView::SelectedClicked);
+    GridCatastro->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridCatastro->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
+
+    CmdNuevo = new QPushButton(QStringLiteral("&Nuevo Periodo"), this);
+    CmdNuevo->setObjectName(QStringLiteral("CmdNuevo"));
+    CmdNuevo->setGeometry(tw(120, 7800, 1695, 495));
+    CmdNuevo->hide();
+    CmdGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
+    CmdGuardar->setObjectName(QStringLiteral("CmdGuardar"));
+    CmdGuardar->setGeometry(tw(5400, 7800, 1275, 495));
+    CmdSalir = new QPushButton(QStringLiteral("&Salir"), this);
+    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
+    CmdSalir->setGeometry(tw(6780, 7800, 1275, 495));
+
+    connect(TxtBuscar, &QLineEdit::returnPressed, CmdBuscar, &QPushButton::click);
+    connect(CmdBuscar, &QPushButton::clicked, this, &FrmIng::CmdBuscar_Click);
+    connect(CmdGuardar, &QPushButton::clicked, this, &FrmIng::CmdGuardar_Click);
+    connect(CmdSalir, &QPushButton::clicked, this, &FrmIng::CmdSalir_Click);
+    connect(CmdNuevo, &QPushButton::clicked, this, &FrmIng::CmdNuevo_Click);
+    connect(GridCatastro, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridCatastro_DblClick(row); });
+
+    const QList<QWidget*> orden = {OptNombre, OptCuenta, TxtBuscar, CmdBuscar, GridCatastro, CmdGuardar, CmdSalir};
+    for (int i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
+    FormatGrid();
+    CargarCuentas();
+}
+
+void FrmIng::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Centred once it is inside its frame, in the main window's client area.
+    if (!placed_) {
+        placed_ = true;
+        Utilities::CentraForm(this);
+    }
+}
+
+QString FrmIng::celda(int row, int col) const
+{
+    const QTableWidgetItem* it = GridCatastro->item(row, col);
+    return it ? it->text() : QString();
+}
+
+void FrmIng::ponCelda(int row, int col, const QString& text)
+{
+    auto* it = new QTableWidgetItem(text);
+    if (col == kColId)
+        it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+    GridCatastro->setItem(row, col, it);
+}
+
+void FrmIng::FormatGrid()
+{
+    GridCatastro->clear();
+    GridCatastro->setColumnCount(3);
+    GridCatastro->setHorizontalHeaderLabels({QStringLiteral("Id"), QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta")});
+    GridCatastro->setColumnWidth(kColId, twipsToPixels(500));
+    GridCatastro->setColumnWidth(kColCuenta, twipsToPixels(2100));
+    GridCatastro->setColumnWidth(kColNombre, twipsToPixels(4500));
+    GridCatastro->setRowCount(0);
+    GridCatastro->setRowCount(kLineasVacias);
+    GridCatastro->setCurrentCell(0, kColId);
+}
+
+void FrmIng::llenaGrid(Recordset& rs)
+{
+    // Rows go into lines 1, 2, 3 ... and each adds a line at the end, so
+    // the empty lines stay below the listed ones.
+    for (int row = 0; !rs.isEOF(); rs.MoveNext(), ++row) {
+        const QString id = rs.isNull(QStringLiteral("IdProy")) ? QString()
+                                                               : QString::number(rs.integer(QStringLiteral("IdProy")));
+        ponCelda(row, kColId, id);
+        ponCelda(row, kColCuenta, rs.text(QStringLiteral("CtaEgreso")));
+        ponCelda(row, kColNombre, rs.text(QStringLiteral("Proyecto")));
+        GridCatastro->insertRow(GridCatastro->rowCount());
+    }
+}
+
+void FrmIng::CargarCuentas()
+{
+    try {
+        Recordset rs = deConta().ConConta.Execute(
+            kSelect + QStringLiteral("WHERE TpoMod = ? ORDER BY CtaEgreso, IdProy"), {kTpoModNombreAnterior});
+        llenaGrid(rs);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void FrmIng::BuscarCuentas()
+{
+    const QString texto = TxtBuscar->text();
+    try {
+        Recordset rs;
+        if (OptCuenta->isChecked()) {
+            // The code must match exactly unless the user types % or _.
+            rs = deConta().ConConta.Execute(
+                kSelect + QStringLiteral("WHERE CtaEgreso LIKE ? ESCAPE '\\' AND TpoMod = ? ORDER BY CtaEgreso, IdProy"),
+                {patronUsuario(texto), kTpoModNombreAnterior});
+        } else {
+            // Names are found by what they contain, whatever the case.
+            rs = deConta().ConConta.Execute(
+                kSelect + QStringLiteral("WHERE lower(Proyecto) LIKE lower(?) ESCAPE '\\' AND TpoMod = ? "
+                                         "ORDER BY CtaEgreso, IdProy"),
+                {QLatin1Char('%') + escapaComodines(texto) + QLatin1Char('%'), kTpoModNombreAnterior});
+        }
+        llenaGrid(rs);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void FrmIng::recarga()
+{
+    FormatGrid();
+    if (!TxtBuscar->text().isEmpty())
+        BuscarCuentas();
+    else
+        CargarCuentas();
+}
+
+void FrmIng::CmdBuscar_Click()
+{
+    FormatGrid();
+    BuscarCuentas();
+}
+
+void FrmIng::CmdGuardar_Click()
+{
+    // The button takes the focus, as a click gives it: a cell still being
+    // typed in (the button pressed by its shortcut) is then committed.
+    CmdGuardar->setFocus();
+
+    struct Linea {
+        qint64 id;
+        QString cuenta;
+        QString nombre;
+    };
+    QVector<Linea> lineas;
+    for (int row = 0; row < GridCatastro->rowCount(); ++row) {
+        // Codes are kept without surrounding blanks, as the entry lines
+        // carry them; a line without a code (a name alone) is not saved.
+        const QString cuenta = celda(row, kColCuenta).trimmed();
+        if (cuenta.isEmpty())
+            continue;
+        const QString nombre = celda(row, kColNombre);
+        if (cuenta.size() > kLargoCuenta || nombre.size() > kLargoNombre) {
+            const bool esCuenta = cuenta.size() > kLargoCuenta;
+            MsgBox(esCuenta ? QStringLiteral("La cuenta %1 tiene más de %2 caracteres. No se guardó ningún cambio.")
+                                  .arg(cuenta.left(kLargoCuenta) + QStringLiteral("..."))
+                                  .arg(kLargoCuenta)
+                            : QStringLiteral("El nombre de la cuenta %1 tiene más de %2 caracteres. "
+                                             "No se guardó ningún cambio.")
+                                  .arg(cuenta)
+                                  .arg(kLargoNombre));
+            GridCatastro->setCurrentCell(row, esCuenta ? kColCuenta : kColNombre);
+            return;
+        }
+        // A line never saved has no "Id" and goes in as a new row.
+        lineas.append({celda(row, kColId).trimmed().toLongLong(), cuenta, nombre});
+    }
+
+    Connection& con = deConta().ConConta;
+    WaitCursor espera;
+    try {
+        con.ensureOpen();
+        con.BeginTrans();
+        for (const Linea& l : std::as_const(lineas)) {
+            // Only a prior-year name row is overwritten: a budget project that
+            // took the same key (or one the budget module has since re-marked)
+            // is left alone and the line is stored as a new row.
+            int filas = 0;
+            if (l.id > 0)
+                filas = con.ExecuteAction(
+                    QStringLiteral("UPDATE Proyectos SET CtaEgreso = ?, Proyecto = ?, Anio = ?, TpoMod = ? "
+                                   "WHERE IdProy = ? AND TpoMod = ?"),
+                    {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior, l.id, kTpoModNombreAnterior});
+            if (filas == 0)
+                con.ExecuteAction(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, ?, ?)"),
+                                  {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior});
+        }
+        con.CommitTrans();
+    } catch (const std::exception& e) {
+        const QString descripcion = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).description()
+                                                                     : QString::fromLocal8Bit(e.what());
+        if (con.inTransaction()) {
+            try {
+                con.RollbackTrans();
+            } catch (const std::exception&) {
+                // The connection is gone; the server drops the transaction.
+            }
+        }
+        // The typed lines stay on screen to be saved again.
+        MsgBox(descripcion + QStringLiteral("\nNo se guardó ningún cambio."));
+        return;
+    }
+    recarga();
+}
+
+void FrmIng::GridCatastro_DblClick(int row)
+{
+    if (GridCatastro->rowCount() < 2 || row < 0 || row >= GridCatastro->rowCount())
+        return;
+    const qint64 id = celda(row, kColId).trimmed().toLongLong();
+    try {
+        bool guardada = false;
+        if (id > 0)
+            guardada = deConta()
+                           .ConConta
+                           .scalar(QStringLiteral("SELECT IdProy FROM Proyectos WHERE IdProy = ? AND TpoMod = ?"),
+                                   {id, kTpoModNombreAnterior})
+                           .isValid();
+        if (guardada) {
+            if (MsgBox(QStringLiteral("Desea Eliminar Cuenta?"), MsgButtons::YesNo, MsgIcon::None,
+                       QStringLiteral("Atencion"))
+                != MsgResult::Yes)
+                return;
+            deConta().ConConta.ExecuteAction(QStringLiteral("DELETE FROM Proyectos WHERE IdProy = ? AND TpoMod = ?"),
+                                             {id, kTpoModNombreAnterior});
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    // A line never saved goes without a question.
+    GridCatastro->removeRow(row);
+}
+
+void FrmIng::CmdSalir_Click()
+{
+    // Lines not saved are given up without a question.
+    closeChildWindow(this);
+}
+
+void FrmIng::CmdNuevo_Click()
+{
+    FormatGrid();
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class Recordset;
+
+// Names of prior-year account codes: rows of the budget module's Proyectos
+// table marked TpoMod 2, listed and typed in a grid. The entry lines of
+// years before 2013 take their account names from these rows (see
+// NombreCuentaAnterior.h).
+class FrmIng : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmIng(QWidget* parent = nullptr);
+
+    QLabel* Label2;               // title band
+    QGroupBox* Frame1;            // "Buscar Proyecto"
+    QRadioButton* OptNombre;      // "Por nombre"
+    QRadioButton* OptCuenta;      // "Por Cuenta"
+    QLineEdit* TxtBuscar;
+    QPushButton* CmdBuscar;       // "&Buscar"
+    // Columns "Id" (read-only), "Cuenta", "Nombre Cuenta". The headings are
+    // the grid's header; line n of the names is the grid's row n - 1, and
+    // empty lines always follow the listed ones.
+    QTableWidget* GridCatastro;
+    QPushButton* CmdGuardar;      // "&Guardar"
+    QPushButton* CmdSalir;        // "&Salir"
+    QPushButton* CmdNuevo;        // "&Nuevo Periodo", never shown
+
+    // Empties the grid to its 199 blank lines.
+    void FormatGrid();
+    // Lists every prior-year name; a database error is shown.
+    void CargarCuentas();
+    // Lists the matches of the search box by the chosen option; a database
+    // error is shown and the lines listed before it stay.
+    void BuscarCuentas();
+
+    // Widest texts the columns take.
+    static constexpr int kLargoCuenta = 30;
+    static constexpr int kLargoNombre = 200;
+
+public slots:
+    void CmdBuscar_Click();
+    void CmdGuardar_Click();
+    void GridCatastro_DblClick(int row);
+    void CmdSalir_Click();
+    void CmdNuevo_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void llenaGrid(Recordset& rs);
+    QString celda(int row, int col) const;
+    void ponCelda(int row, int col, const QString& text);
+    // The grid's lines after a save or a delete: the search's matches when
+    // the search box holds text, otherwise every name.
+    void recarga();
+
+    bool placed_ = false;
+};

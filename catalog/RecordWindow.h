@@ -1,0 +1,100 @@
+#pragma once
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+// The catalogue record window (document types, account types): a code box
+// and a few fields in Frame1, four buttons that fetch the lowest, previous,
+// next and highest code with one statement each, Nuevo / Modificar /
+// Aceptar / Cancelar / Borrar / Salir, a mode, one validation routine run
+// as each field is left, and field hints in the status bar.
+//
+// A window derives from it, builds its fields inside Frame1 and supplies
+// the hooks below; the buttons, their order, the browse/edit switch and the
+// statements that read and delete rows live here. The table and key names
+// are the window's own constants, never user input; every value is bound.
+class RecordWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Navigation buttons: 0 first, 1 previous, 2 next, 3 last.
+    enum Nav { Primero = 0, Anterior = 1, Siguiente = 2, Ultimo = 3 };
+    QPushButton* btnNav[4];
+    QPushButton* btnNuevo;
+    QPushButton* btnModificar;
+    QPushButton* btnBuscar;     // kept for its place in the row; never enabled
+    QPushButton* btnBorrar;
+    QPushButton* btnOk;         // "Aceptar"
+    QPushButton* btnCancelar;
+    QPushButton* btnSalir;
+    QGroupBox* Frame1;
+    QStatusBar* StatusBar1;
+
+    // 0 until the first Nuevo or Modificar, then 1 (new) or 2 (modify); it
+    // is not reset by Aceptar or Cancelar.
+    int modo() const { return modo_; }
+    // The rows of the last navigation statement.
+    const Recordset& filas() const { return filas_; }
+
+    // The window's checks in screen order, up to the field with that tab
+    // index (0: every field). The first failure is shown and ends the chain.
+    virtual bool Valida(int tabIndex) = 0;
+
+public slots:
+    void btnNav_Click(int index);
+    void btnNuevo_Click();
+    void btnModificar_Click();
+    void btnOk_Click();
+    void btnCancelar_Click();
+    void btnBorrar_Click();
+    void btnSalir_Click();
+
+protected:
+    struct Diseno {
+        QString tabla;           // "Documento"
+        QString clave;           // "CodigoDoc"
+        QString titulo;          // window caption
+        int ancho, alto;         // window, in twips
+        int altoMarco;           // Frame1, in twips; the buttons go under it
+        QString sinRegistroBorrar;   // Borrar without a record on screen
+        bool focoAlCodigoEnNuevo;    // Nuevo puts the focus in the code box
+    };
+    RecordWindow(const Diseno& d, QWidget* parent);
+
+    // Hooks of the window.
+    virtual QLineEdit* codigo() const = 0;           // the key box
+    virtual QWidget* primerCampoEditable() const = 0; // focus after Modificar
+    virtual void LimpiarCampos() = 0;
+    virtual void MostrarRegistro() = 0;              // from filas()
+    // Writes the fields: an insert in mode 1, an update of the row whose
+    // code is on screen in mode 2. Returns the rows written.
+    virtual int Grabar(int modo) = 0;
+    // Why the row on screen may not be deleted; empty when it may.
+    virtual QString MotivoParaNoBorrar(const QString& codigo) { return {}; }
+
+    // True when the code box, trimmed, is not empty: the window takes that
+    // as a record being on screen.
+    bool HayRegistro() const;
+    // Whether a row with this code exists (the code as typed).
+    bool existeCodigo(const QString& codigo) const;
+    // Wires a field: its hint while it has the focus, and Valida(tabIndex)
+    // when it is left (not when it is left for Cancelar).
+    void campo(QWidget* field, int tabIndex, const QString& hint);
+    // Tab order: the fields, then the buttons in their row.
+    void ordenTabulacion(const QList<QWidget*>& campos);
+
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void setEditando(bool editando);
+
+    Diseno d_;
+    Recordset filas_;
+    int modo_ = 0;
+    bool colocada_ = false;
+};

@@ -1,0 +1,561 @@
+#include "frmCuentas.h"
+
+#include "RetornoSeleccion.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+QRect tw(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+QLabel* caption(QWidget* parent, const QString& text, const QRect& r, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(r);
+    l->setAlignment(a);
+    return l;
+}
+
+// Typed search text is matched literally: its own % and _ are not wildcards.
+QString escapeLike(const QString& text)
+{
+    QString t = text;
+    return t.replace('\\', QStringLiteral("\\\\")).replace('%', QStringLiteral("\\%")).replace('_', QStringLiteral("\\_"));
+}
+
+Connection& con() { return deConta().ConConta; }
+} // namespace
+
+frmCuentas::frmCuentas(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCuentas"));
+    setWindowTitle(QStringLiteral("Catalogo de Cuentas Contables"));
+    setFixedSize(twipsToPixels(14145), twipsToPixels(6075));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    auto* Label8 = new QLabel(QStringLiteral(".:::::  Catalogo de Cuentas Contables ::::."), this);
+    Label8->setGeometry(tw(5880, 0, 8265, 495));
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: 18pt 'Arial';"));
+
+    auto* Frame2 = new QGroupBox(QStringLiteral("Búsqueda:"), this);
+    Frame2->setGeometry(tw(120, 120, 5640, 5400));
+    caption(Frame2, QStringLiteral("No. Cuenta"), tw(120, 240, 1500, 255), Qt::AlignLeft | Qt::AlignVCenter);
+    caption(Frame2, QStringLiteral("Nombre de Cuenta"), tw(1740, 240, 3000, 255), Qt::AlignLeft | Qt::AlignVCenter);
+    TxtBCuenta = new QLineEdit(Frame2);
+    TxtBCuenta->setObjectName(QStringLiteral("TxtBCuenta"));
+    TxtBCuenta->setGeometry(tw(120, 500, 1560, 315));
+    TxtBCuenta->setMaxLength(20);
+    TxtBNombre = new QLineEdit(Frame2);
+    TxtBNombre->setObjectName(QStringLiteral("TxtBNombre"));
+    TxtBNombre->setGeometry(tw(1740, 500, 3780, 315));
+    TxtBNombre->setMaxLength(300);
+    Listadescri = new QTreeWidget(Frame2);
+    Listadescri->setObjectName(QStringLiteral("Listadescri"));
+    Listadescri->setGeometry(tw(120, 900, 5400, 4080));
+    Listadescri->setColumnCount(4);
+    Listadescri->setHeaderLabels({QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta"), QStringLiteral("codgru"),
+                                  QStringLiteral("Corrgru")});
+    Listadescri->setColumnHidden(2, true);
+    Listadescri->setColumnHidden(3, true);
+    Listadescri->setColumnWidth(0, twipsToPixels(1400));
+    Listadescri->setRootIsDecorated(false);
+    Listadescri->installEventFilter(this);
+    caption(Frame2, QStringLiteral("Total Cuentas:"), tw(2400, 5040, 1500, 255));
+    Lbltotal = caption(Frame2, QString(), tw(3960, 5040, 1200, 255), Qt::AlignLeft | Qt::AlignVCenter);
+    Lbltotal->setObjectName(QStringLiteral("Lbltotal"));
+
+    const int lx = 5880, fx = 9000;
+    caption(this, QStringLiteral("Código de la cuenta Contable:"), tw(lx, 720, 3000, 285));
+    txtCtaContable = new QLineEdit(this);
+    txtCtaContable->setObjectName(QStringLiteral("txtCtaContable"));
+    txtCtaContable->setGeometry(tw(fx, 720, 2200, 315));
+    txtCtaContable->setMaxLength(20);
+    caption(this, QStringLiteral("Nombre de la Cuenta:"), tw(lx, 1140, 3000, 285));
+    txtNombreCta = new QLineEdit(this);
+    txtNombreCta->setObjectName(QStringLiteral("txtNombreCta"));
+    txtNombreCta->setGeometry(tw(fx, 1140, 4900, 315));
+    txtNombreCta->setMaxLength(50);
+    caption(this, QStringLiteral("Codigo del Mayor:"), tw(lx, 1560, 3000, 285));
+    txtCtaMayor = new QLineEdit(this);
+    txtCtaMayor->setObjectName(QStringLiteral("txtCtaMayor"));
+    txtCtaMayor->setGeometry(tw(fx, 1560, 2200, 315));
+    txtCtaMayor->setMaxLength(20);
+    txtCtaMayor->installEventFilter(this);
+    lblNombreCta = caption(this, QString(), tw(fx, 1920, 4900, 285), Qt::AlignLeft | Qt::AlignVCenter);
+    lblNombreCta->setObjectName(QStringLiteral("lblNombreCta"));
+    lblNombreCta->setStyleSheet(QStringLiteral("font-weight: bold; font-style: italic;"));
+    caption(this, QStringLiteral("Tipo de Cuenta:"), tw(lx, 2280, 3000, 285));
+    dcTipoCuenta = new QComboBox(this);
+    dcTipoCuenta->setObjectName(QStringLiteral("dcTipoCuenta"));
+    dcTipoCuenta->setGeometry(tw(fx, 2280, 3000, 315));
+    caption(this, QStringLiteral("Operable:"), tw(lx, 2700, 3000, 285));
+    chkOperable = new QCheckBox(this);
+    chkOperable->setObjectName(QStringLiteral("chkOperable"));
+    chkOperable->setGeometry(tw(fx, 2700, 400, 285));
+    caption(this, QStringLiteral("Nivel:"), tw(11280, 2700, 800, 285));
+    txtNivelCta = new QLineEdit(this);
+    txtNivelCta->setObjectName(QStringLiteral("txtNivelCta"));
+    txtNivelCta->setGeometry(tw(12180, 2700, 700, 315));
+    txtNivelCta->setEnabled(false);
+
+    FrmB = new QGroupBox(QStringLiteral("Para cuentas de banco"), this);
+    FrmB->setObjectName(QStringLiteral("FrmB"));
+    FrmB->setGeometry(tw(lx, 3120, 8100, 1200));
+    caption(FrmB, QStringLiteral("No. Cuenta Banco:"), tw(120, 300, 2880, 285));
+    TxtCtaBanco = new QLineEdit(FrmB);
+    TxtCtaBanco->setObjectName(QStringLiteral("TxtCtaBanco"));
+    TxtCtaBanco->setGeometry(tw(3120, 300, 2400, 315));
+    TxtCtaBanco->setMaxLength(20);
+    caption(FrmB, QStringLiteral("Tipo de cuenta:"), tw(120, 720, 2880, 285));
+    OptCk = new QRadioButton(QStringLiteral("Cheques"), FrmB);
+    OptCk->setObjectName(QStringLiteral("OptCk"));
+    OptCk->setGeometry(tw(3120, 720, 1300, 285));
+    OptCk->setChecked(true);
+    OptAh = new QRadioButton(QStringLiteral("Ahorro"), FrmB);
+    OptAh->setObjectName(QStringLiteral("OptAh"));
+    OptAh->setGeometry(tw(4500, 720, 1300, 285));
+    FrmB->setEnabled(false);
+
+    auto button = [this](const char* name, const QString& text, int x) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(tw(x, 4560, 1095, 405));
+        return b;
+    };
+    btnNuevo = button("btnNuevo", QStringLiteral("Nuevo"), 5880);
+    btnModificar = button("btnModificar", QStringLiteral("Modificar"), 7020);
+    btnBorrar = button("btnBorrar", QStringLiteral("Borrar"), 8160);
+    btnBuscar = button("btnBuscar", QStringLiteral("Buscar"), 9300);
+    btnBuscar->setVisible(false);
+    btnOk = button("btnOk", QStringLiteral("Aceptar"), 10440);
+    btnCancelar = button("btnCancelar", QStringLiteral("Cancelar"), 11580);
+    btnSalir = button("btnSalir", QStringLiteral("Salir"), 12720);
+    setCausesValidation(btnCancelar, false);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setGeometry(0, height() - twipsToPixels(330), width(), twipsToPixels(330));
+    StatusBar1->setSizeGripEnabled(false);
+
+    for (QWidget* w : {static_cast<QWidget*>(txtCtaContable), static_cast<QWidget*>(txtNombreCta),
+                       static_cast<QWidget*>(txtCtaMayor), static_cast<QWidget*>(dcTipoCuenta),
+                       static_cast<QWidget*>(chkOperable), static_cast<QWidget*>(TxtCtaBanco),
+                       static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnCancelar)})
+        setTag(w, QStringLiteral("AE"));
+    for (QWidget* w : {btnNuevo, btnModificar, btnBorrar, btnBuscar, btnSalir})
+        setTag(w, QStringLiteral("IE"));
+    setTabOrder(txtCtaContable, txtNombreCta);
+    setTabOrder(txtNombreCta, txtCtaMayor);
+    setTabOrder(txtCtaMayor, dcTipoCuenta);
+    setTabOrder(dcTipoCuenta, chkOperable);
+    setTabOrder(chkOperable, TxtCtaBanco);
+
+    setFocusHint(txtCtaContable, StatusBar1, QStringLiteral("Ingrese el código de la cuenta a crear."));
+    setFocusHint(txtNombreCta, StatusBar1, QStringLiteral("Ingrese el nombre de la cuenta que se esta creando."));
+    setFocusHint(txtCtaMayor, StatusBar1, QStringLiteral("Ingrese el código de la cuenta de mayor."));
+    setFocusHint(dcTipoCuenta, StatusBar1, QStringLiteral("Seleccione el tipo de cuenta."));
+    setFocusHint(chkOperable, StatusBar1, QStringLiteral("Marque si esta cuenta es un auxiliar."));
+    // Leaving a field runs the checks up to it; the focus always moves on.
+    auto guarded = [this](int tab) {
+        return [this, tab] {
+            try {
+                ValidarCampos(tab);
+            } catch (const DbError& e) {
+                MsgBox(e.description());
+            }
+        };
+    };
+    onLeave(txtCtaContable, guarded(1));
+    onLeave(txtNombreCta, guarded(2));
+    onLeave(txtCtaMayor, guarded(3));
+    onLeave(dcTipoCuenta, guarded(4));
+
+    connect(btnNuevo, &QPushButton::clicked, this, &frmCuentas::btnNuevo_Click);
+    connect(btnModificar, &QPushButton::clicked, this, &frmCuentas::btnModificar_Click);
+    connect(btnBorrar, &QPushButton::clicked, this, &frmCuentas::btnBorrar_Click);
+    connect(btnOk, &QPushButton::clicked, this, &frmCuentas::btnOk_Click);
+    connect(btnCancelar, &QPushButton::clicked, this, &frmCuentas::btnCancelar_Click);
+    connect(btnSalir, &QPushButton::clicked, this, &frmCuentas::btnSalir_Click);
+    connect(TxtBCuenta, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            return;
+        if (!TxtBNombre->text().isEmpty()) {
+            const QSignalBlocker block(TxtBNombre);
+            TxtBNombre->clear();
+        }
+        ListarCuentas();
+    });
+    connect(TxtBNombre, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            return;
+        if (!TxtBCuenta->text().isEmpty()) {
+            const QSignalBlocker block(TxtBCuenta);
+            TxtBCuenta->clear();
+        }
+        BuscarPorNombre();
+    });
+    connect(Listadescri, &QTreeWidget::itemClicked, this, [this] { SeleccionarCuenta(); });
+
+    // Opening: types, browse mode, registered as the target of picks, every account listed.
+    try {
+        CargarTiposCuenta();
+        setEditing(false);
+        Retorno::registerTarget(this);
+        ListarCuentas();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    TxtBCuenta->setFocus();
+}
+
+void frmCuentas::setEditing(bool editing)
+{
+    Utilities::BloqueaControles(this, editing ? 0 : 1);
+    FrmB->setEnabled(editing);
+}
+
+void frmCuentas::CargarTiposCuenta()
+{
+    Recordset rs = con().Execute(QStringLiteral("select * from TipoCuenta"));
+    fillDataCombo(dcTipoCuenta, rs, QStringLiteral("NombreTipoCuenta"), QStringLiteral("CodigoTipoCuenta"));
+}
+
+void frmCuentas::fillList(Recordset& rs)
+{
+    if (rs.RecordCount() == 0) {
+        Listadescri->clear();
+        return;
+    }
+    Lbltotal->setText(QString::number(rs.RecordCount()));
+    Listadescri->clear();
+    QList<QTreeWidgetItem*> items;
+    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
+        items << new QTreeWidgetItem({rs.text(QStringLiteral("CtaContable")), rs.text(QStringLiteral("NombreCta"))});
+    Listadescri->addTopLevelItems(items);
+}
+
+void frmCuentas::ListarCuentas()
+{
+    Recordset& rs = deConta().rsBalanceComprob();
+    if (rs.State())
+        rs.Close();
+    rs.Open(QStringLiteral("SELECT * FROM Catalogo where CtaContable LIKE ? escape '\\' order by CtaContable"),
+            {escapeLike(TxtBCuenta->text()) + '%'});
+    fillList(rs);
+}
+
+void frmCuentas::BuscarPorNombre()
+{
+    Recordset& rs = deConta().rsBalanceComprob();
+    if (rs.State())
+        rs.Close();
+    rs.Open(QStringLiteral("SELECT * FROM Catalogo where lower(NombreCta) LIKE lower(?) escape '\\' order by NombreCta"),
+            {'%' + escapeLike(TxtBNombre->text()) + '%'});
+    fillList(rs);
+}
+
+void frmCuentas::refreshList()
+{
+    if (!TxtBNombre->text().isEmpty())
+        BuscarPorNombre();
+    else
+        ListarCuentas();
+}
+
+void frmCuentas::LimpiarCampos()
+{
+    txtCtaContable->clear();
+    txtNombreCta->clear();
+    TxtCtaBanco->clear();
+    txtCtaMayor->clear();
+    OptCk->setChecked(true);
+    lblNombreCta->clear();
+    chkOperable->setChecked(false);
+    txtNivelCta->clear();
+    dcTipoCuenta->setCurrentIndex(-1);
+    refreshList();
+}
+
+bool frmCuentas::HayRegistro() const { return !txtCtaContable->text().isEmpty(); }
+
+void frmCuentas::SeleccionarCuenta()
+{
+    QTreeWidgetItem* item = Listadescri->currentItem();
+    if (Listadescri->topLevelItemCount() == 0 || !item)
+        return;
+    try {
+        cuenta_ = con().Execute(QStringLiteral("SELECT * FROM Catalogo WHERE CtaContable = ?"), {item->text(0)});
+        if (!cuenta_.isEOF())
+            MostrarCuenta();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmCuentas::MostrarCuenta()
+{
+    const Recordset& c = cuenta_;
+    txtCtaContable->setText(c.text(QStringLiteral("CtaContable")));
+    txtNombreCta->setText(c.text(QStringLiteral("NombreCta")).trimmed());
+    txtCtaMayor->setText(c.isNull(QStringLiteral("CtaMayor")) ? QStringLiteral("0") : c.text(QStringLiteral("CtaMayor")));
+    TxtCtaBanco->setText(c.text(QStringLiteral("CtaBanco")));
+    if (c.integer(QStringLiteral("TpoBanco")) == 1)
+        OptCk->setChecked(true);
+    else
+        OptAh->setChecked(true);
+    lblNombreCta->clear();
+    Recordset parent;
+    Utilities::BuscaCuenta(parent, con(), txtCtaMayor->text());
+    if (parent.State() && !parent.isEOF())
+        lblNombreCta->setText(parent.text(QStringLiteral("NombreCta")));
+    chkOperable->setChecked(c.integer(QStringLiteral("Operable")) != 0);
+    txtNivelCta->setText(c.text(QStringLiteral("NivelCuenta")));
+    dcTipoCuenta->setCurrentIndex(-1);
+    if (!c.isNull(QStringLiteral("TipoCta"))) {
+        Recordset t = con().Execute(QStringLiteral("select * from TipoCuenta where CodigoTipoCuenta = ?"),
+                                    {QString::number(c.integer(QStringLiteral("TipoCta")))});
+        if (!t.isEOF())
+            setBoundValue(dcTipoCuenta, t.value(QStringLiteral("CodigoTipoCuenta")));
+    }
+}
+
+bool frmCuentas::ValidarCampos(int tabIndex)
+{
+    const QString code = txtCtaContable->text().trimmed();
+    if (code.isEmpty()) {
+        MsgBox(QStringLiteral("Debe ingresar el código de la cuenta contable."));
+        return false;
+    }
+    if (modo_ == 1) {
+        Recordset found;
+        Utilities::BuscaCuenta(found, con(), code);
+        if (found.State() && !found.isEOF()) {
+            MsgBox(QStringLiteral("Esta cuenta ya esta registrada."));
+            return false;
+        }
+    }
+    if (tabIndex == 1)
+        return false;
+    if (txtNombreCta->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Debe ingresar el nombre de la cuenta que esta creando."));
+        return false;
+    }
+    if (tabIndex == 2)
+        return false;
+    const QString parentCode = txtCtaMayor->text().trimmed();
+    if (!parentCode.isEmpty()) {
+        Recordset parent;
+        Utilities::BuscaCuenta(parent, con(), parentCode);
+        if (!parent.State() || parent.isEOF()) {
+            MsgBox(QStringLiteral("Código de la cuenta de mayor no encontrada."));
+            lblNombreCta->clear();
+            return false;
+        }
+        if (parent.integer(QStringLiteral("Operable")) != 0) {
+            MsgBox(QStringLiteral("No puede asignar una cuenta operable como mayor."));
+            lblNombreCta->clear();
+            return false;
+        }
+        lblNombreCta->setText(parent.text(QStringLiteral("NombreCta")));
+    } else {
+        lblNombreCta->clear();
+    }
+    if (parentCode == code) {
+        MsgBox(QStringLiteral("Error en la cuenta de mayor, no puede ser la misma cuenta."));
+        return false;
+    }
+    // A parent below the account itself would close a loop in the tree.
+    if (modo_ == 2 && !parentCode.isEmpty()) {
+        QSet<QString> seen;
+        QString walk = parentCode;
+        while (!walk.isEmpty() && !seen.contains(walk)) {
+            if (walk == code) {
+                MsgBox(QStringLiteral("Error en la cuenta de mayor, no puede ser una cuenta que depende de esta cuenta."));
+                return false;
+            }
+            seen.insert(walk);
+            walk = con().scalar(QStringLiteral("select CtaMayor from Catalogo where CtaContable = ?"), {walk})
+                       .toString().trimmed();
+        }
+    }
+    if (tabIndex == 3)
+        return false;
+    if (tabIndex == 0) {
+        if (dcTipoCuenta->currentIndex() < 0) {
+            MsgBox(QStringLiteral("Debe seleccionar el tipo de cuenta."));
+            return false;
+        }
+        if (chkOperable->isChecked() && modo_ == 2 &&
+            con().scalar(QStringLiteral("select count(*) from Catalogo where CtaMayor = ?"), {code}).toInt() > 0) {
+            MsgBox(QStringLiteral("No puede marcar como operable una cuenta que tiene cuentas que dependen de ella."));
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmCuentas::btnNuevo_Click()
+{
+    setEditing(true);
+    LimpiarCampos();
+    txtCtaContable->setFocus();
+    modo_ = 1;
+}
+
+void frmCuentas::btnModificar_Click()
+{
+    if (!HayRegistro()) {
+        MsgBox(QStringLiteral("Primero debe seleccionar el registro a modificar."));
+        return;
+    }
+    setEditing(true);
+    txtCtaContable->setEnabled(false);
+    txtNombreCta->setFocus();
+    modo_ = 2;
+}
+
+void frmCuentas::btnCancelar_Click()
+{
+    try {
+        LimpiarCampos();
+        setEditing(false);
+        ListarCuentas();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmCuentas::btnSalir_Click()
+{
+    Retorno::clearTarget(this);
+    closeChildWindow(this);
+}
+
+void frmCuentas::btnOk_Click()
+{
+    try {
+        tipoBanco_ = OptCk->isChecked() ? 1 : 0;
+        if (!ValidarCampos(0))
+            return;
+        const int operable = chkOperable->isChecked() ? 1 : 0;
+        const QVariant type = boundValue(dcTipoCuenta).toString().trimmed().toInt();
+        const QString code = txtCtaContable->text().trimmed();
+        const QString parentCode = txtCtaMayor->text().trimmed();
+        const QString bank = TxtCtaBanco->text().trimmed();
+        if (modo_ == 1) {
+            con().ExecuteAction(
+                QStringLiteral("insert into Catalogo (CtaContable,CtaMayor,NombreCta,FechaCreada,Operable,TipoCta,"
+                               "NivelCuenta,DebitoMensual,CreditoMensual,DebitoAcumulado,CreditoAcumulado,Prestamo,"
+                               "CtaBanco,TpoBanco) values (?,?,?,?,?,?,0,0,0,0,0,0,?,?)"),
+                {code, parentCode, txtNombreCta->text(), QDate::currentDate(), operable, type, bank, tipoBanco_});
+        } else {
+            con().ExecuteAction(
+                QStringLiteral("update Catalogo set CtaMayor=?,NombreCta=?,FechaCreada=?,Operable=?,TipoCta=?,"
+                               "CtaBanco=?,TpoBanco=? where CtaContable=?"),
+                {parentCode, txtNombreCta->text(), QDate::currentDate(), operable, type, bank, tipoBanco_, code});
+        }
+        setEditing(false);
+        ListarCuentas();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+QString frmCuentas::deleteRefusal(const QString& code)
+{
+    // Deleting an account that is still in use would leave children without
+    // a parent and lines that drop out of every report.
+    if (con().scalar(QStringLiteral("select count(*) from Catalogo where CtaMayor = ?"), {code}).toInt() > 0)
+        return QStringLiteral("No se puede eliminar la cuenta debido a que tiene cuentas que dependen de ella.");
+    if (con().scalar(QStringLiteral("select count(*) from Transaccion where CtaContable = ?"), {code}).toInt() > 0)
+        return QStringLiteral("No se puede eliminar la cuenta debido a que existen partidas registradas que la utilizan.");
+    const Recordset r = con().Execute(
+        QStringLiteral("select DebitoMensual, CreditoMensual, DebitoAcumulado, CreditoAcumulado from Catalogo "
+                       "where CtaContable = ?"), {code});
+    if (!r.isEOF())
+        for (const char* f : {"DebitoMensual", "CreditoMensual", "DebitoAcumulado", "CreditoAcumulado"})
+            if (!r.money(QLatin1String(f)).isZero())
+                return QStringLiteral("No se puede eliminar la cuenta debido a que tiene saldos registrados.");
+    return QString();
+}
+
+void frmCuentas::btnBorrar_Click()
+{
+    try {
+        if (!HayRegistro()) {
+            MsgBox(QStringLiteral("Primero debe seleccionar el registro a modificar."));
+            return;
+        }
+        const QString code = txtCtaContable->text().trimmed();
+        const QString refusal = deleteRefusal(code);
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal);
+            return;
+        }
+        if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
+                   QStringLiteral("Cuidado..!")) == MsgResult::Yes) {
+            con().ExecuteAction(QStringLiteral("delete from Catalogo where CtaContable = ?"), {code});
+            LimpiarCampos();
+        }
+        refreshList();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmCuentas::Form_Activate()
+{
+    if (RetornoSeleccion.sCtaRetorno.isEmpty())
+        return;
+    try {
+        if (qobject_cast<QPushButton*>(Retorno::activeControl(this))) {
+            cuenta_ = con().Execute(QStringLiteral("select * from Catalogo where CtaContable = ?"),
+                                    {RetornoSeleccion.sCtaRetorno});
+            if (!cuenta_.isEOF())
+                MostrarCuenta();
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    RetornoSeleccion.sCtaRetorno.clear();
+}
+
+bool frmCuentas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == txtCtaMayor && k->key() == Qt::Key_F5) {
+            WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
+            return true;
+        }
+        // A key going down in the list loads the account selected at that
+        // moment; an arrow moves the selection only afterwards.
+        if (watched == Listadescri)
+            SeleccionarCuenta();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "platform/db/Recordset.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTreeWidget;
+
+// The chart of accounts: create, modify, delete and look up accounts.
+class frmCuentas : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCuentas(QWidget* parent = nullptr);
+
+    QLineEdit* TxtBCuenta;
+    QLineEdit* TxtBNombre;
+    QTreeWidget* Listadescri;
+    QLabel* Lbltotal;
+    QLineEdit* txtCtaContable;
+    QLineEdit* txtNombreCta;
+    QLineEdit* txtCtaMayor;
+    QLabel* lblNombreCta;
+    QComboBox* dcTipoCuenta;
+    QCheckBox* chkOperable;
+    QLineEdit* txtNivelCta;
+    QGroupBox* FrmB;
+    QLineEdit* TxtCtaBanco;
+    QRadioButton* OptCk;
+    QRadioButton* OptAh;
+    QPushButton* btnNuevo;
+    QPushButton* btnModificar;
+    QPushButton* btnBorrar;
+    QPushButton* btnBuscar;
+    QPushButton* btnOk;
+    QPushButton* btnCancelar;
+    QPushButton* btnSalir;
+    QStatusBar* StatusBar1;
+
+    int mode() const { return modo_; }
+    bool ValidarCampos(int tabIndex);
+    // Shows the account of the list's selected item.
+    void SeleccionarCuenta();
+
+    Q_INVOKABLE void Form_Activate();
+
+public slots:
+    void btnNuevo_Click();
+    void btnModificar_Click();
+    void btnBorrar_Click();
+    void btnOk_Click();
+    void btnCancelar_Click();
+    void btnSalir_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LimpiarCampos();
+    void MostrarCuenta();
+    bool HayRegistro() const;
+    void CargarTiposCuenta();
+    void ListarCuentas();
+    void BuscarPorNombre();
+    void refreshList();
+    void fillList(Recordset& rs);
+    void setEditing(bool editing);
+    QString deleteRefusal(const QString& code);
+
+    int modo_ = 0;
+    int tipoBanco_ = 1;
+    Recordset cuenta_;
+};

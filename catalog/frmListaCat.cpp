@@ -1,0 +1,129 @@
+#include "frmListaCat.h"
+
+#include "RetornoSeleccion.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+QRect tw(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+// Typed text is matched literally: its own % and _ are not wildcards.
+QString likeContains(const QString& text)
+{
+    QString t = text;
+    t.replace('\\', QStringLiteral("\\\\")).replace('%', QStringLiteral("\\%")).replace('_', QStringLiteral("\\_"));
+    return '%' + t + '%';
+}
+} // namespace
+
+frmListaCat::frmListaCat(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmListaCat"));
+    setWindowTitle(QStringLiteral("Listado de Catalogo de Cuentas"));
+    setFixedSize(twipsToPixels(6615), twipsToPixels(6405));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    auto* Label1 = new QLabel(QStringLiteral("Buscar:"), this);
+    Label1->setGeometry(tw(120, 240, 855, 255));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setStyleSheet(QStringLiteral("font-weight: bold; color: #400000;"));
+    txtString = new QLineEdit(this);
+    txtString->setObjectName(QStringLiteral("txtString"));
+    txtString->setGeometry(tw(1080, 210, 3255, 315));
+    CmdBuscar = new QPushButton(QStringLiteral("Buscar"), this);
+    CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
+    CmdBuscar->setGeometry(tw(4440, 180, 975, 375));
+    CmdBuscar->setDefault(true);
+    btnCerrar = new QPushButton(QStringLiteral("Cerrar"), this);
+    btnCerrar->setObjectName(QStringLiteral("btnCerrar"));
+    btnCerrar->setGeometry(tw(5520, 180, 975, 375));
+    FlexCont = new QTableWidget(this);
+    FlexCont->setObjectName(QStringLiteral("FlexCont"));
+    FlexCont->setGeometry(tw(120, 720, 6375, 5535));
+    FlexCont->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FlexCont->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FlexCont->setSelectionMode(QAbstractItemView::SingleSelection);
+    FlexCont->verticalHeader()->hide();
+
+    connect(txtString, &QLineEdit::returnPressed, CmdBuscar, &QPushButton::click);
+    connect(CmdBuscar, &QPushButton::clicked, this, &frmListaCat::CmdBuscar_Click);
+    connect(btnCerrar, &QPushButton::clicked, this, &frmListaCat::btnCerrar_Click);
+    connect(FlexCont, &QTableWidget::cellDoubleClicked, this, [this] { FlexCont_DblClick(); });
+
+    FormatGrid();
+    CargarCuentas();
+}
+
+void frmListaCat::FormatGrid()
+{
+    FlexCont->setColumnCount(3);
+    FlexCont->setHorizontalHeaderLabels({QString(), QStringLiteral("Codigo"), QStringLiteral("Descripción de la cuenta")});
+    FlexCont->setColumnWidth(0, 0);
+    FlexCont->setColumnHidden(0, true);
+    FlexCont->setColumnWidth(1, twipsToPixels(1700));
+    FlexCont->setColumnWidth(2, twipsToPixels(4600));
+    FlexCont->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FlexCont->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void frmListaCat::CargarCuentas()
+{
+    WaitCursor wait;
+    try {
+        const QString text = txtString->text().trimmed();
+        Recordset rs = text.isEmpty()
+            ? deConta().ConConta.Execute(
+                  QStringLiteral("Select CtaContable,NombreCta from Catalogo where Operable= 1 order by CtaContable"))
+            : deConta().ConConta.Execute(
+                  QStringLiteral("Select CtaContable,NombreCta from Catalogo where lower(NombreCta) like lower(?) escape '\\' "
+                                 "and Operable=1 order by CtaContable"),
+                  {likeContains(text)});
+        FlexCont->setRowCount(0);
+        for (; !rs.isEOF(); rs.MoveNext()) {
+            const int r = FlexCont->rowCount();
+            FlexCont->insertRow(r);
+            FlexCont->setItem(r, 1, new QTableWidgetItem(rs.text(QStringLiteral("CtaContable"))));
+            FlexCont->setItem(r, 2, new QTableWidgetItem(rs.text(QStringLiteral("NombreCta"))));
+        }
+        // With more than ten rows (heading included) the first account is
+        // current, otherwise the last one.
+        const int rows = FlexCont->rowCount();
+        if (rows > 0)
+            FlexCont->setCurrentCell(rows + 1 > 10 ? 0 : rows - 1, 1);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmListaCat::CmdBuscar_Click() { CargarCuentas(); }
+
+void frmListaCat::FlexCont_DblClick()
+{
+    const int row = FlexCont->currentRow();
+    if (FlexCont->rowCount() > 0 && row >= 0) {
+        const QString code = FlexCont->item(row, 1) ? FlexCont->item(row, 1)->text() : QString();
+        RetornoSeleccion.sCtaRetorno = code;
+        // Written at once only into a plain text box of the registered window.
+        if (auto* box = qobject_cast<QLineEdit*>(Retorno::activeControl(RetornoSeleccion.frmActivo));
+            box && box->inputMask().isEmpty())
+            box->setText(code);
+    }
+    closeChildWindow(this);
+}
+
+void frmListaCat::btnCerrar_Click() { closeChildWindow(this); }
