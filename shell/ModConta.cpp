@@ -3,7 +3,9 @@
 #include "DeConta.h"
 #include "Utilities.h"
 #include "frmMDI.h"
+#include "platform/forms/MessageBox.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace ModConta {
@@ -53,6 +55,98 @@ QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const Q
         out.insert(code, total);
     }
     return out;
+}
+
+namespace {
+const QString kTituloMayoriza = QStringLiteral("CONTA.ModConta.MayorizaPartida");
+
+// The server compared codes ignoring trailing blanks; codes are looked up
+// without them so a line typed with a blank after its code still finds its
+// account.
+QString codigo(const QString& c)
+{
+    QString t = c;
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t;
+}
+
+Recordset cuenta(Connection& con, const QString& code)
+{
+    return con.Execute(QStringLiteral("select CtaContable, CtaMayor, DebitoAcumulado, CreditoAcumulado from Catalogo "
+                                      "where CtaContable = ?"),
+                       {codigo(code)});
+}
+
+// Adds the amounts to every account above the given one. A chart whose
+// parent chain loops back on itself would never end the walk: each account
+// is visited once.
+void sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money credito)
+{
+    QSet<QString> vistas{codigo(desde.text(QStringLiteral("CtaContable")))};
+    QString mayor = codigo(desde.text(QStringLiteral("CtaMayor")));
+    while (!mayor.isEmpty() && !vistas.contains(mayor)) {
+        const Recordset padre = cuenta(con, mayor);
+        if (padre.isEOF())
+            break;
+        const QString code = codigo(padre.text(QStringLiteral("CtaContable")));
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = DebitoAcumulado + ?, "
+                                         "CreditoAcumulado = CreditoAcumulado + ? where CtaContable = ?"),
+                          {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
+        vistas.insert(code);
+        mayor = codigo(padre.text(QStringLiteral("CtaMayor")));
+    }
+}
+} // namespace
+
+bool MayorizaPartida(Recordset& rsLineas) { return MayorizaPartida(deConta().ConConta, rsLineas); }
+
+bool MayorizaPartida(Connection& con, Recordset& rsLineas)
+{
+    if (!rsLineas.State())
+        return true;
+    for (rsLineas.MoveFirst(); !rsLineas.isEOF(); rsLineas.MoveNext()) {
+        const QString code = rsLineas.text(QStringLiteral("CtaContable"));
+        const Money debito = rsLineas.money(QStringLiteral("Debito"));
+        const Money credito = rsLineas.money(QStringLiteral("Credito"));
+        const Recordset rs = cuenta(con, code);
+        if (rs.isEOF()) {
+            MsgBox(QStringLiteral("Cuenta ") + code + QStringLiteral(", no encontrada en catalogo de cuentas contables"),
+                   MsgButtons::OK, MsgIcon::None, kTituloMayoriza);
+            return false;
+        }
+        if (!rs.money(QStringLiteral("DebitoAcumulado")).isZero() || !rs.money(QStringLiteral("CreditoAcumulado")).isZero()) {
+            MsgBox(QStringLiteral("La cuenta ") + rs.text(QStringLiteral("CtaContable")) +
+                   QStringLiteral(" tiene saldo anterior, no puede aplicarsele una Partida Inicial."));
+            return false;
+        }
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = ?, CreditoAcumulado = ? "
+                                         "where CtaContable = ?"),
+                          {QVariant::fromValue(debito), QVariant::fromValue(credito),
+                           codigo(rs.text(QStringLiteral("CtaContable")))});
+        sumaAncestros(con, rs, debito, credito);
+    }
+    return true;
+}
+
+void ReversaPartidaInicial(Connection& con, qint64 partSequencial)
+{
+    Recordset l = con.Execute(
+        QStringLiteral("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?"), {partSequencial});
+    for (; !l.isEOF(); l.MoveNext()) {
+        const Recordset rs = cuenta(con, l.text(QStringLiteral("CtaContable")));
+        if (rs.isEOF())
+            continue;
+        if (rs.money(QStringLiteral("DebitoAcumulado")).isZero() && rs.money(QStringLiteral("CreditoAcumulado")).isZero())
+            continue;
+        const Money debito = -l.money(QStringLiteral("Debito"));
+        const Money credito = -l.money(QStringLiteral("Credito"));
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = DebitoAcumulado + ?, "
+                                         "CreditoAcumulado = CreditoAcumulado + ? where CtaContable = ?"),
+                          {QVariant::fromValue(debito), QVariant::fromValue(credito),
+                           codigo(rs.text(QStringLiteral("CtaContable")))});
+        sumaAncestros(con, rs, debito, credito);
+    }
 }
 
 } // namespace ModConta

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Connection;
+class Recordset;
 
 // Accounting routines shared by the subsystems.
 namespace ModConta {
@@ -24,5 +25,30 @@ Money SaldoPorPrefijo(const QDate& desde, const QDate& hasta, const QString& pre
 // of the range, then each code takes the sum of the line accounts it is a
 // prefix of.
 QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const QDate& hasta, const QStringList& codigos);
+
+// Posts an opening entry ("PI") into the accumulated totals of the chart.
+// rsLineas holds the entry's lines (CtaContable, Debito, Credito) and is
+// walked from its first row. Each line's own account must carry no
+// accumulated total yet: it is set to the line's amounts, and the same
+// amounts are added to every account up its CtaMayor chain. A line on a code
+// missing from the chart, or on an account that already carries a total
+// (also one an earlier line of the same entry has just posted), is refused
+// with its message and the answer is false; the lines posted before it stay
+// written, so the caller rolls its transaction back. No transaction is begun,
+// committed or rolled back here and no error is caught: every statement runs
+// inside the caller's transaction on the given connection (ConConta without
+// one).
+bool MayorizaPartida(Recordset& rsLineas);
+bool MayorizaPartida(Connection& con, Recordset& rsLineas);
+
+// Takes back what the posting of the opening entry with that key added, from
+// its lines as they stand in Transaccion: each line's amounts are subtracted
+// from its account and from every account up the CtaMayor chain, so the
+// totals that other postings left stay as they were. A line whose account no
+// longer carries any accumulated total has already been cleared by a closing
+// process (the reversal of closings zeroes every account, the year-end close
+// the income and expense accounts with their ancestors) and is skipped with
+// its chain. Runs inside the caller's transaction; errors reach the caller.
+void ReversaPartidaInicial(Connection& con, qint64 partSequencial);
 
 } // namespace ModConta

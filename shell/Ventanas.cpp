@@ -1,6 +1,8 @@
 #include "Ventanas.h"
 
 #include "FrmCajaBanco.h"
+#include "catalog/FrmIng.h"
+#include "catalog/frmCalculeNivelCta.h"
 #include "catalog/frmCuentas.h"
 #include "catalog/frmListaCat.h"
 #include "frmCreditos.h"
@@ -19,4 +21,6 @@ void registerWindows()
     r.add(QStringLiteral("FrmCajaBanco"), [] { return new FrmCajaBanco; });
     r.add(QStringLiteral("frmCuentas"), [] { return new frmCuentas; });
     r.add(QStringLiteral("frmListaCat"), [] { return new frmListaCat; });
+    r.add(QStringLiteral("frmCalculeNivelCta"), [] { return new frmCalculeNivelCta; });
+    r.add(QStringLiteral("FrmIng"), [] { return new FrmIng; });
 }

@@ -379,6 +379,105 @@ void frmMDI::applyLevel(int level)
     }
 }
 
+namespace {
+// Opens a window that deals with pending work, when this program has it.
+bool openIfBuilt(const QString& name)
+{
+    WindowRegistry& reg = WindowRegistry::instance();
+    if (!reg.has(name)) {
+        reg.noteRequest(name);
+        return false;
+    }
+    reg.show(name);
+    return true;
+}
+
+Recordset& reopenParameters()
+{
+    Recordset& par = deConta().rsTablaParametroCont();
+    if (par.State())
+        par.Close();
+    par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+    return par;
+}
+
+Recordset& reopenScratch(const QString& sql, const QVariantList& params)
+{
+    Recordset& rs = deConta().rsBalanceComprob();
+    if (rs.State())
+        rs.Close();
+    rs.Open(sql, params);
+    return rs;
+}
+} // namespace
+
+bool frmMDI::RevisaRecibosPendientes(Recordset& par)
+{
+    // Valid receipts of the month not yet sent, whose income code maps to an
+    // account of the chart and has its surcharge type.
+    try {
+        Recordset& rs = reopenScratch(QStringLiteral(
+            "SELECT Recibo.NumRecibo, Recibo.FechaRecibo, ReciboDet.CtaIngreso, Catalogo.NombreCta, CuentaIngreso_A.Tipo, "
+            "CuentaIngreso.CtaContable, Recibo.DescRecibo, ReciboDet.ValorUnitReciboDet AS Credito, "
+            "ReciboDet.ValorUnitReciboDet AS Debito, ReciboDet.Recargo, ReciboDet.Interes "
+            "FROM Recibo INNER JOIN ReciboDet ON Recibo.NumRecibo = ReciboDet.NumRecibo "
+            "INNER JOIN CuentaIngreso ON ReciboDet.CtaIngreso = CuentaIngreso.CtaIngreso "
+            "INNER JOIN Catalogo ON CuentaIngreso.CtaContable = Catalogo.CtaContable "
+            "INNER JOIN CuentaIngreso_A ON CuentaIngreso.CtaIngreso = CuentaIngreso_A.CtaIngreso "
+            "WHERE Recibo.ReciboAnulado = 0 AND Recibo.SentToCont = 0 AND Recibo.FechaRecibo BETWEEN ? AND ? "
+            "ORDER BY ReciboDet.NumRecibo"),
+            {par.date(QStringLiteral("MesActivoInicio")), par.date(QStringLiteral("MesActivoFin"))});
+        if (rs.isEOF())
+            return false;
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return false;
+    }
+    return openIfBuilt(QStringLiteral("frmImpFromTes"));
+}
+
+bool frmMDI::RevisaChequesPendientes(Recordset& par)
+{
+    // Cheque payments of the month not yet sent that have at least one line.
+    try {
+        Recordset& rs = reopenScratch(QStringLiteral(
+            "Select *, CtaEgreso, AmpliaPresEg, CtaEgreso as CtaContable, AmpliaPresEg as Debito, "
+            "AmpliaPresEg as Credito, AmpliaPresEg as Seq from MovPresEgEnc A, MovPresEgDet B "
+            "where FechaMovPresEg between ? and ? and TipoMovPresEg = 'CK' and B.SeqMovPresEg = A.SeqMovPresEg "
+            "and SentToCont = 0 order by FechaMovPresEg"),
+            {par.date(QStringLiteral("MesActivoInicio")), par.date(QStringLiteral("MesActivoFin"))});
+        if (rs.isEOF())
+            return false;
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return false;
+    }
+    return openIfBuilt(QStringLiteral("frmImpFromPres22"));
+}
+
+bool frmMDI::RevisaPartidasDescuadradas()
+{
+    // Entries of the year in process whose lines do not balance, each entry
+    // on its own so that two unbalanced entries can never offset each other.
+    try {
+        const int year = PeriodoActivo.iAnioActivo;
+        Recordset rs = deConta().ConConta.Execute(QStringLiteral(
+            "SELECT Partida.PartSequencial, Partida.FechaPartida, Partida.NumPartida, "
+            "SUM(Transaccion.Debito - Transaccion.Credito) AS saldo, Partida.NumDocumento "
+            "FROM Partida INNER JOIN Transaccion ON Partida.PartSequencial = Transaccion.PartSequencial "
+            "WHERE Partida.FechaPartida BETWEEN ? AND ? "
+            "GROUP BY Partida.PartSequencial, Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento "
+            "HAVING SUM(Transaccion.Debito - Transaccion.Credito) <> 0 ORDER BY Partida.NumPartida"),
+            {QDate(year, 1, 1), QDate(year, 12, 31)});
+        if (rs.isEOF())
+            return false;
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return false;
+    }
+    return openIfBuilt(QStringLiteral("FrmDescua"));
+}
+
 void frmMDI::Form_Load()
 {
     DeConta& de = deConta();
@@ -392,30 +491,41 @@ void frmMDI::Form_Load()
         tarvo.Close();
     tarvo.Open(QStringLiteral("select * from ParamTarvo"));
     setPanelText(4, de.ContaCon.DefaultDatabase());
-    Recordset& par = de.rsTablaParametroCont();
-    if (par.State())
-        par.Close();
-    par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
-    PeriodoActivo.iAnioActivo = qint16(par.date(QStringLiteral("MesActivoInicio")).year());
-    if (par.State())
-        par.Close();
-    par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+    Recordset* par = &reopenParameters();
+    PeriodoActivo.iAnioActivo = qint16(par->date(QStringLiteral("MesActivoInicio")).year());
 
-    // The workstation's address and name for the audit rows.
-    QString ip = QStringLiteral("127.0.0.1");
-    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) {
-            ip = a.toString();
-            break;
+    // Once a transfer has run, a later failure must not undo the load: it is
+    // skipped and the load goes on.
+    bool skipErrors = RevisaRecibosPendientes(*par);
+    auto step = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const DbError&) {
+            if (!skipErrors)
+                throw;
         }
-    }
-    SesionUsuario.vDirIp = ip;
-    SesionUsuario.vComputadora = QHostInfo::localHostName();
-
-    Recordset& bit = de.rsBitacora();
-    if (bit.State())
-        bit.Close();
-    bit.Open(QStringLiteral("Select * from Bitacora limit 1"));
+    };
+    step([&] { par = &reopenParameters(); });
+    step([&] { skipErrors = RevisaChequesPendientes(*par) || skipErrors; });
+    step([&] { RevisaPartidasDescuadradas(); });
+    step([&] {
+        // The workstation's address and name for the audit rows.
+        QString ip = QStringLiteral("127.0.0.1");
+        for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) {
+                ip = a.toString();
+                break;
+            }
+        }
+        SesionUsuario.vDirIp = ip;
+        SesionUsuario.vComputadora = QHostInfo::localHostName();
+    });
+    step([&] {
+        Recordset& bit = de.rsBitacora();
+        if (bit.State())
+            bit.Close();
+        bit.Open(QStringLiteral("Select * from Bitacora limit 1"));
+    });
 }
 
 void frmMDI::showAndLoad()
@@ -432,15 +542,16 @@ void frmMDI::showAndLoad()
 void frmMDI::ImporPar_Click()
 {
     try {
-        DeConta& de = deConta();
-        Recordset& par = de.rsTablaParametroCont();
-        if (par.State())
-            par.Close();
-        par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
-        PeriodoActivo.iAnioActivo = qint16(par.date(QStringLiteral("MesActivoInicio")).year());
-        if (par.State())
-            par.Close();
-        par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+        Recordset* par = &reopenParameters();
+        PeriodoActivo.iAnioActivo = qint16(par->date(QStringLiteral("MesActivoInicio")).year());
+        const bool opened = RevisaRecibosPendientes(*par);
+        try {
+            par = &reopenParameters();
+            RevisaChequesPendientes(*par);
+        } catch (const DbError&) {
+            if (!opened)
+                throw;
+        }
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

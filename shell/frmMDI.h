@@ -3,6 +3,7 @@
 #include <QPointer>
 
 class QAction;
+class Recordset;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -50,6 +51,14 @@ public:
     // The paper texts, exactly as the report window shows them.
     static const QString kPaperPortrait;   // "Papel tamaño carta, Posición Vertical"
     static const QString kPaperLetter;     // "Papel Tamaño Carta, Posicion Vertical"
+
+    // The checks for pending work. Each looks for its work in the period
+    // of the parameter row (or the year in process), asks for the window
+    // that deals with it and says whether that window opened; a check whose
+    // query fails shows the error and opens nothing.
+    bool RevisaRecibosPendientes(Recordset& parametros);
+    bool RevisaChequesPendientes(Recordset& parametros);
+    bool RevisaPartidasDescuadradas();
 
 public slots:
     void ImporPar_Click();

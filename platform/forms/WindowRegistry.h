@@ -37,6 +37,8 @@ public:
     // Every name asked for, in order (tests read it).
     const QStringList& requested() const { return requested_; }
     void clearRequested() { requested_.clear(); }
+    // Records that a window was asked for without showing anything.
+    void noteRequest(const QString& name) { requested_ << name; }
 
 private:
     QHash<QString, Factory> factories_;

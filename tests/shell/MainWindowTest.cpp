@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMenu>
+#include <functional>
 
 class MainWindowDb : public DbTest {
 protected:
@@ -165,4 +166,82 @@ TEST_F(MainWindowDb, LoginAppliesTheLevelOnlyAfterTheLoadAndAFailedLoadLeavesThe
     EXPECT_TRUE(mdi->isVisible());
     EXPECT_FALSE(menuOn("mnuProcesos"));
     EXPECT_TRUE(menuOn("mnuReportes"));
+}
+
+TEST_F(MainWindowDb, PendingWorkChecksAskForTheWindowsThatDealWithIt)
+{
+    const QDate prev(2026, 2, 20), last(2025, 6, 1), now(2026, 3, 20);
+    auto money = [](const char* t) { return QVariant::fromValue(*Money::parse(t)); };
+    struct Case {
+        const char* why;
+        std::function<void(Connection&)> setup;
+        bool tes, pres, descua;
+    };
+    const Case cases[] = {
+        {"demo data: receipts and cheques of the month wait", [](Connection&) {}, true, true, false},
+        {"only a receipt of the previous month waits", [&](Connection& c) {
+             c.ExecuteAction("UPDATE Recibo SET SentToCont = 1");
+             c.ExecuteAction("INSERT INTO Recibo (NumRecibo, FechaRecibo, CtaBanco, ReciboAnulado, SentToCont) "
+                             "VALUES (6001, ?, '', 0, 0)", {prev});
+             c.ExecuteAction("INSERT INTO ReciboDet (NumRecibo, CtaIngreso, ValorUnitReciboDet) VALUES (6001, '11101', ?)",
+                             {money("10")});
+         }, false, true, false},
+        {"the income code has no surcharge type", [](Connection& c) { c.ExecuteAction("DELETE FROM CuentaIngreso_A"); },
+         false, true, false},
+        {"cheques without lines", [](Connection& c) { c.ExecuteAction("DELETE FROM MovPresEgDet"); }, true, false, false},
+        {"payments that are not cheques", [](Connection& c) { c.ExecuteAction("UPDATE MovPresEgEnc SET TipoMovPresEg = 'TR'"); },
+         true, false, false},
+        {"an unbalanced entry of last year", [&](Connection& c) {
+             c.ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                             "VALUES (90, 'PD', 'X-1', ?)", {last});
+             c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (90, '11100101', ?, 0)",
+                             {money("100")});
+         }, true, true, false},
+        {"two offsetting unbalanced entries of the year", [&](Connection& c) {
+             for (int key : {91, 92})
+                 c.ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                                 "VALUES (?, 'PD', 'X-2', ?)", {key, now});
+             c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (91, '11100101', ?, 0)",
+                             {money("10")});
+             c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (92, '11100101', 0, ?)",
+                             {money("10")});
+         }, true, true, true},
+    };
+    for (const Case& k : cases) {
+        // Each case changes the demo data inside a transaction that is then
+        // rolled back; the checks only read.
+        con().BeginTrans();
+        k.setup(con());
+        WindowRegistry::instance().clearRequested();
+        boxes.clear();
+        {
+            frmMDI w;
+            w.Form_Load();
+        }
+        con().RollbackTrans();
+        const QStringList asked = WindowRegistry::instance().requested();
+        EXPECT_EQ(asked.contains("frmImpFromTes"), k.tes) << k.why;
+        EXPECT_EQ(asked.contains("frmImpFromPres22"), k.pres) << k.why;
+        EXPECT_EQ(asked.contains("FrmDescua"), k.descua) << k.why;
+        EXPECT_TRUE(boxes.shown().isEmpty()) << k.why;
+    }
+}
+
+TEST_F(MainWindowDb, AFailingCheckShowsItsErrorAndOpensNothing)
+{
+    con().ExecuteAction("DROP TABLE CuentaIngreso_A");
+    WindowRegistry::instance().clearRequested();
+    boxes.clear();
+    frmMDI w;
+    w.Form_Load();
+    EXPECT_FALSE(WindowRegistry::instance().requested().contains("frmImpFromTes"));
+    EXPECT_TRUE(WindowRegistry::instance().requested().contains("frmImpFromPres22"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
+
+    // "Importar Partidas" repeats the first two checks only.
+    WindowRegistry::instance().clearRequested();
+    boxes.clear();
+    w.ImporPar_Click();
+    EXPECT_EQ(WindowRegistry::instance().requested(), QStringList{"frmImpFromPres22"});
 }
