@@ -87,6 +87,9 @@ protected:
     void campo(QWidget* field, int tabIndex, const QString& hint);
     // Tab order: the fields, then the buttons in their row.
     void ordenTabulacion(const QList<QWidget*>& campos);
+    // The end of the window's construction: browse mode, fields empty, no
+    // row fetched yet.
+    void abrir();
 
     void showEvent(QShowEvent* e) override;
 

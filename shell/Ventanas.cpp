@@ -2,11 +2,17 @@
 
 #include "FrmCajaBanco.h"
 #include "catalog/FrmIng.h"
+#include "reports/frmReportes.h"
 #include "catalog/frmCalculeNivelCta.h"
 #include "catalog/frmCuentas.h"
+#include "catalog/frmMoneda.h"
+#include "catalog/frmTasaCambio.h"
+#include "catalog/frmTipoDoc.h"
+#include "catalog/frmTiposCuenta.h"
 #include "catalog/frmListaCat.h"
 #include "frmCreditos.h"
 #include "frmParametros.h"
+#include "journal/frmPartida.h"
 #include "platform/forms/WindowRegistry.h"
 
 void registerWindows()
@@ -21,6 +27,12 @@ void registerWindows()
     r.add(QStringLiteral("FrmCajaBanco"), [] { return new FrmCajaBanco; });
     r.add(QStringLiteral("frmCuentas"), [] { return new frmCuentas; });
     r.add(QStringLiteral("frmListaCat"), [] { return new frmListaCat; });
+    r.add(QStringLiteral("frmPartida"), [] { return new frmPartida; });
     r.add(QStringLiteral("frmCalculeNivelCta"), [] { return new frmCalculeNivelCta; });
     r.add(QStringLiteral("FrmIng"), [] { return new FrmIng; });
+    r.add(QStringLiteral("frmTipoDoc"), [] { return new frmTipoDoc; });
+    r.add(QStringLiteral("frmTiposCuenta"), [] { return new frmTiposCuenta; });
+    r.add(QStringLiteral("frmMoneda"), [] { return new frmMoneda; });
+    r.add(QStringLiteral("frmTasaCambio"), [] { return new frmTasaCambio; });
+    r.add(QStringLiteral("frmReportes"), [] { return new frmReportes; });
 }

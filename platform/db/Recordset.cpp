@@ -504,6 +504,9 @@ void Recordset::Update()
     for (Row& r : rows_) {
         if (r.id != editRowId_) continue;
         writeRow(r);
+        // Written: the row now stands for what the table holds.
+        r.original = r.values;
+        r.state = RowState::Unchanged;
         break;
     }
     editing_ = false;

@@ -133,7 +133,9 @@ TEST_F(DbLayerDb, OptimisticRecordsetWritesEachRowByItsKey)
     deConta().TablaDocumento();
     rs.Sort("CodigoDoc DESC");
     EXPECT_EQ(rs.text("CodigoDoc"), "R");
-    rs.setValue("NombreDoc", "Recibo de Tesoreria");
+    rs.setValue("NombreDoc", "Recibo");
+    rs.Update();
+    rs.setValue("NombreDoc", "Recibo de Tesoreria");   // a second save of the same row
     rs.MoveNext();   // leaving the row saves it
     EXPECT_EQ(rs.text("CodigoDoc"), "PI");
     rs.Delete();

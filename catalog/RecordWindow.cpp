@@ -1,0 +1,276 @@
+#include "RecordWindow.h"
+
+#include "RetornoSeleccion.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+
+namespace {
+QRect tw(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+Connection& con() { return deConta().ConConta; }
+
+constexpr int kAltoBarra = 330;
+constexpr int kAnchoNav = 555, kAltoNav = 495;
+constexpr int kAnchoBoton = 1095, kAltoBoton = 495, kPasoBoton = 1155;
+} // namespace
+
+RecordWindow::RecordWindow(const Diseno& d, QWidget* parent)
+    : QWidget(parent)
+    , d_(d)
+{
+    setWindowTitle(d.titulo);
+    setFixedSize(twipsToPixels(d.ancho), twipsToPixels(d.alto));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    // The four navigation buttons sit two by two at the right of the fields:
+    // previous and next above, first and last below.
+    const int xNav = d.ancho - 240 - 2 * kAnchoNav - 60;
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(tw(120, 60, xNav - 240, d.altoMarco));
+
+    struct NavDef { const char* name; QStyle::StandardPixmap icono; const char* ayuda; int x, y; };
+    const NavDef navs[4] = {
+        {"btnNav0", QStyle::SP_MediaSkipBackward, "Primer registro", xNav, 180 + kAltoNav + 60},
+        {"btnNav1", QStyle::SP_ArrowLeft, "Registro anterior", xNav, 180},
+        {"btnNav2", QStyle::SP_ArrowRight, "Registro siguiente", xNav + kAnchoNav + 60, 180},
+        {"btnNav3", QStyle::SP_MediaSkipForward, "Último registro", xNav + kAnchoNav + 60, 180 + kAltoNav + 60},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QLatin1String(navs[i].name));
+        b->setIcon(style()->standardIcon(navs[i].icono));
+        b->setToolTip(QString::fromUtf8(navs[i].ayuda));
+        b->setGeometry(tw(navs[i].x, navs[i].y, kAnchoNav, kAltoNav));
+        b->setEnabled(false);
+        setTag(b, QStringLiteral("IE"));
+        connect(b, &QPushButton::clicked, this, [this, i] { btnNav_Click(i); });
+        btnNav[i] = b;
+    }
+
+    const int yBotones = 60 + d.altoMarco + 150;
+    int columna = 0;
+    auto boton = [&](const char* name, const char* texto, const char* tag) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(tw(240 + columna++ * kPasoBoton, yBotones, kAnchoBoton, kAltoBoton));
+        if (*tag)
+            setTag(b, QLatin1String(tag));
+        return b;
+    };
+    btnNuevo = boton("btnNuevo", "Nuevo", "IE");
+    btnModificar = boton("btnModificar", "Modificar", "IE");
+    btnBuscar = boton("btnBuscar", "Buscar", "");
+    btnBuscar->setEnabled(false);
+    btnBorrar = boton("btnBorrar", "Borrar", "IE");
+    btnBorrar->setEnabled(false);
+    btnOk = boton("btnOk", "Aceptar", "AE");
+    btnCancelar = boton("btnCancelar", "Cancelar", "AE");
+    setCausesValidation(btnCancelar, false);
+    btnSalir = boton("btnSalir", "Salir", "IE");
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, height() - twipsToPixels(kAltoBarra), width(), twipsToPixels(kAltoBarra));
+
+    connect(btnNuevo, &QPushButton::clicked, this, &RecordWindow::btnNuevo_Click);
+    connect(btnModificar, &QPushButton::clicked, this, &RecordWindow::btnModificar_Click);
+    connect(btnOk, &QPushButton::clicked, this, &RecordWindow::btnOk_Click);
+    connect(btnCancelar, &QPushButton::clicked, this, &RecordWindow::btnCancelar_Click);
+    connect(btnBorrar, &QPushButton::clicked, this, &RecordWindow::btnBorrar_Click);
+    connect(btnSalir, &QPushButton::clicked, this, &RecordWindow::btnSalir_Click);
+
+    // Picks of the account list land in this window while it is open.
+    Retorno::registerTarget(this);
+}
+
+void RecordWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!colocada_) {
+        colocada_ = true;
+        Utilities::CentraForm(this);
+    }
+}
+
+void RecordWindow::campo(QWidget* field, int tabIndex, const QString& hint)
+{
+    setTag(field, QStringLiteral("AE"));
+    setFocusHint(field, StatusBar1, hint);
+    // The check never keeps the focus: the message is shown and the focus
+    // moves on; Aceptar checks everything again.
+    onLeave(field, [this, field, tabIndex] {
+        // A field that loses the focus because the window is leaving edit
+        // mode is not being left by the user.
+        if (!field->isEnabled())
+            return;
+        try {
+            Valida(tabIndex);
+        } catch (const DbError& e) {
+            MsgBox(e.description());
+        }
+    });
+}
+
+void RecordWindow::ordenTabulacion(const QList<QWidget*>& campos)
+{
+    QList<QWidget*> orden = campos;
+    orden << btnOk << btnCancelar << btnNuevo << btnModificar << btnBorrar << btnSalir << btnNav[Anterior]
+          << btnNav[Siguiente] << btnNav[Primero] << btnNav[Ultimo];
+    for (int i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+}
+
+void RecordWindow::abrir()
+{
+    LimpiarCampos();
+    setEditando(false);
+}
+
+void RecordWindow::setEditando(bool editando)
+{
+    Utilities::BloqueaControles(this, editando ? 0 : 1);
+}
+
+bool RecordWindow::HayRegistro() const { return !codigo()->text().trimmed().isEmpty(); }
+
+bool RecordWindow::existeCodigo(const QString& c) const
+{
+    return con().scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(d_.tabla, d_.clave), {c}).toInt() > 0;
+}
+
+void RecordWindow::btnNav_Click(int index)
+{
+    const QString& t = d_.tabla;
+    const QString& k = d_.clave;
+    QString sql;
+    QVariantList params;
+    switch (index) {
+    case Primero:
+        sql = QStringLiteral("select * from %1 where %2 = (select min(%2) from %1)");
+        break;
+    case Anterior:
+        sql = QStringLiteral("select * from %1 where %2 = (select max(%2) from %1 where %2 < ?)");
+        params << codigo()->text().trimmed();
+        break;
+    case Siguiente:
+        sql = QStringLiteral("select * from %1 where %2 = (select min(%2) from %1 where %2 > ?)");
+        params << codigo()->text().trimmed();
+        break;
+    case Ultimo:
+        sql = QStringLiteral("select * from %1 where %2 = (select max(%2) from %1)");
+        break;
+    default:
+        return;
+    }
+    try {
+        filas_ = con().Execute(sql.arg(t, k), params);
+        // Before the first code, past the last one or on an empty table the
+        // screen simply stays as it is.
+        if (!filas_.isEOF())
+            MostrarRegistro();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void RecordWindow::btnNuevo_Click()
+{
+    setEditando(true);
+    LimpiarCampos();
+    if (d_.focoAlCodigoEnNuevo)
+        codigo()->setFocus();
+    modo_ = 1;
+}
+
+void RecordWindow::btnModificar_Click()
+{
+    if (!HayRegistro()) {
+        MsgBox(QStringLiteral("Primero debe seleccionar el registro a modificar."));
+        return;
+    }
+    setEditando(true);
+    // The code names the row the update goes to, so it cannot be changed.
+    codigo()->setEnabled(false);
+    primerCampoEditable()->setFocus();
+    modo_ = 2;
+}
+
+void RecordWindow::btnOk_Click()
+{
+    try {
+        if (!Valida(0))
+            return;
+        int escritas = 0;
+        try {
+            escritas = Grabar(modo_);
+        } catch (const DbError&) {
+            // Another workstation may have taken the code since it was checked.
+            if (modo_ == 1 && existeCodigo(codigo()->text())) {
+                Valida(1);
+                return;
+            }
+            throw;
+        }
+        if (modo_ == 2 && escritas == 0) {
+            MsgBox(QStringLiteral("El registro %1 ya no existe: otro usuario lo borró. No se grabó ningún cambio.")
+                       .arg(codigo()->text()));
+            return;
+        }
+        setEditando(false);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void RecordWindow::btnCancelar_Click()
+{
+    LimpiarCampos();
+    setEditando(false);
+}
+
+void RecordWindow::btnBorrar_Click()
+{
+    try {
+        if (!HayRegistro()) {
+            MsgBox(d_.sinRegistroBorrar);
+            return;
+        }
+        const QString c = codigo()->text();
+        const QString motivo = MotivoParaNoBorrar(c);
+        if (!motivo.isEmpty()) {
+            MsgBox(motivo);
+            return;
+        }
+        if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
+                   QStringLiteral("Cuidado..!")) != MsgResult::Yes)
+            return;
+        con().ExecuteAction(QStringLiteral("delete from %1 where %2 = ?").arg(d_.tabla, d_.clave), {c});
+        LimpiarCampos();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void RecordWindow::btnSalir_Click()
+{
+    // A window that registered after this one keeps its registration.
+    Retorno::clearTarget(this);
+    closeChildWindow(this);
+}

@@ -1,0 +1,320 @@
+#include "frmMoneda.h"
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+
+namespace {
+QRect tw(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+Connection& con() { return deConta().ConConta; }
+
+bool falla(const QString& mensaje)
+{
+    MsgBox(mensaje);
+    return false;
+}
+
+const QString kCodigo = QStringLiteral("CodigoMoneda");
+const QString kNombre = QStringLiteral("NombreMoneda");
+} // namespace
+
+frmMoneda::frmMoneda(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMoneda"));
+    setWindowTitle(QStringLiteral("Monedas"));
+    setFixedSize(twipsToPixels(8160), twipsToPixels(4410));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    auto etiqueta = [this](const char* texto, int y) {
+        auto* l = new QLabel(QString::fromUtf8(texto), this);
+        l->setGeometry(tw(240, y, 2400, 285));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    auto caja = [this](const char* name, int y, int ancho, int largo) {
+        auto* t = new QLineEdit(this);
+        t->setObjectName(QLatin1String(name));
+        t->setGeometry(tw(2760, y - 15, ancho, 315));
+        t->setMaxLength(largo);
+        setTag(t, QStringLiteral("AE"));
+        return t;
+    };
+    lblCodigoMoneda = etiqueta("Codigo de Moneda:", 600);
+    txtCodigoMoneda = caja("txtCodigoMoneda", 600, 495, 1);
+    // A code is a key: a blank would make a code that looks like none.
+    txtCodigoMoneda->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), txtCodigoMoneda));
+    lblNombreMoneda = etiqueta("Nombre de la Moneda:", 1080);
+    txtNombreMoneda = caja("txtNombreMoneda", 1080, 2000, 10);
+    lblCodigoMoneda->setBuddy(txtCodigoMoneda);
+    lblNombreMoneda->setBuddy(txtNombreMoneda);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFrameShape(QFrame::Box);
+    Shape1->setGeometry(tw(120, 2280, 7920, 1380));
+
+    auto nav = [this](const char* name, QStyle::StandardPixmap icono, const char* ayuda, int x) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setIcon(style()->standardIcon(icono));
+        b->setToolTip(QString::fromUtf8(ayuda));
+        b->setGeometry(tw(x, 2400, 555, 495));
+        setTag(b, QStringLiteral("IE"));
+        return b;
+    };
+    cmdFirst = nav("cmdFirst", QStyle::SP_MediaSkipBackward, "Primer registro", 240);
+    cmdPrevious = nav("cmdPrevious", QStyle::SP_ArrowLeft, "Registro anterior", 855);
+    cmdNext = nav("cmdNext", QStyle::SP_ArrowRight, "Registro siguiente", 1470);
+    cmdLast = nav("cmdLast", QStyle::SP_MediaSkipForward, "Último registro", 2085);
+
+    int columna = 0;
+    auto boton = [&](const char* name, const char* texto, const char* tag) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(tw(240 + columna++ * 1095, 3015, 1035, 495));
+        if (*tag)
+            setTag(b, QLatin1String(tag));
+        return b;
+    };
+    CmdNuevo = boton("CmdNuevo", "Nuevo", "IE");
+    cmdModificar = boton("cmdModificar", "Modificar", "IE");
+    CmdBuscar = boton("CmdBuscar", "Buscar", "");
+    CmdBuscar->setEnabled(false);
+    cmdBorrar = boton("cmdBorrar", "Borrar", "IE");
+    cmdOk = boton("cmdOk", "Aceptar", "AE");
+    cmdCancelar = boton("cmdCancelar", "Cancelar", "AE");
+    setCausesValidation(cmdCancelar, false);
+    CmdSalir = boton("CmdSalir", "Salir", "IE");
+
+    const QList<QWidget*> orden = {txtCodigoMoneda, txtNombreMoneda, cmdOk, cmdCancelar, CmdNuevo, cmdModificar,
+                                   cmdBorrar, CmdSalir, cmdFirst, cmdPrevious, cmdNext, cmdLast};
+    for (int i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
+    auto alSalir = [this](QWidget* campo, int tab) {
+        return [this, campo, tab] {
+            // Losing the focus because the window leaves edit mode is not
+            // the user leaving the box.
+            if (!campo->isEnabled())
+                return;
+            try {
+                Valida(tab);
+            } catch (const DbError& e) {
+                MsgBox(e.description());
+            }
+        };
+    };
+    onLeave(txtCodigoMoneda, alSalir(txtCodigoMoneda, 1));
+    onLeave(txtNombreMoneda, alSalir(txtNombreMoneda, 2));
+
+    connect(cmdFirst, &QPushButton::clicked, this, &frmMoneda::cmdFirst_Click);
+    connect(cmdPrevious, &QPushButton::clicked, this, &frmMoneda::cmdPrevious_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &frmMoneda::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &frmMoneda::cmdLast_Click);
+    connect(CmdNuevo, &QPushButton::clicked, this, &frmMoneda::CmdNuevo_Click);
+    connect(cmdModificar, &QPushButton::clicked, this, &frmMoneda::cmdModificar_Click);
+    connect(cmdBorrar, &QPushButton::clicked, this, &frmMoneda::cmdBorrar_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmMoneda::cmdOk_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmMoneda::cmdCancelar_Click);
+    connect(CmdSalir, &QPushButton::clicked, this, &frmMoneda::CmdSalir_Click);
+
+    // Opening: the command's rows, the first one on screen, browse mode.
+    try {
+        if (rs().State())
+            rs().Close();
+        deConta().Moneda();
+        if (hayFila())
+            rs().MoveFirst();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    MostrarFila();
+    setEditando(false);
+}
+
+void frmMoneda::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!colocada_) {
+        colocada_ = true;
+        Utilities::CentraForm(this);
+    }
+}
+
+Recordset& frmMoneda::rs() const { return deConta().rsMoneda(); }
+
+bool frmMoneda::hayFila() const
+{
+    const Recordset& r = rs();
+    return r.State() && r.RecordCount() > 0 && !r.isEOF() && !r.isBOF();
+}
+
+void frmMoneda::MostrarFila()
+{
+    if (hayFila()) {
+        txtCodigoMoneda->setText(rs().text(kCodigo));
+        txtNombreMoneda->setText(rs().text(kNombre));
+    } else {
+        txtCodigoMoneda->clear();
+        txtNombreMoneda->clear();
+    }
+}
+
+void frmMoneda::setEditando(bool editando)
+{
+    Utilities::BloqueaControles(this, editando ? 0 : 1);
+}
+
+void frmMoneda::mueve(void (*movimiento)(Recordset&))
+{
+    // With no currency there is nothing to move to and nothing to say.
+    if (!rs().State() || rs().RecordCount() == 0)
+        return;
+    movimiento(rs());
+    MostrarFila();
+}
+
+void frmMoneda::cmdFirst_Click() { mueve(&Utilities::MuevePrimero); }
+void frmMoneda::cmdPrevious_Click() { mueve(&Utilities::MueveAnterior); }
+void frmMoneda::cmdNext_Click() { mueve(&Utilities::MueveSiguiente); }
+void frmMoneda::cmdLast_Click() { mueve(&Utilities::MueveUltimo); }
+
+void frmMoneda::CmdNuevo_Click()
+{
+    nuevo_ = true;
+    txtCodigoMoneda->clear();
+    txtNombreMoneda->clear();
+    setEditando(true);
+    txtCodigoMoneda->setFocus();
+}
+
+void frmMoneda::cmdModificar_Click()
+{
+    if (!hayFila()) {
+        MsgBox(QStringLiteral("Primero debe seleccionar el registro a modificar."));
+        return;
+    }
+    nuevo_ = false;
+    setEditando(true);
+    // Exchange rates refer to the currency by its code: only the name changes.
+    txtCodigoMoneda->setEnabled(false);
+    txtNombreMoneda->setFocus();
+}
+
+bool frmMoneda::Valida(int p)
+{
+    const QString codigo = txtCodigoMoneda->text();
+    if (codigo.trimmed().isEmpty())
+        return falla(QStringLiteral("Debe ingresar el código de la moneda."));
+    if (nuevo_ && con().scalar(QStringLiteral("select count(*) from Moneda where CodigoMoneda = ?"), {codigo}).toInt() > 0)
+        return falla(QStringLiteral("Codigo de moneda ya existe."));
+    if (p == 1)
+        return false;
+    if (txtNombreMoneda->text().trimmed().isEmpty())
+        return falla(QStringLiteral("Debe ingresar el nombre de la moneda."));
+    if (p == 2)
+        return false;
+    return true;
+}
+
+void frmMoneda::releeEn(const QString& codigo)
+{
+    Recordset& r = rs();
+    r.Requery();
+    if (r.RecordCount() == 0)
+        return;
+    r.MoveFirst();
+    while (!r.isEOF() && r.text(kCodigo) != codigo)
+        r.MoveNext();
+    if (r.isEOF())
+        r.MoveFirst();
+}
+
+void frmMoneda::cmdOk_Click()
+{
+    try {
+        if (!Valida(0))
+            return;
+        if (!rs().State())
+            throw DbError(QStringLiteral("No se pudo leer la tabla de monedas."));
+        const QString codigo = txtCodigoMoneda->text();
+        const int marca = hayFila() ? rs().Bookmark() : -1;
+        try {
+            if (nuevo_) {
+                rs().AddNew();
+                rs().setValue(kCodigo, codigo);
+            }
+            rs().setValue(kNombre, txtNombreMoneda->text());
+            rs().Update();
+        } catch (const DbError&) {
+            // Nothing stays pending in the recordset: the boxes keep what
+            // was typed and the user may correct it or cancel.
+            rs().CancelUpdate();
+            if (nuevo_ && marca >= 0)
+                rs().setBookmark(marca);
+            throw;
+        }
+        releeEn(codigo);
+        nuevo_ = false;
+        MostrarFila();
+        setEditando(false);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmMoneda::cmdCancelar_Click()
+{
+    // The row that was current before Nuevo or Modificar comes back as stored.
+    nuevo_ = false;
+    MostrarFila();
+    setEditando(false);
+}
+
+void frmMoneda::cmdBorrar_Click()
+{
+    try {
+        if (!hayFila()) {
+            MsgBox(QStringLiteral("Primero debe seleccionar el registro a Eliminar."));
+            return;
+        }
+        if (con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ?"), {rs().text(kCodigo)})
+                .toInt() > 0) {
+            MsgBox(QStringLiteral(
+                "No se puede eliminar la Moneda debido a que existen tasas de cambio registradas que la utilizan."));
+            return;
+        }
+        if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
+                   QStringLiteral("Cuidado..!")) != MsgResult::Yes)
+            return;
+        rs().Delete();
+        // The cursor is then on the row that followed; past the end, on the last.
+        if (rs().isEOF() && rs().RecordCount() > 0)
+            rs().MoveLast();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    MostrarFila();
+}
+
+void frmMoneda::CmdSalir_Click()
+{
+    closeChildWindow(this);
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Recordset;
+
+// Currencies: the rows of the data environment's Moneda recordset, one at a
+// time, with the recordset's own moves, adds, changes and deletes.
+class frmMoneda : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMoneda(QWidget* parent = nullptr);
+
+    QPushButton* cmdFirst;
+    QPushButton* cmdPrevious;
+    QPushButton* cmdNext;
+    QPushButton* cmdLast;
+    QPushButton* CmdNuevo;
+    QPushButton* cmdModificar;
+    QPushButton* CmdBuscar;      // never enabled
+    QPushButton* cmdBorrar;
+    QPushButton* cmdOk;          // "Aceptar"
+    QPushButton* cmdCancelar;
+    QPushButton* CmdSalir;
+    QLabel* lblCodigoMoneda;
+    QLabel* lblNombreMoneda;
+    QLineEdit* txtCodigoMoneda;  // tab index 1
+    QLineEdit* txtNombreMoneda;  // tab index 2
+    QFrame* Shape1;              // frames the row of buttons
+
+    // Checks the boxes in screen order up to the one with that tab index
+    // (0: both); the first failure is shown and ends the chain.
+    bool Valida(int tabIndex);
+
+public slots:
+    void cmdFirst_Click();
+    void cmdPrevious_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    void CmdNuevo_Click();
+    void cmdModificar_Click();
+    void cmdBorrar_Click();
+    void cmdOk_Click();
+    void cmdCancelar_Click();
+    void CmdSalir_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Recordset& rs() const;
+    bool hayFila() const;
+    void MostrarFila();
+    void setEditando(bool editando);
+    void mueve(void (*movimiento)(Recordset&));
+    // Reads the table again and puts the cursor on the currency with that code.
+    void releeEn(const QString& codigo);
+
+    bool nuevo_ = false;     // the boxes hold a currency not yet in the table
+    bool colocada_ = false;
+};

@@ -1,0 +1,358 @@
+#include "frmTasaCambio.h"
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+#include <optional>
+
+namespace {
+QRect tw(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+Connection& con() { return deConta().ConConta; }
+
+bool falla(const QString& mensaje)
+{
+    MsgBox(mensaje);
+    return false;
+}
+
+const QString kMoneda = QStringLiteral("CodigoMoneda");
+const QString kFecha = QStringLiteral("FechaTasaCambio");
+const QString kVenta = QStringLiteral("TasaCambioVenta");
+const QString kCompra = QStringLiteral("TasaCambioCompra");
+const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+const QString kFormatoTasa = QStringLiteral("#,##0.000");
+constexpr int kMarca = Qt::UserRole;   // the recordset bookmark of a grid row
+
+// A rate as typed: a positive number with "." for decimals (at most four)
+// and, optionally, "," between groups of three digits, as the grid shows it.
+std::optional<Money> leeTasa(const QString& texto)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,3}(,\\d{3}){0,3}|\\d{1,12})(\\.\\d{0,4})?$"));
+    const QString t = texto.trimmed();
+    if (!re.match(t).hasMatch())
+        return std::nullopt;
+    const auto m = Money::parse(t);
+    if (!m || *m <= Money())
+        return std::nullopt;
+    return m;
+}
+
+QString tasaTexto(const Recordset& rs, const QString& campo)
+{
+    return rs.isNull(campo) ? QString() : rs.money(campo).format(kFormatoTasa);
+}
+
+// The currency column takes one character, as the code does.
+class DelegadoGrid : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && index.column() == frmTasaCambio::ColMoneda)
+            e->setMaxLength(1);
+        return w;
+    }
+};
+} // namespace
+
+frmTasaCambio::frmTasaCambio(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmTasaCambio"));
+    setWindowTitle(QStringLiteral("Tasas de Cambio de Monedas"));
+    setFixedSize(twipsToPixels(6840), twipsToPixels(6030));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    DG_TasaCambio = new QTableWidget(0, 4, this);
+    DG_TasaCambio->setObjectName(QStringLiteral("DG_TasaCambio"));
+    DG_TasaCambio->setGeometry(tw(120, 120, 6600, 4680));
+    DG_TasaCambio->setHorizontalHeaderLabels(
+        {QStringLiteral("Moneda"), QStringLiteral("Fecha"), QStringLiteral("Valor Venta"), QStringLiteral("Valor Compra ")});
+    DG_TasaCambio->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DG_TasaCambio->setSelectionMode(QAbstractItemView::SingleSelection);
+    DG_TasaCambio->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DG_TasaCambio->setItemDelegate(new DelegadoGrid(DG_TasaCambio));
+    DG_TasaCambio->verticalHeader()->setDefaultSectionSize(twipsToPixels(285));
+    DG_TasaCambio->setColumnWidth(ColMoneda, twipsToPixels(900));
+    DG_TasaCambio->setColumnWidth(ColFecha, twipsToPixels(1400));
+    DG_TasaCambio->setColumnWidth(ColVenta, twipsToPixels(1700));
+    DG_TasaCambio->setColumnWidth(ColCompra, twipsToPixels(1700));
+
+    int columna = 0;
+    auto boton = [&](const char* name, const char* texto, const char* tag) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(tw(120 + columna++ * 1110, 4980, 1035, 495));
+        setTag(b, QLatin1String(tag));
+        return b;
+    };
+    CmdNuevo = boton("CmdNuevo", "Nuevo", "IE");
+    cmdModificar = boton("cmdModificar", "Modificar", "IE");
+    cmdBorrar = boton("cmdBorrar", "Borrar", "IE");
+    cmdOk = boton("cmdOk", "Aceptar", "AE");
+    cmdCancelar = boton("cmdCancelar", "Cancelar", "AE");
+    CmdSalir = boton("CmdSalir", "Salir", "IE");
+
+    // Moving from a cell of the row being edited checks the cells up to it,
+    // as leaving a field does elsewhere; the move itself always happens.
+    connect(DG_TasaCambio, &QTableWidget::currentCellChanged, this, [this](int fila, int col, int filaAntes, int colAntes) {
+        if (pendiente_ < 0 || filaAntes != pendiente_ || colAntes < 0 || (fila == filaAntes && col == colAntes))
+            return;
+        try {
+            Valida(colAntes + 1);
+        } catch (const DbError& e) {
+            MsgBox(e.description());
+        }
+    });
+    connect(CmdNuevo, &QPushButton::clicked, this, &frmTasaCambio::CmdNuevo_Click);
+    connect(cmdModificar, &QPushButton::clicked, this, &frmTasaCambio::cmdModificar_Click);
+    connect(cmdBorrar, &QPushButton::clicked, this, &frmTasaCambio::cmdBorrar_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmTasaCambio::cmdOk_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmTasaCambio::cmdCancelar_Click);
+    connect(CmdSalir, &QPushButton::clicked, this, &frmTasaCambio::CmdSalir_Click);
+
+    try {
+        if (rs().State())
+            rs().Close();
+        deConta().TasaCambio();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    llenaGrid();
+    setEditando(false);
+}
+
+void frmTasaCambio::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!colocada_) {
+        colocada_ = true;
+        Utilities::CentraForm(this);
+    }
+}
+
+Recordset& frmTasaCambio::rs() const { return deConta().rsTasaCambio(); }
+
+void frmTasaCambio::llenaGrid(int marca, int filaSiNoEsta)
+{
+    const QSignalBlocker quieto(DG_TasaCambio);
+    DG_TasaCambio->setRowCount(0);
+    Recordset& r = rs();
+    if (!r.State())
+        return;
+    int elegida = -1;
+    for (r.MoveFirst(); !r.isEOF(); r.MoveNext()) {
+        const int fila = DG_TasaCambio->rowCount();
+        DG_TasaCambio->insertRow(fila);
+        const QString textos[4] = {r.text(kMoneda), r.date(kFecha).toString(kFormatoFecha), tasaTexto(r, kVenta),
+                                   tasaTexto(r, kCompra)};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(textos[c]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (c >= ColVenta)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DG_TasaCambio->setItem(fila, c, item);
+        }
+        DG_TasaCambio->item(fila, 0)->setData(kMarca, r.Bookmark());
+        if (r.Bookmark() == marca)
+            elegida = fila;
+    }
+    const int filas = DG_TasaCambio->rowCount();
+    if (filas == 0)
+        return;
+    if (elegida < 0)
+        elegida = std::clamp(filaSiNoEsta, 0, filas - 1);
+    DG_TasaCambio->setCurrentCell(elegida, 0);
+}
+
+int frmTasaCambio::marcaDeFila(int fila) const
+{
+    const QTableWidgetItem* item = fila >= 0 ? DG_TasaCambio->item(fila, 0) : nullptr;
+    const QVariant v = item ? item->data(kMarca) : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+QString frmTasaCambio::celda(int columna) const
+{
+    const QTableWidgetItem* item = pendiente_ >= 0 ? DG_TasaCambio->item(pendiente_, columna) : nullptr;
+    return item ? item->text() : QString();
+}
+
+void frmTasaCambio::setEditando(bool editando, int fila)
+{
+    pendiente_ = editando ? fila : -1;
+    Utilities::BloqueaControles(this, editando ? 0 : 1);
+    // Rows are chosen in the grid in browse mode too; only the row being
+    // edited takes typing.
+    for (int r = 0; r < DG_TasaCambio->rowCount(); ++r)
+        for (int c = 0; c < 4; ++c)
+            if (QTableWidgetItem* item = DG_TasaCambio->item(r, c))
+                item->setFlags(r == pendiente_ ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable)
+                                               : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    DG_TasaCambio->setEditTriggers(editando ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+}
+
+void frmTasaCambio::CmdNuevo_Click()
+{
+    filaAntes_ = DG_TasaCambio->currentRow();
+    const int fila = DG_TasaCambio->rowCount();
+    {
+        const QSignalBlocker quieto(DG_TasaCambio);
+        DG_TasaCambio->insertRow(fila);
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem;
+            if (c >= ColVenta)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DG_TasaCambio->setItem(fila, c, item);
+        }
+        DG_TasaCambio->setCurrentCell(fila, ColMoneda);
+    }
+    nuevo_ = true;
+    setEditando(true, fila);
+    DG_TasaCambio->setFocus();
+}
+
+void frmTasaCambio::cmdModificar_Click()
+{
+    const int fila = DG_TasaCambio->currentRow();
+    if (marcaDeFila(fila) < 0) {
+        MsgBox(QStringLiteral("Primero debe seleccionar el registro a modificar."));
+        return;
+    }
+    nuevo_ = false;
+    setEditando(true, fila);
+    DG_TasaCambio->setFocus();
+}
+
+bool frmTasaCambio::Valida(int p)
+{
+    if (pendiente_ < 0)
+        return true;
+    const QString moneda = celda(ColMoneda).trimmed();
+    if (moneda.isEmpty())
+        return falla(QStringLiteral("Debe ingresar el código de la moneda."));
+    if (con().scalar(QStringLiteral("select count(*) from Moneda where CodigoMoneda = ?"), {moneda}).toInt() == 0)
+        return falla(QStringLiteral("La moneda %1 no existe. Regístrela primero en Monedas.").arg(moneda));
+    if (p == 1)
+        return false;
+    const QDate fecha = Utilities::LeeFecha(celda(ColFecha));
+    if (!fecha.isValid())
+        return falla(QStringLiteral("Debe ingresar una fecha válida, en la forma dd/mm/aaaa."));
+    // A currency has one pair of rates per date.
+    bool mismaClave = false;
+    if (!nuevo_) {
+        rs().setBookmark(marcaDeFila(pendiente_));
+        mismaClave = rs().text(kMoneda) == moneda && rs().date(kFecha) == fecha;
+    }
+    if (!mismaClave
+        && con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ? and FechaTasaCambio = ?"),
+                        {moneda, fecha})
+                   .toInt() > 0)
+        return falla(QStringLiteral("Ya existe una tasa de cambio de la moneda %1 para el %2.")
+                         .arg(moneda, fecha.toString(kFormatoFecha)));
+    if (p == 2)
+        return false;
+    if (!leeTasa(celda(ColVenta)))
+        return falla(QStringLiteral("El valor de venta debe ser un número mayor que cero, por ejemplo 24.850."));
+    if (p == 3)
+        return false;
+    if (!leeTasa(celda(ColCompra)))
+        return falla(QStringLiteral("El valor de compra debe ser un número mayor que cero, por ejemplo 24.650."));
+    return true;
+}
+
+void frmTasaCambio::cmdOk_Click()
+{
+    try {
+        if (!Valida(0))
+            return;
+        if (!rs().State())
+            throw DbError(QStringLiteral("No se pudo leer la tabla de tasas de cambio."));
+        const QString moneda = celda(ColMoneda).trimmed();
+        const QDate fecha = Utilities::LeeFecha(celda(ColFecha));
+        const Money venta = *leeTasa(celda(ColVenta));
+        const Money compra = *leeTasa(celda(ColCompra));
+        try {
+            if (nuevo_)
+                rs().AddNew();
+            else
+                rs().setBookmark(marcaDeFila(pendiente_));
+            rs().setValue(kMoneda, moneda);
+            rs().setValue(kFecha, fecha);
+            rs().setValue(kVenta, QVariant::fromValue(venta));
+            rs().setValue(kCompra, QVariant::fromValue(compra));
+            rs().Update();
+        } catch (const DbError&) {
+            // Nothing stays pending in the recordset; the grid keeps the
+            // typed row for the user to correct or cancel.
+            rs().CancelUpdate();
+            throw;
+        }
+        // Read again, so that the recordset holds the rows as now stored.
+        rs().Requery();
+        int marca = -1;
+        for (rs().MoveFirst(); !rs().isEOF(); rs().MoveNext())
+            if (rs().text(kMoneda) == moneda && rs().date(kFecha) == fecha) {
+                marca = rs().Bookmark();
+                break;
+            }
+        nuevo_ = false;
+        llenaGrid(marca);
+        setEditando(false);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmTasaCambio::cmdCancelar_Click()
+{
+    // The row being edited goes back to what is stored; a new one goes away.
+    const int fila = pendiente_;
+    const bool eraNueva = nuevo_;
+    nuevo_ = false;
+    llenaGrid(eraNueva ? -1 : marcaDeFila(fila), eraNueva ? filaAntes_ : fila);
+    setEditando(false);
+}
+
+void frmTasaCambio::cmdBorrar_Click()
+{
+    const int fila = DG_TasaCambio->currentRow();
+    const int marca = marcaDeFila(fila);
+    if (marca < 0) {
+        MsgBox(QStringLiteral("Primero debe seleccionar el registro a Eliminar."));
+        return;
+    }
+    try {
+        rs().setBookmark(marca);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    Utilities::BorraRegistro(rs());
+    llenaGrid(marca, fila);
+    setEditando(false);
+}
+
+void frmTasaCambio::CmdSalir_Click()
+{
+    closeChildWindow(this);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QWidget>
+
+class QPushButton;
+class QTableWidget;
+class Recordset;
+
+// Exchange rates: the selling and buying rate of a currency on a date, in a
+// grid over the data environment's TasaCambio recordset. One row at a time
+// is changed: the new one, or the one chosen before Modificar.
+class frmTasaCambio : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmTasaCambio(QWidget* parent = nullptr);
+
+    // Columns of the grid.
+    enum Columna { ColMoneda = 0, ColFecha = 1, ColVenta = 2, ColCompra = 3 };
+
+    QTableWidget* DG_TasaCambio;
+    QPushButton* CmdNuevo;
+    QPushButton* cmdModificar;
+    QPushButton* cmdBorrar;
+    QPushButton* cmdOk;          // "Aceptar"
+    QPushButton* cmdCancelar;
+    QPushButton* CmdSalir;
+
+    // Checks the cells of the row being edited, in column order, up to the
+    // column numbered tabIndex (1 Moneda ... 4 Valor Compra; 0: all). The
+    // first failure is shown and ends the chain.
+    bool Valida(int tabIndex);
+    // The grid row being edited, or -1 in browse mode.
+    int filaEnEdicion() const { return pendiente_; }
+
+public slots:
+    void CmdNuevo_Click();
+    void cmdModificar_Click();
+    void cmdBorrar_Click();
+    void cmdOk_Click();
+    void cmdCancelar_Click();
+    void CmdSalir_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Recordset& rs() const;
+    // Fills the grid from the recordset and selects the row with that
+    // bookmark (or the grid row of that index when it is gone).
+    void llenaGrid(int marca = -1, int filaSiNoEsta = 0);
+    int marcaDeFila(int fila) const;
+    QString celda(int columna) const;
+    void setEditando(bool editando, int fila = -1);
+
+    int pendiente_ = -1;
+    bool nuevo_ = false;
+    int filaAntes_ = -1;     // the row chosen before Nuevo
+    bool colocada_ = false;
+};
