@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libxlsxwriter-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils
+  postgresql xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils unzip
 )
 
 ensure_packages() {

@@ -1,0 +1,67 @@
+#include "rptCatalogo.h"
+
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+
+namespace {
+
+// The flag prints "Si" when set and nothing otherwise (NULL included).
+QString siONada(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.metaType().id() == qMetaTypeId<Money>())
+        return v.value<Money>().isZero() ? QString() : QStringLiteral("Si");
+    return v.toBool() ? QStringLiteral("Si") : QString();
+}
+
+} // namespace
+
+rptCatalogo::rptCatalogo()
+{
+    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
+    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
+    const ReportFont columna{QStringLiteral("Arial"), 9, true};
+    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Catalogo de Cuentas");
+    l.width = 8730;
+    l.margins = {1440, 1440, 1440, 1440};
+    l.orientation = PageOrientation::Portrait;
+    l.font = {QStringLiteral("Arial"), 8.25};
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 2040);
+    ph.label("lblNombreAlcaldia", {}, {2205, 30, 5355, 270}, titulo, ReportAlign::Center);
+    ph.label("Etiqueta11", "Catalogo de Cuentas", {2235, 375, 5295, 270}, subtitulo, ReportAlign::Center);
+    ph.label("Etiqueta1", "Tipo", {105, 1305, 3225, 300}, titulo);
+    ph.label("Etiqueta5", "Codigo de Cuenta", {120, 1680, 1530, 225}, columna);
+    ph.label("Etiqueta4", "Nombre de la cuenta", {1920, 1680, 2445, 225}, columna);
+    ph.label("Etiqueta3", "Cta de Mayor", {5340, 1665, 1260, 240}, columna);
+    ph.label("Etiqueta2", "Operable", {6825, 1665, 915, 240}, columna);
+    ph.label("Etiqueta7", "Nivel", {7800, 1650, 495, 240}, columna);
+    ph.hline(QStringLiteral("Línea1"), 0, 8730, 1905);
+
+    ReportSection& d = l.detail(QStringLiteral("Sección1"), 255);
+    d.field("txtCtaContable", "CtaContable", {150, 0, 1440, 240});
+    d.field("txtNombreCta", "NombreCta", {1890, 0, 2895, 240});
+    d.field("txtCtaMayor", "CtaMayor", {5355, 0, 1125, 240});
+    d.field("txtOperable", "Operable", {6825, 0, 570, 240}).setConverter(siONada);
+    d.field("txtNivelCuenta", "NivelCuenta", {7785, 15, 510, 240});
+
+    ReportSection& pf = l.pageFooter(QStringLiteral("Seccion3"), 495);
+    pf.label("Etiqueta8", "%d", {45, 45, 1440, 240}, pie);
+    pf.label("lblNombreModulo", {}, {1575, 30, 5490, 285}, pie, ReportAlign::Center);
+    pf.label("Etiqueta12", QStringLiteral("Pág."), {7170, 45, 570, 270}, pie, ReportAlign::Right);
+    pf.label("Etiqueta10", "%p", {7875, 60, 390, 240}, pie);
+
+    setDataSource(deConta().rsVistaCatTipo());
+}
+
+void rptCatalogo::Initialize()
+{
+    setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
+    // The design's subtitle line takes the shared report subtitle, which
+    // only the period reports set; it may still hold an earlier report's.
+    setCaption(QStringLiteral("Etiqueta1"), ParametrosReporte.sPeriodoReporte);
+}

@@ -1,0 +1,250 @@
+#include "ReportText.h"
+
+#include "platform/db/Money.h"
+
+#include <QDateTime>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QLocale>
+#include <cmath>
+
+namespace ReportText {
+
+namespace {
+
+bool installed(const QString& family)
+{
+    static QHash<QString, bool> known;
+    const QString key = family.toLower();
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    bool found = false;
+    for (const QString& f : QFontDatabase::families())
+        if (f.compare(family, Qt::CaseInsensitive) == 0) {
+            found = true;
+            break;
+        }
+    known.insert(key, found);
+    return found;
+}
+
+QString stripTrailingZeros(QString s)
+{
+    if (s.contains('.')) {
+        while (s.endsWith('0'))
+            s.chop(1);
+        if (s.endsWith('.'))
+            s.chop(1);
+    }
+    return s;
+}
+
+bool isNumberMask(const QString& mask)
+{
+    return mask.contains('#') || mask.contains('0');
+}
+
+// The old masks write months "mm" and minutes "nn"; Qt writes "MM" and "mm".
+QString qtDateMask(const QString& mask)
+{
+    QString out = mask;
+    for (QChar& c : out) {
+        if (c == 'm') c = 'M';
+        else if (c == 'n') c = 'm';
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<Money> toMoney(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    const int t = v.metaType().id();
+    if (t == qMetaTypeId<Money>())
+        return v.value<Money>();
+    switch (t) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromDouble(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return Money::fromUnits(v.toLongLong());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return Money::parse(v.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// Breaks one paragraph at the width, keeping the blanks inside a line as
+// typed (some captions space their words apart with runs of blanks).
+void wrapParagraph(const QString& text, const QFontMetricsF& fm, int width, QStringList& out)
+{
+    if (fm.horizontalAdvance(text) <= width || width <= 0) {
+        out << text;
+        return;
+    }
+    QStringList tokens;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype j = i;
+        const bool space = text[i] == ' ';
+        while (j < text.size() && (text[j] == ' ') == space)
+            ++j;
+        tokens << text.mid(i, j - i);
+        i = j;
+    }
+    QString line;
+    // A line broken at the width does not keep the blanks it ended with.
+    auto breakLine = [&] {
+        qsizetype end = line.size();
+        while (end > 0 && line[end - 1] == ' ')
+            --end;
+        out << line.left(end);
+        line.clear();
+    };
+    for (const QString& tok : tokens) {
+        if (fm.horizontalAdvance(line + tok) <= width) {
+            line += tok;
+            continue;
+        }
+        if (tok.startsWith(' ')) {   // the break falls on the blanks
+            breakLine();
+            continue;
+        }
+        if (!line.isEmpty())
+            breakLine();
+        // A word wider than the control is cut where the width ends.
+        for (QChar c : tok) {
+            if (!line.isEmpty() && fm.horizontalAdvance(line + c) > width)
+                breakLine();
+            line += c;
+        }
+    }
+    if (!line.isEmpty())
+        out << line;
+}
+
+} // namespace
+
+QString familyFor(const QString& designFamily)
+{
+    if (designFamily.isEmpty() || installed(designFamily))
+        return designFamily;
+    static const struct { const char* design; const char* substitute; } kSubstitutes[] = {
+        {"arial", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},
+        {"ms sans serif", "Liberation Sans"},
+        {"courier", "Liberation Mono"},
+        {"courier new", "Liberation Mono"},
+        {"times new roman", "Liberation Serif"},
+        {"arial narrow", "Liberation Sans Narrow"},
+    };
+    const QString key = designFamily.toLower();
+    for (const auto& s : kSubstitutes)
+        if (key == QLatin1String(s.design) && installed(QString::fromLatin1(s.substitute)))
+            return QString::fromLatin1(s.substitute);
+    return designFamily;
+}
+
+QFont qfont(const ReportFont& f)
+{
+    QFont font(familyFor(f.family));
+    font.setPixelSize(std::max(1, int(std::lround(f.size * 20.0))));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    // Widths are measured once and must hold on every device.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    const QString key = f.family.toLower();
+    font.setStyleHint(key.startsWith(QLatin1String("courier")) ? QFont::TypeWriter
+                      : key.startsWith(QLatin1String("times")) ? QFont::Serif
+                                                                : QFont::SansSerif);
+    return font;
+}
+
+Fitted fit(const QString& text, const ReportFont& font, int width, int height, bool canGrow)
+{
+    Fitted r;
+    const QFont qf = qfont(font);
+    const QFontMetricsF fm(qf);
+    const int lineHeight = int(std::ceil(fm.height()));
+    // The designs were measured on screen, where hinted glyphs run a little
+    // narrower than the printed outlines: a text a hair wider than its
+    // control was whole in the design and stays whole here, running over
+    // the edge by at most a quarter of its font's size.
+    const int room = width + qf.pixelSize() / 4;
+    QStringList lines;
+    for (const QString& paragraph : text.split('\n'))
+        wrapParagraph(paragraph, fm, room, lines);
+    const int fitting = std::max(1, lineHeight > 0 ? height / lineHeight : 1);
+    if (!canGrow && lines.size() > fitting) {
+        lines = lines.mid(0, fitting);
+        r.clipped = true;
+    }
+    r.lines = lines;
+    r.height = int(lines.size()) * lineHeight;
+    return r;
+}
+
+QString formatValue(const QVariant& v, const QString& format)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const int t = v.metaType().id();
+    if (t == QMetaType::QDate || t == QMetaType::QDateTime) {
+        const QDateTime dt = t == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        if (!format.isEmpty() && !isNumberMask(format))
+            return QLocale(QLocale::Spanish).toString(dt, qtDateMask(format));
+        const QString day = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.time() == QTime(0, 0) ? day : day + ' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    if (isNumberMask(format)) {
+        if (const auto m = toMoney(v))
+            return m->format(format);
+        return v.toString();
+    }
+    if (t == qMetaTypeId<Money>())
+        return stripTrailingZeros(v.value<Money>().toDecimalString());
+    if (t == QMetaType::Double || t == QMetaType::Float)
+        return stripTrailingZeros(Money::fromDouble(v.toDouble()).toDecimalString());
+    if (t == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+    return v.toString();
+}
+
+QString expandCodes(const QString& caption, const QDate& printDate, int page, int pageCount)
+{
+    if (!caption.contains('%'))
+        return caption;
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption[i];
+        if (c != '%' || i + 1 >= caption.size()) {
+            out += c;
+            continue;
+        }
+        const QChar code = caption[i + 1];
+        if (code == 'd') out += printDate.toString(QStringLiteral("dd/MM/yyyy"));
+        else if (code == 'p') out += QString::number(page);
+        else if (code == 'P') out += QString::number(pageCount);
+        else if (code == '%') out += '%';
+        else { out += c; continue; }
+        ++i;
+    }
+    return out;
+}
+
+} // namespace ReportText

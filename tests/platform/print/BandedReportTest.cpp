@@ -1,0 +1,210 @@
+#include "platform/print/BandedReport.h"
+
+#include "platform/db/Money.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Report : public BandedReport {
+public:
+    using BandedReport::layout;
+};
+
+Recordset rows(const QStringList& fields, const QVector<QVector<QVariant>>& values)
+{
+    Recordset rs;
+    for (const QString& f : fields)
+        rs.appendField(f);
+    rs.OpenInMemory();
+    for (const auto& v : values)
+        rs.appendRow(v);
+    return rs;
+}
+
+QVariant money(const char* text) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(text))); }
+
+// Items of a page that belong to one section, top to bottom.
+QVector<PrintedItem> itemsOf(const PrintedPage& page, const QString& section)
+{
+    QVector<PrintedItem> out;
+    for (const PrintedItem& i : page.items)
+        if (i.section == section)
+            out << i;
+    return out;
+}
+
+} // namespace
+
+TEST(PrintBanded, FieldsPrintTheirValuesInTheirFormats)
+{
+    struct Case { QVariant value; const char* mask; const char* printed; };
+    const Case cases[] = {
+        {money("-1234.5"), "#,##0.00", "-1,234.50"},
+        {money("-1234.5"), "#,##0.00;(#,##0.00)", "(1,234.50)"},
+        {money("1234.5"), "#,##0.00;(#,##0.00)", "1,234.50"},
+        {money("1234567.5"), "#,###,##0.00", "1,234,567.50"},
+        {money("-98765432.1"), "#,###,###,##0.00", "-98,765,432.10"},
+        {money("1234.5"), "", "1234.5"},
+        {QVariant(qlonglong(-7)), "#,##0.00;(#,##0.00)", "(7.00)"},
+        {QVariant(3), "", "3"},
+        {QVariant(QDate(2026, 3, 5)), "dd/mm/yyyy", "05/03/2026"},
+        {QVariant(QDate(2026, 3, 5)), "", "05/03/2026"},
+        {QVariant(QMetaType(QMetaType::Double)), "#,##0.00", ""},   // NULL prints nothing
+        {QVariant(QStringLiteral("PD-001")), "", "PD-001"},
+    };
+    for (const Case& c : cases) {
+        Report r;
+        r.layout().detail("Detalle", 255).field("txtValor", "Valor", {0, 0, 2000, 240}, QString::fromLatin1(c.mask));
+        r.setRows(rows({"Valor"}, {{c.value}}));
+        const PrintedDocument doc = r.layOut();
+        EXPECT_EQ(doc.texts("txtValor"), QStringList{QString::fromUtf8(c.printed)}) << c.mask;
+    }
+}
+
+TEST(PrintBanded, SectionsStayWholeWithPageHeaderAndFooterOnEveryPage)
+{
+    // Letter paper with one-inch margins leaves 12960 twips; the page header
+    // (1000) and footer (500) leave 11460, room for 11 details of 1000.
+    Report r;
+    ReportLayout& l = r.layout();
+    l.title = QStringLiteral("Prueba");
+    l.reportHeader("Encabezado", 0);   // empty: prints nothing
+    l.pageHeader("Cabecera", 1000).label("lblTitulo", "Listado", {0, 0, 4000, 300});
+    l.detail("Detalle", 1000).field("txtCodigo", "Codigo", {0, 0, 2000, 240});
+    ReportSection& pie = l.pageFooter("Pie", 500);
+    pie.label("lblPagina", QStringLiteral("Pág. %p de %P"), {0, 0, 3000, 240});
+    pie.label("lblFecha", "%d", {4000, 0, 1500, 240});
+    // Too tall for what the last page leaves: it moves to a page of its own.
+    l.reportFooter("Final", 4000).label("lblFin", "Fin del listado", {0, 0, 3000, 240});
+
+    QVector<QVector<QVariant>> values;
+    for (int i = 1; i <= 30; ++i)
+        values << QVector<QVariant>{QStringLiteral("C%1").arg(i, 2, 10, QChar('0'))};
+    r.setRows(rows({"Codigo"}, values));
+    r.setPrintDate(QDate(2026, 2, 7));
+    const PrintedDocument doc = r.layOut();
+
+    ASSERT_EQ(doc.pageCount(), 4);
+    const int footerTop = 15840 - 1440 - 500;
+    QStringList codes;
+    for (const PrintedPage& p : doc.pages) {
+        EXPECT_EQ(p.texts("lblTitulo"), QStringList{"Listado"}) << p.number;
+        EXPECT_EQ(p.find("lblTitulo")->rect.top(), 1440) << p.number;
+        EXPECT_EQ(p.texts("lblPagina"), QStringList{QStringLiteral("Pág. %1 de 4").arg(p.number)});
+        EXPECT_EQ(p.texts("lblFecha"), QStringList{"07/02/2026"});
+        EXPECT_EQ(p.find("lblPagina")->rect.top(), footerTop);
+        EXPECT_TRUE(itemsOf(p, "Encabezado").isEmpty());
+        for (const PrintedItem& i : itemsOf(p, "Detalle"))
+            EXPECT_LE(i.rect.top() + 1000, footerTop) << i.text.toStdString();
+        codes << p.texts("txtCodigo");
+    }
+    EXPECT_EQ(doc.pages[0].texts("txtCodigo").size(), 11);
+    EXPECT_EQ(doc.pages[2].texts("txtCodigo").size(), 8);
+    EXPECT_EQ(codes.size(), 30);
+    EXPECT_EQ(codes.first(), "C01");
+    EXPECT_EQ(codes.last(), "C30");
+    EXPECT_EQ(doc.texts("lblFin"), QStringList{"Fin del listado"});
+    EXPECT_TRUE(doc.pages[3].texts("txtCodigo").isEmpty());
+    EXPECT_EQ(doc.pages[3].find("lblFin")->rect.top(), 1440 + 1000);
+
+    // Without rows: headers and footers only, on one page.
+    r.setRows(rows({"Codigo"}, {}));
+    const PrintedDocument empty = r.layOut();
+    ASSERT_EQ(empty.pageCount(), 1);
+    EXPECT_TRUE(empty.texts("txtCodigo").isEmpty());
+    EXPECT_EQ(empty.texts("lblFin").size(), 1);
+    EXPECT_EQ(empty.texts("lblPagina"), QStringList{QStringLiteral("Pág. 1 de 1")});
+}
+
+TEST(PrintBanded, LongTextIsCutAtItsControlUnlessItCanGrow)
+{
+    const QString longText = QStringLiteral(
+        "Pago de planilla de sueldos y salarios del personal permanente de la municipalidad correspondiente al mes");
+    for (const bool grow : {false, true}) {
+        Report r;
+        ReportSection& d = r.layout().detail("Detalle", 500);
+        d.field("txtDescripcion", "Descripcion", {100, 0, 2000, 240}).setCanGrow(grow);
+        d.field("txtDebajo", "Codigo", {100, 260, 1000, 240});
+        r.setRows(rows({"Codigo", "Descripcion"}, {{"A", longText}, {"B", "Corto"}}));
+        const PrintedDocument doc = r.layOut();
+        const PrintedPage& p = doc.pages[0];
+        const QVector<PrintedItem> descr = itemsOf(p, "Detalle");
+        ASSERT_EQ(descr.size(), 4);
+        const PrintedItem& first = descr[0];
+        const PrintedItem& below = descr[1];
+        const PrintedItem& second = descr[2];
+        const int top = 1440;
+        if (!grow) {
+            EXPECT_TRUE(first.clipped);
+            EXPECT_FALSE(first.text.contains('\n'));
+            EXPECT_TRUE(longText.startsWith(first.text));
+            EXPECT_LT(first.text.size(), longText.size());
+            EXPECT_EQ(first.rect.height(), 240);
+            EXPECT_EQ(below.rect.top(), top + 260);
+            EXPECT_EQ(second.rect.top(), top + 500);
+        } else {
+            EXPECT_FALSE(first.clipped);
+            EXPECT_EQ(QString(first.text).replace('\n', ' '), longText);
+            const int growth = first.rect.height() - 240;
+            EXPECT_GT(growth, 240);
+            EXPECT_EQ(below.rect.top(), top + 260 + growth);
+            EXPECT_EQ(second.rect.top(), top + 500 + growth);
+        }
+        EXPECT_EQ(second.text, "Corto");
+        EXPECT_FALSE(second.clipped);
+    }
+}
+
+TEST(PrintBanded, GroupsOnAFieldSumTheirRowsAndTheReportSumsAll)
+{
+    Report r;
+    ReportLayout& l = r.layout();
+    ReportGroup& g = l.groupOnField("CtaMayor");
+    g.header("Grupo", 300).field("txtMayor", "CtaMayor", {0, 0, 1500, 240});
+    g.footer("PieGrupo", 300).sum("fnSaldo", "Saldo", {3000, 0, 1500, 240}, "#,##0.00;(#,##0.00)");
+    l.detail("Detalle", 255).field("txtSaldo", "Saldo", {3000, 0, 1500, 240}, "#,##0.00;(#,##0.00)");
+    l.reportFooter("Totales", 300).sum("fnTotal", "Saldo", {3000, 0, 1500, 240}, "#,##0.00;(#,##0.00)");
+    r.setRows(rows({"CtaMayor", "Saldo"}, {{"111", money("100.25")},
+                                           {"111", money("-300")},
+                                           {"112", money("50")},
+                                           {"112", QVariant()},
+                                           {"211", money("1000000")}}));
+    const PrintedDocument doc = r.layOut();
+    EXPECT_EQ(doc.texts("txtMayor"), (QStringList{"111", "112", "211"}));
+    EXPECT_EQ(doc.texts("fnSaldo"), (QStringList{"(199.75)", "50.00", "1,000,000.00"}));
+    EXPECT_EQ(doc.texts("txtSaldo"), (QStringList{"100.25", "(300.00)", "50.00", "", "1,000,000.00"}));
+    EXPECT_EQ(doc.texts("fnTotal"), QStringList{"999,850.25"});
+}
+
+TEST(PrintBanded, ParentRowsHeadTheirChildRowsAndFootTheirSums)
+{
+    auto child = [](const QVector<QVector<QVariant>>& values) {
+        auto rs = RecordsetPtr::create(rows({"Cuenta", "Debito"}, values));
+        return QVariant::fromValue(rs);
+    };
+    Report r;
+    ReportLayout& l = r.layout();
+    ReportGroup& g = l.groupOnChild("Lineas");
+    g.header("Partida", 300).field("txtNumero", "Numero", {0, 0, 1000, 240});
+    g.footer("Total", 300).sum("fnDebito", "Debito", {3000, 0, 1500, 240}, "#,##0.00");
+    ReportSection& d = l.detail("Linea", 255);
+    d.field("txtNumeroLinea", "Numero", {0, 0, 800, 240});   // the parent's field, repeated
+    d.field("txtCuenta", "Cuenta", {1000, 0, 1500, 240});
+    r.setRows(rows({"Numero", "Lineas"}, {{"1", child({{"111", money("10.10")}, {"112", money("0.90")}})},
+                                          {"2", child({})},
+                                          {"3", child({{"211", money("-5")}})}}));
+    const PrintedDocument doc = r.layOut();
+    EXPECT_EQ(doc.texts("txtNumero"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(doc.texts("txtCuenta"), (QStringList{"111", "112", "211"}));
+    EXPECT_EQ(doc.texts("txtNumeroLinea"), (QStringList{"1", "1", "3"}));
+    EXPECT_EQ(doc.texts("fnDebito"), (QStringList{"11.00", "0.00", "-5.00"}));
+
+    // Header, its lines, then its footer, entry after entry.
+    QStringList order;
+    for (const PrintedItem& i : doc.pages[0].items)
+        if (i.name == "txtNumero" || i.name == "txtCuenta" || i.name == "fnDebito")
+            order << i.text;
+    EXPECT_EQ(order, (QStringList{"1", "111", "112", "11.00", "2", "0.00", "3", "211", "-5.00"}));
+}
