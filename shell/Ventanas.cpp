@@ -12,6 +12,7 @@
 #include "catalog/frmListaCat.h"
 #include "frmCreditos.h"
 #include "frmParametros.h"
+#include "journal/FrmDescua.h"
 #include "journal/frmPartida.h"
 #include "platform/forms/WindowRegistry.h"
 
@@ -28,6 +29,7 @@ void registerWindows()
     r.add(QStringLiteral("frmCuentas"), [] { return new frmCuentas; });
     r.add(QStringLiteral("frmListaCat"), [] { return new frmListaCat; });
     r.add(QStringLiteral("frmPartida"), [] { return new frmPartida; });
+    r.add(QStringLiteral("FrmDescua"), [] { return new FrmDescua; });
     r.add(QStringLiteral("frmCalculeNivelCta"), [] { return new frmCalculeNivelCta; });
     r.add(QStringLiteral("FrmIng"), [] { return new FrmIng; });
     r.add(QStringLiteral("frmTipoDoc"), [] { return new frmTipoDoc; });

@@ -340,6 +340,7 @@ void frmMDI::reportRequest(int kind, const QString& title, const QString& paper,
 
 void frmMDI::applyLevel(int level)
 {
+    level_ = level;
     auto enableMenu = [this](const char* name) {
         if (QMenu* m = menu(QLatin1String(name)))
             m->menuAction()->setEnabled(true);

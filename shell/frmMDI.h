@@ -31,6 +31,10 @@ public:
 
     // Enables menus and toolbar buttons for a user level; never disables.
     void applyLevel(int level);
+    // The level applied, or -1 before the login applied one.
+    int level() const { return level_; }
+    // Whether the user may enter and delete entries (levels 0 to 2).
+    bool mayEnterEntries() const { return level_ >= 0 && level_ <= 2; }
 
     // Menu items and toolbar buttons by their names (tests drive them).
     QAction* item(const QString& name) const;
@@ -78,4 +82,5 @@ private:
     QList<QAction*> buttons_;
     QList<QLabel*> panels_;
     ReportRequest lastRequest_;
+    int level_ = -1;
 };

@@ -1,0 +1,228 @@
+#include "FrmDescua.h"
+
+#include "Partidas.h"
+#include "frmPartida.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+#include "shell/frmMDI.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+QRect tw(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+// The balance as plain number text: no grouping, no fixed decimals.
+QString plainNumber(const Money& m)
+{
+    QString t = m.toDecimalString();
+    while (t.contains('.') && (t.endsWith('0') || t.endsWith('.')))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+} // namespace
+
+FrmDescua::FrmDescua(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmDescua"));
+    setWindowTitle(QStringLiteral(".:: Verifique estas Partidas ::."));
+    setFixedSize(twipsToPixels(6645), twipsToPixels(6840));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
+    setPalette(pal);
+
+    auto* band = new QLabel(QStringLiteral(".:::  Verifique estas Partidas ::."), this);
+    band->setGeometry(tw(0, 0, 6645, 435));
+    band->setAlignment(Qt::AlignCenter);
+    band->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: 18pt 'Arial';"));
+    auto* note = new QLabel(QStringLiteral("Doble Click para Seleccionar la partida"), this);
+    note->setGeometry(tw(120, 450, 6495, 255));
+
+    GridBanco = new QTableWidget(this);
+    GridBanco->setObjectName(QStringLiteral("GridBanco"));
+    GridBanco->setGeometry(tw(120, 720, 6495, 5295));
+    GridBanco->verticalHeader()->hide();
+    GridBanco->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Only the tick boxes change; every cell's text is read-only.
+    GridBanco->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(GridBanco, &QTableWidget::cellDoubleClicked, this, [this] { GridBanco_DblClick(); });
+
+    auto button = [this](const char* name, const QString& text, int x) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(tw(x, 6180, 1095, 495));
+        return b;
+    };
+    CmdEliminar = button("CmdEliminar", QStringLiteral("&Eliminar"), 120);
+    CmdGuardar = button("CmdGuardar", QStringLiteral("&Guardar"), 2775);
+    CmdSalir = button("CmdSalir", QStringLiteral("&Salir"), 5520);
+    connect(CmdEliminar, &QPushButton::clicked, this, &FrmDescua::CmdEliminar_Click);
+    connect(CmdSalir, &QPushButton::clicked, this, &FrmDescua::CmdSalir_Click);
+
+    try {
+        FormatGrid();
+        CargaPartidas();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    refreshPermission();
+}
+
+void FrmDescua::FormatGrid()
+{
+    GridBanco->clear();
+    GridBanco->setColumnCount(5);
+    GridBanco->setHorizontalHeaderLabels(
+        {QStringLiteral("ID"), QStringLiteral("Fecha"), QStringLiteral("# Partida"), QStringLiteral("# Doc"), QStringLiteral("Saldo")});
+    const int widths[5] = {600, 1200, 1200, 1220, 1420};
+    for (int c = 0; c < 5; ++c)
+        GridBanco->setColumnWidth(c, twipsToPixels(widths[c]));
+    GridBanco->setRowCount(0);
+    addRow({});
+}
+
+void FrmDescua::addRow(const QStringList& cells)
+{
+    // The last row stays the empty one; a new entry takes its place.
+    int row = GridBanco->rowCount();
+    GridBanco->insertRow(row);
+    for (int c = 0; c < 5; ++c) {
+        auto* item = new QTableWidgetItem(cells.value(c));
+        item->setFlags(c == 0 ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable)
+                              : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        if (c == 0)
+            item->setCheckState(Qt::Unchecked);
+        GridBanco->setItem(row, c, item);
+    }
+}
+
+void FrmDescua::CargaPartidas()
+{
+    // Each entry is summed on its own, so two unbalanced entries never
+    // offset each other.
+    const int year = PeriodoActivo.iAnioActivo;
+    Recordset& rs = deConta().rsBalanceComprob();
+    if (rs.State())
+        rs.Close();
+    rs.Open(QStringLiteral(
+                "SELECT Partida.FechaPartida, Partida.NumPartida, SUM(Transaccion.Debito - Transaccion.Credito) AS saldo, "
+                "Partida.NumDocumento, Partida.PartSequencial FROM Partida INNER JOIN Transaccion "
+                "ON Partida.PartSequencial = Transaccion.PartSequencial WHERE Partida.FechaPartida BETWEEN ? AND ? "
+                "GROUP BY Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento, Partida.PartSequencial "
+                "HAVING SUM(Transaccion.Debito - Transaccion.Credito) <> 0 ORDER BY Partida.NumPartida"),
+            {QDate(year, 1, 1), QDate(year, 12, 31)});
+    GridBanco->setRowCount(0);
+    auto cellsOf = [](const Recordset& r, const QString& saldo) {
+        return QStringList{r.text(QStringLiteral("PartSequencial")), r.text(QStringLiteral("FechaPartida")),
+                           r.text(QStringLiteral("NumPartida")), r.text(QStringLiteral("NumDocumento")), saldo};
+    };
+    for (; !rs.isEOF(); rs.MoveNext())
+        addRow(cellsOf(rs, plainNumber(rs.money(QStringLiteral("saldo")))));
+    addRow({});
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT FechaPartida, NumPartida, NumDocumento, PartSequencial From Partida "
+                           "WHERE PartSequencial NOT IN (SELECT PartSequencial FROM Transaccion)"));
+    for (; !rs.isEOF(); rs.MoveNext())
+        addRow(cellsOf(rs, QStringLiteral("Incompleta")));
+}
+
+void FrmDescua::setTicked(int row, bool ticked)
+{
+    if (QTableWidgetItem* item = GridBanco->item(row - 1, 0))
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool FrmDescua::isTicked(int row) const
+{
+    const QTableWidgetItem* item = GridBanco->item(row - 1, 0);
+    return item && item->checkState() == Qt::Checked;
+}
+
+void FrmDescua::refreshPermission()
+{
+    // Deleting entries is for the users who may enter them; before the
+    // login has applied a level the button waits.
+    const frmMDI* mdi = frmMDI::instance();
+    CmdEliminar->setEnabled(!mdi || mdi->level() < 0 || mdi->mayEnterEntries());
+}
+
+void FrmDescua::Form_Activate() { refreshPermission(); }
+
+void FrmDescua::CmdEliminar_Click()
+{
+    const frmMDI* mdi = frmMDI::instance();
+    if (mdi && !mdi->mayEnterEntries()) {
+        MsgBox(QStringLiteral("No tiene permiso para eliminar partidas."));
+        refreshPermission();
+        return;
+    }
+    if (MsgBox(QStringLiteral("Desea Eliminar las Partidas seleccionadas?"), MsgButtons::YesNo, MsgIcon::Question,
+               QStringLiteral("TESORERIA")) != MsgResult::Yes)
+        return;
+    Connection& con = deConta().ConConta;
+    const int rows = GridBanco->rowCount();
+    for (int row = 1; row <= rows; ++row) {
+        const QString id = GridBanco->item(row - 1, 0) ? GridBanco->item(row - 1, 0)->text().trimmed() : QString();
+        if (!isTicked(row) || id.isEmpty())
+            continue;
+        try {
+            // The journal window's own delete: one transaction per entry,
+            // the hand-over flags and an opening entry's posting put back.
+            const qint64 key = id.toLongLong();
+            Recordset before = con.Execute(
+                QStringLiteral("select Partida.NumDocumento, (select sum(Debito) from Transaccion "
+                               "where Transaccion.PartSequencial = Partida.PartSequencial) as Debitos "
+                               "from Partida where Partida.PartSequencial = ?"), {key});
+            if (before.isEOF())
+                continue;
+            const QString numero = before.text(QStringLiteral("NumDocumento"));
+            const Money debitos = before.money(QStringLiteral("Debitos"));
+            const Partidas::Resultado r = Partidas::Borra(con, key);
+            if (!r.hecho) {
+                if (!r.rechazo.isEmpty())
+                    MsgBox(r.rechazo);
+                continue;
+            }
+            try {
+                Partidas::EscribeBitacora(deConta().ConBit, Partidas::Accion::Borrada, numero, debitos);
+            } catch (const DbError& e) {
+                MsgBox(e.description());
+            }
+        } catch (const DbError& e) {
+            MsgBox(e.description());
+        }
+    }
+    try {
+        FormatGrid();
+        CargaPartidas();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void FrmDescua::CmdSalir_Click() { closeChildWindow(this); }
+
+void FrmDescua::GridBanco_DblClick()
+{
+    const int row = GridBanco->currentRow();
+    const QTableWidgetItem* item = row >= 0 ? GridBanco->item(row, 0) : nullptr;
+    if (!item || item->text().trimmed().isEmpty())
+        return;
+    WindowRegistry& reg = WindowRegistry::instance();
+    auto* partida = qobject_cast<frmPartida*>(reg.find(QStringLiteral("frmPartida")));
+    if (!partida)
+        partida = qobject_cast<frmPartida*>(reg.show(QStringLiteral("frmPartida")));
+    if (partida)
+        partida->CargaDatos2(item->text().trimmed().toLongLong());
+}

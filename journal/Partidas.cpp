@@ -1,0 +1,263 @@
+#include "Partidas.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "shell/Inicio.h"
+#include "shell/ModConta.h"
+
+namespace Partidas {
+
+namespace {
+
+// The server compared texts ignoring trailing blanks; codes and document
+// numbers are stored and compared without them so that comparisons keep
+// that meaning on both engines.
+QString sinBlancosFinales(const QString& s)
+{
+    QString t = s;
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t;
+}
+
+QVariant dinero(Money m) { return QVariant::fromValue(m); }
+
+Resultado rechazo(const QString& mensaje)
+{
+    Resultado r;
+    r.rechazo = mensaje;
+    return r;
+}
+
+// One change, one transaction: a refusal rolls back as an error does, so a
+// refused or failed change leaves neither header, lines, counter nor totals.
+template <class Cuerpo>
+Resultado enTransaccion(Connection& con, Cuerpo cuerpo)
+{
+    con.BeginTrans();
+    try {
+        Resultado r = cuerpo();
+        if (r.hecho)
+            con.CommitTrans();
+        else
+            con.RollbackTrans();
+        return r;
+    } catch (...) {
+        if (con.inTransaction()) {
+            // The first error is the one the user must see; a connection
+            // that has gone away fails its rollback as well.
+            try {
+                con.RollbackTrans();
+            } catch (const DbError&) {
+            }
+        }
+        throw;
+    }
+}
+
+// The period in process read inside the transaction by a statement that also
+// locks the parameter row, so a month-end closing running at the same moment
+// either has committed its new period before this change reads it or waits
+// until this change has committed.
+Recordset periodoBloqueado(Connection& con)
+{
+    return con.Execute(QStringLiteral("update ParametroCont set MesActivoInicio = MesActivoInicio "
+                                      "returning MesActivoInicio, MesActivoFin"));
+}
+
+QString fueraDelPeriodo(const QDate& fecha, const Recordset& p, const QString& anterior)
+{
+    const QDate inicio = p.date(QStringLiteral("MesActivoInicio"));
+    const QDate fin = p.date(QStringLiteral("MesActivoFin"));
+    if (!inicio.isValid() || !fin.isValid())
+        return kSinPeriodo;
+    if (!fecha.isValid() || fecha < inicio)
+        return anterior;
+    if (fecha > fin)
+        return kFechaPosterior;
+    return {};
+}
+
+void insertaLineas(Connection& con, qint64 llave, const QVector<Linea>& lineas)
+{
+    for (const Linea& l : lineas) {
+        const QString cuenta = sinBlancosFinales(l.cuenta);
+        if (cuenta.trimmed().isEmpty())
+            continue;
+        con.ExecuteAction(QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                         "values (?, ?, ?, ?)"),
+                          {llave, cuenta, dinero(l.debito), dinero(l.credito)});
+    }
+}
+
+// An opening entry posts the lines just written into the accumulated totals.
+bool mayoriza(Connection& con, const QVector<Linea>& lineas)
+{
+    Recordset rsLineas;
+    rsLineas.appendField(QStringLiteral("CtaContable"));
+    rsLineas.appendField(QStringLiteral("Debito"));
+    rsLineas.appendField(QStringLiteral("Credito"));
+    rsLineas.OpenInMemory();
+    for (const Linea& l : lineas)
+        if (!l.cuenta.trimmed().isEmpty())
+            rsLineas.appendRow({sinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
+    return ModConta::MayorizaPartida(con, rsLineas);
+}
+
+bool esTipo(const QString& codigo, const QString& tipo) { return sinBlancosFinales(codigo) == tipo; }
+
+} // namespace
+
+QString MensajeDuplicado(const QString& nombreTipo, const QString& numero)
+{
+    return QLatin1Char(' ') + nombreTipo + QLatin1Char(' ') + numero + QStringLiteral(" ya existe. No puede haber duplicados.");
+}
+
+bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero, qint64 excepto)
+{
+    const Recordset rs = con.Execute(QStringLiteral("select PartSequencial from Partida where TipoDocumento = ? "
+                                                    "and NumDocumento = ? and PartSequencial <> ?"),
+                                     {sinBlancosFinales(tipo), sinBlancosFinales(numero), excepto});
+    return !rs.isEOF();
+}
+
+Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>& lineas)
+{
+    return enTransaccion(con, [&]() -> Resultado {
+        // The counter moves first, in the statement that reads it back: the
+        // parameter row stays locked until the commit, so no other
+        // workstation can take the same key, and a failed save gives the
+        // number back by its rollback.
+        const Recordset p = con.Execute(QStringLiteral(
+            "update ParametroCont set SeqPartidaActual = SeqPartidaActual + 1 "
+            "returning SeqPartidaActual, MesActivoInicio, MesActivoFin"));
+        if (p.isEOF() || p.isNull(QStringLiteral("SeqPartidaActual")))
+            return rechazo(kSinParametros);
+        if (const QString fuera = fueraDelPeriodo(e.fecha, p, kFechaAnterior); !fuera.isEmpty())
+            return rechazo(fuera);
+        // Checked again behind the lock: two workstations typing the same
+        // document at once cannot both pass.
+        if (ExisteDocumento(con, e.tipo, e.numero))
+            return rechazo(MensajeDuplicado(e.nombreTipo, e.numero));
+        const qint64 llave = p.integer(QStringLiteral("SeqPartidaActual"));
+        con.ExecuteAction(QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, FechaPartida, "
+                                         "DescripcionPartida, PosteadaDesde, PartSequencial) values (?, ?, ?, ?, ?, ?)"),
+                          {sinBlancosFinales(e.tipo), sinBlancosFinales(e.numero), e.fecha, e.descripcion,
+                           kOrigenContabilidad, llave});
+        insertaLineas(con, llave, lineas);
+        if (esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas))
+            return rechazo(QString());
+        Resultado r;
+        r.hecho = true;
+        r.llave = llave;
+        return r;
+    });
+}
+
+Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas)
+{
+    return enTransaccion(con, [&]() -> Resultado {
+        const Recordset p = periodoBloqueado(con);
+        if (p.isEOF())
+            return rechazo(kSinParametros);
+        const Recordset antes = con.Execute(
+            QStringLiteral("select TipoDocumento, FechaPartida from Partida where PartSequencial = ?"), {llave});
+        if (antes.isEOF())
+            return rechazo(kYaNoExiste);
+        // Neither the entry as it stood nor as it now reads may lie in a
+        // month closed while the window was open.
+        if (const QString fuera = fueraDelPeriodo(antes.date(QStringLiteral("FechaPartida")), p, kModificaAnterior);
+            fuera == kModificaAnterior || fuera == kSinPeriodo)
+            return rechazo(fuera);
+        if (const QString fuera = fueraDelPeriodo(e.fecha, p, kFechaAnterior); !fuera.isEmpty())
+            return rechazo(fuera);
+        if (ExisteDocumento(con, e.tipo, e.numero, llave))
+            return rechazo(MensajeDuplicado(e.nombreTipo, e.numero));
+        con.ExecuteAction(QStringLiteral("update Partida set TipoDocumento = ?, NumDocumento = ?, FechaPartida = ?, "
+                                         "DescripcionPartida = ? where PartSequencial = ?"),
+                          {sinBlancosFinales(e.tipo), sinBlancosFinales(e.numero), e.fecha, e.descripcion, llave});
+        Resultado r;
+        // Read here, before the lines go, on the connection that holds them.
+        const Recordset suma = con.Execute(
+            QStringLiteral("select sum(Credito) as Total from Transaccion where PartSequencial = ?"), {llave});
+        r.creditoAnterior = suma.isEOF() ? Money() : suma.money(QStringLiteral("Total"));
+        // Only this entry's own posting is taken back; zeroing the whole
+        // chart would wipe every other posting with it.
+        if (esTipo(antes.text(QStringLiteral("TipoDocumento")), kPartidaInicial))
+            ModConta::ReversaPartidaInicial(con, llave);
+        con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
+        insertaLineas(con, llave, lineas);
+        if (esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas))
+            return rechazo(QString());
+        r.hecho = true;
+        r.llave = llave;
+        return r;
+    });
+}
+
+Resultado Borra(Connection& con, qint64 llave)
+{
+    return enTransaccion(con, [&]() -> Resultado {
+        const Recordset p = periodoBloqueado(con);
+        if (p.isEOF())
+            return rechazo(kSinParametros);
+        const Recordset partida = con.Execute(
+            QStringLiteral("select TipoDocumento, NumDocumento, FechaPartida, PosteadaDesde from Partida "
+                           "where PartSequencial = ?"),
+            {llave});
+        if (partida.isEOF())
+            return rechazo(kYaNoExiste);
+        const QDate fecha = partida.date(QStringLiteral("FechaPartida"));
+        if (const QString fuera = fueraDelPeriodo(fecha, p, kEliminaAnterior);
+            fuera == kEliminaAnterior || fuera == kSinPeriodo)
+            return rechazo(fuera);
+        const QString tipo = partida.text(QStringLiteral("TipoDocumento"));
+        const QString origen = sinBlancosFinales(partida.text(QStringLiteral("PosteadaDesde")));
+        const QString numero = partida.text(QStringLiteral("NumDocumento"));
+        if (esTipo(tipo, kPartidaInicial))
+            ModConta::ReversaPartidaInicial(con, llave);
+        con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
+        con.ExecuteAction(QStringLiteral("delete from Partida where PartSequencial = ?"), {llave});
+        // The budget and treasury modules get back only what their own
+        // transfers turned into this entry: a hand-made entry that happens to
+        // carry a cheque's number and date leaves that cheque alone.
+        if (esTipo(tipo, kCheque) && origen == kOrigenPresupuesto)
+            con.ExecuteAction(QStringLiteral("update MovPresEgEnc set SentToCont = ? where ActaMovPresEg = ? "
+                                             "and TipoMovPresEg = ? and FechaMovPresEg = ?"),
+                              {0, numero, QStringLiteral("CK"), fecha});
+        if (esTipo(tipo, kRecibo) && origen == kOrigenTesoreria) {
+            bool numerico = false;
+            const qint64 recibo = numero.trimmed().toLongLong(&numerico);
+            // A number that is no receipt number names no receipt.
+            if (numerico)
+                con.ExecuteAction(QStringLiteral("update Recibo set SentToCont = ? where NumRecibo = ?"), {0, recibo});
+        }
+        Resultado r;
+        r.hecho = true;
+        r.llave = llave;
+        return r;
+    });
+}
+
+void EscribeBitacora(Connection& bitacora, Accion accion, const QString& numDocumento, Money valorActual,
+                     std::optional<Money> valorAnterior)
+{
+    QString columnas = QStringLiteral("CodModulo, Usuario, CodAccion, DirIp, Computadora, NoDoc, TipoDoc, ValorActual");
+    QString marcas = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?");
+    QVariantList valores = {kOrigenContabilidad,
+                            SesionUsuario.sUsuario,
+                            int(accion),
+                            SesionUsuario.vDirIp.toString(),
+                            SesionUsuario.vComputadora.toString(),
+                            numDocumento,
+                            QStringLiteral("P"),
+                            dinero(valorActual.rounded(2))};
+    if (valorAnterior) {
+        columnas += QStringLiteral(", ValorAnterior");
+        marcas += QStringLiteral(", ?");
+        valores << dinero(valorAnterior->rounded(2));
+    }
+    bitacora.ExecuteAction(QStringLiteral("insert into Bitacora (%1) values (%2)").arg(columnas, marcas), valores);
+}
+
+} // namespace Partidas

@@ -1,0 +1,184 @@
+#pragma once
+#include "platform/db/Money.h"
+#include "platform/db/Recordset.h"
+#include "journal/Partidas.h"
+#include "shell/Utilities.h"
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QStatusBar;
+class QTableWidget;
+class QToolButton;
+class QTreeWidget;
+
+// "Ingreso de Partidas Contables": journal entries are typed, browsed,
+// modified and deleted here. The header on the right, the lines grid under
+// it with its cell editor, and on the left the entry list with its searches.
+class frmPartida : public QWidget {
+    Q_OBJECT
+public:
+    // byModo: what the window is doing.
+    enum ModoPartida { Consulta = 0, Nuevo = 1, Modifica = 2, Busqueda = 3 };
+
+    explicit frmPartida(QWidget* parent = nullptr);
+    ~frmPartida() override;
+
+    // The open window, or a new one opened through the main window (its load
+    // runs first), so that another window can load an entry into it.
+    static frmPartida* Instancia();
+
+    // ---------------------------------------------------------- header
+    QLabel* lblTitle;
+    QLineEdit* txtSeq;
+    QLineEdit* txtFecha;
+    QComboBox* DC;
+    QLineEdit* txtNumDoc;
+    QPlainTextEdit* txtDescrip;
+    QLabel* lblNumPartida;
+    QLabel* lblMayorizada;
+    QLabel* lblCaptionMayorizada;
+
+    // ---------------------------------------------------------- lines grid
+    // Row 0 of the widget is the first line; the header row is the widget's
+    // column header.
+    QTableWidget* Flex;
+    QLineEdit* txtFlex;
+    QLabel* lblTotal1;
+    QLabel* lblTotal2;
+
+    // ---------------------------------------------------------- buttons
+    QToolButton* cmdLoadData;   // "Datos", hidden
+    QToolButton* cmdNuevo;
+    QToolButton* cmdModificar;
+    QToolButton* cmdBuscar;     // hidden
+    QToolButton* cmdBorrar;
+    QToolButton* cmdOk;
+    QToolButton* cmdCancelar;
+    QToolButton* cmdSalir;
+    QStatusBar* StatusBar;
+
+    // ---------------------------------------------------------- entry list panel
+    QGroupBox* Frame2;
+    QLineEdit* TxtBFecha;
+    QLineEdit* TxtBPartida;
+    QLineEdit* TxtBDoc;
+    QComboBox* DcTipo;
+    QGroupBox* Frame3;
+    QLineEdit* TxtDe;
+    QLineEdit* TxtHasta;
+    QLineEdit* TxtCuenta;
+    QToolButton* CmdLimpiar;
+    QTreeWidget* Listadescri;
+    QLabel* Lbltotal;
+
+    int modo() const { return byModo; }
+
+    // Loads the entry with that internal key into the header and the grid.
+    // The mode stays; while an entry is being typed or modified nothing is
+    // replaced. A key that does not exist leaves everything as it was.
+    // Database errors reach the caller.
+    void CargaDatos2(qint64 VPar);
+
+    // Header checks in screen order up to the field with that tab index (0:
+    // all of them, as "Acepta" asks). Each failure shows its message.
+    bool ValidaEncabezado(int tabIndex);
+    // Whether an entry is shown that "Modifica" or "Borrar" may act on.
+    bool RegistroActivo();
+    void MuestraEstado(bool mostrar);
+    void CargaDocumentos();
+    // The entries of the period in process, for the list panel.
+    void CargaPartidasPeriodo();
+
+    // Lines grid.
+    void FlexGotFocus();
+    bool ValidaCuenta();
+    bool ValidaValores();
+    void CalculaTotales();
+    void BorraLinea();
+    void CargaTransacciones();
+
+    // Called by the main window whenever this window becomes the active child.
+    Q_INVOKABLE void Form_Activate();
+
+    // The value of an amount cell at two decimals: an empty cell, or text
+    // that is not a number, counts 0. excedido tells a number too large for
+    // an amount.
+    static Money ValorCelda(const QString& texto, bool* excedido = nullptr);
+
+signals:
+    // The grid's audible warning (an account missing from the chart).
+    void pitido();
+
+public slots:
+    void cmdNuevo_Click();
+    void cmdModificar_Click();
+    void cmdBorrar_Click();
+    void cmdOk_Click();
+    void cmdCancelar_Click();
+    void cmdSalir_Click();
+    void cmdBuscar_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void construyeEncabezado(QFrame* marco);
+    void construyeRejilla(QFrame* marco);
+    void construyePanelLista();
+    void construyeBotones();
+
+    // Browse mode (and the list's type filter usable again) or edit mode.
+    void modoConsulta();
+    void modoEdicion();
+    void EnlazaCampos();
+    void reiniciaRejilla();
+    void encabezadosRejilla();
+    void anchoRejilla(bool conBarra);
+    bool cargaPartida(qint64 llave);
+    void validaCampo(int tabIndex);
+    void agregaCondicion(int tabIndex);
+    void aceptaBusqueda();
+
+    // Cell editor.
+    void txtFlexGotFocus();
+    void txtFlexChange();
+    void txtFlexValidate();
+    void txtFlexLostFocus(bool conTab);
+    void guardaEditor();
+    QString celda(int fila, int columna) const;
+    void ponCelda(int fila, int columna, const QString& texto);
+    void avisoLinea(const QString& mensaje, bool conPitido);
+
+    // Save.
+    bool revisaLineas();
+    Partidas::Encabezado encabezado() const;
+    QVector<Partidas::Linea> lineasDeRejilla() const;
+    qint64 llaveCargada() const;
+    void aceptaNueva();
+    void aceptaModificada();
+
+    Recordset rsParametroCont;
+    std::optional<Recordset> rsPartida;
+    int byModo = Consulta;
+    QString sTabla;
+    Utilities::Where sCriterio;
+    bool bErrorEncabezado = false;
+    int byUltimaColumna = 3;
+    int iAnchoBarra = 250;
+    int lAnchoGrid = 0;
+    // The cell the editor sits on (it follows the current cell).
+    int filaEditor = -1;
+    int colEditor = -1;
+    // A line check's message kept in view once the editor has been left.
+    QString avisoPendiente;
+    bool ubicada = false;
+};

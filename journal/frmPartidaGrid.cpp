@@ -1,0 +1,509 @@
+// The lines grid of the journal-entry window: the cell editor laid over the
+// current cell, the walk through a line with Tab, the account and amount
+// checks, the totals, deleting a line and loading an entry's lines.
+#include "frmPartida.h"
+
+#include "catalog/NombreCuentaAnterior.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "shell/DeConta.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+QRect tw(int x, int y, int w, int h)
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+}
+
+Connection& con() { return deConta().ConConta; }
+
+enum Columna { ColCuenta = 0, ColNombre = 1, ColDebito = 2, ColCredito = 3 };
+
+const QString kHintCuenta = QStringLiteral("Ingrese el código de la cuenta contable. CTR-B borra una linea.");
+const QString kHintValor = QStringLiteral("Ingrese el valor de la transacción. CTR-B borra una linea.");
+const QString kCuentaNoEncontrada = QStringLiteral("Cuenta no encontrada");
+const QString kNoOperable = QStringLiteral("No puede operar sobre esta cuenta. Debe ser una cuenta operable.");
+const QString kDebitoYCredito =
+    QStringLiteral("Una transacción no puede tener valores en Débitos y Créditos simultaneamente.");
+const QString kSinValor = QStringLiteral("Debe ingresarle un valor a la transacción.");
+const QString kValorExcesivo =
+    QStringLiteral("El valor de la transacción es demasiado grande. El máximo es 999,999,999,999.99.");
+const QString kFormatoMonto = QStringLiteral("#,##0.00");
+const int kLargoEditor = 20;
+
+// What a loaded line held, kept on its account cell.
+constexpr int kCuentaCargada = Qt::UserRole;
+constexpr int kDebitoCargado = Qt::UserRole + 1;
+constexpr int kCreditoCargado = Qt::UserRole + 2;
+
+// Amounts stay below a trillion so that the totals of any entry fit the
+// exact money type and the server's money columns.
+const Money kMontoMaximo = Money::fromUnits(1000000000000LL);
+
+QString sinBlancosFinales(const QString& s)
+{
+    QString t = s;
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t;
+}
+} // namespace
+
+void frmPartida::construyeRejilla(QFrame* marco)
+{
+    Flex = new QTableWidget(marco);
+    Flex->setObjectName(QStringLiteral("Flex"));
+    Flex->setGeometry(tw(360, 2880, 7890, 2595));
+    Flex->setToolTip(QStringLiteral("Distribucion Contable"));
+    Flex->setColumnCount(4);
+    Flex->setRowCount(1);
+    Flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Flex->setSelectionMode(QAbstractItemView::SingleSelection);
+    Flex->setTabKeyNavigation(false);
+    Flex->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Flex->verticalHeader()->hide();
+    Flex->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(270));
+    Flex->horizontalHeader()->setFixedHeight(twipsToPixels(270));
+    Flex->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Flex->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // In browse mode the grid is disabled but its lines must stay readable.
+    QPalette lectura = Flex->palette();
+    for (QPalette::ColorRole rol : {QPalette::Text, QPalette::Base, QPalette::WindowText, QPalette::ButtonText})
+        lectura.setColor(QPalette::Disabled, rol, lectura.color(QPalette::Active, rol));
+    Flex->setPalette(lectura);
+    encabezadosRejilla();
+    // Column widths come from the header texts padded with blanks, in the
+    // grid's font; the description takes what the others leave.
+    const QFontMetrics fm(Flex->horizontalHeader()->font());
+    auto ancho = [&fm](const QString& texto, int blancos) {
+        return fm.horizontalAdvance(texto + QString(blancos, QLatin1Char(' '))) + 2 * fm.averageCharWidth();
+    };
+    const int c0 = ancho(QStringLiteral("Cuenta Contable"), 2);
+    const int c2 = ancho(QStringLiteral("Debitos"), 14);
+    const int c3 = ancho(QStringLiteral("Creditos"), 14);
+    Flex->setColumnWidth(ColCuenta, c0);
+    Flex->setColumnWidth(ColDebito, c2);
+    Flex->setColumnWidth(ColCredito, c3);
+    Flex->setColumnWidth(ColNombre, std::max(fm.horizontalAdvance(QStringLiteral("Descripción")),
+                                             Flex->width() - 2 * Flex->frameWidth() - c0 - c2 - c3));
+    Flex->installEventFilter(this);
+    connect(Flex, &QTableWidget::cellPressed, this, [this] { FlexGotFocus(); });
+
+    txtFlex = new QLineEdit(marco);
+    txtFlex->setObjectName(QStringLiteral("txtFlex"));
+    txtFlex->setFrame(false);
+    txtFlex->setMaxLength(kLargoEditor);
+    QPalette p = txtFlex->palette();
+    p.setColor(QPalette::Base, bgrColor(0x00FFE7E3));
+    txtFlex->setPalette(p);
+    txtFlex->hide();
+    txtFlex->installEventFilter(this);
+    connect(txtFlex, &QLineEdit::textChanged, this, [this] { txtFlexChange(); });
+
+    // The two totals stand under their columns.
+    const int yTotal = twipsToPixels(5535), hTotal = twipsToPixels(285);
+    const int x2 = Flex->x() + Flex->frameWidth() + Flex->columnViewportPosition(ColDebito);
+    const int x3 = Flex->x() + Flex->frameWidth() + Flex->columnViewportPosition(ColCredito);
+    auto* total = new QLabel(QStringLiteral("TOTAL:"), marco);
+    total->setGeometry(x2 - twipsToPixels(1335), yTotal, twipsToPixels(1215), hTotal);
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    total->setStyleSheet(QStringLiteral("font-weight: bold; color: #0000C0;"));
+    auto etiquetaTotal = [marco](const char* name, const QRect& r) {
+        auto* l = new QLabel(marco);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(r);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: bold 8pt 'Arial'; padding-right: 3px;"));
+        return l;
+    };
+    lblTotal1 = etiquetaTotal("lblTotal1", QRect(x2, yTotal, Flex->columnWidth(ColDebito) - 1, hTotal));
+    lblTotal2 = etiquetaTotal("lblTotal2", QRect(x3, yTotal, Flex->columnWidth(ColCredito) - 1, hTotal));
+    lblTotal1->setText(Money().format(kFormatoMonto));
+    lblTotal2->setText(Money().format(kFormatoMonto));
+}
+
+void frmPartida::encabezadosRejilla()
+{
+    Flex->setHorizontalHeaderLabels(
+        {QStringLiteral("Cuenta Contable"), QStringLiteral("Descripción"), QStringLiteral("Debitos"), QStringLiteral("Creditos")});
+}
+
+void frmPartida::anchoRejilla(bool conBarra)
+{
+    Flex->resize(lAnchoGrid + (conBarra ? twipsToPixels(iAnchoBarra) : 0), Flex->height());
+}
+
+// The header row and one empty line.
+void frmPartida::reiniciaRejilla()
+{
+    Flex->clearContents();
+    Flex->setRowCount(1);
+    encabezadosRejilla();
+    Flex->setCurrentCell(0, ColCuenta);
+    anchoRejilla(false);
+}
+
+QString frmPartida::celda(int fila, int columna) const
+{
+    const QTableWidgetItem* it = Flex->item(fila, columna);
+    return it ? it->text() : QString();
+}
+
+void frmPartida::ponCelda(int fila, int columna, const QString& texto)
+{
+    if (QTableWidgetItem* it = Flex->item(fila, columna))
+        it->setText(texto);
+    else
+        Flex->setItem(fila, columna, new QTableWidgetItem(texto));
+}
+
+Money frmPartida::ValorCelda(const QString& texto, bool* excedido)
+{
+    if (excedido)
+        *excedido = false;
+    const std::optional<Money> m = Money::parse(texto);
+    if (!m) {
+        // Digits beyond what money holds: a number, but no amount.
+        QString t = texto.trimmed();
+        t.remove(QLatin1Char(','));
+        if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+            t.remove(0, 1);
+        bool digitos = !t.isEmpty();
+        for (QChar c : t)
+            digitos = digitos && (c.isDigit() || c == QLatin1Char('.'));
+        if (excedido && digitos && t.count(QLatin1Char('.')) <= 1)
+            *excedido = true;
+        return Money();
+    }
+    const Money v = m->rounded(2);
+    if (excedido && (v >= kMontoMaximo || v <= -kMontoMaximo))
+        *excedido = true;
+    return v;
+}
+
+void frmPartida::avisoLinea(const QString& mensaje, bool conPitido)
+{
+    StatusBar->showMessage(mensaje);
+    avisoPendiente = mensaje;
+    if (conPitido) {
+        QApplication::beep();
+        emit pitido();
+    }
+}
+
+// ------------------------------------------------------------ the editor
+
+void frmPartida::FlexGotFocus()
+{
+    if (Flex->rowCount() == 0)
+        Flex->setRowCount(1);
+    int fila = Flex->currentRow();
+    int col = Flex->currentColumn();
+    if (fila < 0) {
+        fila = 0;
+        col = ColCuenta;
+    }
+    if (col < 0)
+        col = ColCuenta;
+    if (col == ColNombre) {
+        MsgBox(QStringLiteral("El campo de la descripción no puede modificarse."));
+        col = ColCuenta;
+    }
+    Flex->setCurrentCell(fila, col);
+    const QModelIndex indice = Flex->model()->index(fila, col);
+    Flex->scrollTo(indice);
+    QRect r = Flex->visualRect(indice);
+    r.moveTopLeft(Flex->viewport()->mapTo(Flex->parentWidget(), r.topLeft()));
+    filaEditor = fila;
+    colEditor = col;
+    txtFlex->setGeometry(r);
+    txtFlex->show();
+    txtFlex->raise();
+    txtFlex->setText(celda(fila, col));
+    if (txtFlex->hasFocus())
+        txtFlexGotFocus();
+    else
+        txtFlex->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPartida::txtFlexGotFocus()
+{
+    if (colEditor == ColCuenta)
+        StatusBar->showMessage(kHintCuenta);
+    else if (colEditor == ColDebito || colEditor == ColCredito)
+        StatusBar->showMessage(kHintValor);
+    txtFlex->setMaxLength(kLargoEditor);
+}
+
+// Amount cells take only what can become a number: anything else empties
+// the whole text.
+void frmPartida::txtFlexChange()
+{
+    if ((colEditor == ColDebito || colEditor == ColCredito) && !Utilities::EsNumeroParcial(txtFlex->text()))
+        txtFlex->clear();
+}
+
+void frmPartida::guardaEditor()
+{
+    if (filaEditor < 0 || filaEditor >= Flex->rowCount() || colEditor < 0)
+        return;
+    ponCelda(filaEditor, colEditor, txtFlex->text());
+}
+
+// Leaving the editor, first step: the text goes into its cell.
+void frmPartida::txtFlexValidate()
+{
+    if (filaEditor < 0 || filaEditor >= Flex->rowCount())
+        return;
+    guardaEditor();
+    Flex->setCurrentCell(filaEditor, colEditor);
+    if (colEditor == ColCuenta) {
+        ValidaCuenta();
+        return;
+    }
+    // A positive debit with no credit ends the line: the Tab that follows
+    // skips the credit cell.
+    const Money debito = ValorCelda(celda(filaEditor, ColDebito));
+    const Money credito = ValorCelda(celda(filaEditor, ColCredito));
+    if (colEditor == ColDebito && credito.isZero() && debito > Money())
+        Flex->setCurrentCell(filaEditor, ColCredito);
+}
+
+// Leaving the editor, second step: with Tab the walk goes on to the next
+// cell, and from the end of a line, once the line passes its checks, to the
+// next line (added when it is the last).
+void frmPartida::txtFlexLostFocus(bool conTab)
+{
+    if (conTab && Flex->rowCount() > 0) {
+        int fila = std::max(0, Flex->currentRow());
+        const int col = Flex->currentColumn();
+        if (col < byUltimaColumna) {
+            Flex->setCurrentCell(fila, col + 1);
+        } else {
+            const bool cuenta = ValidaCuenta();
+            const bool valores = ValidaValores();
+            if (cuenta && valores) {
+                if (fila == Flex->rowCount() - 1)
+                    Flex->insertRow(Flex->rowCount());
+                ++fila;
+            }
+            Flex->setCurrentCell(fila, ColCuenta);
+        }
+        FlexGotFocus();
+    }
+    // The hint of the cell left goes. A line check that failed just now stays
+    // in view instead, and so does the hint of the cell the walk has reached:
+    // emptying the panel here would wipe both before anyone could read them.
+    if (!avisoPendiente.isEmpty())
+        StatusBar->showMessage(avisoPendiente);
+    else if (txtFlex->hasFocus())
+        txtFlexGotFocus();
+    else
+        StatusBar->clearMessage();
+    avisoPendiente.clear();
+}
+
+// ------------------------------------------------------------ line checks
+
+bool frmPartida::ValidaCuenta()
+{
+    const int fila = Flex->currentRow();
+    if (fila < 0)
+        return true;
+    const QString codigo = celda(fila, ColCuenta);
+    if (codigo.trimmed().isEmpty()) {
+        cmdOk->setFocus();
+        return true;
+    }
+    const Recordset rs = con().Execute(
+        QStringLiteral("select CtaContable, NombreCta, Operable from Catalogo where CtaContable = ?"),
+        {sinBlancosFinales(codigo)});
+    if (rs.isEOF()) {
+        avisoLinea(kCuentaNoEncontrada, true);
+        // The account cell is the one emptied, also when the check runs at
+        // the end of the line: the amounts typed stay.
+        ponCelda(fila, ColCuenta, QString());
+        if (txtFlex->isVisible() && filaEditor == fila && colEditor == ColCuenta)
+            txtFlex->clear();
+        return false;
+    }
+    if (!rs.isNull(QStringLiteral("Operable")) && rs.integer(QStringLiteral("Operable")) == 0) {
+        MsgBox(kNoOperable);
+        return false;
+    }
+    Flex->setCurrentCell(fila, ColNombre);
+    ponCelda(fila, ColNombre, rs.text(QStringLiteral("NombreCta")));
+    return true;
+}
+
+bool frmPartida::ValidaValores()
+{
+    const int fila = Flex->currentRow();
+    if (fila < 0)
+        return false;
+    bool excesoD = false, excesoC = false;
+    const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD);
+    const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC);
+    if (excesoD || excesoC) {
+        avisoLinea(kValorExcesivo, false);
+        return false;
+    }
+    if (debito > Money() && credito > Money()) {
+        avisoLinea(kDebitoYCredito, false);
+        return false;
+    }
+    if (!debito.isZero() || !credito.isZero()) {
+        for (int col : {int(ColDebito), int(ColCredito)})
+            if (!celda(fila, col).isEmpty())
+                ponCelda(fila, col, ValorCelda(celda(fila, col)).format(kFormatoMonto));
+        CalculaTotales();
+        return true;
+    }
+    avisoLinea(kSinValor, false);
+    return false;
+}
+
+void frmPartida::CalculaTotales()
+{
+    Money debitos, creditos;
+    for (int fila = 0; fila < Flex->rowCount(); ++fila) {
+        debitos += ValorCelda(celda(fila, ColDebito));
+        creditos += ValorCelda(celda(fila, ColCredito));
+    }
+    lblTotal1->setText(debitos.format(kFormatoMonto));
+    lblTotal2->setText(creditos.format(kFormatoMonto));
+}
+
+void frmPartida::BorraLinea()
+{
+    if (Flex->rowCount() <= 1) {
+        MsgBox(QStringLiteral("No puede dejar una partida sin transacciones. Mejor borre la partida."));
+        return;
+    }
+    const int fila = filaEditor >= 0 ? filaEditor : std::max(0, Flex->currentRow());
+    const int col = colEditor >= 0 ? colEditor : ColCuenta;
+    Flex->removeRow(fila);
+    filaEditor = -1;
+    txtFlex->clear();
+    CalculaTotales();
+    // The line above takes the editor, in the same column; the first line
+    // stays first.
+    Flex->setCurrentCell(std::max(0, fila - 1), col);
+    FlexGotFocus();
+}
+
+// Every line is checked again before a save, as the walk through the grid
+// checks it, so that a line left by a click is never written unchecked. What
+// a loaded line still holds as it was stored is not judged again: an entry
+// written by a transfer keeps a line whose account has since left the chart.
+bool frmPartida::revisaLineas()
+{
+    for (int fila = 0; fila < Flex->rowCount(); ++fila) {
+        const QString codigo = celda(fila, ColCuenta);
+        if (codigo.trimmed().isEmpty())
+            continue;
+        const QTableWidgetItem* it = Flex->item(fila, ColCuenta);
+        const bool cuentaCargada = it && it->data(kCuentaCargada).isValid() && it->data(kCuentaCargada).toString() == codigo;
+        const bool montosCargados = cuentaCargada && it->data(kDebitoCargado).toString() == celda(fila, ColDebito) &&
+                                    it->data(kCreditoCargado).toString() == celda(fila, ColCredito);
+        QString rechazo;
+        if (!cuentaCargada) {
+            const Recordset rs = con().Execute(QStringLiteral("select Operable from Catalogo where CtaContable = ?"),
+                                               {sinBlancosFinales(codigo)});
+            if (rs.isEOF())
+                rechazo = kCuentaNoEncontrada + QStringLiteral(": ") + codigo;
+            else if (!rs.isNull(QStringLiteral("Operable")) && rs.integer(QStringLiteral("Operable")) == 0)
+                rechazo = kNoOperable;
+        }
+        if (rechazo.isEmpty() && !montosCargados) {
+            bool excesoD = false, excesoC = false;
+            const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD);
+            const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC);
+            if (excesoD || excesoC)
+                rechazo = kValorExcesivo;
+            else if (debito > Money() && credito > Money())
+                rechazo = kDebitoYCredito;
+            else if (debito.isZero() && credito.isZero())
+                rechazo = kSinValor;
+        }
+        if (!rechazo.isEmpty()) {
+            // The line in question becomes the current one.
+            Flex->setCurrentCell(fila, ColCuenta);
+            MsgBox(rechazo);
+            return false;
+        }
+    }
+    return true;
+}
+
+QVector<Partidas::Linea> frmPartida::lineasDeRejilla() const
+{
+    QVector<Partidas::Linea> lineas;
+    for (int fila = 0; fila < Flex->rowCount(); ++fila) {
+        const QString codigo = celda(fila, ColCuenta);
+        if (codigo.trimmed().isEmpty())
+            continue;
+        lineas.push_back({codigo, ValorCelda(celda(fila, ColDebito)), ValorCelda(celda(fila, ColCredito))});
+    }
+    return lineas;
+}
+
+// ------------------------------------------------------------ loading
+
+void frmPartida::CargaTransacciones()
+{
+    bool numero = false;
+    const qint64 llave = txtSeq->text().trimmed().toLongLong(&numero);
+    if (!numero)
+        return;
+    // Lines whose account has left the chart are shown too, with no name,
+    // so that a modification keeps them.
+    Recordset rs = con().Execute(
+        QStringLiteral("select A.CtaContable, A.Debito, A.Credito, B.NombreCta from Transaccion A "
+                       "left join Catalogo B on B.CtaContable = A.CtaContable where A.PartSequencial = ?"),
+        {llave});
+    // Nothing of the entry shown before survives, also when this one has
+    // no lines.
+    txtFlex->hide();
+    filaEditor = colEditor = -1;
+    Flex->clearContents();
+    Flex->setRowCount(0);
+    encabezadosRejilla();
+    const QDate fecha = Utilities::LeeFecha(txtFecha->text());
+    const bool nombreAnterior = UsaNombreAnterior(fecha);
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        const int fila = Flex->rowCount();
+        Flex->insertRow(fila);
+        const QString codigo = rs.text(QStringLiteral("CtaContable"));
+        QString nombre = rs.text(QStringLiteral("NombreCta"));
+        if (nombreAnterior)
+            nombre = NombreCuentaAnterior(con(), fecha, codigo, nombre);
+        const QString debito = rs.money(QStringLiteral("Debito")).format(kFormatoMonto);
+        const QString credito = rs.money(QStringLiteral("Credito")).format(kFormatoMonto);
+        // The line as stored, to know later whether it was touched.
+        auto* cuenta = new QTableWidgetItem(codigo);
+        cuenta->setData(kCuentaCargada, codigo);
+        cuenta->setData(kDebitoCargado, debito);
+        cuenta->setData(kCreditoCargado, credito);
+        Flex->setItem(fila, ColCuenta, cuenta);
+        ponCelda(fila, ColNombre, nombre);
+        ponCelda(fila, ColDebito, debito);
+        ponCelda(fila, ColCredito, credito);
+    }
+    const int lineas = Flex->rowCount();
+    if (lineas == 0)
+        Flex->setRowCount(1);
+    Flex->setCurrentCell(0, ColCuenta);
+    // From eight lines on the vertical scroll bar needs its room.
+    anchoRejilla(lineas >= 8);
+    CalculaTotales();
+}

@@ -1,0 +1,192 @@
+// "Acepta", "Modifica" and "Borrar" of the journal-entry window: the checks
+// before a change, the change itself (Partidas, one transaction on the
+// accounting connection) and the audit row afterwards.
+#include "frmPartida.h"
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "shell/AppSettings.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+namespace {
+Connection& con() { return deConta().ConConta; }
+
+// The audit row is written after the commit; when it fails the change
+// stays and the user is told why the row is missing.
+void bitacora(Partidas::Accion accion, const QString& numero, Money valorActual,
+              std::optional<Money> valorAnterior = std::nullopt)
+{
+    try {
+        Partidas::EscribeBitacora(deConta().ConBit, accion, numero, valorActual, valorAnterior);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+QDate inicioDelPeriodo(const Recordset& parametros)
+{
+    return parametros.State() && !parametros.isEOF() ? parametros.date(QStringLiteral("MesActivoInicio")) : QDate();
+}
+} // namespace
+
+Partidas::Encabezado frmPartida::encabezado() const
+{
+    Partidas::Encabezado e;
+    e.tipo = boundValue(DC).toString().trimmed();
+    e.nombreTipo = DC->currentText();
+    e.numero = txtNumDoc->text();
+    e.fecha = Utilities::LeeFecha(txtFecha->text());
+    e.descripcion = txtDescrip->toPlainText();
+    return e;
+}
+
+void frmPartida::cmdOk_Click()
+{
+    try {
+        // A button pressed from the keyboard takes no focus from the editor:
+        // what it holds belongs to its cell all the same.
+        if (txtFlex->isVisible())
+            guardaEditor();
+        if (!ValidaEncabezado(0) || bErrorEncabezado) {
+            if (txtFecha->text().isEmpty())
+                txtFecha->setFocus();
+            return;
+        }
+        if (byModo != Busqueda && !revisaLineas())
+            return;
+        CalculaTotales();
+        if (ValorCelda(lblTotal1->text()) != ValorCelda(lblTotal2->text())) {
+            MsgBox(QStringLiteral("Error: Partida no esta cuadrada. Cuadre los valores y vuelva a intentar grabar."));
+            return;
+        }
+        txtFlex->hide();
+        switch (byModo) {
+        case Nuevo: aceptaNueva(); break;
+        case Modifica: aceptaModificada(); break;
+        case Busqueda: aceptaBusqueda(); break;
+        default: break;
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+// A save that fails or is refused leaves the window as the user left it,
+// in its mode and with everything typed, so the entry can be put right and
+// saved again.
+void frmPartida::aceptaNueva()
+{
+    Partidas::Resultado r;
+    try {
+        r = Partidas::GrabaNueva(con(), encabezado(), lineasDeRejilla());
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    if (!r.hecho) {
+        if (!r.rechazo.isEmpty())
+            MsgBox(r.rechazo);
+        return;
+    }
+    bitacora(Partidas::Accion::Creada, txtNumDoc->text(), ValorCelda(lblTotal1->text()));
+    // The saved entry stays on screen as typed.
+    byModo = Consulta;
+    modoConsulta();
+}
+
+void frmPartida::aceptaModificada()
+{
+    Partidas::Resultado r;
+    try {
+        r = Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla());
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    if (!r.hecho) {
+        if (!r.rechazo.isEmpty())
+            MsgBox(r.rechazo);
+        return;
+    }
+    bitacora(Partidas::Accion::Modificada, txtNumDoc->text(), ValorCelda(lblTotal1->text()), r.creditoAnterior);
+    // The header fields empty; the grid and its totals keep the saved lines.
+    Utilities::LimpiaControles(this);
+    byModo = Consulta;
+    modoConsulta();
+}
+
+void frmPartida::cmdModificar_Click()
+{
+    try {
+        if (!RegistroActivo())
+            return;
+        const QDate fecha = Utilities::LeeFecha(txtFecha->text());
+        const QDate inicio = inicioDelPeriodo(rsParametroCont);
+        if (fecha.isValid() && inicio.isValid() && fecha < inicio) {
+            MsgBox(Partidas::kModificaAnterior);
+            return;
+        }
+        // Treasury receipts are changed in the treasury, except in the one
+        // municipality whose treasury hands over a day's receipts as one entry.
+        if (DatosEmpresa.sCodMuni != AppSettings::configuredMunicipalityCode()) {
+            const Recordset rs = con().Execute(
+                QStringLiteral("select PartSequencial from Partida where PartSequencial = ? and TipoDocumento = ? "
+                               "and PosteadaDesde = ?"),
+                {llaveCargada(), Partidas::kRecibo, Partidas::kOrigenTesoreria});
+            if (!rs.isEOF()) {
+                MsgBox(QStringLiteral("No puede modificar Recibos de Tesoreria"));
+                return;
+            }
+        }
+        byModo = Modifica;
+        modoEdicion();
+        txtSeq->setEnabled(false);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmPartida::cmdBorrar_Click()
+{
+    try {
+        const QDate fecha = Utilities::LeeFecha(txtFecha->text());
+        const QDate inicio = inicioDelPeriodo(rsParametroCont);
+        if (fecha.isValid() && inicio.isValid() && fecha < inicio) {
+            MsgBox(Partidas::kEliminaAnterior);
+            return;
+        }
+        // Without an entry on screen (no date either) nothing is deleted.
+        if (!RegistroActivo())
+            return;
+        if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
+                   QStringLiteral("Cuidado..!")) != MsgResult::Yes)
+            return;
+        const QString numero = txtNumDoc->text();
+        const Money debitos = ValorCelda(lblTotal1->text());
+        Partidas::Resultado r;
+        try {
+            r = Partidas::Borra(con(), llaveCargada());
+        } catch (const DbError& e) {
+            MsgBox(e.description());
+            return;
+        }
+        if (!r.hecho) {
+            MsgBox(r.rechazo);
+            return;
+        }
+        bitacora(Partidas::Accion::Borrada, numero, debitos);
+        rsPartida.reset();
+        Utilities::LimpiaControles(this);
+        MuestraEstado(false);
+        CargaPartidasPeriodo();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}

@@ -1,0 +1,100 @@
+#include "DbFixture.h"
+
+#include "journal/FrmDescua.h"
+#include "shell/Inicio.h"
+#include "shell/frmMDI.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+QStringList column(QTableWidget* g, int c)
+{
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r)
+        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
+    return out;
+}
+} // namespace
+
+class DescuaDb : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        seedDemo(QDate(2026, 3, 15));
+        PeriodoActivo.iAnioActivo = 2026;
+        auto money = [](const char* t) { return QVariant::fromValue(*Money::parse(t)); };
+        struct E { int key; const char* num; QDate date; const char* debit; const char* credit; };
+        const E entries[] = {
+            {60, "A-1", QDate(2026, 3, 10), "100.00", "99.50"},   // 0.5 short
+            {61, "A-2", QDate(2026, 3, 11), "10.00", "0"},         // these two offset each other
+            {62, "A-2", QDate(2026, 3, 11), "0", "10.00"},
+            {63, "A-3", QDate(2025, 5, 1), "1.00", "0"},           // last year: not listed
+            {64, "A-4", QDate(2026, 3, 12), nullptr, nullptr},     // no lines
+            {65, "A-5", QDate(2024, 1, 2), nullptr, nullptr},      // no lines, another year
+        };
+        for (const E& e : entries) {
+            con().ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, "
+                                "PosteadaDesde) VALUES (?, 'PD', ?, ?, 'CG')", {e.key, e.num, e.date});
+            if (e.debit)
+                con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                    "VALUES (?, '11100101', ?, ?)", {e.key, money(e.debit), money(e.credit)});
+        }
+    }
+    void TearDown() override
+    {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DbTest::TearDown();
+    }
+};
+
+TEST_F(DescuaDb, ListsUnbalancedEntriesOfTheYearThenABlankRowThenEntriesWithoutLines)
+{
+    FrmDescua w;
+    EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"60", "61", "62", "", "64", "65"}));
+    EXPECT_EQ(column(w.GridBanco, 4), (QStringList{"0.5", "10", "-10", "", "Incompleta", "Incompleta"}));
+    EXPECT_EQ(column(w.GridBanco, 2), (QStringList{"", "", "", "", "", ""}));
+    EXPECT_EQ(column(w.GridBanco, 1).first(), QStringLiteral("10/03/2026"));
+    for (int c = 1; c < 5; ++c)
+        EXPECT_FALSE(w.GridBanco->item(0, c)->flags() & Qt::ItemIsEditable);
+}
+
+TEST_F(DescuaDb, DeletesTickedEntriesThroughTheJournalDeleteWithItsAuditRow)
+{
+    FrmDescua w;
+    w.setTicked(1, true);   // 60, in the period
+    w.setTicked(4, true);   // the blank row: skipped
+    w.setTicked(6, true);   // 65, dated before the period: refused by the journal's rules
+    boxes.answer(MsgResult::No);
+    w.CmdEliminar->click();
+    EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial in (60, 65)").toInt(), 2);
+    EXPECT_TRUE(w.isTicked(1)) << "No keeps the ticks";
+
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    w.CmdEliminar->click();
+    ASSERT_GE(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("TESORERIA"));
+    EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 60").toInt(), 0);
+    EXPECT_EQ(con().scalar("select count(*) from Transaccion where PartSequencial = 60").toInt(), 0);
+    EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 65").toInt(), 1);
+    EXPECT_EQ(boxes.shown().size(), 2) << "the refusal of the old entry is shown";
+    EXPECT_EQ(audit().scalar("select count(*) from Bitacora where CodAccion = 3 and NoDoc = 'A-1'").toInt(), 1);
+    EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"61", "62", "", "64", "65"}));
+    EXPECT_FALSE(w.isTicked(1));
+}
+
+TEST_F(DescuaDb, UsersWhoMayNotEnterEntriesCannotDeleteThem)
+{
+    frmMDI mdi;
+    mdi.applyLevel(3);
+    FrmDescua w;
+    EXPECT_FALSE(w.CmdEliminar->isEnabled());
+    w.setTicked(1, true);
+    w.CmdEliminar_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"No tiene permiso para eliminar partidas."});
+    EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 60").toInt(), 1);
+}
