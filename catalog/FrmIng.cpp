@@ -18,11 +18,6 @@
 
 namespace {
 
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 // The rows this window owns in the budget module's table, and the year
 // they are stamped with. Rows of any other TpoMod belong to the budget
 // module and are never written or deleted here.
@@ -36,16 +31,6 @@ constexpr int kColNombre = 2;
 constexpr int kLineasVacias = 199;
 
 const QString kSelect = QStringLiteral("SELECT IdProy, CtaEgreso, Proyecto, Anio, TpoMod FROM Proyectos ");
-
-// Typed text taken literally inside LIKE: its own % and _ match themselves.
-QString escapaComodines(const QString& texto)
-{
-    QString t = texto;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return t;
-}
 
 // Typed text as a LIKE pattern of the user's own: % and _ stay wildcards,
 // only the escape character itself is made literal.
@@ -81,14 +66,11 @@ FrmIng::FrmIng(QWidget* parent)
     setObjectName(QStringLiteral("FrmIng"));
     setWindowTitle(QStringLiteral(".:::  Cuentas Contables Años anteriores   :::."));
     setFixedSize(twipsToPixels(8175), twipsToPixels(8535));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     Label2 = new QLabel(QStringLiteral(".:::::  Cuentas Contables años anteriores ::::."), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(tw(0, 0, 8175, 615));
+    Label2->setGeometry(twipsRect(0, 0, 8175, 615));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setAutoFillBackground(true);
     QFont titulo(QStringLiteral("Arial"));
@@ -101,25 +83,25 @@ FrmIng::FrmIng(QWidget* parent)
 
     Frame1 = new QGroupBox(QStringLiteral("Buscar Proyecto"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(tw(120, 720, 7935, 975));
+    Frame1->setGeometry(twipsRect(120, 720, 7935, 975));
     OptNombre = new QRadioButton(QStringLiteral("Por nombre"), Frame1);
     OptNombre->setObjectName(QStringLiteral("OptNombre"));
-    OptNombre->setGeometry(tw(180, 270, 1455, 285));
+    OptNombre->setGeometry(twipsRect(180, 270, 1455, 285));
     OptNombre->setChecked(true);
     OptCuenta = new QRadioButton(QStringLiteral("Por Cuenta"), Frame1);
     OptCuenta->setObjectName(QStringLiteral("OptCuenta"));
-    OptCuenta->setGeometry(tw(180, 600, 1455, 285));
+    OptCuenta->setGeometry(twipsRect(180, 600, 1455, 285));
     TxtBuscar = new QLineEdit(Frame1);
     TxtBuscar->setObjectName(QStringLiteral("TxtBuscar"));
-    TxtBuscar->setGeometry(tw(1800, 390, 4455, 315));
+    TxtBuscar->setGeometry(twipsRect(1800, 390, 4455, 315));
     TxtBuscar->setMaxLength(100);
     CmdBuscar = new QPushButton(QStringLiteral("&Buscar"), Frame1);
     CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
-    CmdBuscar->setGeometry(tw(6420, 330, 1335, 435));
+    CmdBuscar->setGeometry(twipsRect(6420, 330, 1335, 435));
 
     GridCatastro = new QTableWidget(this);
     GridCatastro->setObjectName(QStringLiteral("GridCatastro"));
-    GridCatastro->setGeometry(tw(120, 1800, 7935, 5880));
+    GridCatastro->setGeometry(twipsRect(120, 1800, 7935, 5880));
     GridCatastro->setItemDelegate(new EditorCeldas(GridCatastro));
     // A double-click deletes a line, so it must not open the cell editor:
     // typing, F2 or a click on the current cell do.
@@ -130,14 +112,14 @@ FrmIng::FrmIng(QWidget* parent)
 
     CmdNuevo = new QPushButton(QStringLiteral("&Nuevo Periodo"), this);
     CmdNuevo->setObjectName(QStringLiteral("CmdNuevo"));
-    CmdNuevo->setGeometry(tw(120, 7800, 1695, 495));
+    CmdNuevo->setGeometry(twipsRect(120, 7800, 1695, 495));
     CmdNuevo->hide();
     CmdGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
     CmdGuardar->setObjectName(QStringLiteral("CmdGuardar"));
-    CmdGuardar->setGeometry(tw(5400, 7800, 1275, 495));
+    CmdGuardar->setGeometry(twipsRect(5400, 7800, 1275, 495));
     CmdSalir = new QPushButton(QStringLiteral("&Salir"), this);
     CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
-    CmdSalir->setGeometry(tw(6780, 7800, 1275, 495));
+    CmdSalir->setGeometry(twipsRect(6780, 7800, 1275, 495));
 
     connect(TxtBuscar, &QLineEdit::returnPressed, CmdBuscar, &QPushButton::click);
     connect(CmdBuscar, &QPushButton::clicked, this, &FrmIng::CmdBuscar_Click);
@@ -231,7 +213,7 @@ void FrmIng::BuscarCuentas()
             rs = deConta().ConConta.Execute(
                 kSelect + QStringLiteral("WHERE lower(Proyecto) LIKE lower(?) ESCAPE '\\' AND TpoMod = ? "
                                          "ORDER BY CtaEgreso, IdProy"),
-                {QLatin1Char('%') + escapaComodines(texto) + QLatin1Char('%'), kTpoModNombreAnterior});
+                {QLatin1Char('%') + Utilities::LiteralParaLike(texto) + QLatin1Char('%'), kTpoModNombreAnterior});
         }
         llenaGrid(rs);
     } catch (const DbError& e) {

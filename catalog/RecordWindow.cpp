@@ -14,11 +14,6 @@
 #include <QStyle>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 Connection& con() { return deConta().ConConta; }
 
 constexpr int kAltoBarra = 330;
@@ -32,17 +27,14 @@ RecordWindow::RecordWindow(const Diseno& d, QWidget* parent)
 {
     setWindowTitle(d.titulo);
     setFixedSize(twipsToPixels(d.ancho), twipsToPixels(d.alto));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     // The four navigation buttons sit two by two at the right of the fields:
     // previous and next above, first and last below.
     const int xNav = d.ancho - 240 - 2 * kAnchoNav - 60;
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(tw(120, 60, xNav - 240, d.altoMarco));
+    Frame1->setGeometry(twipsRect(120, 60, xNav - 240, d.altoMarco));
 
     struct NavDef { const char* name; QStyle::StandardPixmap icono; const char* ayuda; int x, y; };
     const NavDef navs[4] = {
@@ -56,7 +48,7 @@ RecordWindow::RecordWindow(const Diseno& d, QWidget* parent)
         b->setObjectName(QLatin1String(navs[i].name));
         b->setIcon(style()->standardIcon(navs[i].icono));
         b->setToolTip(QString::fromUtf8(navs[i].ayuda));
-        b->setGeometry(tw(navs[i].x, navs[i].y, kAnchoNav, kAltoNav));
+        b->setGeometry(twipsRect(navs[i].x, navs[i].y, kAnchoNav, kAltoNav));
         b->setEnabled(false);
         setTag(b, QStringLiteral("IE"));
         connect(b, &QPushButton::clicked, this, [this, i] { btnNav_Click(i); });
@@ -68,7 +60,7 @@ RecordWindow::RecordWindow(const Diseno& d, QWidget* parent)
     auto boton = [&](const char* name, const char* texto, const char* tag) {
         auto* b = new QPushButton(QString::fromUtf8(texto), this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(tw(240 + columna++ * kPasoBoton, yBotones, kAnchoBoton, kAltoBoton));
+        b->setGeometry(twipsRect(240 + columna++ * kPasoBoton, yBotones, kAnchoBoton, kAltoBoton));
         if (*tag)
             setTag(b, QLatin1String(tag));
         return b;

@@ -8,27 +8,17 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-} // namespace
-
 frmCalculeNivelCta::frmCalculeNivelCta(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmCalculeNivelCta"));
     setWindowTitle(QStringLiteral("Ordenamiento de Niveles de Cuenta"));
     setFixedSize(twipsToPixels(6405), twipsToPixels(2250));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     Label1 = new QLabel(QStringLiteral("Recalcula el nivel de cada cuenta en el catalogo de cuentas."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(tw(240, 240, 5895, 615));
+    Label1->setGeometry(twipsRect(240, 240, 5895, 615));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignCenter);
     QFont f = Label1->font();
@@ -40,10 +30,10 @@ frmCalculeNivelCta::frmCalculeNivelCta(QWidget* parent)
 
     btnRecalcular = new QPushButton(QStringLiteral("Recalcule Nivel"), this);
     btnRecalcular->setObjectName(QStringLiteral("btnRecalcular"));
-    btnRecalcular->setGeometry(tw(1500, 1080, 1695, 495));
+    btnRecalcular->setGeometry(twipsRect(1500, 1080, 1695, 495));
     btnSalir = new QPushButton(QStringLiteral("Cancelar"), this);
     btnSalir->setObjectName(QStringLiteral("btnSalir"));
-    btnSalir->setGeometry(tw(3300, 1080, 1695, 495));
+    btnSalir->setGeometry(twipsRect(3300, 1080, 1695, 495));
     connect(btnRecalcular, &QPushButton::clicked, this, &frmCalculeNivelCta::btnRecalcular_Click);
     connect(btnSalir, &QPushButton::clicked, this, &frmCalculeNivelCta::btnSalir_Click);
     setTabOrder(btnRecalcular, btnSalir);

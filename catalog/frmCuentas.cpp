@@ -22,24 +22,12 @@
 #include <QTreeWidget>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 QLabel* caption(QWidget* parent, const QString& text, const QRect& r, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(r);
     l->setAlignment(a);
     return l;
-}
-
-// Typed search text is matched literally: its own % and _ are not wildcards.
-QString escapeLike(const QString& text)
-{
-    QString t = text;
-    return t.replace('\\', QStringLiteral("\\\\")).replace('%', QStringLiteral("\\%")).replace('_', QStringLiteral("\\_"));
 }
 
 Connection& con() { return deConta().ConConta; }
@@ -51,31 +39,28 @@ frmCuentas::frmCuentas(QWidget* parent)
     setObjectName(QStringLiteral("frmCuentas"));
     setWindowTitle(QStringLiteral("Catalogo de Cuentas Contables"));
     setFixedSize(twipsToPixels(14145), twipsToPixels(6075));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     auto* Label8 = new QLabel(QStringLiteral(".:::::  Catalogo de Cuentas Contables ::::."), this);
-    Label8->setGeometry(tw(5880, 0, 8265, 495));
+    Label8->setGeometry(twipsRect(5880, 0, 8265, 495));
     Label8->setAlignment(Qt::AlignCenter);
     Label8->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: 18pt 'Arial';"));
 
     auto* Frame2 = new QGroupBox(QStringLiteral("Búsqueda:"), this);
-    Frame2->setGeometry(tw(120, 120, 5640, 5400));
-    caption(Frame2, QStringLiteral("No. Cuenta"), tw(120, 240, 1500, 255), Qt::AlignLeft | Qt::AlignVCenter);
-    caption(Frame2, QStringLiteral("Nombre de Cuenta"), tw(1740, 240, 3000, 255), Qt::AlignLeft | Qt::AlignVCenter);
+    Frame2->setGeometry(twipsRect(120, 120, 5640, 5400));
+    caption(Frame2, QStringLiteral("No. Cuenta"), twipsRect(120, 240, 1500, 255), Qt::AlignLeft | Qt::AlignVCenter);
+    caption(Frame2, QStringLiteral("Nombre de Cuenta"), twipsRect(1740, 240, 3000, 255), Qt::AlignLeft | Qt::AlignVCenter);
     TxtBCuenta = new QLineEdit(Frame2);
     TxtBCuenta->setObjectName(QStringLiteral("TxtBCuenta"));
-    TxtBCuenta->setGeometry(tw(120, 500, 1560, 315));
+    TxtBCuenta->setGeometry(twipsRect(120, 500, 1560, 315));
     TxtBCuenta->setMaxLength(20);
     TxtBNombre = new QLineEdit(Frame2);
     TxtBNombre->setObjectName(QStringLiteral("TxtBNombre"));
-    TxtBNombre->setGeometry(tw(1740, 500, 3780, 315));
+    TxtBNombre->setGeometry(twipsRect(1740, 500, 3780, 315));
     TxtBNombre->setMaxLength(300);
     Listadescri = new QTreeWidget(Frame2);
     Listadescri->setObjectName(QStringLiteral("Listadescri"));
-    Listadescri->setGeometry(tw(120, 900, 5400, 4080));
+    Listadescri->setGeometry(twipsRect(120, 900, 5400, 4080));
     Listadescri->setColumnCount(4);
     Listadescri->setHeaderLabels({QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta"), QStringLiteral("codgru"),
                                   QStringLiteral("Corrgru")});
@@ -84,66 +69,66 @@ frmCuentas::frmCuentas(QWidget* parent)
     Listadescri->setColumnWidth(0, twipsToPixels(1400));
     Listadescri->setRootIsDecorated(false);
     Listadescri->installEventFilter(this);
-    caption(Frame2, QStringLiteral("Total Cuentas:"), tw(2400, 5040, 1500, 255));
-    Lbltotal = caption(Frame2, QString(), tw(3960, 5040, 1200, 255), Qt::AlignLeft | Qt::AlignVCenter);
+    caption(Frame2, QStringLiteral("Total Cuentas:"), twipsRect(2400, 5040, 1500, 255));
+    Lbltotal = caption(Frame2, QString(), twipsRect(3960, 5040, 1200, 255), Qt::AlignLeft | Qt::AlignVCenter);
     Lbltotal->setObjectName(QStringLiteral("Lbltotal"));
 
     const int lx = 5880, fx = 9000;
-    caption(this, QStringLiteral("Código de la cuenta Contable:"), tw(lx, 720, 3000, 285));
+    caption(this, QStringLiteral("Código de la cuenta Contable:"), twipsRect(lx, 720, 3000, 285));
     txtCtaContable = new QLineEdit(this);
     txtCtaContable->setObjectName(QStringLiteral("txtCtaContable"));
-    txtCtaContable->setGeometry(tw(fx, 720, 2200, 315));
+    txtCtaContable->setGeometry(twipsRect(fx, 720, 2200, 315));
     txtCtaContable->setMaxLength(20);
-    caption(this, QStringLiteral("Nombre de la Cuenta:"), tw(lx, 1140, 3000, 285));
+    caption(this, QStringLiteral("Nombre de la Cuenta:"), twipsRect(lx, 1140, 3000, 285));
     txtNombreCta = new QLineEdit(this);
     txtNombreCta->setObjectName(QStringLiteral("txtNombreCta"));
-    txtNombreCta->setGeometry(tw(fx, 1140, 4900, 315));
+    txtNombreCta->setGeometry(twipsRect(fx, 1140, 4900, 315));
     txtNombreCta->setMaxLength(50);
-    caption(this, QStringLiteral("Codigo del Mayor:"), tw(lx, 1560, 3000, 285));
+    caption(this, QStringLiteral("Codigo del Mayor:"), twipsRect(lx, 1560, 3000, 285));
     txtCtaMayor = new QLineEdit(this);
     txtCtaMayor->setObjectName(QStringLiteral("txtCtaMayor"));
-    txtCtaMayor->setGeometry(tw(fx, 1560, 2200, 315));
+    txtCtaMayor->setGeometry(twipsRect(fx, 1560, 2200, 315));
     txtCtaMayor->setMaxLength(20);
     txtCtaMayor->installEventFilter(this);
-    lblNombreCta = caption(this, QString(), tw(fx, 1920, 4900, 285), Qt::AlignLeft | Qt::AlignVCenter);
+    lblNombreCta = caption(this, QString(), twipsRect(fx, 1920, 4900, 285), Qt::AlignLeft | Qt::AlignVCenter);
     lblNombreCta->setObjectName(QStringLiteral("lblNombreCta"));
     lblNombreCta->setStyleSheet(QStringLiteral("font-weight: bold; font-style: italic;"));
-    caption(this, QStringLiteral("Tipo de Cuenta:"), tw(lx, 2280, 3000, 285));
+    caption(this, QStringLiteral("Tipo de Cuenta:"), twipsRect(lx, 2280, 3000, 285));
     dcTipoCuenta = new QComboBox(this);
     dcTipoCuenta->setObjectName(QStringLiteral("dcTipoCuenta"));
-    dcTipoCuenta->setGeometry(tw(fx, 2280, 3000, 315));
-    caption(this, QStringLiteral("Operable:"), tw(lx, 2700, 3000, 285));
+    dcTipoCuenta->setGeometry(twipsRect(fx, 2280, 3000, 315));
+    caption(this, QStringLiteral("Operable:"), twipsRect(lx, 2700, 3000, 285));
     chkOperable = new QCheckBox(this);
     chkOperable->setObjectName(QStringLiteral("chkOperable"));
-    chkOperable->setGeometry(tw(fx, 2700, 400, 285));
-    caption(this, QStringLiteral("Nivel:"), tw(11280, 2700, 800, 285));
+    chkOperable->setGeometry(twipsRect(fx, 2700, 400, 285));
+    caption(this, QStringLiteral("Nivel:"), twipsRect(11280, 2700, 800, 285));
     txtNivelCta = new QLineEdit(this);
     txtNivelCta->setObjectName(QStringLiteral("txtNivelCta"));
-    txtNivelCta->setGeometry(tw(12180, 2700, 700, 315));
+    txtNivelCta->setGeometry(twipsRect(12180, 2700, 700, 315));
     txtNivelCta->setEnabled(false);
 
     FrmB = new QGroupBox(QStringLiteral("Para cuentas de banco"), this);
     FrmB->setObjectName(QStringLiteral("FrmB"));
-    FrmB->setGeometry(tw(lx, 3120, 8100, 1200));
-    caption(FrmB, QStringLiteral("No. Cuenta Banco:"), tw(120, 300, 2880, 285));
+    FrmB->setGeometry(twipsRect(lx, 3120, 8100, 1200));
+    caption(FrmB, QStringLiteral("No. Cuenta Banco:"), twipsRect(120, 300, 2880, 285));
     TxtCtaBanco = new QLineEdit(FrmB);
     TxtCtaBanco->setObjectName(QStringLiteral("TxtCtaBanco"));
-    TxtCtaBanco->setGeometry(tw(3120, 300, 2400, 315));
+    TxtCtaBanco->setGeometry(twipsRect(3120, 300, 2400, 315));
     TxtCtaBanco->setMaxLength(20);
-    caption(FrmB, QStringLiteral("Tipo de cuenta:"), tw(120, 720, 2880, 285));
+    caption(FrmB, QStringLiteral("Tipo de cuenta:"), twipsRect(120, 720, 2880, 285));
     OptCk = new QRadioButton(QStringLiteral("Cheques"), FrmB);
     OptCk->setObjectName(QStringLiteral("OptCk"));
-    OptCk->setGeometry(tw(3120, 720, 1300, 285));
+    OptCk->setGeometry(twipsRect(3120, 720, 1300, 285));
     OptCk->setChecked(true);
     OptAh = new QRadioButton(QStringLiteral("Ahorro"), FrmB);
     OptAh->setObjectName(QStringLiteral("OptAh"));
-    OptAh->setGeometry(tw(4500, 720, 1300, 285));
+    OptAh->setGeometry(twipsRect(4500, 720, 1300, 285));
     FrmB->setEnabled(false);
 
     auto button = [this](const char* name, const QString& text, int x) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(tw(x, 4560, 1095, 405));
+        b->setGeometry(twipsRect(x, 4560, 1095, 405));
         return b;
     };
     btnNuevo = button("btnNuevo", QStringLiteral("Nuevo"), 5880);
@@ -264,7 +249,7 @@ void frmCuentas::ListarCuentas()
     if (rs.State())
         rs.Close();
     rs.Open(QStringLiteral("SELECT * FROM Catalogo where CtaContable LIKE ? escape '\\' order by CtaContable"),
-            {escapeLike(TxtBCuenta->text()) + '%'});
+            {Utilities::LiteralParaLike(TxtBCuenta->text()) + '%'});
     fillList(rs);
 }
 
@@ -274,7 +259,7 @@ void frmCuentas::BuscarPorNombre()
     if (rs.State())
         rs.Close();
     rs.Open(QStringLiteral("SELECT * FROM Catalogo where lower(NombreCta) LIKE lower(?) escape '\\' order by NombreCta"),
-            {'%' + escapeLike(TxtBNombre->text()) + '%'});
+            {'%' + Utilities::LiteralParaLike(TxtBNombre->text()) + '%'});
     fillList(rs);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
+#include "shell/Utilities.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -12,49 +13,31 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
-// Typed text is matched literally: its own % and _ are not wildcards.
-QString likeContains(const QString& text)
-{
-    QString t = text;
-    t.replace('\\', QStringLiteral("\\\\")).replace('%', QStringLiteral("\\%")).replace('_', QStringLiteral("\\_"));
-    return '%' + t + '%';
-}
-} // namespace
-
 frmListaCat::frmListaCat(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmListaCat"));
     setWindowTitle(QStringLiteral("Listado de Catalogo de Cuentas"));
     setFixedSize(twipsToPixels(6615), twipsToPixels(6405));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     auto* Label1 = new QLabel(QStringLiteral("Buscar:"), this);
-    Label1->setGeometry(tw(120, 240, 855, 255));
+    Label1->setGeometry(twipsRect(120, 240, 855, 255));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setStyleSheet(QStringLiteral("font-weight: bold; color: #400000;"));
     txtString = new QLineEdit(this);
     txtString->setObjectName(QStringLiteral("txtString"));
-    txtString->setGeometry(tw(1080, 210, 3255, 315));
+    txtString->setGeometry(twipsRect(1080, 210, 3255, 315));
     CmdBuscar = new QPushButton(QStringLiteral("Buscar"), this);
     CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
-    CmdBuscar->setGeometry(tw(4440, 180, 975, 375));
+    CmdBuscar->setGeometry(twipsRect(4440, 180, 975, 375));
     CmdBuscar->setDefault(true);
     btnCerrar = new QPushButton(QStringLiteral("Cerrar"), this);
     btnCerrar->setObjectName(QStringLiteral("btnCerrar"));
-    btnCerrar->setGeometry(tw(5520, 180, 975, 375));
+    btnCerrar->setGeometry(twipsRect(5520, 180, 975, 375));
     FlexCont = new QTableWidget(this);
     FlexCont->setObjectName(QStringLiteral("FlexCont"));
-    FlexCont->setGeometry(tw(120, 720, 6375, 5535));
+    FlexCont->setGeometry(twipsRect(120, 720, 6375, 5535));
     FlexCont->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FlexCont->setSelectionBehavior(QAbstractItemView::SelectRows);
     FlexCont->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -92,7 +75,7 @@ void frmListaCat::CargarCuentas()
             : deConta().ConConta.Execute(
                   QStringLiteral("Select CtaContable,NombreCta from Catalogo where lower(NombreCta) like lower(?) escape '\\' "
                                  "and Operable=1 order by CtaContable"),
-                  {likeContains(text)});
+                  {'%' + Utilities::LiteralParaLike(text) + '%'});
         FlexCont->setRowCount(0);
         for (; !rs.isEOF(); rs.MoveNext()) {
             const int r = FlexCont->rowCount();

@@ -14,11 +14,6 @@
 #include <QStyle>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 Connection& con() { return deConta().ConConta; }
 
 bool falla(const QString& mensaje)
@@ -37,21 +32,18 @@ frmMoneda::frmMoneda(QWidget* parent)
     setObjectName(QStringLiteral("frmMoneda"));
     setWindowTitle(QStringLiteral("Monedas"));
     setFixedSize(twipsToPixels(8160), twipsToPixels(4410));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     auto etiqueta = [this](const char* texto, int y) {
         auto* l = new QLabel(QString::fromUtf8(texto), this);
-        l->setGeometry(tw(240, y, 2400, 285));
+        l->setGeometry(twipsRect(240, y, 2400, 285));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
     auto caja = [this](const char* name, int y, int ancho, int largo) {
         auto* t = new QLineEdit(this);
         t->setObjectName(QLatin1String(name));
-        t->setGeometry(tw(2760, y - 15, ancho, 315));
+        t->setGeometry(twipsRect(2760, y - 15, ancho, 315));
         t->setMaxLength(largo);
         setTag(t, QStringLiteral("AE"));
         return t;
@@ -68,14 +60,14 @@ frmMoneda::frmMoneda(QWidget* parent)
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFrameShape(QFrame::Box);
-    Shape1->setGeometry(tw(120, 2280, 7920, 1380));
+    Shape1->setGeometry(twipsRect(120, 2280, 7920, 1380));
 
     auto nav = [this](const char* name, QStyle::StandardPixmap icono, const char* ayuda, int x) {
         auto* b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
         b->setIcon(style()->standardIcon(icono));
         b->setToolTip(QString::fromUtf8(ayuda));
-        b->setGeometry(tw(x, 2400, 555, 495));
+        b->setGeometry(twipsRect(x, 2400, 555, 495));
         setTag(b, QStringLiteral("IE"));
         return b;
     };
@@ -88,7 +80,7 @@ frmMoneda::frmMoneda(QWidget* parent)
     auto boton = [&](const char* name, const char* texto, const char* tag) {
         auto* b = new QPushButton(QString::fromUtf8(texto), this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(tw(240 + columna++ * 1095, 3015, 1035, 495));
+        b->setGeometry(twipsRect(240 + columna++ * 1095, 3015, 1035, 495));
         if (*tag)
             setTag(b, QLatin1String(tag));
         return b;

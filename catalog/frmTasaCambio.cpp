@@ -16,11 +16,6 @@
 #include <optional>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 Connection& con() { return deConta().ConConta; }
 
 bool falla(const QString& mensaje)
@@ -77,14 +72,11 @@ frmTasaCambio::frmTasaCambio(QWidget* parent)
     setObjectName(QStringLiteral("frmTasaCambio"));
     setWindowTitle(QStringLiteral("Tasas de Cambio de Monedas"));
     setFixedSize(twipsToPixels(6840), twipsToPixels(6030));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     DG_TasaCambio = new QTableWidget(0, 4, this);
     DG_TasaCambio->setObjectName(QStringLiteral("DG_TasaCambio"));
-    DG_TasaCambio->setGeometry(tw(120, 120, 6600, 4680));
+    DG_TasaCambio->setGeometry(twipsRect(120, 120, 6600, 4680));
     DG_TasaCambio->setHorizontalHeaderLabels(
         {QStringLiteral("Moneda"), QStringLiteral("Fecha"), QStringLiteral("Valor Venta"), QStringLiteral("Valor Compra ")});
     DG_TasaCambio->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -101,7 +93,7 @@ frmTasaCambio::frmTasaCambio(QWidget* parent)
     auto boton = [&](const char* name, const char* texto, const char* tag) {
         auto* b = new QPushButton(QString::fromUtf8(texto), this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(tw(120 + columna++ * 1110, 4980, 1035, 495));
+        b->setGeometry(twipsRect(120 + columna++ * 1110, 4980, 1035, 495));
         setTag(b, QLatin1String(tag));
         return b;
     };

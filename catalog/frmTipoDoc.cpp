@@ -10,11 +10,6 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 Connection& con() { return deConta().ConConta; }
 
 bool falla(const QString& mensaje)
@@ -42,11 +37,11 @@ frmTipoDoc::frmTipoDoc(QWidget* parent)
         const int y = 360 + i * 435;
         lblFieldLabel[i] = new QLabel(QString::fromUtf8(defs[i].etiqueta), Frame1);
         lblFieldLabel[i]->setObjectName(QStringLiteral("lblFieldLabel%1").arg(i));
-        lblFieldLabel[i]->setGeometry(tw(120, y, 2400, 285));
+        lblFieldLabel[i]->setGeometry(twipsRect(120, y, 2400, 285));
         lblFieldLabel[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cajas[i] = new QLineEdit(Frame1);
         cajas[i]->setObjectName(QLatin1String(defs[i].name));
-        cajas[i]->setGeometry(tw(2640, y - 15, defs[i].ancho, 315));
+        cajas[i]->setGeometry(twipsRect(2640, y - 15, defs[i].ancho, 315));
         cajas[i]->setMaxLength(defs[i].largo);
         lblFieldLabel[i]->setBuddy(cajas[i]);
     }

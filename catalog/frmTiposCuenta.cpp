@@ -11,11 +11,6 @@
 #include <QRegularExpression>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 Connection& con() { return deConta().ConConta; }
 
 bool falla(const QString& mensaje)
@@ -46,11 +41,11 @@ frmTiposCuenta::frmTiposCuenta(QWidget* parent)
     auto caja = [this](int i, const char* etiqueta, const char* name, int y, int ancho, int largo) {
         lblFieldLabel[i] = new QLabel(QString::fromUtf8(etiqueta), Frame1);
         lblFieldLabel[i]->setObjectName(QStringLiteral("lblFieldLabel%1").arg(i));
-        lblFieldLabel[i]->setGeometry(tw(120, y, 1200, 285));
+        lblFieldLabel[i]->setGeometry(twipsRect(120, y, 1200, 285));
         lblFieldLabel[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* t = new QLineEdit(Frame1);
         t->setObjectName(QLatin1String(name));
-        t->setGeometry(tw(1440, y - 15, ancho, 315));
+        t->setGeometry(twipsRect(1440, y - 15, ancho, 315));
         t->setMaxLength(largo);
         lblFieldLabel[i]->setBuddy(t);
         return t;
@@ -60,11 +55,11 @@ frmTiposCuenta::frmTiposCuenta(QWidget* parent)
 
     Frame2 = new QGroupBox(QStringLiteral(" Tipo de Cuenta "), Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(tw(240, 1260, 6735, 1500));
+    Frame2->setGeometry(twipsRect(240, 1260, 6735, 1500));
     for (int i = 0; i < 6; ++i) {
         OptTipo[i] = new QRadioButton(QString::fromUtf8(kClases[i]), Frame2);
         OptTipo[i]->setObjectName(QStringLiteral("OptTipo%1").arg(i));
-        OptTipo[i]->setGeometry(tw(360 + (i % 3) * 2160, 360 + (i / 3) * 540, 1900, 315));
+        OptTipo[i]->setGeometry(twipsRect(360 + (i % 3) * 2160, 360 + (i / 3) * 540, 1900, 315));
         setTag(OptTipo[i], QStringLiteral("AE"));
         setFocusHint(OptTipo[i], StatusBar1, QStringLiteral("Seleccione el tipo de cuenta deseado."));
         connect(OptTipo[i], &QRadioButton::toggled, this, [this, i](bool marcada) {

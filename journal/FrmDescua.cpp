@@ -16,11 +16,6 @@
 #include <QTableWidget>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 // The balance as plain number text: no grouping, no fixed decimals.
 QString plainNumber(const Money& m)
 {
@@ -37,21 +32,18 @@ FrmDescua::FrmDescua(QWidget* parent)
     setObjectName(QStringLiteral("FrmDescua"));
     setWindowTitle(QStringLiteral(".:: Verifique estas Partidas ::."));
     setFixedSize(twipsToPixels(6645), twipsToPixels(6840));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     auto* band = new QLabel(QStringLiteral(".:::  Verifique estas Partidas ::."), this);
-    band->setGeometry(tw(0, 0, 6645, 435));
+    band->setGeometry(twipsRect(0, 0, 6645, 435));
     band->setAlignment(Qt::AlignCenter);
     band->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: 18pt 'Arial';"));
     auto* note = new QLabel(QStringLiteral("Doble Click para Seleccionar la partida"), this);
-    note->setGeometry(tw(120, 450, 6495, 255));
+    note->setGeometry(twipsRect(120, 450, 6495, 255));
 
     GridBanco = new QTableWidget(this);
     GridBanco->setObjectName(QStringLiteral("GridBanco"));
-    GridBanco->setGeometry(tw(120, 720, 6495, 5295));
+    GridBanco->setGeometry(twipsRect(120, 720, 6495, 5295));
     GridBanco->verticalHeader()->hide();
     GridBanco->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Only the tick boxes change; every cell's text is read-only.
@@ -61,7 +53,7 @@ FrmDescua::FrmDescua(QWidget* parent)
     auto button = [this](const char* name, const QString& text, int x) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(tw(x, 6180, 1095, 495));
+        b->setGeometry(twipsRect(x, 6180, 1095, 495));
         return b;
     };
     CmdEliminar = button("CmdEliminar", QStringLiteral("&Eliminar"), 120);

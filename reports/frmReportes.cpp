@@ -19,11 +19,6 @@
 #include <memory>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 const char* const kDateMask = "99/99/9999;_";
 } // namespace
 
@@ -33,35 +28,32 @@ frmReportes::frmReportes(QWidget* parent)
     setObjectName(QStringLiteral("frmReportes"));
     setWindowTitle(QStringLiteral("Parametros de reportes"));
     setFixedSize(twipsToPixels(5715), twipsToPixels(5775));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     lblReportTitle = new QLabel(QStringLiteral("lblReportTitle"), this);
     lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));
-    lblReportTitle->setGeometry(tw(0, 0, 5715, 405));
+    lblReportTitle->setGeometry(twipsRect(0, 0, 5715, 405));
     lblReportTitle->setAlignment(Qt::AlignCenter);
     lblReportTitle->setStyleSheet(
         QStringLiteral("background-color: #515151; color: white; font: italic bold 9.75pt 'Tahoma';"));
 
     auto* Frame1 = new QGroupBox(this);
-    Frame1->setGeometry(tw(120, 480, 5475, 4500));
+    Frame1->setGeometry(twipsRect(120, 480, 5475, 4500));
     auto* Label1 = new QLabel(QStringLiteral("Parametros del Reporte"), Frame1);
-    Label1->setGeometry(tw(120, 120, 5235, 360));
+    Label1->setGeometry(twipsRect(120, 120, 5235, 360));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setStyleSheet(QStringLiteral("font: bold 12pt 'Serif';"));
 
     auto caption = [Frame1](const QString& text, int y) {
         auto* l = new QLabel(text, Frame1);
-        l->setGeometry(tw(120, y, 1800, 285));
+        l->setGeometry(twipsRect(120, y, 1800, 285));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
     auto box = [Frame1](const char* name, int x, int y, int w) {
         auto* e = new QLineEdit(Frame1);
         e->setObjectName(QLatin1String(name));
-        e->setGeometry(tw(x, y, w, 315));
+        e->setGeometry(twipsRect(x, y, w, 315));
         return e;
     };
     caption(QStringLiteral("Fecha Inicial:"), 600);
@@ -87,34 +79,34 @@ frmReportes::frmReportes(QWidget* parent)
     Label7 = caption(QStringLiteral("Tipo de Cuenta:"), 3000);
     DC = new QComboBox(Frame1);
     DC->setObjectName(QStringLiteral("DC"));
-    DC->setGeometry(tw(2040, 3000, 2700, 315));
+    DC->setGeometry(twipsRect(2040, 3000, 2700, 315));
     ChkTodos = new QCheckBox(QStringLiteral("Todos"), Frame1);
     ChkTodos->setObjectName(QStringLiteral("ChkTodos"));
-    ChkTodos->setGeometry(tw(2040, 3400, 1200, 285));
+    ChkTodos->setGeometry(twipsRect(2040, 3400, 1200, 285));
     const int arrowY[7] = {600, 1000, 1400, 1800, 2200, 2600, 3000};
     for (int i = 0; i < 7; ++i) {
         lblArrow[i] = new QLabel(QStringLiteral("◀"), Frame1);
         lblArrow[i]->setObjectName(QStringLiteral("lblArrow%1").arg(i));
-        lblArrow[i]->setGeometry(tw(4800, arrowY[i], 400, 315));
+        lblArrow[i]->setGeometry(twipsRect(4800, arrowY[i], 400, 315));
         lblArrow[i]->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
     }
     lblPaper = new QLabel(Frame1);
     lblPaper->setObjectName(QStringLiteral("lblPaper"));
-    lblPaper->setGeometry(tw(120, 3960, 5235, 375));
+    lblPaper->setGeometry(twipsRect(120, 3960, 5235, 375));
     lblPaper->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblPaper->setAlignment(Qt::AlignCenter);
     lblPaper->setAutoFillBackground(true);
 
     btnPrnSetup = new QPushButton(QStringLiteral("Configurar"), this);
     btnPrnSetup->setToolTip(QStringLiteral("Configura Impresion"));
-    btnPrnSetup->setGeometry(tw(120, 5160, 1400, 450));
+    btnPrnSetup->setGeometry(twipsRect(120, 5160, 1400, 450));
     btnPrnSetup->setVisible(false);
     btnAceptar = new QPushButton(QStringLiteral("Imprimir"), this);
     btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
-    btnAceptar->setGeometry(tw(2640, 5160, 1400, 450));
+    btnAceptar->setGeometry(twipsRect(2640, 5160, 1400, 450));
     btnSalir = new QPushButton(QStringLiteral("Salir"), this);
     btnSalir->setObjectName(QStringLiteral("btnSalir"));
-    btnSalir->setGeometry(tw(4140, 5160, 1400, 450));
+    btnSalir->setGeometry(twipsRect(4140, 5160, 1400, 450));
     connect(btnAceptar, &QPushButton::clicked, this, &frmReportes::btnAceptar_Click);
     connect(btnSalir, &QPushButton::clicked, this, &frmReportes::btnSalir_Click);
 

@@ -10,11 +10,6 @@
 #include <QPushButton>
 
 namespace {
-QRect twipsRect(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 // Both codes are exactly this long.
 constexpr int kLargoCodigo = 3;
 } // namespace
@@ -26,10 +21,7 @@ FrmCajaBanco::FrmCajaBanco(QWidget* parent)
     setWindowTitle(QStringLiteral(".::: Cuentas de Caja y Banco :::."));
     setProperty("closeBox", true);
     setFixedSize(twipsToPixels(3120), twipsToPixels(1860));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     auto* banda = new QLabel(QStringLiteral(".: Cuentas de Caja y Banco :."), this);
     banda->setObjectName(QStringLiteral("lblTitulo"));

@@ -380,4 +380,10 @@ Money SaldoAnterior(const QDate& fecha, const QString& cuenta)
     return rs.isEOF() ? Money() : rs.money(QStringLiteral("Saldo"));
 }
 
+QString LiteralParaLike(const QString& texto)
+{
+    QString t = texto;
+    return t.replace('\\', QStringLiteral("\\\\")).replace('%', QStringLiteral("\\%")).replace('_', QStringLiteral("\\_"));
+}
+
 } // namespace Utilities

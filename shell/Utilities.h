@@ -132,4 +132,8 @@ void BuscaCuenta(Recordset& rs, Connection& con, const QString& codigo);
 // Reads on ConConta; database errors reach the caller.
 Money SaldoAnterior(const QDate& fecha, const QString& cuenta);
 
+// Typed text for a LIKE pattern that matches it literally: its own %, _
+// and \ stand for themselves (statements say ESCAPE '\').
+QString LiteralParaLike(const QString& texto);
+
 } // namespace Utilities

@@ -13,13 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-QRect twipsRect(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-} // namespace
-
 frmLogon::frmLogon(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
 {
@@ -27,10 +20,7 @@ frmLogon::frmLogon(QWidget* parent)
     setWindowTitle(QStringLiteral("Login VELKO"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twipsToPixels(7260), twipsToPixels(4230));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     auto* band = new QLabel(this);
     band->setGeometry(0, 0, width(), twipsToPixels(1200));

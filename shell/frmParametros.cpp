@@ -16,11 +16,6 @@
 
 namespace {
 
-QRect twipsRect(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 // Dates are shown and typed day first.
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 
@@ -102,10 +97,7 @@ frmParametros::frmParametros(QWidget* parent)
     setObjectName(QStringLiteral("frmParametros"));
     setWindowTitle(QStringLiteral("Parametros"));
     setFixedSize(twipsToPixels(9990), twipsToPixels(3510));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

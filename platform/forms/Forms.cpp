@@ -19,6 +19,19 @@ int twipsToPixels(int twips)
     return int(twips * dpi / 1440.0 + 0.5);
 }
 
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+void setFormBackground(QWidget* w, unsigned bgr)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, bgrColor(bgr));
+    w->setPalette(pal);
+}
+
 void placeWindow(QWidget* w)
 {
     QWidget* target = w;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -10,6 +11,10 @@ class QStatusBar;
 // Sizes and positions are given in twips (1/1440 inch), as the windows of
 // the program were designed.
 int twipsToPixels(int twips);
+// A control's place given in twips (left, top, width, height), in pixels.
+QRect twipsRect(int left, int top, int width, int height);
+// The windows' background colour (&H00FFE7E3& unless given).
+void setFormBackground(QWidget* w, unsigned bgr = 0x00FFE7E3);
 
 // Places a window centred across and 750 twips above the vertical centre of
 // the area it lives in (the main window's client area for a child window,
