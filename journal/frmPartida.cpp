@@ -150,6 +150,8 @@ frmPartida::frmPartida(QWidget* parent)
         txtDescrip->moveCursor(QTextCursor::End);
     });
 
+    conectaPanelLista();
+
     connect(cmdNuevo, &QToolButton::clicked, this, &frmPartida::cmdNuevo_Click);
     connect(cmdModificar, &QToolButton::clicked, this, &frmPartida::cmdModificar_Click);
     connect(cmdBorrar, &QToolButton::clicked, this, &frmPartida::cmdBorrar_Click);
@@ -517,12 +519,6 @@ void frmPartida::CargaDocumentos()
     fillDataCombo(DcTipo, rs, QStringLiteral("NombreDoc"), QStringLiteral("CodigoDoc"));
 }
 
-void frmPartida::CargaPartidasPeriodo()
-{
-    // The list panel fills itself with the period's entries; until it is
-    // built the list stays empty.
-}
-
 bool frmPartida::ValidaEncabezado(int tabIndex)
 {
     if (byModo == Busqueda)
@@ -570,6 +566,9 @@ void frmPartida::Form_Activate() { Retorno::pasteWaitingAccount(this); }
 
 bool frmPartida::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Listadescri || watched == DcTipo)
+        eventoLista(watched, event);
+
     if (watched == txtSeq && event->type() == QEvent::KeyPress && (byModo == Nuevo || byModo == Modifica)) {
         // The key comes from the counter, never from the keyboard; moving on
         // with Tab still works.

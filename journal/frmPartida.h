@@ -97,6 +97,24 @@ public:
     // The entries of the period in process, for the list panel.
     void CargaPartidasPeriodo();
 
+    // Entry list searches. Each replaces the list with the entries that
+    // match what its own fields hold, and shows their number; the other
+    // search fields keep their text and take no part.
+    // By the document type chosen in DcTipo (and the search date), newest first.
+    void BuscaPorTipo();
+    // By the document number in TxtBDoc (and the search date), newest first.
+    void BuscaPorDocumento();
+    // By official entry number, search date, or both, oldest first.
+    void BuscaPorPartida();
+    // Entries with a line on exactly the account in TxtCuenta (within the
+    // range when "Fecha desde" is filled), oldest first.
+    void BuscaPorCuenta();
+    // Entries with lines dated within the range (on the account when one is
+    // typed), oldest first.
+    void BuscaPorFechas();
+    // Loads the entry selected in the list, unless one is being edited.
+    void CargaSeleccion();
+
     // Lines grid.
     void FlexGotFocus();
     bool ValidaCuenta();
@@ -125,6 +143,8 @@ public slots:
     void cmdCancelar_Click();
     void cmdSalir_Click();
     void cmdBuscar_Click();
+    // "Limpiar": empties the search fields and the list; the count stays.
+    void CmdLimpiar_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,6 +167,13 @@ private:
     void validaCampo(int tabIndex);
     void agregaCondicion(int tabIndex);
     void aceptaBusqueda();
+
+    // Entry list panel.
+    void conectaPanelLista();
+    void eventoLista(QObject* watched, QEvent* event);
+    QDate completaFecha(QLineEdit* campo);
+    void llenaLista(const QString& sql, const QVariantList& params);
+    void listaVacia();
 
     // Cell editor.
     void txtFlexGotFocus();

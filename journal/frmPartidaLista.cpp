@@ -1,0 +1,317 @@
+// The entry list of the journal-entry window and its searches: the list of
+// the period in process, the five searches that replace it, loading the
+// selected entry, and "Limpiar". The panel only reads the database.
+#include "frmPartida.h"
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "shell/DeConta.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+Connection& con() { return deConta().ConConta; }
+
+const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+
+// What every fill lists, whatever selects the entries.
+const QString kSelect = QStringLiteral(
+    "select PartSequencial, NumPartida, NumDocumento, FechaPartida, DescripcionPartida from Partida where ");
+// Entries of one date come by key, so a refill never reshuffles them.
+const QString kAntiguasPrimero = QStringLiteral(" order by FechaPartida, PartSequencial");
+const QString kRecientesPrimero = QStringLiteral(" order by FechaPartida desc, PartSequencial desc");
+// The account and range searches list an entry once, however many of its
+// lines match, and never an entry without lines.
+const QString kConLineas = QStringLiteral(
+    "exists (select 1 from Transaccion where Transaccion.PartSequencial = Partida.PartSequencial)");
+const QString kConLineaEnCuenta = QStringLiteral(
+    "exists (select 1 from Transaccion where Transaccion.PartSequencial = Partida.PartSequencial "
+    "and Transaccion.CtaContable = ?)");
+
+enum ColumnaLista { ColFecha = 0, ColPartida = 1, ColDocumento = 2, ColDescripcion = 3, ColSq = 4 };
+
+// Codes and document numbers are stored without trailing blanks, and the
+// old server compared them ignoring such blanks: a value typed with blanks
+// after it still finds its entries. Anything else in the text (quotes, %
+// and _) is compared as it stands.
+QString sinBlancosFinales(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+} // namespace
+
+void frmPartida::conectaPanelLista()
+{
+    Listadescri->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listadescri->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Listadescri->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Listadescri->setAllColumnsShowFocus(true);
+    Listadescri->installEventFilter(this);
+    connect(Listadescri, &QTreeWidget::itemClicked, this, [this] { CargaSeleccion(); });
+
+    // Any click on the type filter searches again by the type it shows: its
+    // button or its text (the press), or an item of its list.
+    DcTipo->installEventFilter(this);
+    connect(DcTipo, &QComboBox::activated, this, [this] {
+        if (!boundValue(DcTipo).toString().isEmpty())
+            BuscaPorTipo();
+    });
+
+    // The searches run when their field is left; none holds the focus back.
+    onLeave(TxtBDoc, [this] {
+        if (!TxtBDoc->text().isEmpty())
+            BuscaPorDocumento();
+    });
+    onLeave(TxtBPartida, [this] {
+        if (!TxtBPartida->text().isEmpty())
+            BuscaPorPartida();
+    });
+    onLeave(TxtBFecha, [this] {
+        if (TxtBFecha->text().isEmpty())
+            return;
+        completaFecha(TxtBFecha);
+        BuscaPorPartida();
+    });
+    onLeave(TxtDe, [this] {
+        if (!TxtDe->text().isEmpty())
+            completaFecha(TxtDe);
+    });
+    onLeave(TxtHasta, [this] {
+        if (TxtHasta->text().isEmpty())
+            return;
+        completaFecha(TxtHasta);
+        if (!TxtDe->text().isEmpty() && !TxtHasta->text().isEmpty())
+            BuscaPorFechas();
+    });
+    // The account search follows the field as it is typed, and as a code
+    // picked in the lookup list is pasted into it.
+    connect(TxtCuenta, &QLineEdit::textChanged, this, [this] {
+        if (!TxtCuenta->text().isEmpty())
+            BuscaPorCuenta();
+    });
+    onLeave(TxtCuenta, [this] {
+        if (!TxtCuenta->text().isEmpty())
+            BuscaPorCuenta();
+    });
+
+    // Like the window's other buttons, "Limpiar" takes the focus when
+    // clicked, so the field it is clicked from is left (and searched) first.
+    CmdLimpiar->setFocusPolicy(Qt::StrongFocus);
+    connect(CmdLimpiar, &QToolButton::clicked, this, &frmPartida::CmdLimpiar_Click);
+}
+
+void frmPartida::eventoLista(QObject* watched, QEvent* event)
+{
+    // A key going down in the list loads the entry selected at that moment;
+    // an arrow key moves the selection only afterwards.
+    if (watched == Listadescri && event->type() == QEvent::KeyPress)
+        CargaSeleccion();
+    else if (watched == DcTipo && event->type() == QEvent::MouseButtonPress && DcTipo->isEnabled() &&
+             !boundValue(DcTipo).toString().isEmpty())
+        BuscaPorTipo();
+}
+
+// A search date as the field's completion leaves it. A text that is still
+// no day of the calendar after the completion (31/02/2026, 99/99/9999) is
+// no date to search by: the field is emptied, just as the completion
+// empties any text it cannot read, and the search goes on without it.
+QDate frmPartida::completaFecha(QLineEdit* campo)
+{
+    const QString texto = campo->text();
+    if (texto.isEmpty())
+        return {};
+    QDate fecha = Utilities::LeeFecha(texto);
+    if (fecha.isValid())
+        return fecha;
+    const QString completa = Utilities::FormateaFecha(texto);
+    fecha = Utilities::LeeFecha(completa);
+    campo->setText(fecha.isValid() ? completa : QString());
+    return fecha;
+}
+
+// The shared scratch recordset holds the last list's rows; whatever
+// another window had left in it is discarded.
+void frmPartida::llenaLista(const QString& sql, const QVariantList& params)
+{
+    try {
+        Recordset& rs = deConta().rsBalanceComprob();
+        if (rs.State())
+            rs.Close();
+        rs.Open(sql, params);
+        if (rs.isEOF()) {
+            listaVacia();
+            return;
+        }
+        Lbltotal->setText(QString::number(rs.RecordCount()));
+        Listadescri->clear();
+        QList<QTreeWidgetItem*> items;
+        for (; !rs.isEOF(); rs.MoveNext()) {
+            auto* item = new QTreeWidgetItem;
+            item->setText(ColFecha, rs.date(QStringLiteral("FechaPartida")).toString(kFormatoFecha));
+            // Entries of a month not yet closed have no official number.
+            item->setText(ColPartida, rs.text(QStringLiteral("NumPartida")));
+            item->setText(ColDocumento, rs.text(QStringLiteral("NumDocumento")));
+            item->setText(ColDescripcion, rs.text(QStringLiteral("DescripcionPartida")));
+            item->setText(ColSq, rs.text(QStringLiteral("PartSequencial")));
+            items << item;
+        }
+        Listadescri->addTopLevelItems(items);
+    } catch (const DbError& e) {
+        // The list keeps what it showed before the failed search.
+        MsgBox(e.description());
+    }
+}
+
+void frmPartida::listaVacia()
+{
+    Listadescri->clear();
+    Lbltotal->setText(QStringLiteral("0"));
+}
+
+void frmPartida::CargaPartidasPeriodo()
+{
+    // The period is read afresh at every refill, so the list follows a
+    // month closed while the window stayed open.
+    try {
+        const Recordset p = con().Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
+        const QDate inicio = p.isEOF() ? QDate() : p.date(QStringLiteral("MesActivoInicio"));
+        const QDate fin = p.isEOF() ? QDate() : p.date(QStringLiteral("MesActivoFin"));
+        if (!inicio.isValid() || !fin.isValid()) {
+            listaVacia();
+            MsgBox(Partidas::kSinPeriodo);
+            return;
+        }
+        llenaLista(kSelect + QStringLiteral("FechaPartida between ? and ?") + kAntiguasPrimero, {inicio, fin});
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmPartida::BuscaPorTipo()
+{
+    const QString tipo = sinBlancosFinales(boundValue(DcTipo).toString());
+    const QDate fecha = completaFecha(TxtBFecha);
+    QString sql = kSelect + QStringLiteral("TipoDocumento = ?");
+    QVariantList params{tipo};
+    if (fecha.isValid()) {
+        sql += QStringLiteral(" and FechaPartida = ?");
+        params << fecha;
+    }
+    llenaLista(sql + kRecientesPrimero, params);
+}
+
+void frmPartida::BuscaPorDocumento()
+{
+    const QDate fecha = completaFecha(TxtBFecha);
+    QString sql = kSelect + QStringLiteral("NumDocumento = ?");
+    QVariantList params{sinBlancosFinales(TxtBDoc->text())};
+    if (fecha.isValid()) {
+        sql += QStringLiteral(" and FechaPartida = ?");
+        params << fecha;
+    }
+    llenaLista(sql + kRecientesPrimero, params);
+}
+
+void frmPartida::BuscaPorPartida()
+{
+    const QDate fecha = completaFecha(TxtBFecha);
+    const bool conNumero = !TxtBPartida->text().isEmpty();
+    bool esNumero = false;
+    const qint64 numero = TxtBPartida->text().trimmed().toLongLong(&esNumero);
+    // Official numbers are whole numbers: any other text is no entry's
+    // number; with neither number nor date there is nothing to look for.
+    if ((conNumero && !esNumero) || (!conNumero && !fecha.isValid())) {
+        listaVacia();
+        return;
+    }
+    QStringList condiciones;
+    QVariantList params;
+    if (conNumero) {
+        condiciones << QStringLiteral("NumPartida = ?");
+        params << numero;
+    }
+    if (fecha.isValid()) {
+        condiciones << QStringLiteral("FechaPartida = ?");
+        params << fecha;
+    }
+    llenaLista(kSelect + condiciones.join(QStringLiteral(" and ")) + kAntiguasPrimero, params);
+}
+
+void frmPartida::BuscaPorCuenta()
+{
+    QString sql = kSelect + kConLineaEnCuenta;
+    QVariantList params{sinBlancosFinales(TxtCuenta->text())};
+    const QDate desde = completaFecha(TxtDe);
+    if (desde.isValid()) {
+        const QDate hasta = completaFecha(TxtHasta);
+        // A range without its upper end holds no date at all (the old
+        // server read the empty bound as 1 January 1900).
+        if (!hasta.isValid()) {
+            listaVacia();
+            return;
+        }
+        sql += QStringLiteral(" and FechaPartida between ? and ?");
+        params << desde << hasta;
+    }
+    llenaLista(sql + kAntiguasPrimero, params);
+}
+
+void frmPartida::BuscaPorFechas()
+{
+    const QDate desde = completaFecha(TxtDe);
+    const QDate hasta = completaFecha(TxtHasta);
+    // A range field emptied by its completion stops the search.
+    if (!desde.isValid() || !hasta.isValid())
+        return;
+    QString sql = kSelect + QStringLiteral("FechaPartida between ? and ? and ");
+    QVariantList params{desde, hasta};
+    if (!TxtCuenta->text().isEmpty()) {
+        sql += kConLineaEnCuenta;
+        params << sinBlancosFinales(TxtCuenta->text());
+    } else {
+        sql += kConLineas;
+    }
+    llenaLista(sql + kAntiguasPrimero, params);
+}
+
+void frmPartida::CargaSeleccion()
+{
+    if (Listadescri->topLevelItemCount() == 0)
+        return;
+    const QTreeWidgetItem* item = Listadescri->currentItem();
+    if (!item)
+        return;
+    bool ok = false;
+    const qint64 llave = item->text(ColSq).toLongLong(&ok);
+    if (!ok)
+        return;
+    // The window's own load: it keeps the mode, and refuses to replace an
+    // entry being typed or modified.
+    try {
+        cargaPartida(llave);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmPartida::CmdLimpiar_Click()
+{
+    // Emptying the account field searches nothing: its text is empty.
+    for (QLineEdit* campo : {TxtBFecha, TxtBPartida, TxtBDoc, TxtDe, TxtHasta, TxtCuenta})
+        campo->clear();
+    Listadescri->clear();
+    try {
+        Recordset documentos = con().Execute(QStringLiteral("select * from Documento"));
+        fillDataCombo(DcTipo, documentos, QStringLiteral("NombreDoc"), QStringLiteral("CodigoDoc"));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
