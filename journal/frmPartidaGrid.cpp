@@ -204,6 +204,10 @@ void frmPartida::avisoLinea(const QString& mensaje, bool conPitido)
 
 void frmPartida::FlexGotFocus()
 {
+    // The cell editor belongs to typing an entry; a grid that receives the
+    // focus while the window goes back to browsing opens nothing.
+    if (byModo != Nuevo && byModo != Modifica)
+        return;
     if (Flex->rowCount() == 0)
         Flex->setRowCount(1);
     int fila = Flex->currentRow();

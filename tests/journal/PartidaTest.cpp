@@ -483,3 +483,13 @@ TEST_F(PartidaDb, OpensFromTheMainWindowsRegistryAndLoadsByKey)
     abierta->cmdSalir->click();
     delete abierta;
 }
+
+TEST_F(PartidaDb, SavingWithTheFocusInAHeaderFieldLeavesNoCellEditorOpen)
+{
+    nueva(QStringLiteral("20/03/2026"), QStringLiteral("PD"), QStringLiteral("PD-900"), QStringLiteral("Prueba"),
+          {{"51100101", "10.00", ""}, {"11100101", "", "10.00"}});
+    w->txtNumDoc->setFocus();
+    w->cmdOk->click();
+    EXPECT_EQ(w->modo(), frmPartida::Consulta) << boxes.texts().join("|").toStdString();
+    EXPECT_FALSE(w->txtFlex->isVisible());
+}

@@ -92,9 +92,8 @@ TEST_F(LoginDb, TheFifthPressClosesWithoutAWord)
     EXPECT_EQ(boxes.shown().size(), 4);
     EXPECT_FALSE(frmMDI::instance());
     QApplication::processEvents();
-    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
-                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
-                             [](QWidget* w) { return w->isVisible(); }));
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }));
 }
 
 TEST_F(LoginDb, SuccessSetsTheUserAndAppliesTheLevelAfterTheLoad)
