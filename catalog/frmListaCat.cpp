@@ -42,6 +42,9 @@ frmListaCat::frmListaCat(QWidget* parent)
     FlexCont->setSelectionBehavior(QAbstractItemView::SelectRows);
     FlexCont->setSelectionMode(QAbstractItemView::SingleSelection);
     FlexCont->verticalHeader()->hide();
+    FlexCont->verticalHeader()->setDefaultSectionSize(FlexCont->fontMetrics().height() + 6);
+    FlexCont->horizontalHeader()->setStretchLastSection(true);
+    FlexCont->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     connect(txtString, &QLineEdit::returnPressed, CmdBuscar, &QPushButton::click);
     connect(CmdBuscar, &QPushButton::clicked, this, &frmListaCat::CmdBuscar_Click);

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QNetworkInterface>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -531,13 +532,20 @@ void frmMDI::Form_Load()
 
 void frmMDI::showAndLoad()
 {
+    // Maximized; sized to the screen as well for desktops that do not
+    // maximize windows themselves.
+    auto show = [this] {
+        if (const QScreen* s = screen())
+            setGeometry(s->availableGeometry());
+        showMaximized();
+    };
     try {
         Form_Load();
     } catch (...) {
-        showMaximized();
+        show();
         throw;
     }
-    showMaximized();
+    show();
 }
 
 void frmMDI::ImporPar_Click()
