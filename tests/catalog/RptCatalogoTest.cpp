@@ -73,8 +73,9 @@ TEST_F(RptCatalogoDb, ListsTheAccountsOfOneTypeInCodeOrder)
             const bool leaf = codes[i].size() == 8;
             EXPECT_EQ(operable[i], leaf ? QStringLiteral("Si") : QString()) << codes[i].toStdString();
             EXPECT_EQ(levels[i], QString::number(QList<int>{1, 2, 3, 6, 8}.indexOf(int(codes[i].size())) + 1));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_TRUE(codes[i].startsWith(parents[i]) && !parents[i].isEmpty()) << codes[i].toStdString();
+            }
         }
     }
 }
@@ -116,8 +117,9 @@ TEST_F(RptCatalogoDb, ALongChartRunsOverPagesWithTheHeaderOnEach)
         const int footerTop = p.find("Etiqueta10")->rect.top() - 60;
         EXPECT_EQ(footerTop, 15840 - 1440 - 495);
         for (const PrintedItem& i : p.items)
-            if (i.section == QStringLiteral("Sección1"))
+            if (i.section == QStringLiteral("Sección1")) {
                 EXPECT_LE(i.rect.top() + 255, footerTop);
+            }
         codes << p.texts("txtCtaContable");
     }
     EXPECT_EQ(codes.first(), "9001");
