@@ -91,7 +91,9 @@ void insertaLineas(Connection& con, qint64 llave, const QVector<Linea>& lineas)
 }
 
 // An opening entry posts the lines just written into the accumulated totals.
-bool mayoriza(Connection& con, const QVector<Linea>& lineas)
+// A refusal comes back to be shown after the rollback, never while the
+// transaction still holds its locks.
+bool mayoriza(Connection& con, const QVector<Linea>& lineas, ModConta::RechazoMayoriza* motivo)
 {
     Recordset rsLineas;
     rsLineas.appendField(QStringLiteral("CtaContable"));
@@ -101,7 +103,14 @@ bool mayoriza(Connection& con, const QVector<Linea>& lineas)
     for (const Linea& l : lineas)
         if (!l.cuenta.trimmed().isEmpty())
             rsLineas.appendRow({sinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
-    return ModConta::MayorizaPartida(con, rsLineas);
+    return ModConta::MayorizaPartida(con, rsLineas, motivo);
+}
+
+Resultado rechazoMayoriza(const ModConta::RechazoMayoriza& motivo)
+{
+    Resultado r = rechazo(motivo.texto);
+    r.tituloRechazo = motivo.titulo;
+    return r;
 }
 
 bool esTipo(const QString& codigo, const QString& tipo) { return sinBlancosFinales(codigo) == tipo; }
@@ -145,8 +154,8 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
                           {sinBlancosFinales(e.tipo), sinBlancosFinales(e.numero), e.fecha, e.descripcion,
                            kOrigenContabilidad, llave});
         insertaLineas(con, llave, lineas);
-        if (esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas))
-            return rechazo(QString());
+        if (ModConta::RechazoMayoriza motivo; esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo))
+            return rechazoMayoriza(motivo);
         Resultado r;
         r.hecho = true;
         r.llave = llave;
@@ -187,8 +196,8 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
             ModConta::ReversaPartidaInicial(con, llave);
         con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
         insertaLineas(con, llave, lineas);
-        if (esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas))
-            return rechazo(QString());
+        if (ModConta::RechazoMayoriza motivo; esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo))
+            return rechazoMayoriza(motivo);
         r.hecho = true;
         r.llave = llave;
         return r;

@@ -64,6 +64,7 @@ struct Linea {
 struct Resultado {
     bool hecho = false;
     QString rechazo;
+    QString tituloRechazo;   // the title of its message box, when it has one of its own
     qint64 llave = 0;
     Money creditoAnterior;   // modify: the credit total before the change
 };

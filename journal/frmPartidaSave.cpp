@@ -92,7 +92,7 @@ void frmPartida::aceptaNueva()
     }
     if (!r.hecho) {
         if (!r.rechazo.isEmpty())
-            MsgBox(r.rechazo);
+            MsgBox(r.rechazo, MsgButtons::OK, MsgIcon::None, r.tituloRechazo);
         return;
     }
     bitacora(Partidas::Accion::Creada, txtNumDoc->text(), ValorCelda(lblTotal1->text()));
@@ -112,7 +112,7 @@ void frmPartida::aceptaModificada()
     }
     if (!r.hecho) {
         if (!r.rechazo.isEmpty())
-            MsgBox(r.rechazo);
+            MsgBox(r.rechazo, MsgButtons::OK, MsgIcon::None, r.tituloRechazo);
         return;
     }
     bitacora(Partidas::Accion::Modificada, txtNumDoc->text(), ValorCelda(lblTotal1->text()), r.creditoAnterior);

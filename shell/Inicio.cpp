@@ -28,6 +28,10 @@ void prepareDataEnvironment()
     Schema::registerColumnTypes();
     DeConta& de = deConta();
     de.configure(AppSettings::accountingSource(), AppSettings::auditSource());
+    // The long time-out holds from the first opening of the two accounting
+    // connections on.
+    de.ConConta.setConnectionTimeout(450);
+    de.ContaCon.setConnectionTimeout(450);
     Schema::ensureAccounting(de.ConConta);
     Schema::ensureAudit(de.ConBit);
     // Only the embedded database of a first start gets the demo municipality;
@@ -57,9 +61,6 @@ bool Main()
     try {
         prepareDataEnvironment();
         DeConta& de = deConta();
-        de.ConConta.setConnectionTimeout(450);
-        de.ContaCon.setConnectionTimeout(450);
-
         Recordset& par = de.rsTablaParametro();
         if (par.State())
             par.Close();

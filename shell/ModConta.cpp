@@ -90,8 +90,8 @@ void sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money 
         if (padre.isEOF())
             break;
         const QString code = codigo(padre.text(QStringLiteral("CtaContable")));
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = DebitoAcumulado + ?, "
-                                         "CreditoAcumulado = CreditoAcumulado + ? where CtaContable = ?"),
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(DebitoAcumulado + ?, 4), "
+                                         "CreditoAcumulado = round(CreditoAcumulado + ?, 4) where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
         vistas.insert(code);
         mayor = codigo(padre.text(QStringLiteral("CtaMayor")));
@@ -101,8 +101,15 @@ void sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money 
 
 bool MayorizaPartida(Recordset& rsLineas) { return MayorizaPartida(deConta().ConConta, rsLineas); }
 
-bool MayorizaPartida(Connection& con, Recordset& rsLineas)
+bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo)
 {
+    auto rechaza = [rechazo](const QString& texto, const QString& titulo) {
+        if (rechazo)
+            *rechazo = {texto, titulo};
+        else
+            MsgBox(texto, MsgButtons::OK, MsgIcon::None, titulo);
+        return false;
+    };
     if (!rsLineas.State())
         return true;
     for (rsLineas.MoveFirst(); !rsLineas.isEOF(); rsLineas.MoveNext()) {
@@ -110,16 +117,13 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas)
         const Money debito = rsLineas.money(QStringLiteral("Debito"));
         const Money credito = rsLineas.money(QStringLiteral("Credito"));
         const Recordset rs = cuenta(con, code);
-        if (rs.isEOF()) {
-            MsgBox(QStringLiteral("Cuenta ") + code + QStringLiteral(", no encontrada en catalogo de cuentas contables"),
-                   MsgButtons::OK, MsgIcon::None, kTituloMayoriza);
-            return false;
-        }
-        if (!rs.money(QStringLiteral("DebitoAcumulado")).isZero() || !rs.money(QStringLiteral("CreditoAcumulado")).isZero()) {
-            MsgBox(QStringLiteral("La cuenta ") + rs.text(QStringLiteral("CtaContable")) +
-                   QStringLiteral(" tiene saldo anterior, no puede aplicarsele una Partida Inicial."));
-            return false;
-        }
+        if (rs.isEOF())
+            return rechaza(QStringLiteral("Cuenta ") + code + QStringLiteral(", no encontrada en catalogo de cuentas contables"),
+                           kTituloMayoriza);
+        if (!rs.money(QStringLiteral("DebitoAcumulado")).isZero() || !rs.money(QStringLiteral("CreditoAcumulado")).isZero())
+            return rechaza(QStringLiteral("La cuenta ") + rs.text(QStringLiteral("CtaContable")) +
+                               QStringLiteral(" tiene saldo anterior, no puede aplicarsele una Partida Inicial."),
+                           QString());
         con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = ?, CreditoAcumulado = ? "
                                          "where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito),
@@ -141,8 +145,8 @@ void ReversaPartidaInicial(Connection& con, qint64 partSequencial)
             continue;
         const Money debito = -l.money(QStringLiteral("Debito"));
         const Money credito = -l.money(QStringLiteral("Credito"));
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = DebitoAcumulado + ?, "
-                                         "CreditoAcumulado = CreditoAcumulado + ? where CtaContable = ?"),
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(DebitoAcumulado + ?, 4), "
+                                         "CreditoAcumulado = round(CreditoAcumulado + ?, 4) where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito),
                            codigo(rs.text(QStringLiteral("CtaContable")))});
         sumaAncestros(con, rs, debito, credito);

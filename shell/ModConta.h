@@ -38,8 +38,15 @@ QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const Q
 // committed or rolled back here and no error is caught: every statement runs
 // inside the caller's transaction on the given connection (ConConta without
 // one).
+// Why an opening entry could not be posted: the message and its title.
+struct RechazoMayoriza {
+    QString texto;
+    QString titulo;
+};
 bool MayorizaPartida(Recordset& rsLineas);
-bool MayorizaPartida(Connection& con, Recordset& rsLineas);
+// With `rechazo` given, a refusal is handed back instead of shown, so that the
+// caller can roll back and release its locks before the user reads it.
+bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo = nullptr);
 
 // Takes back what the posting of the opening entry with that key added, from
 // its lines as they stand in Transaccion: each line's amounts are subtracted

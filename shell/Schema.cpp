@@ -345,6 +345,8 @@ void registerColumnTypes()
             for (const Col& c : t.cols)
                 if (c.type == T::Date)
                     DbColumnTypes::registerDateColumn(QLatin1String(c.name));
+                else if (c.type == T::Number)
+                    DbColumnTypes::registerPlainDecimalColumn(QLatin1String(c.name));
 }
 
 } // namespace Schema

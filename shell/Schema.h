@@ -28,7 +28,8 @@ QStringList accountingTables();
 QStringList auditTables();
 QStringList columns(const QString& table);
 
-// Makes date columns read back as dates on SQLite (where they are text).
+// Makes date columns read back as dates on SQLite (where they are text),
+// and rates and quantities as plain numbers rather than money.
 void registerColumnTypes();
 
 } // namespace Schema

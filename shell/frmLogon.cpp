@@ -107,6 +107,7 @@ void frmLogon::Command1_Click()
     try {
         const QString user = txtUserName->text();
         int level = 1;
+        QVariant levelValue;
         bool maintenance = false;
         for (const AppSettings::Account& a : {AppSettings::maintenanceAccountA(), AppSettings::maintenanceAccountB()}) {
             if (!a.user.isEmpty() && !a.password.isEmpty() && user == a.user && txtPassword->text() == a.password) {
@@ -141,16 +142,21 @@ void frmLogon::Command1_Click()
                 return;
             }
             SesionUsuario.sUsuario = user;
-            if (m.isNull(QStringLiteral("UMLevel")))
-                level = -1;
-            else
-                level = int(qint16(m.integer(QStringLiteral("UMLevel"))));
+            levelValue = m.value(QStringLiteral("UMLevel"));
         }
         close();
         auto* mdi = new frmMDI;
         mdi->showAndLoad();
-        if (level < 0)
-            throw DbError(QStringLiteral("Uso no válido de Null"));
+        // A level that is no number fails only now, with the main window
+        // open and its menus as designed.
+        if (!maintenance) {
+            bool ok = false;
+            level = levelValue.isNull() ? 0 : levelValue.toInt(&ok);
+            if (levelValue.isNull())
+                throw DbError(QStringLiteral("Uso no válido de Null"));
+            if (!ok || level < -32768 || level > 32767)
+                throw DbError(QStringLiteral("No coinciden los tipos"));
+        }
         AplicaNivelUsuario(level);
     } catch (const DbError& e) {
         MsgBox(e.description());

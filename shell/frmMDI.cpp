@@ -390,7 +390,12 @@ bool openIfBuilt(const QString& name)
         reg.noteRequest(name);
         return false;
     }
-    reg.show(name);
+    // Once a transfer window is opening, an error of its own load is that
+    // window's matter: the main window's load goes on.
+    try {
+        reg.show(name);
+    } catch (const DbError&) {
+    }
     return true;
 }
 

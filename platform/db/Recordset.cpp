@@ -17,6 +17,12 @@ QSet<QString>& dateColumns()
     return s;
 }
 
+QSet<QString>& plainDecimalColumns()
+{
+    static QSet<QString> s;
+    return s;
+}
+
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
@@ -42,6 +48,8 @@ int compareValues(const QVariant& a, const QVariant& b)
 namespace DbColumnTypes {
 void registerDateColumn(const QString& name) { dateColumns().insert(name.toLower()); }
 bool isDateColumn(const QString& name) { return dateColumns().contains(name.toLower()); }
+void registerPlainDecimalColumn(const QString& name) { plainDecimalColumns().insert(name.toLower()); }
+bool isPlainDecimalColumn(const QString& name) { return plainDecimalColumns().contains(name.toLower()); }
 }
 
 // ---------------------------------------------------------------- opening
@@ -82,12 +90,13 @@ void Recordset::loadFrom(QSqlQuery& q, const QString& sql, const QVariantList& p
 {
     const QSqlRecord rec = q.record();
     fields_.clear();
-    QVector<bool> numeric, isDate;
+    QVector<bool> numeric, isDate, plain;
     for (int i = 0; i < rec.count(); ++i) {
         fields_ << rec.fieldName(i);
         const int t = rec.field(i).metaType().id();
         numeric << (t == QMetaType::Double);
         isDate << DbColumnTypes::isDateColumn(rec.fieldName(i));
+        plain << DbColumnTypes::isPlainDecimalColumn(rec.fieldName(i));
     }
     rows_.clear();
     nextId_ = 1;
@@ -99,7 +108,9 @@ void Recordset::loadFrom(QSqlQuery& q, const QString& sql, const QVariantList& p
             const QVariant v = q.value(i);
             if (v.isNull()) continue;
             const int t = v.metaType().id();
-            if (t == QMetaType::Double || t == QMetaType::Float)
+            if (plain[i] && (t == QMetaType::Double || t == QMetaType::Float || (numeric[i] && t == QMetaType::QString)))
+                r.values[i] = v.toDouble();
+            else if (t == QMetaType::Double || t == QMetaType::Float)
                 r.values[i] = QVariant::fromValue(Money::fromDouble(v.toDouble()));
             else if (numeric[i] && t == QMetaType::QString)
                 r.values[i] = QVariant::fromValue(Money::parse(v.toString()).value_or(Money()));
@@ -570,12 +581,13 @@ void Recordset::UpdateBatch()
     for (Row& r : rows_)
         if (r.state != RowState::Unchanged)
             writeRow(r);
+    // The current row is known by its identity before the deleted rows go.
+    const int keep = (isEOF() || isBOF()) ? -1 : rows_.value(view_.value(pos_)).id;
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const Row& x) { return x.state == RowState::Deleted; }), rows_.end());
     for (Row& r : rows_) {
         r.original = r.values;
         r.state = RowState::Unchanged;
     }
-    const int keep = (isEOF() || isBOF()) ? -1 : rows_.value(view_.value(pos_)).id;
     rebuildView(keep);
 }
 

@@ -141,7 +141,11 @@ private:
 };
 
 // Columns whose text values are dates (SQLite keeps dates as ISO text).
+// Decimal columns that are not money (rates, quantities) keep their value
+// as a double; every other decimal is read as exact money.
 namespace DbColumnTypes {
 void registerDateColumn(const QString& name);
 bool isDateColumn(const QString& name);
+void registerPlainDecimalColumn(const QString& name);
+bool isPlainDecimalColumn(const QString& name);
 }

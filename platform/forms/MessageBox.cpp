@@ -79,6 +79,8 @@ MsgResult ScriptedMessageBoxes::show(const QString& text, MsgButtons buttons, Ms
         ++unexpected_;
     }
     shown_.push_back({text, title, buttons, icon, r});
+    if (onShow)
+        onShow(shown_.last());
     return r;
 }
 

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVector>
 #include <deque>
+#include <functional>
 
 class QWidget;
 
@@ -53,6 +54,8 @@ public:
     QStringList texts() const;
     int unexpected() const { return unexpected_; }
     void clear() { shown_.clear(); script_.clear(); unexpected_ = 0; }
+    // Runs while each box is on screen (what else may happen meanwhile).
+    std::function<void(const ShownMessage&)> onShow;
 
 private:
     std::deque<MsgResult> script_;

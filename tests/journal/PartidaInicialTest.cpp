@@ -3,6 +3,7 @@
 // takes back exactly its own posting.
 #include "PartidaFixture.h"
 
+#include "journal/Partidas.h"
 #include "shell/ModConta.h"
 
 class PartidaInicialDb : public PartidaFixture {
@@ -129,4 +130,44 @@ TEST_F(PartidaInicialDb, PostingRefusesWhatItCannotPost)
                                                                                   : QString::fromLatin1(k.titulo));
         EXPECT_EQ(de("51100101"), t("0", "0"));
     }
+}
+
+TEST_F(PartidaInicialDb, ARefusedPostingIsShownOnlyAfterTheLocksAreReleased)
+{
+    // While the refusal is on screen another workstation can still save.
+    Connection other(QStringLiteral("OtraEstacion"));
+    DataSource ds;
+    DataSource::parse(accountingUrl(), &ds, nullptr);
+    other.setDataSource(ds);
+    other.setConnectionTimeout(1);
+    other.Open();
+    if (isPostgres())
+        other.ExecuteAction(QStringLiteral("SET lock_timeout = 1000"));
+    QStringList written;
+    boxes.onShow = [&](const ShownMessage&) {
+        try {
+            other.ExecuteAction(QStringLiteral("update ParametroCont set SeqPartidaActual = SeqPartidaActual"));
+            written << QStringLiteral("ok");
+        } catch (const DbError& e) {
+            written << e.description();
+        }
+    };
+    nueva("01/01/2026", "PI", "9", "Con saldo anterior", {{"11100101", "5", ""}, {"41100101", "", "5"}});
+    w->cmdOk->click();
+    boxes.onShow = nullptr;
+    ASSERT_EQ(boxes.texts(), QStringList{"La cuenta 11100101 tiene saldo anterior, no puede aplicarsele una Partida Inicial."});
+    EXPECT_EQ(written, QStringList{"ok"});
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+}
+
+TEST_F(PartidaInicialDb, TotalsTakenBackLeaveNoRemainderBehind)
+{
+    nueva("01/01/2026", "PI", "5", "Centavos", {{"51100101", "0.10", ""}, {"51200101", "0.20", ""}, {"41100101", "", "0.30"}});
+    w->cmdOk->click();
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    const qint64 key = contador();
+    ASSERT_TRUE(Partidas::Borra(con(), key).hecho);
+    // Compared in SQL, where a binary remainder would show.
+    EXPECT_EQ(cuantas("select count(*) from Catalogo where CtaContable in ('5', '51', '41', '4') "
+                      "and (DebitoAcumulado > 0 or CreditoAcumulado > 0)"), 0);
 }

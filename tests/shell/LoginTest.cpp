@@ -151,3 +151,16 @@ TEST_F(LoginDb, F2OnTheNameBannerShowsTheCreditsAndCloseModuleEndsEverything)
     EXPECT_FALSE(frmMDI::instance());
     EXPECT_FALSE(WindowRegistry::instance().find("frmCreditos"));
 }
+
+TEST_F(LoginDb, ALevelThatIsNoNumberFailsAfterTheMainWindowOpened)
+{
+    con().ExecuteAction("UPDATE UsuarioModulo SET UMLevel = NULL WHERE UsuarioCod = 'DEMO'");
+    attempt("DEMO", "demo");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Uso no válido de Null")});
+    frmMDI* mdi = frmMDI::instance();
+    ASSERT_TRUE(mdi);
+    EXPECT_TRUE(mdi->isVisible());
+    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del  2026")) << "the load ran";
+    EXPECT_FALSE(mdi->menu("mnuProcesos")->menuAction()->isEnabled());
+    EXPECT_TRUE(mdi->menu("mnuReportes")->menuAction()->isEnabled());
+}

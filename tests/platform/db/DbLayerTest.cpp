@@ -245,3 +245,24 @@ TEST_F(DbLayerDb, UnreachableDataSourceGivesTheDriversDescriptionInSpanish)
     }
     EXPECT_FALSE(c.State());
 }
+
+TEST_F(DbLayerDb, RatesKeepTheirDecimalsAndABatchKeepsTheCurrentRow)
+{
+    con().ExecuteAction("INSERT INTO TasaCambio (CodigoMoneda, FechaTasaCambio, TasaCambioVenta, TasaCambioCompra) "
+                        "VALUES ('D', ?, ?, ?)", {QDate(2026, 3, 1), 24.123456, 24.5});
+    Recordset rate = con().Execute("SELECT TasaCambioVenta, TasaCambioCompra FROM TasaCambio");
+    EXPECT_DOUBLE_EQ(rate.value("TasaCambioVenta").toDouble(), 24.123456);
+    EXPECT_EQ(rate.money("TasaCambioCompra"), *Money::parse("24.5"));
+
+    for (const char* code : {"A", "B", "C", "D"})
+        con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES (?, ?)", {code, code});
+    Recordset rs;
+    rs.Open("SELECT * FROM Documento ORDER BY CodigoDoc", &con(), LockType::BatchOptimistic);
+    rs.Delete();                       // A
+    rs.setAbsolutePosition(2);         // C
+    EXPECT_EQ(rs.text("CodigoDoc"), "C");
+    rs.UpdateBatch();
+    EXPECT_EQ(rs.text("CodigoDoc"), "C");
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento").toInt(), 3);
+}
