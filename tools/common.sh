@@ -18,7 +18,6 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Faltan paquetes. Instálelos con:"
     echo "sudo apt-get install -y ${missing[*]}"
     exit 1
   fi
