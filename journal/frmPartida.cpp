@@ -25,11 +25,6 @@
 #include <QTreeWidget>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 Connection& con() { return deConta().ConConta; }
 
 const QString kBanda = QStringLiteral("background-color: #515151; color: white;");
@@ -75,22 +70,19 @@ frmPartida::frmPartida(QWidget* parent)
     setObjectName(QStringLiteral("frmPartida"));
     setWindowTitle(QStringLiteral("Ingreso de Partidas Contables"));
     setFixedSize(twipsToPixels(13785), twipsToPixels(8400));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgrColor(0x00FFE7E3));
-    setPalette(pal);
+    setFormBackground(this);
 
     construyePanelLista();
 
     lblTitle = new QLabel(QStringLiteral(".:::::  Ingreso de Partidas Contables ::::."), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setGeometry(tw(5160, 60, 8505, 495));
+    lblTitle->setGeometry(twipsRect(5160, 60, 8505, 495));
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setStyleSheet(kBanda + QStringLiteral("font: 18pt 'Arial';"));
 
     auto* Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(tw(5160, 600, 8505, 6390));
+    Frame1->setGeometry(twipsRect(5160, 600, 8505, 6390));
     Frame1->setFrameShape(QFrame::StyledPanel);
     Frame1->setFrameShadow(QFrame::Sunken);
     construyeEncabezado(Frame1);
@@ -192,37 +184,37 @@ void frmPartida::construyeEncabezado(QFrame* marco)
 {
     // One field a row, captions in a column wide enough for the longest.
     const int rx = 0, rw = 2175, fx = 2280;
-    rotulo(marco, QStringLiteral("Id:"), tw(rx, 180, rw, 285));
-    txtSeq = caja(marco, "txtSeq", tw(fx, 180, 1215, 315));
+    rotulo(marco, QStringLiteral("Id:"), twipsRect(rx, 180, rw, 285));
+    txtSeq = caja(marco, "txtSeq", twipsRect(fx, 180, 1215, 315));
     txtSeq->setContextMenuPolicy(Qt::NoContextMenu);
-    rotulo(marco, QStringLiteral("# Partida:"), tw(5040, 180, 1575, 285));
+    rotulo(marco, QStringLiteral("# Partida:"), twipsRect(5040, 180, 1575, 285));
     lblNumPartida = new QLabel(marco);
     lblNumPartida->setObjectName(QStringLiteral("lblNumPartida"));
-    lblNumPartida->setGeometry(tw(6720, 180, 1455, 315));
+    lblNumPartida->setGeometry(twipsRect(6720, 180, 1455, 315));
     lblNumPartida->setFrameShape(QFrame::Panel);
     lblNumPartida->setFrameShadow(QFrame::Sunken);
     lblNumPartida->setAlignment(Qt::AlignCenter);
-    lblCaptionMayorizada = rotulo(marco, QStringLiteral("Estado:"), tw(5040, 540, 1575, 285));
+    lblCaptionMayorizada = rotulo(marco, QStringLiteral("Estado:"), twipsRect(5040, 540, 1575, 285));
     lblMayorizada = new QLabel(marco);
     lblMayorizada->setObjectName(QStringLiteral("lblMayorizada"));
-    lblMayorizada->setGeometry(tw(6720, 540, 1455, 315));
+    lblMayorizada->setGeometry(twipsRect(6720, 540, 1455, 315));
     // The posting state is kept but not shown.
     lblCaptionMayorizada->hide();
     lblMayorizada->hide();
 
-    rotulo(marco, QStringLiteral("Fecha:"), tw(rx, 540, rw, 285));
-    txtFecha = caja(marco, "txtFecha", tw(fx, 540, 1215, 315));
-    rotulo(marco, QStringLiteral("Tipo de Documento:"), tw(rx, 900, rw, 285));
+    rotulo(marco, QStringLiteral("Fecha:"), twipsRect(rx, 540, rw, 285));
+    txtFecha = caja(marco, "txtFecha", twipsRect(fx, 540, 1215, 315));
+    rotulo(marco, QStringLiteral("Tipo de Documento:"), twipsRect(rx, 900, rw, 285));
     DC = new QComboBox(marco);
     DC->setObjectName(QStringLiteral("DC"));
-    DC->setGeometry(tw(fx, 900, 3015, 315));
-    rotulo(marco, QStringLiteral("Numero de Documento:"), tw(rx, 1260, rw, 285));
-    txtNumDoc = caja(marco, "txtNumDoc", tw(fx, 1260, 2175, 315));
+    DC->setGeometry(twipsRect(fx, 900, 3015, 315));
+    rotulo(marco, QStringLiteral("Numero de Documento:"), twipsRect(rx, 1260, rw, 285));
+    txtNumDoc = caja(marco, "txtNumDoc", twipsRect(fx, 1260, 2175, 315));
     txtNumDoc->setMaxLength(kLargoNumero);
-    rotulo(marco, QStringLiteral("Descripción del Pago:"), tw(rx, 1620, rw, 285));
+    rotulo(marco, QStringLiteral("Descripción del Pago:"), twipsRect(rx, 1620, rw, 285));
     txtDescrip = new QPlainTextEdit(marco);
     txtDescrip->setObjectName(QStringLiteral("txtDescrip"));
-    txtDescrip->setGeometry(tw(fx, 1620, 5895, 1080));
+    txtDescrip->setGeometry(twipsRect(fx, 1620, 5895, 1080));
     txtDescrip->setTabChangesFocus(true);
 }
 
@@ -230,49 +222,49 @@ void frmPartida::construyePanelLista()
 {
     Frame2 = new QGroupBox(QStringLiteral("Búsqueda:"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(tw(120, 0, 4935, 8055));
+    Frame2->setGeometry(twipsRect(120, 0, 4935, 8055));
     Frame2->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; font-size: 12pt; color: #222222; }"));
 
     // Two dark bands carry the captions of the search fields.
     const Qt::Alignment centro = Qt::AlignHCenter;
-    etiquetaBanda(Frame2, QString(), tw(0, 360, 4815, 255), centro, 9);
-    etiquetaBanda(Frame2, QStringLiteral("Fecha  Partida"), tw(0, 360, 1815, 255), centro, 9);
-    etiquetaBanda(Frame2, QStringLiteral("# Partida"), tw(1920, 360, 1095, 255), centro, 9);
-    etiquetaBanda(Frame2, QStringLiteral("# Documento"), tw(3120, 360, 1575, 255), centro, 9);
-    TxtBFecha = caja(Frame2, "TxtBFecha", tw(120, 720, 1575, 285));
-    TxtBPartida = caja(Frame2, "TxtBPartida", tw(1920, 720, 1095, 285));
-    TxtBDoc = caja(Frame2, "TxtBDoc", tw(3240, 720, 1095, 285));
+    etiquetaBanda(Frame2, QString(), twipsRect(0, 360, 4815, 255), centro, 9);
+    etiquetaBanda(Frame2, QStringLiteral("Fecha  Partida"), twipsRect(0, 360, 1815, 255), centro, 9);
+    etiquetaBanda(Frame2, QStringLiteral("# Partida"), twipsRect(1920, 360, 1095, 255), centro, 9);
+    etiquetaBanda(Frame2, QStringLiteral("# Documento"), twipsRect(3120, 360, 1575, 255), centro, 9);
+    TxtBFecha = caja(Frame2, "TxtBFecha", twipsRect(120, 720, 1575, 285));
+    TxtBPartida = caja(Frame2, "TxtBPartida", twipsRect(1920, 720, 1095, 285));
+    TxtBDoc = caja(Frame2, "TxtBDoc", twipsRect(3240, 720, 1095, 285));
     TxtBDoc->setMaxLength(10);
-    etiquetaBanda(Frame2, QString(), tw(0, 1080, 4815, 255), centro, 9);
-    etiquetaBanda(Frame2, QStringLiteral("Tipo de Documento"), tw(0, 1080, 2535, 255), centro, 9);
+    etiquetaBanda(Frame2, QString(), twipsRect(0, 1080, 4815, 255), centro, 9);
+    etiquetaBanda(Frame2, QStringLiteral("Tipo de Documento"), twipsRect(0, 1080, 2535, 255), centro, 9);
     DcTipo = new QComboBox(Frame2);
     DcTipo->setObjectName(QStringLiteral("DcTipo"));
-    DcTipo->setGeometry(tw(120, 1320, 3030, 315));
+    DcTipo->setGeometry(twipsRect(120, 1320, 3030, 315));
 
     Frame3 = new QGroupBox(QStringLiteral("Búsqueda por cuenta Contable"), Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(tw(120, 1680, 4695, 975));
+    Frame3->setGeometry(twipsRect(120, 1680, 4695, 975));
     Frame3->setStyleSheet(QStringLiteral("QGroupBox { font-weight: normal; font-size: 9pt; }"));
     const QString negrita = QStringLiteral("font-weight: bold; color: #222222;");
-    for (const auto& [text, r] : {std::pair{QStringLiteral("Fecha desde"), tw(120, 240, 1575, 255)},
-                                  std::pair{QStringLiteral("Hasta"), tw(1680, 240, 855, 255)},
-                                  std::pair{QStringLiteral("Cuenta :"), tw(3000, 240, 855, 255)}}) {
+    for (const auto& [text, r] : {std::pair{QStringLiteral("Fecha desde"), twipsRect(120, 240, 1575, 255)},
+                                  std::pair{QStringLiteral("Hasta"), twipsRect(1680, 240, 855, 255)},
+                                  std::pair{QStringLiteral("Cuenta :"), twipsRect(3000, 240, 855, 255)}}) {
         auto* l = new QLabel(text, Frame3);
         l->setGeometry(r);
         l->setStyleSheet(negrita);
     }
-    TxtDe = caja(Frame3, "TxtDe", tw(120, 480, 1215, 285));
-    TxtHasta = caja(Frame3, "TxtHasta", tw(1680, 480, 1215, 285));
-    TxtCuenta = caja(Frame3, "TxtCuenta", tw(3000, 480, 1575, 285));
+    TxtDe = caja(Frame3, "TxtDe", twipsRect(120, 480, 1215, 285));
+    TxtHasta = caja(Frame3, "TxtHasta", twipsRect(1680, 480, 1215, 285));
+    TxtCuenta = caja(Frame3, "TxtCuenta", twipsRect(3000, 480, 1575, 285));
 
     CmdLimpiar = new QToolButton(Frame2);
     CmdLimpiar->setObjectName(QStringLiteral("CmdLimpiar"));
     CmdLimpiar->setText(QStringLiteral("&Limpiar"));
-    CmdLimpiar->setGeometry(tw(3240, 2760, 1575, 375));
+    CmdLimpiar->setGeometry(twipsRect(3240, 2760, 1575, 375));
 
     Listadescri = new QTreeWidget(Frame2);
     Listadescri->setObjectName(QStringLiteral("Listadescri"));
-    Listadescri->setGeometry(tw(120, 3120, 4695, 4455));
+    Listadescri->setGeometry(twipsRect(120, 3120, 4695, 4455));
     Listadescri->setColumnCount(5);
     Listadescri->setHeaderLabels({QStringLiteral("Fecha"), QStringLiteral("Partida"), QStringLiteral("Documento"),
                                   QStringLiteral("Descripción "), QStringLiteral("Sq")});
@@ -284,10 +276,10 @@ void frmPartida::construyePanelLista()
     Listadescri->setStyleSheet(QStringLiteral("font: 8pt 'Arial';"));
 
     auto* Label16 = new QLabel(QStringLiteral("Total Partidas:"), Frame2);
-    Label16->setGeometry(tw(1140, 7680, 2235, 255));
+    Label16->setGeometry(twipsRect(1140, 7680, 2235, 255));
     Label16->setAlignment(Qt::AlignCenter);
     Label16->setStyleSheet(QStringLiteral("font-weight: bold; color: #400000;"));
-    Lbltotal = etiquetaBanda(Frame2, QString(), tw(3480, 7680, 1335, 255), Qt::AlignRight, 9);
+    Lbltotal = etiquetaBanda(Frame2, QString(), twipsRect(3480, 7680, 1335, 255), Qt::AlignRight, 9);
     Lbltotal->setObjectName(QStringLiteral("Lbltotal"));
 }
 
@@ -297,7 +289,7 @@ void frmPartida::construyeBotones()
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        b->setGeometry(tw(x, 7155, 975, 620));
+        b->setGeometry(twipsRect(x, 7155, 975, 620));
         // Buttons take the focus when clicked, so a field left for them is
         // validated as it is left for any other control.
         b->setFocusPolicy(Qt::StrongFocus);

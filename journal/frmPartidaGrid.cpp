@@ -18,11 +18,6 @@
 #include <QToolButton>
 
 namespace {
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-}
-
 Connection& con() { return deConta().ConConta; }
 
 enum Columna { ColCuenta = 0, ColNombre = 1, ColDebito = 2, ColCredito = 3 };
@@ -61,7 +56,7 @@ void frmPartida::construyeRejilla(QFrame* marco)
 {
     Flex = new QTableWidget(marco);
     Flex->setObjectName(QStringLiteral("Flex"));
-    Flex->setGeometry(tw(360, 2880, 7890, 2595));
+    Flex->setGeometry(twipsRect(360, 2880, 7890, 2595));
     Flex->setToolTip(QStringLiteral("Distribucion Contable"));
     Flex->setColumnCount(4);
     Flex->setRowCount(1);

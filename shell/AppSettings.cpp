@@ -41,15 +41,13 @@ namespace {
 DataSource source(const QString& key, const char* env, const QString& defaultFile)
 {
     const QString text = value(key, env).trimmed();
-    DataSource ds;
     if (text.isEmpty()) {
+        DataSource ds;
         ds.driver = DataSource::Driver::Sqlite;
         ds.file = dataFolder() + '/' + defaultFile;
         return ds;
     }
-    QString error;
-    if (!DataSource::parse(text, &ds, &error))
-        throw DbError(error);
+    DataSource ds = DataSource::fromText(text);
     if (!ds.isSqlite()) {
         if (ds.user.isEmpty())
             ds.user = value(QStringLiteral("datos/usuario"), "VELKO_DB_USER");

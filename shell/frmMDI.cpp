@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <functional>
 
 const QString frmMDI::kPaperPortrait = QStringLiteral("Papel tamaño carta, Posición Vertical");
 const QString frmMDI::kPaperLetter = QStringLiteral("Papel Tamaño Carta, Posicion Vertical");
@@ -418,12 +419,26 @@ Recordset& reopenScratch(const QString& sql, const QVariantList& params)
 }
 } // namespace
 
+namespace {
+// Whether a check's query finds pending work. A query that fails is shown
+// and counts as nothing found: a failure must never open a window.
+bool hayPendientes(const std::function<Recordset&()>& consulta)
+{
+    try {
+        return !consulta().isEOF();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return false;
+    }
+}
+} // namespace
+
 bool frmMDI::RevisaRecibosPendientes(Recordset& par)
 {
     // Valid receipts of the month not yet sent, whose income code maps to an
     // account of the chart and has its surcharge type.
-    try {
-        Recordset& rs = reopenScratch(QStringLiteral(
+    const bool pendientes = hayPendientes([&]() -> Recordset& {
+        return reopenScratch(QStringLiteral(
             "SELECT Recibo.NumRecibo, Recibo.FechaRecibo, ReciboDet.CtaIngreso, Catalogo.NombreCta, CuentaIngreso_A.Tipo, "
             "CuentaIngreso.CtaContable, Recibo.DescRecibo, ReciboDet.ValorUnitReciboDet AS Credito, "
             "ReciboDet.ValorUnitReciboDet AS Debito, ReciboDet.Recargo, ReciboDet.Interes "
@@ -434,41 +449,32 @@ bool frmMDI::RevisaRecibosPendientes(Recordset& par)
             "WHERE Recibo.ReciboAnulado = 0 AND Recibo.SentToCont = 0 AND Recibo.FechaRecibo BETWEEN ? AND ? "
             "ORDER BY ReciboDet.NumRecibo"),
             {par.date(QStringLiteral("MesActivoInicio")), par.date(QStringLiteral("MesActivoFin"))});
-        if (rs.isEOF())
-            return false;
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return false;
-    }
-    return openIfBuilt(QStringLiteral("frmImpFromTes"));
+    });
+    return pendientes && openIfBuilt(QStringLiteral("frmImpFromTes"));
 }
 
 bool frmMDI::RevisaChequesPendientes(Recordset& par)
 {
     // Cheque payments of the month not yet sent that have at least one line.
-    try {
-        Recordset& rs = reopenScratch(QStringLiteral(
+    const bool pendientes = hayPendientes([&]() -> Recordset& {
+        return reopenScratch(QStringLiteral(
             "Select *, CtaEgreso, AmpliaPresEg, CtaEgreso as CtaContable, AmpliaPresEg as Debito, "
             "AmpliaPresEg as Credito, AmpliaPresEg as Seq from MovPresEgEnc A, MovPresEgDet B "
             "where FechaMovPresEg between ? and ? and TipoMovPresEg = 'CK' and B.SeqMovPresEg = A.SeqMovPresEg "
             "and SentToCont = 0 order by FechaMovPresEg"),
             {par.date(QStringLiteral("MesActivoInicio")), par.date(QStringLiteral("MesActivoFin"))});
-        if (rs.isEOF())
-            return false;
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return false;
-    }
-    return openIfBuilt(QStringLiteral("frmImpFromPres22"));
+    });
+    return pendientes && openIfBuilt(QStringLiteral("frmImpFromPres22"));
 }
 
 bool frmMDI::RevisaPartidasDescuadradas()
 {
     // Entries of the year in process whose lines do not balance, each entry
     // on its own so that two unbalanced entries can never offset each other.
-    try {
+    Recordset result;
+    const bool pendientes = hayPendientes([&]() -> Recordset& {
         const int year = PeriodoActivo.iAnioActivo;
-        Recordset rs = deConta().ConConta.Execute(QStringLiteral(
+        result = deConta().ConConta.Execute(QStringLiteral(
             "SELECT Partida.PartSequencial, Partida.FechaPartida, Partida.NumPartida, "
             "SUM(Transaccion.Debito - Transaccion.Credito) AS saldo, Partida.NumDocumento "
             "FROM Partida INNER JOIN Transaccion ON Partida.PartSequencial = Transaccion.PartSequencial "
@@ -476,13 +482,9 @@ bool frmMDI::RevisaPartidasDescuadradas()
             "GROUP BY Partida.PartSequencial, Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento "
             "HAVING SUM(Transaccion.Debito - Transaccion.Credito) <> 0 ORDER BY Partida.NumPartida"),
             {QDate(year, 1, 1), QDate(year, 12, 31)});
-        if (rs.isEOF())
-            return false;
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return false;
-    }
-    return openIfBuilt(QStringLiteral("FrmDescua"));
+        return result;
+    });
+    return pendientes && openIfBuilt(QStringLiteral("FrmDescua"));
 }
 
 void frmMDI::Form_Load()

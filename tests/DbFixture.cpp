@@ -11,21 +11,13 @@
 namespace {
 int serial = 0;
 
-DataSource parsed(const QString& url)
-{
-    DataSource ds;
-    QString error;
-    if (!DataSource::parse(url, &ds, &error))
-        throw DbError(error);
-    return ds;
-}
 } // namespace
 
 QString DbTest::createPgDatabase(const QString& name)
 {
     const QString base = qEnvironmentVariable("VELKO_TEST_PG");
     Connection admin(QStringLiteral("admin"));
-    admin.setDataSource(parsed(base));
+    admin.setDataSource(DataSource::fromText(base));
     admin.Open();
     // Names are made here from the process id and a counter, never from input.
     admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
@@ -52,7 +44,7 @@ void DbTest::SetUp()
         accountingUrl_ = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("velko.db"));
         auditUrl_ = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("velkobit.db"));
     }
-    deConta().configure(parsed(accountingUrl_), parsed(auditUrl_));
+    deConta().configure(DataSource::fromText(accountingUrl_), DataSource::fromText(auditUrl_));
     Schema::ensureAccounting(con());
     Schema::ensureAudit(audit());
 }
@@ -65,7 +57,7 @@ void DbTest::TearDown()
         qunsetenv(v);
     if (!pgDatabases_.isEmpty()) {
         Connection admin(QStringLiteral("admin"));
-        admin.setDataSource(parsed(qEnvironmentVariable("VELKO_TEST_PG")));
+        admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
         admin.Open();
         for (const QString& db : pgDatabases_)
             admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));

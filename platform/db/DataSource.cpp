@@ -1,5 +1,7 @@
 #include "DataSource.h"
 
+#include "DbError.h"
+
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -44,6 +46,15 @@ bool DataSource::parse(const QString& textIn, DataSource* out, QString* error)
     if (error)
         *error = QStringLiteral("Origen de datos no reconocido (use sqlite:ARCHIVO o postgresql://usuario@servidor/base).");
     return false;
+}
+
+DataSource DataSource::fromText(const QString& text)
+{
+    DataSource ds;
+    QString error;
+    if (!parse(text, &ds, &error))
+        throw DbError(error);
+    return ds;
 }
 
 QString DataSource::describe() const

@@ -20,5 +20,7 @@ struct DataSource {
     bool isSqlite() const { return driver == Driver::Sqlite; }
     // Returns false and fills *error (Spanish) when the text is not understood.
     static bool parse(const QString& text, DataSource* out, QString* error);
+    // The same, throwing DbError with that message.
+    static DataSource fromText(const QString& text);
     QString describe() const;
 };

@@ -9,17 +9,6 @@
 #include <QSet>
 #include <QThread>
 
-namespace {
-DataSource fuente(const QString& url)
-{
-    DataSource ds;
-    QString error;
-    if (!DataSource::parse(url, &ds, &error))
-        throw DbError(error);
-    return ds;
-}
-} // namespace
-
 class PartidaConcurrenciaDb : public DbTest {};
 
 TEST_F(PartidaConcurrenciaDb, TwoProgramsNeverTakeTheSameKeyNorLoseAnEntry)
@@ -34,7 +23,7 @@ TEST_F(PartidaConcurrenciaDb, TwoProgramsNeverTakeTheSameKeyNorLoseAnEntry)
     auto programa = [&](int n) {
         // A connection belongs to the thread that opens it.
         Connection c(QStringLiteral("Programa%1").arg(n));
-        c.setDataSource(fuente(url));
+        c.setDataSource(DataSource::fromText(url));
         c.setConnectionTimeout(60);
         try {
             c.Open();

@@ -136,9 +136,7 @@ TEST_F(PartidaInicialDb, ARefusedPostingIsShownOnlyAfterTheLocksAreReleased)
 {
     // While the refusal is on screen another workstation can still save.
     Connection other(QStringLiteral("OtraEstacion"));
-    DataSource ds;
-    DataSource::parse(accountingUrl(), &ds, nullptr);
-    other.setDataSource(ds);
+    other.setDataSource(DataSource::fromText(accountingUrl()));
     other.setConnectionTimeout(1);
     other.Open();
     if (isPostgres())
