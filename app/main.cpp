@@ -7,7 +7,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VELKO"));
     QApplication::setApplicationName(QStringLiteral("velko"));
-    QApplication::setApplicationDisplayName(QStringLiteral("VELKO"));
     if (!Inicio::Main())
         return 1;
     return app.exec();

@@ -447,7 +447,14 @@ void frmCuentas::btnOk_Click()
         if (!ValidarCampos(0))
             return;
         const int operable = chkOperable->isChecked() ? 1 : 0;
-        const QVariant type = boundValue(dcTipoCuenta).toString().trimmed().toInt();
+        // The chart keeps the type as a number; a type whose code is not one
+        // cannot be given to an account.
+        bool numeric = false;
+        const QVariant type = boundValue(dcTipoCuenta).toString().trimmed().toInt(&numeric);
+        if (!numeric) {
+            MsgBox(QStringLiteral("El código del tipo de cuenta no es numérico; no se puede asignar a la cuenta."));
+            return;
+        }
         const QString code = txtCtaContable->text().trimmed();
         const QString parentCode = txtCtaMayor->text().trimmed();
         const QString bank = TxtCtaBanco->text().trimmed();

@@ -7,6 +7,7 @@
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +50,9 @@ frmListaCat::frmListaCat(QWidget* parent)
     connect(txtString, &QLineEdit::returnPressed, CmdBuscar, &QPushButton::click);
     connect(CmdBuscar, &QPushButton::clicked, this, &frmListaCat::CmdBuscar_Click);
     connect(btnCerrar, &QPushButton::clicked, this, &frmListaCat::btnCerrar_Click);
-    connect(FlexCont, &QTableWidget::cellDoubleClicked, this, [this] { FlexCont_DblClick(); });
+    // A double-click anywhere in the grid picks, or only closes the list
+    // when it has no account.
+    FlexCont->viewport()->installEventFilter(this);
 
     FormatGrid();
     CargarCuentas();
@@ -113,3 +116,12 @@ void frmListaCat::FlexCont_DblClick()
 }
 
 void frmListaCat::btnCerrar_Click() { closeChildWindow(this); }
+
+bool frmListaCat::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FlexCont->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        FlexCont_DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -23,6 +23,9 @@ public slots:
     void FlexCont_DblClick();
     void btnCerrar_Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormatGrid();
 };

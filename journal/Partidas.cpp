@@ -170,7 +170,7 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         if (p.isEOF())
             return rechazo(kSinParametros);
         const Recordset antes = con.Execute(
-            QStringLiteral("select TipoDocumento, FechaPartida from Partida where PartSequencial = ?"), {llave});
+            QStringLiteral("select TipoDocumento, NumDocumento, FechaPartida from Partida where PartSequencial = ?"), {llave});
         if (antes.isEOF())
             return rechazo(kYaNoExiste);
         // Neither the entry as it stood nor as it now reads may lie in a
@@ -180,7 +180,11 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
             return rechazo(fuera);
         if (const QString fuera = fueraDelPeriodo(e.fecha, p, kFechaAnterior); !fuera.isEmpty())
             return rechazo(fuera);
-        if (ExisteDocumento(con, e.tipo, e.numero, llave))
+        // Keeping its own type and number creates no new duplicate.
+        const bool mismoDocumento =
+            sinBlancosFinales(antes.text(QStringLiteral("TipoDocumento"))) == sinBlancosFinales(e.tipo) &&
+            sinBlancosFinales(antes.text(QStringLiteral("NumDocumento"))) == sinBlancosFinales(e.numero);
+        if (!mismoDocumento && ExisteDocumento(con, e.tipo, e.numero, llave))
             return rechazo(MensajeDuplicado(e.nombreTipo, e.numero));
         con.ExecuteAction(QStringLiteral("update Partida set TipoDocumento = ?, NumDocumento = ?, FechaPartida = ?, "
                                          "DescripcionPartida = ? where PartSequencial = ?"),

@@ -543,7 +543,12 @@ bool frmPartida::ValidaEncabezado(int tabIndex)
         return !bErrorEncabezado;
     const QString tipo = boundValue(DC).toString().trimmed();
     const qint64 propia = byModo == Modifica ? llaveCargada() : 0;
-    if (Partidas::ExisteDocumento(con(), tipo, txtNumDoc->text(), propia)) {
+    // A modified entry that keeps its type and number creates no new
+    // duplicate: entries written by the transfers may already share them.
+    const bool mismoDocumento = byModo == Modifica && rsPartida && !rsPartida->isEOF() &&
+                                rsPartida->text(QStringLiteral("TipoDocumento")).trimmed() == tipo &&
+                                rsPartida->text(QStringLiteral("NumDocumento")).trimmed() == txtNumDoc->text().trimmed();
+    if (!mismoDocumento && Partidas::ExisteDocumento(con(), tipo, txtNumDoc->text(), propia)) {
         MsgBox(Partidas::MensajeDuplicado(DC->currentText(), txtNumDoc->text()));
         return false;
     }

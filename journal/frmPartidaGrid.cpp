@@ -29,6 +29,7 @@ const QString kNoOperable = QStringLiteral("No puede operar sobre esta cuenta. D
 const QString kDebitoYCredito =
     QStringLiteral("Una transacción no puede tener valores en Débitos y Créditos simultaneamente.");
 const QString kSinValor = QStringLiteral("Debe ingresarle un valor a la transacción.");
+const QString kSinCuenta = QStringLiteral("Una transacción con valores debe tener una cuenta contable.");
 const QString kValorExcesivo =
     QStringLiteral("El valor de la transacción es demasiado grande. El máximo es 999,999,999,999.99.");
 const QString kFormatoMonto = QStringLiteral("#,##0.00");
@@ -408,8 +409,16 @@ bool frmPartida::revisaLineas()
 {
     for (int fila = 0; fila < Flex->rowCount(); ++fila) {
         const QString codigo = celda(fila, ColCuenta);
-        if (codigo.trimmed().isEmpty())
+        if (codigo.trimmed().isEmpty()) {
+            // A line without an account is not written; amounts left on it
+            // would count in the totals and leave the stored entry unbalanced.
+            if (!ValorCelda(celda(fila, ColDebito)).isZero() || !ValorCelda(celda(fila, ColCredito)).isZero()) {
+                Flex->setCurrentCell(fila, ColCuenta);
+                MsgBox(kSinCuenta);
+                return false;
+            }
             continue;
+        }
         const QTableWidgetItem* it = Flex->item(fila, ColCuenta);
         const bool cuentaCargada = it && it->data(kCuentaCargada).isValid() && it->data(kCuentaCargada).toString() == codigo;
         const bool montosCargados = cuentaCargada && it->data(kDebitoCargado).toString() == celda(fila, ColDebito) &&

@@ -72,7 +72,11 @@ void frmLogon::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        Command1_Click();
+        // Enter presses the focused button, "Aceptar" otherwise.
+        if (focusWidget() == Command2)
+            Command2_Click();
+        else
+            Command1_Click();
         return;
     }
     QWidget::keyPressEvent(e);

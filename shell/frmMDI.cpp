@@ -156,6 +156,9 @@ frmMDI::frmMDI(QWidget* parent)
     area_ = new QMdiArea(this);
     area_->setObjectName(QStringLiteral("mdiArea"));
     area_->setBackground(bgrColor(0x00FFE7E3));
+    // Closing a child activates the one that was active before it (the window
+    // that opened the account list then takes the picked code).
+    area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(area_);
     connect(area_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
         if (sub)

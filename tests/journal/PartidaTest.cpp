@@ -493,3 +493,46 @@ TEST_F(PartidaDb, SavingWithTheFocusInAHeaderFieldLeavesNoCellEditorOpen)
     EXPECT_EQ(w->modo(), frmPartida::Consulta) << boxes.texts().join("|").toStdString();
     EXPECT_FALSE(w->txtFlex->isVisible());
 }
+
+TEST_F(PartidaDb, AmountsOnALineWithoutAccountAreNeverLeftOutOfTheSave)
+{
+    const int antes = partidas();
+    nueva(QStringLiteral("20/03/2026"), QStringLiteral("PD"), QStringLiteral("PD-901"), QStringLiteral("Sin cuenta"),
+          {{"51200101", "100.00", ""}, {"", "", "100.00"}});
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"Una transacción con valores debe tener una cuenta contable."});
+    EXPECT_EQ(partidas(), antes);
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+}
+
+TEST_F(PartidaDb, AModifiedEntryMayKeepTheNumberItAlreadySharesButNotTakeAnother)
+{
+    // Two entries of the month that share type and number, as a transfer may leave them.
+    for (int key : {70, 71}) {
+        con().ExecuteAction("insert into Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, "
+                            "DescripcionPartida, PosteadaDesde) values (?, 'PD', 'DUP', ?, 'Doble', 'CG')",
+                            {key, QDate(2026, 3, 20)});
+        con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) values (?, '51200101', ?, 0)",
+                            {key, QVariant::fromValue(m("5"))});
+        con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) values (?, '11100101', 0, ?)",
+                            {key, QVariant::fromValue(m("5"))});
+    }
+    w->CargaDatos2(70);
+    w->cmdModificar->click();
+    w->txtDescrip->setPlainText(QStringLiteral("Doble corregida"));
+    w->cmdOk->setFocus();
+    w->cmdOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(con().scalar("select DescripcionPartida from Partida where PartSequencial = 70").toString(),
+              QStringLiteral("Doble corregida"));
+
+    boxes.clear();
+    w->CargaDatos2(71);
+    w->cmdModificar->click();
+    w->txtNumDoc->setText(QStringLiteral("PD-001"));   // a demo entry's number
+    w->cmdOk->setFocus();
+    w->cmdOk->click();
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes.texts().first().endsWith(QStringLiteral("PD-001 ya existe. No puede haber duplicados.")));
+    EXPECT_EQ(con().scalar("select NumDocumento from Partida where PartSequencial = 71").toString(), QStringLiteral("DUP"));
+}

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <functional>
 
@@ -244,4 +245,19 @@ TEST_F(MainWindowDb, AFailingCheckShowsItsErrorAndOpensNothing)
     boxes.clear();
     w.ImporPar_Click();
     EXPECT_EQ(WindowRegistry::instance().requested(), QStringList{"frmImpFromPres22"});
+}
+
+TEST_F(MainWindowDb, ClosingTheAccountListReturnsToTheWindowThatOpenedIt)
+{
+    WindowRegistry& reg = WindowRegistry::instance();
+    QApplication::setActiveWindow(mdi);
+    reg.show("frmReportes");
+    QWidget* journal = reg.show("frmPartida");
+    ASSERT_TRUE(journal);
+    QWidget* list = reg.show("frmListaCat");
+    ASSERT_TRUE(list);
+    closeChildWindow(list);
+    QApplication::processEvents();
+    ASSERT_TRUE(mdi->mdiArea()->activeSubWindow());
+    EXPECT_EQ(mdi->mdiArea()->activeSubWindow()->widget(), journal);
 }
