@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -190,6 +191,7 @@ private:
     Partidas::Encabezado encabezado() const;
     QVector<Partidas::Linea> lineasDeRejilla() const;
     qint64 llaveCargada() const;
+    bool realizado(const std::function<Partidas::Resultado()>& cambio, Partidas::Resultado& r);
     void aceptaNueva();
     void aceptaModificada();
 

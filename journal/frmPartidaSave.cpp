@@ -81,20 +81,26 @@ void frmPartida::cmdOk_Click()
 // A save that fails or is refused leaves the window as the user left it,
 // in its mode and with everything typed, so the entry can be put right and
 // saved again.
+// Runs one save, modification or deletion; when it did not happen the user
+// is told why (the database's error or the refusal) and false comes back.
+bool frmPartida::realizado(const std::function<Partidas::Resultado()>& cambio, Partidas::Resultado& r)
+{
+    try {
+        r = cambio();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return false;
+    }
+    if (!r.hecho && !r.rechazo.isEmpty())
+        MsgBox(r.rechazo, MsgButtons::OK, MsgIcon::None, r.tituloRechazo);
+    return r.hecho;
+}
+
 void frmPartida::aceptaNueva()
 {
     Partidas::Resultado r;
-    try {
-        r = Partidas::GrabaNueva(con(), encabezado(), lineasDeRejilla());
-    } catch (const DbError& e) {
-        MsgBox(e.description());
+    if (!realizado([&] { return Partidas::GrabaNueva(con(), encabezado(), lineasDeRejilla()); }, r))
         return;
-    }
-    if (!r.hecho) {
-        if (!r.rechazo.isEmpty())
-            MsgBox(r.rechazo, MsgButtons::OK, MsgIcon::None, r.tituloRechazo);
-        return;
-    }
     bitacora(Partidas::Accion::Creada, txtNumDoc->text(), ValorCelda(lblTotal1->text()));
     // The saved entry stays on screen as typed.
     byModo = Consulta;
@@ -104,17 +110,8 @@ void frmPartida::aceptaNueva()
 void frmPartida::aceptaModificada()
 {
     Partidas::Resultado r;
-    try {
-        r = Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla());
-    } catch (const DbError& e) {
-        MsgBox(e.description());
+    if (!realizado([&] { return Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla()); }, r))
         return;
-    }
-    if (!r.hecho) {
-        if (!r.rechazo.isEmpty())
-            MsgBox(r.rechazo, MsgButtons::OK, MsgIcon::None, r.tituloRechazo);
-        return;
-    }
     bitacora(Partidas::Accion::Modificada, txtNumDoc->text(), ValorCelda(lblTotal1->text()), r.creditoAnterior);
     // The header fields empty; the grid and its totals keep the saved lines.
     Utilities::LimpiaControles(this);
@@ -171,16 +168,8 @@ void frmPartida::cmdBorrar_Click()
         const QString numero = txtNumDoc->text();
         const Money debitos = ValorCelda(lblTotal1->text());
         Partidas::Resultado r;
-        try {
-            r = Partidas::Borra(con(), llaveCargada());
-        } catch (const DbError& e) {
-            MsgBox(e.description());
+        if (!realizado([&] { return Partidas::Borra(con(), llaveCargada()); }, r))
             return;
-        }
-        if (!r.hecho) {
-            MsgBox(r.rechazo);
-            return;
-        }
         bitacora(Partidas::Accion::Borrada, numero, debitos);
         rsPartida.reset();
         Utilities::LimpiaControles(this);
