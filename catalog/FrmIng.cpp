@@ -63,10 +63,7 @@ public:
 FrmIng::FrmIng(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FrmIng"));
-    setWindowTitle(QStringLiteral(".:::  Cuentas Contables Años anteriores   :::."));
-    setFixedSize(twipsToPixels(8175), twipsToPixels(8535));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("FrmIng"), QStringLiteral(".:::  Cuentas Contables Años anteriores   :::."), 8175, 8535);
 
     Label2 = new QLabel(QStringLiteral(".:::::  Cuentas Contables años anteriores ::::."), this);
     Label2->setObjectName(QStringLiteral("Label2"));

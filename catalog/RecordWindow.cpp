@@ -58,12 +58,8 @@ RecordWindow::RecordWindow(const Diseno& d, QWidget* parent)
     const int yBotones = 60 + d.altoMarco + 150;
     int columna = 0;
     auto boton = [&](const char* name, const char* texto, const char* tag) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(twipsRect(240 + columna++ * kPasoBoton, yBotones, kAnchoBoton, kAltoBoton));
-        if (*tag)
-            setTag(b, QLatin1String(tag));
-        return b;
+        return addButton(this, QLatin1String(name), QString::fromUtf8(texto),
+                         twipsRect(240 + columna++ * kPasoBoton, yBotones, kAnchoBoton, kAltoBoton), QLatin1String(tag));
     };
     btnNuevo = boton("btnNuevo", "Nuevo", "IE");
     btnModificar = boton("btnModificar", "Modificar", "IE");

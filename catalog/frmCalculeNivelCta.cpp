@@ -11,10 +11,7 @@
 frmCalculeNivelCta::frmCalculeNivelCta(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmCalculeNivelCta"));
-    setWindowTitle(QStringLiteral("Ordenamiento de Niveles de Cuenta"));
-    setFixedSize(twipsToPixels(6405), twipsToPixels(2250));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("frmCalculeNivelCta"), QStringLiteral("Ordenamiento de Niveles de Cuenta"), 6405, 2250);
 
     Label1 = new QLabel(QStringLiteral("Recalcula el nivel de cada cuenta en el catalogo de cuentas."), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -36,10 +36,7 @@ Connection& con() { return deConta().ConConta; }
 frmCuentas::frmCuentas(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmCuentas"));
-    setWindowTitle(QStringLiteral("Catalogo de Cuentas Contables"));
-    setFixedSize(twipsToPixels(14145), twipsToPixels(6075));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("frmCuentas"), QStringLiteral("Catalogo de Cuentas Contables"), 14145, 6075);
 
     auto* Label8 = new QLabel(QStringLiteral(".:::::  Catalogo de Cuentas Contables ::::."), this);
     Label8->setGeometry(twipsRect(5880, 0, 8265, 495));
@@ -126,10 +123,7 @@ frmCuentas::frmCuentas(QWidget* parent)
     FrmB->setEnabled(false);
 
     auto button = [this](const char* name, const QString& text, int x) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(twipsRect(x, 4560, 1095, 405));
-        return b;
+        return addButton(this, QLatin1String(name), text, twipsRect(x, 4560, 1095, 405));
     };
     btnNuevo = button("btnNuevo", QStringLiteral("Nuevo"), 5880);
     btnModificar = button("btnModificar", QStringLiteral("Modificar"), 7020);

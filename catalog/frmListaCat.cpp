@@ -17,10 +17,7 @@
 frmListaCat::frmListaCat(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmListaCat"));
-    setWindowTitle(QStringLiteral("Listado de Catalogo de Cuentas"));
-    setFixedSize(twipsToPixels(6615), twipsToPixels(6405));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("frmListaCat"), QStringLiteral("Listado de Catalogo de Cuentas"), 6615, 6405);
 
     auto* Label1 = new QLabel(QStringLiteral("Buscar:"), this);
     Label1->setGeometry(twipsRect(120, 240, 855, 255));

@@ -29,10 +29,7 @@ const QString kNombre = QStringLiteral("NombreMoneda");
 frmMoneda::frmMoneda(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmMoneda"));
-    setWindowTitle(QStringLiteral("Monedas"));
-    setFixedSize(twipsToPixels(8160), twipsToPixels(4410));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("frmMoneda"), QStringLiteral("Monedas"), 8160, 4410);
 
     auto etiqueta = [this](const char* texto, int y) {
         auto* l = new QLabel(QString::fromUtf8(texto), this);
@@ -78,12 +75,8 @@ frmMoneda::frmMoneda(QWidget* parent)
 
     int columna = 0;
     auto boton = [&](const char* name, const char* texto, const char* tag) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(twipsRect(240 + columna++ * 1095, 3015, 1035, 495));
-        if (*tag)
-            setTag(b, QLatin1String(tag));
-        return b;
+        return addButton(this, QLatin1String(name), QString::fromUtf8(texto),
+                         twipsRect(240 + columna++ * 1095, 3015, 1035, 495), QLatin1String(tag));
     };
     CmdNuevo = boton("CmdNuevo", "Nuevo", "IE");
     cmdModificar = boton("cmdModificar", "Modificar", "IE");

@@ -69,10 +69,7 @@ public:
 frmTasaCambio::frmTasaCambio(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmTasaCambio"));
-    setWindowTitle(QStringLiteral("Tasas de Cambio de Monedas"));
-    setFixedSize(twipsToPixels(6840), twipsToPixels(6030));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("frmTasaCambio"), QStringLiteral("Tasas de Cambio de Monedas"), 6840, 6030);
 
     DG_TasaCambio = new QTableWidget(0, 4, this);
     DG_TasaCambio->setObjectName(QStringLiteral("DG_TasaCambio"));
@@ -91,11 +88,8 @@ frmTasaCambio::frmTasaCambio(QWidget* parent)
 
     int columna = 0;
     auto boton = [&](const char* name, const char* texto, const char* tag) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(twipsRect(120 + columna++ * 1110, 4980, 1035, 495));
-        setTag(b, QLatin1String(tag));
-        return b;
+        return addButton(this, QLatin1String(name), QString::fromUtf8(texto),
+                         twipsRect(120 + columna++ * 1110, 4980, 1035, 495), QLatin1String(tag));
     };
     CmdNuevo = boton("CmdNuevo", "Nuevo", "IE");
     cmdModificar = boton("cmdModificar", "Modificar", "IE");

@@ -29,10 +29,7 @@ QString plainNumber(const Money& m)
 FrmDescua::FrmDescua(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FrmDescua"));
-    setWindowTitle(QStringLiteral(".:: Verifique estas Partidas ::."));
-    setFixedSize(twipsToPixels(6645), twipsToPixels(6840));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("FrmDescua"), QStringLiteral(".:: Verifique estas Partidas ::."), 6645, 6840);
 
     auto* band = new QLabel(QStringLiteral(".:::  Verifique estas Partidas ::."), this);
     band->setGeometry(twipsRect(0, 0, 6645, 435));
@@ -51,10 +48,7 @@ FrmDescua::FrmDescua(QWidget* parent)
     connect(GridBanco, &QTableWidget::cellDoubleClicked, this, [this] { GridBanco_DblClick(); });
 
     auto button = [this](const char* name, const QString& text, int x) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(twipsRect(x, 6180, 1095, 495));
-        return b;
+        return addButton(this, QLatin1String(name), text, twipsRect(x, 6180, 1095, 495));
     };
     CmdEliminar = button("CmdEliminar", QStringLiteral("&Eliminar"), 120);
     CmdGuardar = button("CmdGuardar", QStringLiteral("&Guardar"), 2775);

@@ -67,10 +67,7 @@ const int kLargoNumero = 50;
 frmPartida::frmPartida(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmPartida"));
-    setWindowTitle(QStringLiteral("Ingreso de Partidas Contables"));
-    setFixedSize(twipsToPixels(13785), twipsToPixels(8400));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("frmPartida"), QStringLiteral("Ingreso de Partidas Contables"), 13785, 8400);
 
     construyePanelLista();
 

@@ -25,10 +25,7 @@ const char* const kDateMask = "99/99/9999;_";
 frmReportes::frmReportes(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmReportes"));
-    setWindowTitle(QStringLiteral("Parametros de reportes"));
-    setFixedSize(twipsToPixels(5715), twipsToPixels(5775));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("frmReportes"), QStringLiteral("Parametros de reportes"), 5715, 5775);
 
     lblReportTitle = new QLabel(QStringLiteral("lblReportTitle"), this);
     lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));

@@ -17,11 +17,8 @@ constexpr int kLargoCodigo = 3;
 FrmCajaBanco::FrmCajaBanco(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FrmCajaBanco"));
-    setWindowTitle(QStringLiteral(".::: Cuentas de Caja y Banco :::."));
+    setupChildWindow(this, QStringLiteral("FrmCajaBanco"), QStringLiteral(".::: Cuentas de Caja y Banco :::."), 3120, 1860);
     setProperty("closeBox", true);
-    setFixedSize(twipsToPixels(3120), twipsToPixels(1860));
-    setFormBackground(this);
 
     auto* banda = new QLabel(QStringLiteral(".: Cuentas de Caja y Banco :."), this);
     banda->setObjectName(QStringLiteral("lblTitulo"));

@@ -94,10 +94,7 @@ struct ContadorMovido {
 frmParametros::frmParametros(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmParametros"));
-    setWindowTitle(QStringLiteral("Parametros"));
-    setFixedSize(twipsToPixels(9990), twipsToPixels(3510));
-    setFormBackground(this);
+    setupChildWindow(this, QStringLiteral("frmParametros"), QStringLiteral("Parametros"), 9990, 3510);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -567,11 +567,6 @@ void Recordset::Delete()
     pos_ = std::min(keepPos, int(view_.size()));
 }
 
-bool Recordset::hasPendingChanges() const
-{
-    return std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.state != RowState::Unchanged; });
-}
-
 void Recordset::UpdateBatch()
 {
     requireOpen();

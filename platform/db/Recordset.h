@@ -83,7 +83,6 @@ public:
     void Delete();
     void UpdateBatch();
     void CancelBatch();
-    bool hasPendingChanges() const;
 
     // Client-side views.
     void setFilter(std::function<bool(const Recordset&)> keep);

@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include <QEvent>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
@@ -30,6 +31,24 @@ void setFormBackground(QWidget* w, unsigned bgr)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, bgrColor(bgr));
     w->setPalette(pal);
+}
+
+void setupChildWindow(QWidget* w, const QString& name, const QString& caption, int widthTwips, int heightTwips)
+{
+    w->setObjectName(name);
+    w->setWindowTitle(caption);
+    w->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    setFormBackground(w);
+}
+
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, const QRect& place, const QString& tag)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    if (!tag.isEmpty())
+        setTag(b, tag);
+    return b;
 }
 
 void placeWindow(QWidget* w)

@@ -15,6 +15,13 @@ int twipsToPixels(int twips);
 QRect twipsRect(int left, int top, int width, int height);
 // The windows' background colour (&H00FFE7E3& unless given).
 void setFormBackground(QWidget* w, unsigned bgr = 0x00FFE7E3);
+// A child window as designed: its name, caption, fixed size in twips and
+// the windows' background.
+void setupChildWindow(QWidget* w, const QString& name, const QString& caption, int widthTwips, int heightTwips);
+// A button placed in twips, tagged "AE" or "IE" when a tag is given.
+class QPushButton;
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, const QRect& place,
+                       const QString& tag = QString());
 
 // Places a window centred across and 750 twips above the vertical centre of
 // the area it lives in (the main window's client area for a child window,
