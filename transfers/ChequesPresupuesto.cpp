@@ -155,7 +155,9 @@ Busqueda BuscaMovimientos(Connection& con, const QDate& desde, const QDate& hast
             return b;
         }
         f.cuenta = cuenta;
-        f.debito = lineas.money(QStringLiteral("AmpliaPresEg"));
+        // A line without amount shows no debit and counts 0.
+        if (!lineas.isNull(QStringLiteral("AmpliaPresEg")))
+            f.debito = lineas.money(QStringLiteral("AmpliaPresEg"));
         b.filas.push_back(f);
     }
 
