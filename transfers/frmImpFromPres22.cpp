@@ -49,7 +49,7 @@ frmImpFromPres22::frmImpFromPres22(QWidget* parent)
 
     Label1 = new QLabel(QStringLiteral("Fechas a Trasladar:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(120, 150, 1900, 285));
+    Label1->setGeometry(twipsRect(120, 150, 2040, 285));
     QFont negrita = Label1->font();
     negrita.setBold(true);
     Label1->setFont(negrita);
@@ -60,10 +60,10 @@ frmImpFromPres22::frmImpFromPres22(QWidget* parent)
         e->setGeometry(twipsRect(x, 120, 1215, 315));
         return e;
     };
-    txtFecha2 = caja("txtFecha2", 2100);
-    txtFecha = caja("txtFecha", 3420);
+    txtFecha2 = caja("txtFecha2", 2220);
+    txtFecha = caja("txtFecha", 3540);
 
-    cmdBuscar = addButton(this, QStringLiteral("cmdBuscar"), QStringLiteral("..."), twipsRect(4740, 90, 375, 375));
+    cmdBuscar = addButton(this, QStringLiteral("cmdBuscar"), QStringLiteral("..."), twipsRect(4860, 90, 375, 375));
     cmdBuscar->setToolTip(QStringLiteral("Busca las transacciones para la fecha especificada"));
     cmdBuscar->setVisible(false);
     connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromPres22::cmdBuscar_Click);
@@ -74,6 +74,8 @@ frmImpFromPres22::frmImpFromPres22(QWidget* parent)
     Flex->verticalHeader()->hide();
     Flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Flex->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The column widths were designed for a small font.
+    Flex->setFont(QFont(QStringLiteral("Arial"), 8));
     Flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
     connect(Flex, &QTableWidget::cellDoubleClicked, this, [this] { Flex_DblClick(); });
 
