@@ -153,4 +153,15 @@ void ReversaPartidaInicial(Connection& con, qint64 partSequencial)
     }
 }
 
+QString NombreCuenta(const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return QString();
+    const Recordset rs = deConta().ConConta.Execute(
+        QStringLiteral("select NombreCta from Catalogo where CtaContable = ?"), {codigo(code)});
+    if (rs.isEOF())
+        return QStringLiteral("Error");
+    return rs.text(QStringLiteral("NombreCta"));
+}
+
 } // namespace ModConta

@@ -58,4 +58,10 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
 // its chain. Runs inside the caller's transaction; errors reach the caller.
 void ReversaPartidaInicial(Connection& con, qint64 partSequencial);
 
+// The name of a ledger account for display: the empty text for an empty or
+// blank code (without asking the database), "Error" when no account of the
+// chart has the code (compared without trailing blanks), else its NombreCta
+// ("" when it has none). Reads on ConConta; errors reach the caller.
+QString NombreCuenta(const QString& codigo);
+
 } // namespace ModConta

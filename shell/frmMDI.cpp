@@ -394,11 +394,12 @@ bool openIfBuilt(const QString& name)
         reg.noteRequest(name);
         return false;
     }
-    // Once a transfer window is opening, an error of its own load is that
-    // window's matter: the main window's load goes on.
+    // Once a transfer window is opening, an error of its own load is shown
+    // and the main window's load goes on.
     try {
         reg.show(name);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        MsgBox(e.description());
     }
     return true;
 }

@@ -17,9 +17,17 @@ void WindowRegistry::add(const QString& name, Factory factory)
     factories_.insert(name, std::move(factory));
 }
 
+namespace {
+// Set on a window by closeChildWindow: a closed window lingers until the
+// event loop deletes it, and must not be brought back meanwhile.
+const char* const kClosed = "childWindowClosed";
+} // namespace
+
 QWidget* WindowRegistry::find(const QString& name) const
 {
     const QPointer<QWidget> w = open_.value(name);
+    if (w && w->property(kClosed).toBool())
+        return nullptr;
     return w.data();
 }
 
@@ -67,6 +75,15 @@ QWidget* WindowRegistry::show(const QString& name)
         host_(w);
     else
         w->show();
+    if (w->metaObject()->indexOfMethod("Form_Load()") >= 0) {
+        const QPointer<QWidget> guard(w);
+        QMetaObject::invokeMethod(w, "Form_Load", Qt::DirectConnection);
+        if (!guard || guard->property(kClosed).toBool()) {
+            if (open_.value(name) == guard)
+                open_.remove(name);
+            return nullptr;
+        }
+    }
     return w;
 }
 
@@ -74,8 +91,14 @@ void closeChildWindow(QWidget* w)
 {
     if (!w)
         return;
+    const QPointer<QWidget> guard(w);
+    w->setProperty(kClosed, true);
+    bool closed = false;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->close();
+        closed = sub->close();
     else
-        w->close();
+        closed = w->close();
+    // A window that refused to close is still open.
+    if (!closed && guard)
+        guard->setProperty(kClosed, false);
 }

@@ -25,12 +25,19 @@ public:
     // Shows the window's single instance (creating it when none is open) and
     // returns it; nullptr, after "Opción no disponible todavía.", when the
     // window is not built. Errors while it opens reach the caller.
+    //
+    // A new window that has an invokable "Form_Load" gets it called once,
+    // right after its first show and before show() returns, so that work it
+    // does while it opens is over when its opener goes on. It may close
+    // itself there (closeChildWindow): show() then returns nullptr and the
+    // next request opens a new instance.
     QWidget* show(const QString& name);
     // Creates the window's instance without showing it (or returns the open
     // one), so that a caller can set it up before show(); nullptr when the
     // window is not built.
     QWidget* load(const QString& name);
-    // The open instance, or nullptr.
+    // The open instance, or nullptr (also for one that has been closed and
+    // is only waiting to be deleted).
     QWidget* find(const QString& name) const;
     template <class T> T* find(const QString& name) const { return qobject_cast<T*>(find(name)); }
 
@@ -49,4 +56,5 @@ private:
 };
 
 // Closes a child window, together with the frame the main window gave it.
+// From then on the registry no longer counts it as open.
 void closeChildWindow(QWidget* w);

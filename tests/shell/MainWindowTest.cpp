@@ -169,68 +169,92 @@ TEST_F(MainWindowDb, LoginAppliesTheLevelOnlyAfterTheLoadAndAFailedLoadLeavesThe
     EXPECT_TRUE(menuOn("mnuReportes"));
 }
 
-TEST_F(MainWindowDb, PendingWorkChecksAskForTheWindowsThatDealWithIt)
-{
-    const QDate prev(2026, 2, 20), last(2025, 6, 1), now(2026, 3, 20);
-    auto money = [](const char* t) { return QVariant::fromValue(*Money::parse(t)); };
-    struct Case {
-        const char* why;
-        std::function<void(Connection&)> setup;
-        bool tes, pres, descua;
-    };
-    const Case cases[] = {
-        {"demo data: receipts and cheques of the month wait", [](Connection&) {}, true, true, false},
-        {"only a receipt of the previous month waits", [&](Connection& c) {
-             c.ExecuteAction("UPDATE Recibo SET SentToCont = 1");
-             c.ExecuteAction("INSERT INTO Recibo (NumRecibo, FechaRecibo, CtaBanco, ReciboAnulado, SentToCont) "
-                             "VALUES (6001, ?, '', 0, 0)", {prev});
-             c.ExecuteAction("INSERT INTO ReciboDet (NumRecibo, CtaIngreso, ValorUnitReciboDet) VALUES (6001, '11101', ?)",
-                             {money("10")});
-         }, false, true, false},
-        {"the income code has no surcharge type", [](Connection& c) { c.ExecuteAction("DELETE FROM CuentaIngreso_A"); },
-         false, true, false},
-        {"cheques without lines", [](Connection& c) { c.ExecuteAction("DELETE FROM MovPresEgDet"); }, true, false, false},
-        {"payments that are not cheques", [](Connection& c) { c.ExecuteAction("UPDATE MovPresEgEnc SET TipoMovPresEg = 'TR'"); },
-         true, false, false},
-        {"an unbalanced entry of last year", [&](Connection& c) {
+namespace {
+// A change to the demo data and which windows the load then asks for.
+struct PendingCase {
+    const char* why;
+    void (*setup)(Connection&);
+    bool tes, pres, descua;
+};
+
+void PrintTo(const PendingCase& k, std::ostream* os) { *os << k.why; }
+
+QVariant pendingMoney(const char* t) { return QVariant::fromValue(*Money::parse(t)); }
+
+const PendingCase kPendingCases[] = {
+    {"demo data: receipts and cheques of the month wait", [](Connection&) {}, true, true, false},
+    {"only a receipt of the previous month waits", [](Connection& c) {
+         c.ExecuteAction("UPDATE Recibo SET SentToCont = 1");
+         c.ExecuteAction("INSERT INTO Recibo (NumRecibo, FechaRecibo, CtaBanco, ReciboAnulado, SentToCont) "
+                         "VALUES (6001, ?, '', 0, 0)", {QDate(2026, 2, 20)});
+         c.ExecuteAction("INSERT INTO ReciboDet (NumRecibo, CtaIngreso, ValorUnitReciboDet) VALUES (6001, '11101', ?)",
+                         {pendingMoney("10")});
+     }, false, true, false},
+    {"the income code has no surcharge type", [](Connection& c) { c.ExecuteAction("DELETE FROM CuentaIngreso_A"); },
+     false, true, false},
+    {"cheques without lines", [](Connection& c) { c.ExecuteAction("DELETE FROM MovPresEgDet"); }, true, false, false},
+    {"payments that are not cheques", [](Connection& c) { c.ExecuteAction("UPDATE MovPresEgEnc SET TipoMovPresEg = 'TR'"); },
+     true, false, false},
+    {"an unbalanced entry of last year", [](Connection& c) {
+         c.ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                         "VALUES (90, 'PD', 'X-1', ?)", {QDate(2025, 6, 1)});
+         c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (90, '11100101', ?, 0)",
+                         {pendingMoney("100")});
+     }, true, true, false},
+    {"two offsetting unbalanced entries of the year", [](Connection& c) {
+         for (int key : {91, 92})
              c.ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
-                             "VALUES (90, 'PD', 'X-1', ?)", {last});
-             c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (90, '11100101', ?, 0)",
-                             {money("100")});
-         }, true, true, false},
-        {"two offsetting unbalanced entries of the year", [&](Connection& c) {
-             for (int key : {91, 92})
-                 c.ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
-                                 "VALUES (?, 'PD', 'X-2', ?)", {key, now});
-             c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (91, '11100101', ?, 0)",
-                             {money("10")});
-             c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (92, '11100101', 0, ?)",
-                             {money("10")});
-         }, true, true, true},
-    };
-    for (const Case& k : cases) {
-        // Each case changes the demo data inside a transaction that is then
-        // rolled back; the checks only read.
-        con().BeginTrans();
-        k.setup(con());
-        WindowRegistry::instance().clearRequested();
-        boxes.clear();
-        {
-            frmMDI w;
-            w.Form_Load();
-        }
-        con().RollbackTrans();
-        const QStringList asked = WindowRegistry::instance().requested();
-        EXPECT_EQ(asked.contains("frmImpFromTes"), k.tes) << k.why;
-        EXPECT_EQ(asked.contains("frmImpFromPres22"), k.pres) << k.why;
-        EXPECT_EQ(asked.contains("FrmDescua"), k.descua) << k.why;
-        EXPECT_TRUE(boxes.shown().isEmpty()) << k.why;
+                             "VALUES (?, 'PD', 'X-2', ?)", {key, QDate(2026, 3, 20)});
+         c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (91, '11100101', ?, 0)",
+                         {pendingMoney("10")});
+         c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (92, '11100101', 0, ?)",
+                         {pendingMoney("10")});
+     }, true, true, true},
+};
+} // namespace
+
+// Each case on its own freshly seeded database: the load runs the budget
+// transfer, which writes, so no case can be rolled back around it.
+class PendingWorkDb : public DbTest, public ::testing::WithParamInterface<PendingCase> {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        seedDemo(QDate(2026, 3, 15));
     }
+    void TearDown() override
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowRegistry::instance().clearRequested();
+        DbTest::TearDown();
+    }
+};
+
+TEST_P(PendingWorkDb, PendingWorkChecksAskForTheWindowsThatDealWithIt)
+{
+    const PendingCase& k = GetParam();
+    k.setup(con());
+    WindowRegistry::instance().clearRequested();
+    boxes.clear();
+    {
+        frmMDI w;
+        w.Form_Load();
+    }
+    const QStringList asked = WindowRegistry::instance().requested();
+    EXPECT_EQ(asked.contains("frmImpFromTes"), k.tes) << k.why;
+    EXPECT_EQ(asked.contains("frmImpFromPres22"), k.pres) << k.why;
+    EXPECT_EQ(asked.contains("FrmDescua"), k.descua) << k.why;
+    EXPECT_TRUE(boxes.shown().isEmpty()) << k.why << ": " << boxes.texts().join("|").toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, PendingWorkDb, ::testing::ValuesIn(kPendingCases));
 
 TEST_F(MainWindowDb, AFailingCheckShowsItsErrorAndOpensNothing)
 {
     con().ExecuteAction("DROP TABLE CuentaIngreso_A");
+    // The load of the fixture has handed the cheques over; they wait again.
+    con().ExecuteAction("UPDATE MovPresEgEnc SET SentToCont = 0");
     WindowRegistry::instance().clearRequested();
     boxes.clear();
     frmMDI w;
@@ -241,6 +265,7 @@ TEST_F(MainWindowDb, AFailingCheckShowsItsErrorAndOpensNothing)
     EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
 
     // "Importar Partidas" repeats the first two checks only.
+    con().ExecuteAction("UPDATE MovPresEgEnc SET SentToCont = 0");
     WindowRegistry::instance().clearRequested();
     boxes.clear();
     w.ImporPar_Click();

@@ -1,0 +1,27 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+
+class QProgressDialog;
+class QWidget;
+
+// The progress of work that can take more than a second: an
+// application-modal progress dialog that appears only once the work has
+// lasted about a second, shows the stage's text and "n de N", and has a
+// "Cancelar" button. The dialog goes when the object does.
+class ProgressRun {
+public:
+    explicit ProgressRun(QWidget* parent);
+    ~ProgressRun();
+    ProgressRun(const ProgressRun&) = delete;
+    ProgressRun& operator=(const ProgressRun&) = delete;
+
+    // Reports step `done` of `total` of a stage; false once the user has
+    // asked to stop (then every later call answers false as well).
+    bool step(const QString& stage, int done, int total);
+    bool canceled() const;
+
+private:
+    QPointer<QProgressDialog> dialog_;
+    QString stage_;
+};

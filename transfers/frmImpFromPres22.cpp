@@ -1,0 +1,340 @@
+#include "frmImpFromPres22.h"
+
+#include "catalog/RetornoSeleccion.h"
+#include "journal/Partidas.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/ProgressRun.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/ModConta.h"
+#include "shell/Utilities.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+Connection& con() { return deConta().ConConta; }
+
+const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+const QString kFormatoMonto = QStringLiteral("#,##0.00");
+
+const QString kRevisando = QStringLiteral("Revisando cuentas de banco");
+const QString kBuscando = QStringLiteral("Buscando movimientos");
+const QString kGrabando = QStringLiteral("Grabando partidas");
+
+enum Columna { ColNumero, ColFecha, ColDocumento, ColCuenta, ColDescripcion, ColDebitos, ColCreditos, ColMarca, Columnas };
+
+QString monto(const std::optional<Money>& m) { return m ? m->format(kFormatoMonto) : QString(); }
+
+ChequesPresupuesto::Avance avanceDe(ProgressRun* avance, const QString& etapa)
+{
+    if (!avance)
+        return {};
+    return [avance, etapa](int paso, int total) { return avance->step(etapa, paso, total); };
+}
+} // namespace
+
+frmImpFromPres22::frmImpFromPres22(QWidget* parent)
+    : QWidget(parent)
+{
+    // The client area is 4650 twips high; the two buttons lie below it.
+    setupChildWindow(this, QStringLiteral("frmImpFromPres22"),
+                     QStringLiteral("Transferencia de Movimiento desde Presupuesto"), 9495, 4650);
+
+    Label1 = new QLabel(QStringLiteral("Fechas a Trasladar:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(120, 150, 2040, 285));
+    QFont negrita = Label1->font();
+    negrita.setBold(true);
+    Label1->setFont(negrita);
+
+    auto caja = [this](const char* name, int x) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(twipsRect(x, 120, 1215, 315));
+        return e;
+    };
+    txtFecha2 = caja("txtFecha2", 2220);
+    txtFecha = caja("txtFecha", 3540);
+
+    cmdBuscar = addButton(this, QStringLiteral("cmdBuscar"), QStringLiteral("..."), twipsRect(4860, 90, 375, 375));
+    cmdBuscar->setToolTip(QStringLiteral("Busca las transacciones para la fecha especificada"));
+    cmdBuscar->setVisible(false);
+    connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromPres22::cmdBuscar_Click);
+
+    Flex = new QTableWidget(this);
+    Flex->setObjectName(QStringLiteral("Flex"));
+    Flex->setGeometry(twipsRect(120, 570, 9255, 3180));
+    Flex->verticalHeader()->hide();
+    Flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Flex->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The column widths were designed for a small font.
+    Flex->setFont(QFont(QStringLiteral("Arial"), 8));
+    Flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
+    connect(Flex, &QTableWidget::cellDoubleClicked, this, [this] { Flex_DblClick(); });
+
+    // The totals in a grey frame below the grid, under their columns.
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(twipsRect(120, 3840, 9255, 480));
+    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape1->setAutoFillBackground(true);
+    QPalette gris = Shape1->palette();
+    gris.setColor(QPalette::Window, bgrColor(0x00C0C0C0));
+    Shape1->setPalette(gris);
+    auto total = [this](const char* name, int x) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(twipsRect(x, 3945, 1210, 285));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    lblTotalDebitos = total("lblTotalDebitos", 5700);
+    lblTotalCreditos = total("lblTotalCreditos", 6930);
+
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Transferir Datos"), twipsRect(6180, 5025, 1455, 435));
+    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(7740, 5040, 1455, 435));
+    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromPres22::cmdSalir_Click);
+    setCancelButton(this, cmdSalir);
+
+    FormatGrid();
+}
+
+frmImpFromPres22::~frmImpFromPres22() = default;
+
+void frmImpFromPres22::FormatGrid()
+{
+    Flex->clearSpans();
+    Flex->clear();
+    Flex->setRowCount(0);
+    Flex->setColumnCount(Columnas);
+    Flex->setHorizontalHeaderLabels({QString(), QStringLiteral("Fecha"), QStringLiteral("# Doc."), QStringLiteral("Cuenta"),
+                                     QStringLiteral("Descripcion"), QStringLiteral("Debitos"), QStringLiteral("Creditos"),
+                                     QString()});
+    const int widths[Columnas] = {0, 1000, 600, 1000, 3000, 1210, 1210, 960};
+    for (int c = 0; c < Columnas; ++c)
+        Flex->setColumnWidth(c, twipsToPixels(widths[c]));
+    Flex->setColumnHidden(ColNumero, true);
+}
+
+void frmImpFromPres22::Form_Load()
+{
+    ProgressRun avance(this);
+    try {
+        // The period in process, from the parameter row read afresh.
+        Recordset& par = deConta().rsTablaParametroCont();
+        if (par.State())
+            par.Close();
+        par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+        if (par.isEOF()) {
+            MsgBox(Partidas::kSinParametros);
+            return;
+        }
+        const QDate desde = par.date(QStringLiteral("MesActivoInicio"));
+        const QDate hasta = par.date(QStringLiteral("MesActivoFin"));
+        if (!desde.isValid() || !hasta.isValid()) {
+            MsgBox(Partidas::kSinPeriodo);
+            return;
+        }
+
+        // A pending cheque without a valid bank account, or a line mapped to
+        // an account missing from the chart: the accounts are completed
+        // first, and nothing is written or handed over.
+        const int hallazgo = ChequesPresupuesto::RevisaCuentas(con(), desde, hasta, avanceDe(&avance, kRevisando));
+        if (hallazgo < 0)
+            return;
+        if (hallazgo > 0) {
+            WindowRegistry::instance().show(QStringLiteral("FrmCtaBanco"));
+            closeChildWindow(this);
+            return;
+        }
+
+        inicioMesActivo_ = desde;
+        txtFecha->setText(desde.toString(kFormatoFecha));
+        txtFecha2->setText(hasta.toString(kFormatoFecha));
+        if (!buscaMovimientos(&avance))
+            return;
+        generaPartidas(&avance);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+bool frmImpFromPres22::BuscaMovimientos()
+{
+    try {
+        return buscaMovimientos(nullptr);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return false;
+    }
+}
+
+bool frmImpFromPres22::buscaMovimientos(ProgressRun* avance)
+{
+    // A new list: an answer still awaited for the old one has no row to go to.
+    filaPendiente_ = 0;
+    nombres_.clear();
+    FormatGrid();
+    busqueda_ = ChequesPresupuesto::BuscaMovimientos(con(), Utilities::LeeFecha(txtFecha->text()),
+                                                    Utilities::LeeFecha(txtFecha2->text()), avanceDe(avance, kBuscando));
+    if (!busqueda_.mensaje.isEmpty())
+        MsgBox(busqueda_.mensaje);
+    if (!busqueda_.completa)
+        return false;
+    llenaGrid();
+    CalculaTotales();
+    return true;
+}
+
+QString frmImpFromPres22::nombreCuenta(const QString& cuenta)
+{
+    const auto it = nombres_.constFind(cuenta);
+    if (it != nombres_.constEnd())
+        return *it;
+    const QString nombre = ModConta::NombreCuenta(cuenta);
+    nombres_.insert(cuenta, nombre);
+    return nombre;
+}
+
+void frmImpFromPres22::llenaGrid()
+{
+    const QVector<ChequesPresupuesto::Fila>& filas = busqueda_.filas;
+    Flex->setRowCount(int(filas.size()));
+    for (int i = 0; i < filas.size(); ++i) {
+        const ChequesPresupuesto::Fila& f = filas[i];
+        const QString celdas[Columnas] = {QString::number(i + 1),
+                                          f.fecha.toString(kFormatoFecha),
+                                          f.cheque + f.ordenPago,
+                                          f.cuenta,
+                                          nombreCuenta(f.cuenta),
+                                          monto(f.debito),
+                                          monto(f.credito),
+                                          QStringLiteral("NoModify")};
+        for (int c = 0; c < Columnas; ++c) {
+            auto* item = new QTableWidgetItem(celdas[c]);
+            if (c == ColDebitos || c == ColCreditos)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Flex->setItem(i, c, item);
+        }
+    }
+    mergeEqualNeighbours(Flex, ColFecha);
+    mergeEqualNeighbours(Flex, ColDocumento);
+}
+
+void frmImpFromPres22::CalculaTotales()
+{
+    const ChequesPresupuesto::Totales t = ChequesPresupuesto::SumaTotales(busqueda_.filas);
+    lblTotalDebitos->setText(t.debitos.format(kFormatoMonto));
+    lblTotalCreditos->setText(t.creditos.format(kFormatoMonto));
+}
+
+void frmImpFromPres22::GenerarPartidas()
+{
+    try {
+        generaPartidas(nullptr);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmImpFromPres22::generaPartidas(ProgressRun* avance)
+{
+    const ChequesPresupuesto::Generacion g =
+        ChequesPresupuesto::GeneraPartidas(con(), busqueda_, Utilities::LeeFecha(txtFecha->text()), inicioMesActivo_,
+                                           avanceDe(avance, kGrabando));
+    if (g.grabada) {
+        closeChildWindow(this);
+        return;
+    }
+    if (!g.mensaje.isEmpty())
+        MsgBox(g.mensaje);
+}
+
+int frmImpFromPres22::filaDeGrid(int numero) const
+{
+    if (numero < 1 || numero > busqueda_.filas.size())
+        return -1;
+    for (int r = 0; r < Flex->rowCount(); ++r) {
+        const QTableWidgetItem* item = Flex->item(r, ColNumero);
+        if (item && item->text().toInt() == numero)
+            return r;
+    }
+    return -1;
+}
+
+void frmImpFromPres22::Flex_DblClick()
+{
+    const int row = Flex->currentRow();
+    if (row < 0 || Flex->currentColumn() != ColCuenta)
+        return;
+    const QTableWidgetItem* cuenta = Flex->item(row, ColCuenta);
+    if (cuenta && !cuenta->text().trimmed().isEmpty())
+        return;
+    const QTableWidgetItem* numero = Flex->item(row, ColNumero);
+    filaPendiente_ = numero ? numero->text().toInt() : 0;
+    // The dialog is told the row's own cheque number and date.
+    QString cheque;
+    QDate fecha;
+    if (filaPendiente_ >= 1 && filaPendiente_ <= busqueda_.filas.size()) {
+        cheque = busqueda_.filas[filaPendiente_ - 1].cheque;
+        fecha = busqueda_.filas[filaPendiente_ - 1].fecha;
+    }
+    WindowRegistry& reg = WindowRegistry::instance();
+    try {
+        if (QWidget* dialogo = reg.load(QStringLiteral("frmTrPresEg"))) {
+            dialogo->setProperty("sDoc", cheque);
+            dialogo->setProperty("dFecha", fecha);
+        }
+        reg.show(QStringLiteral("frmTrPresEg"));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmImpFromPres22::Form_Activate()
+{
+    if (RetornoSeleccion.sRetorno != QLatin1String("Data")) {
+        Retorno::pasteWaitingAccount(this);
+        return;
+    }
+    const QString cuenta = RetornoSeleccion.sCtaRetorno;
+    const Money montoRetorno = RetornoSeleccion.cMontoRetorno;
+    RetornoSeleccion.sCtaRetorno.clear();
+    RetornoSeleccion.sRetorno.clear();
+    // The answer belongs to the row that asked for it; without that row it
+    // has nowhere to go.
+    const int numero = filaPendiente_;
+    filaPendiente_ = 0;
+    const int row = filaDeGrid(numero);
+    if (row < 0)
+        return;
+    try {
+        const QString nombre = nombreCuenta(cuenta);
+        ChequesPresupuesto::Fila& f = busqueda_.filas[numero - 1];
+        f.cuenta = cuenta;
+        f.credito = montoRetorno;
+        Flex->item(row, ColCuenta)->setText(cuenta);
+        Flex->item(row, ColDescripcion)->setText(nombre);
+        Flex->item(row, ColCreditos)->setText(montoRetorno.format(kFormatoMonto));
+        CalculaTotales();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmImpFromPres22::cmdBuscar_Click()
+{
+    if (!Utilities::LeeFecha(txtFecha->text()).isValid())
+        MsgBox(QStringLiteral("Debe ingresar una fecha correcta."));
+}
+
+void frmImpFromPres22::cmdSalir_Click() { closeChildWindow(this); }
