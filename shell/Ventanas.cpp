@@ -15,6 +15,7 @@
 #include "journal/FrmDescua.h"
 #include "journal/frmPartida.h"
 #include "platform/forms/WindowRegistry.h"
+#include "pettycash/FrmCajaChica.h"
 
 void registerWindows()
 {
@@ -37,4 +38,5 @@ void registerWindows()
     r.add(QStringLiteral("frmMoneda"), [] { return new frmMoneda; });
     r.add(QStringLiteral("frmTasaCambio"), [] { return new frmTasaCambio; });
     r.add(QStringLiteral("frmReportes"), [] { return new frmReportes; });
+    r.add(QStringLiteral("FrmCajaChica"), [] { return new FrmCajaChica; });
 }
