@@ -466,6 +466,10 @@ void FrmCajaChica::ponSumDif(const QString& t)
 
 void FrmCajaChica::ponLblId(const QString& t)
 {
+    // The rule follows a change of the key only: emptying an empty key (a
+    // click in an empty list) leaves "&Guardar" as the clearing left it.
+    if (LblId->text() == t)
+        return;
     LblId->setText(t);
     const bool nuevo = t.isEmpty();
     btnPrint->setVisible(!nuevo);
