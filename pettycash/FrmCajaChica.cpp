@@ -41,7 +41,9 @@ QLabel* rotulo(QWidget* parent, const QString& texto, const QRect& r, Qt::Alignm
     auto* l = new QLabel(texto, parent);
     l->setGeometry(r);
     l->setAlignment(a | Qt::AlignVCenter);
-    QFont f(QStringLiteral("MS Sans Serif"));
+    // The designed face where it exists, else a face of the same narrow cut.
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     f.setPointSizeF(8.25);
     f.setBold(true);
     l->setFont(f);
@@ -250,10 +252,10 @@ void FrmCajaChica::construyeBusqueda()
     Listadescri->setUniformRowHeights(true);
     Listadescri->setAllColumnsShowFocus(true);
     Listadescri->setSelectionMode(QAbstractItemView::SingleSelection);
-    Listadescri->setColumnWidth(0, twipsToPixels(1080));
-    Listadescri->setColumnWidth(1, twipsToPixels(600));
-    Listadescri->setColumnWidth(2, twipsToPixels(1170));
-    Listadescri->setColumnWidth(3, twipsToPixels(450));
+    Listadescri->setColumnWidth(0, twipsToPixels(1200));
+    Listadescri->setColumnWidth(1, twipsToPixels(650));
+    Listadescri->setColumnWidth(2, twipsToPixels(1050));
+    Listadescri->setColumnWidth(3, twipsToPixels(400));
     Listadescri->viewport()->installEventFilter(this);
 
     rotulo(FraBusqueda, QStringLiteral("Total Arqueos:"), twipsRect(120, 7740, 1335, 255));
@@ -293,8 +295,8 @@ void FrmCajaChica::construyeBilletes()
     auto* marco = new QGroupBox(QStringLiteral("Detalle de Billetes y Monedas"), this);
     marco->setObjectName(QStringLiteral("FraBilletes"));
     marco->setGeometry(twipsRect(3840, 480, 3735, 7815));
-    rotulo(marco, QStringLiteral("Cantidad"), twipsRect(240, 360, 855, 255));
-    rotulo(marco, QStringLiteral("Denominación "), twipsRect(900, 360, 1035, 255), Qt::AlignRight);
+    rotulo(marco, QStringLiteral("Cantidad"), twipsRect(240, 360, 700, 255));
+    rotulo(marco, QStringLiteral("Denominación "), twipsRect(940, 360, 1260, 255), Qt::AlignRight);
     rotulo(marco, QStringLiteral("Valor"), twipsRect(2640, 360, 615, 255), Qt::AlignHCenter);
 
     const auto& denominaciones = CajaChica::Denominaciones();
@@ -761,6 +763,9 @@ void FrmCajaChica::CargaDatos()
         TxtEmpleado->setText(h.text(QStringLiteral("NombreEmpleado")));
         TxtIdEmp->setText(h.text(QStringLiteral("IdEmpleado")));
         TxtTestigos->setPlainText(h.text(QStringLiteral("Testigos")));
+        // Each box shows the start of what it holds.
+        for (QLineEdit* e : {txtFecha, TxtHora, TxtResponsable, TxtIdResp, TxtEmpleado, TxtIdEmp})
+            e->setCursorPosition(0);
         protege([&] {
             SumDispo->setText(h.isNull(QStringLiteral("Disponibilidad"))
                                   ? QString()
