@@ -285,3 +285,37 @@ TEST_F(CajaChicaDb, LeavingTheDateChecksThePeriodAndGivesTheFocusBack)
     EXPECT_EQ(boxes.texts(), QStringList{"No existen parametros definidos, para esta compañia"});
     EXPECT_EQ(foco(), w->txtFecha);
 }
+
+TEST_F(CajaChicaDb, ACellStillBeingTypedIsCommittedBeforeTheSave)
+{
+    cuentaCompleta();
+    // The user types an amount into the grid's editor and presses "&Guardar".
+    auto editor = [this](int filaGrid, int col) {
+        w->GridCheques->setFocus(Qt::TabFocusReason);
+        w->GridCheques->setCurrentCell(filaGrid - 1, col);
+        w->GridCheques->edit(w->GridCheques->model()->index(filaGrid - 1, col));
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_TRUE(e) << "the cell editor has the focus";
+        return e;
+    };
+    QLineEdit* factura = editor(2, 2);
+    ASSERT_TRUE(factura);
+    EXPECT_EQ(factura->maxLength(), 50);
+    factura->setText("R-7");
+    QLineEdit* descripcion = editor(2, 3);
+    ASSERT_TRUE(descripcion);
+    EXPECT_EQ(descripcion->maxLength(), 200);
+    descripcion->setText("Agua");
+    celda(2, 1, "09");
+    QLineEdit* valor = editor(2, 4);
+    ASSERT_TRUE(valor);
+    valor->setText("25.5");
+    w->CmdGuardar->click();
+    ASSERT_EQ(boxes.texts(), QStringList{"Arqueo de Caja Guardado"});
+    const qint64 id = con().scalar("SELECT max(IdGenerales) FROM CCH_Generales").toLongLong();
+    EXPECT_EQ(con().scalar("SELECT sum(Valor) FROM CCH_Gastos WHERE IdGeneralesCH = ?", {id}).toString().toDouble(),
+              75.5);
+    EXPECT_EQ(con().scalar("SELECT DescGasto FROM CCH_Gastos WHERE IdGeneralesCH = ? AND Factura = ?", {id, "R-7"})
+                  .toString(),
+              "Agua");
+}
