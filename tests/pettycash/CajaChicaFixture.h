@@ -41,12 +41,6 @@ protected:
         w->activateWindow();
     }
 
-    // The focus moves from one control to another, as a Tab or a click moves it.
-    static void pasa(QWidget* desde, QWidget* hacia)
-    {
-        desde->setFocus(Qt::TabFocusReason);
-        hacia->setFocus(Qt::TabFocusReason);
-    }
     // A box typed into and left towards the hour box.
     void escribe(QLineEdit* caja, const QString& texto)
     {
