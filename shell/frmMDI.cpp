@@ -193,6 +193,9 @@ QMdiSubWindow* frmMDI::addChild(QWidget* child)
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
     if (child->property("closeBox").toBool())
         flags |= Qt::WindowCloseButtonHint;
+    // ... and for a minimise button with its property "minButton".
+    if (child->property("minButton").toBool())
+        flags |= Qt::WindowMinimizeButtonHint;
     QMdiSubWindow* sub = area_->addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     child->show();

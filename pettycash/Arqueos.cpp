@@ -1,0 +1,192 @@
+#include "Arqueos.h"
+
+#include "platform/db/Connection.h"
+#include "shell/Utilities.h"
+
+namespace Arqueos {
+
+namespace {
+// Texts go in as typed; a null string would be stored as NULL.
+QString texto(const QString& t)
+{
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+std::optional<Rechazo> vacio(const QString& t, const QString& mensaje, Campo campo)
+{
+    if (t.isEmpty())
+        return Rechazo{mensaje, campo};
+    return std::nullopt;
+}
+
+// A value the window reads as one number in full: money, or a whole count.
+// A number too large for the figures is no money either.
+std::optional<Money> dinero(const QString& t)
+{
+    try {
+        const CajaChica::Lectura l = CajaChica::Lee(t);
+        return l.completa ? l.valor.money() : std::nullopt;
+    } catch (const CajaChica::Desbordamiento&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<qint32> cantidad(const QString& t)
+{
+    try {
+        const CajaChica::Lectura l = CajaChica::Lee(t);
+        return l.completa ? l.valor.entero32() : std::nullopt;
+    } catch (const CajaChica::Desbordamiento&) {
+        return std::nullopt;
+    }
+}
+} // namespace
+
+QString ValorNoValido(const QString& campo, const QString& texto)
+{
+    return QStringLiteral("Valor no válido en \"%1\": %2").arg(campo, texto);
+}
+
+std::optional<Periodo> LeePeriodo(Connection& con)
+{
+    const Recordset rs = con.Execute(QStringLiteral("SELECT MesActivoInicio, MesActivoFin FROM ParametroCont"));
+    if (rs.isEOF())
+        return std::nullopt;
+    return Periodo{rs.date(QStringLiteral("MesActivoInicio")), rs.date(QStringLiteral("MesActivoFin"))};
+}
+
+std::optional<QString> FueraDelPeriodo(const QDate& fecha, const Periodo& periodo)
+{
+    if (periodo.inicio.isValid() && fecha < periodo.inicio)
+        return kAntesDelPeriodo;
+    if (periodo.fin.isValid() && fecha > periodo.fin)
+        return kDespuesDelPeriodo;
+    return std::nullopt;
+}
+
+std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
+{
+    if (t.fecha.isEmpty())
+        return Rechazo{kSinFecha, Campo::Fecha};
+    const QDate fecha = Utilities::LeeFecha(t.fecha);
+    if (!fecha.isValid())
+        return Rechazo{kFechaInvalida, Campo::Fecha};
+    const std::optional<Periodo> periodo = LeePeriodo(con);
+    if (!periodo)
+        return Rechazo{kSinParametros, Campo::Fecha};
+    if (const std::optional<QString> fuera = FueraDelPeriodo(fecha, *periodo))
+        return Rechazo{*fuera, Campo::Fecha};
+    for (const auto& r : {vacio(t.hora, kSinHora, Campo::Hora), vacio(t.responsable, kSinResponsable, Campo::Responsable),
+                          vacio(t.idResponsable, kSinIdResponsable, Campo::IdResponsable),
+                          vacio(t.empleado, kSinEmpleado, Campo::Empleado),
+                          vacio(t.idEmpleado, kSinIdEmpleado, Campo::IdEmpleado)})
+        if (r)
+            return r;
+
+    // The values, each read in full before anything is written.
+    Arqueo leido;
+    leido.fecha = fecha;
+    leido.hora = texto(t.hora);
+    leido.responsable = texto(t.responsable);
+    leido.idResponsable = texto(t.idResponsable);
+    leido.empleado = texto(t.empleado);
+    leido.idEmpleado = texto(t.idEmpleado);
+    leido.testigos = texto(t.testigos);
+    const std::optional<Money> disponibilidad = dinero(t.fondo);
+    if (!disponibilidad)
+        return Rechazo{ValorNoValido(QStringLiteral("Fondo Asignado"), t.fondo), Campo::Fondo};
+    leido.disponibilidad = *disponibilidad;
+
+    const auto& denominaciones = CajaChica::Denominaciones();
+    for (int i = 0; i < CajaChica::kNumDenominaciones; ++i) {
+        const QString& c = t.cantidades[size_t(i)];
+        if (c.isEmpty())
+            continue;
+        const std::optional<qint32> n = cantidad(c);
+        if (!n)
+            return Rechazo{ValorNoValido(QString::fromUtf8(denominaciones[size_t(i)].titulo), c), Campo::Cantidad, i};
+        leido.billetes.append({i, *n});
+    }
+
+    for (int n = 1; n <= t.filas.size(); ++n) {
+        const Textos::Fila& f = t.filas[n - 1];
+        if (f.fecha.isEmpty())
+            continue;
+        const QString fila = QStringLiteral("gastos, fila %1, ").arg(n);
+        const QDate dia = Utilities::LeeFecha(f.fecha);
+        if (!dia.isValid())
+            return Rechazo{ValorNoValido(fila + QStringLiteral("Fecha"), f.fecha), Campo::GastoFecha, n};
+        const std::optional<Money> valor = dinero(f.valor);
+        if (!valor)
+            return Rechazo{ValorNoValido(fila + QStringLiteral("Valor"), f.valor), Campo::GastoValor, n};
+        leido.gastos.append({dia, texto(f.factura), texto(f.descripcion), *valor});
+    }
+    a = leido;
+    return std::nullopt;
+}
+
+qint64 Guarda(Connection& con, const Arqueo& a)
+{
+    con.ensureOpen();
+    con.BeginTrans();
+    try {
+        // The key is the one the insert itself hands back, never the highest
+        // key, which may be another workstation's count.
+        const QVariant llave = con.scalar(
+            QStringLiteral("INSERT INTO CCH_Generales (Fecha, Hora, Responsable, IdResponsable, NombreEmpleado, "
+                           "IdEmpleado, Testigos, CodUsuario, Disponibilidad) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                           "RETURNING IdGenerales"),
+            {a.fecha, texto(a.hora), texto(a.responsable), texto(a.idResponsable), texto(a.empleado),
+             texto(a.idEmpleado), texto(a.testigos), QStringLiteral(""), QVariant::fromValue(a.disponibilidad)});
+        if (!llave.isValid() || llave.isNull())
+            throw DbError(QStringLiteral("La base de datos no devolvió la clave del arqueo guardado."));
+        const qint64 id = llave.toLongLong();
+        const auto& denominaciones = CajaChica::Denominaciones();
+        for (const Arqueo::Billete& b : a.billetes)
+            con.ExecuteAction(
+                QStringLiteral("INSERT INTO CCH_Billetes (Cantidad, Denominacion, IdGeneralesB) VALUES (?, ?, ?)"),
+                {b.cantidad, QVariant::fromValue(denominaciones.at(size_t(b.fila)).valor), id});
+        for (const Gasto& g : a.gastos)
+            con.ExecuteAction(QStringLiteral("INSERT INTO CCH_Gastos (Fecha, Factura, DescGasto, Valor, IdGeneralesCH) "
+                                             "VALUES (?, ?, ?, ?, ?)"),
+                              {g.fecha, texto(g.factura), texto(g.descripcion), QVariant::fromValue(g.valor), id});
+        con.CommitTrans();
+        return id;
+    } catch (...) {
+        if (con.inTransaction()) {
+            try {
+                con.RollbackTrans();
+            } catch (const std::exception&) {
+                // The connection is gone; the server drops the transaction.
+            }
+        }
+        throw;
+    }
+}
+
+QVector<Resumen> Lista(Connection& con, const QDate& desde, const QDate& hasta)
+{
+    QVector<Resumen> out;
+    if (!desde.isValid() || !hasta.isValid())
+        return out;
+    Recordset rs = con.Execute(QStringLiteral("SELECT IdGenerales, Fecha, Hora, Responsable FROM CCH_Generales "
+                                              "WHERE Fecha BETWEEN ? AND ? ORDER BY Fecha, IdGenerales"),
+                               {desde, hasta});
+    for (; !rs.isEOF(); rs.MoveNext())
+        out.append({rs.date(QStringLiteral("Fecha")), rs.text(QStringLiteral("Hora")),
+                    rs.text(QStringLiteral("Responsable")), rs.integer(QStringLiteral("IdGenerales"))});
+    return out;
+}
+
+Guardado Lee(Connection& con, qint64 id)
+{
+    Guardado g;
+    g.generales = con.Execute(QStringLiteral("SELECT * FROM CCH_Generales WHERE IdGenerales = ?"), {id});
+    if (g.generales.isEOF())
+        return g;
+    g.billetes = con.Execute(QStringLiteral("SELECT * FROM CCH_Billetes WHERE IdGeneralesB = ?"), {id});
+    g.gastos = con.Execute(QStringLiteral("SELECT * FROM CCH_Gastos WHERE IdGeneralesCH = ?"), {id});
+    return g;
+}
+
+} // namespace Arqueos

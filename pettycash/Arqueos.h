@@ -1,0 +1,127 @@
+#pragma once
+#include "CifrasCaja.h"
+#include "platform/db/Money.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <optional>
+
+class Connection;
+
+// Petty-cash counts as stored: a CCH_Generales header, its CCH_Billetes
+// denominations and its CCH_Gastos vouchers, joined on the header's key. A
+// count is written once, in one transaction, and never changed afterwards.
+namespace Arqueos {
+
+// What the user is told.
+inline const QString kSinFecha = QStringLiteral("Debe ingresar la fecha de arqueo");
+inline const QString kFechaInvalida = QStringLiteral("Debe ingresar una fecha valida.");
+inline const QString kAntesDelPeriodo = QStringLiteral("La Fecha no puede ser menor que el periodo en proceso");
+inline const QString kDespuesDelPeriodo = QStringLiteral("La Fecha no puede ser mayor que el periodo en proceso");
+inline const QString kSinHora = QStringLiteral("Debe ingresar la Hora de arqueo");
+inline const QString kSinResponsable = QStringLiteral("Debe ingresar el nombre responsable");
+inline const QString kSinIdResponsable = QStringLiteral("Debe Ingresar la Identidad del responsable");
+inline const QString kSinEmpleado = QStringLiteral("Debe ingresar Empleado que realizo arqueo");
+inline const QString kSinIdEmpleado = QStringLiteral("Debe Ingresar Identidad Empleado Realizo arqueo");
+inline const QString kSinParametros = QStringLiteral("No existen parametros definidos, para esta compañia");
+inline const QString kGuardado = QStringLiteral("Arqueo de Caja Guardado");
+// 'Valor no válido en "Fondo Asignado": abc'
+QString ValorNoValido(const QString& campo, const QString& texto);
+
+// Widest texts the columns take.
+inline constexpr int kLargoHora = 20;
+inline constexpr int kLargoNombre = 100;
+inline constexpr int kLargoIdentidad = 14;
+inline constexpr int kLargoFactura = 50;
+inline constexpr int kLargoDescripcion = 200;
+
+// The month in process of ParametroCont; a bound held as NULL is an invalid
+// date and takes part in no comparison.
+struct Periodo {
+    QDate inicio;
+    QDate fin;
+};
+// Reads the first ParametroCont row afresh; nullopt when the table is empty.
+std::optional<Periodo> LeePeriodo(Connection& con);
+// The message for a date outside the period (both bounds belong to it), or
+// nothing when it lies inside.
+std::optional<QString> FueraDelPeriodo(const QDate& fecha, const Periodo& periodo);
+
+// A count as the window shows it: every box and cell as typed.
+struct Textos {
+    QString fecha, hora, responsable, idResponsable, empleado, idEmpleado, testigos, fondo;
+    std::array<QString, CajaChica::kNumDenominaciones> cantidades;
+    struct Fila {
+        QString fecha, factura, descripcion, valor;
+    };
+    QVector<Fila> filas;   // the expense grid's rows 1, 2, 3 ...
+};
+
+// Where a refused count sends the focus.
+enum class Campo { Fecha, Hora, Responsable, IdResponsable, Empleado, IdEmpleado, Fondo, Cantidad, GastoFecha, GastoValor };
+struct Rechazo {
+    QString mensaje;
+    Campo campo = Campo::Fecha;
+    int indice = -1;   // the denomination's row (0-based), or the grid row (from 1)
+};
+
+struct Gasto {
+    QDate fecha;
+    QString factura;
+    QString descripcion;
+    Money valor;
+};
+
+// A count read from its texts, ready to be stored.
+struct Arqueo {
+    QDate fecha;
+    QString hora, responsable, idResponsable, empleado, idEmpleado, testigos;
+    Money disponibilidad;
+    struct Billete {
+        int fila;        // the denomination's row
+        qint32 cantidad;
+    };
+    QVector<Billete> billetes;   // one per box that was not empty, in row order
+    QVector<Gasto> gastos;       // one per grid row with a date, in row order
+};
+
+// The checks of a save, in order, stopping at the first failure: the date
+// (empty, not a date, no parameter row, before or after the period), the
+// hour, the names and identities (empty means no character at all; blanks
+// pass), then the values: the fund, every count box that is not empty (a
+// whole number) and every grid row with a date (a real date and an amount)
+// must each be one number in full as the window reads it, within the money
+// range. On success `arqueo` holds the values to store. The parameter row is
+// read on `con`; its errors reach the caller.
+std::optional<Rechazo> Revisa(Connection& con, const Textos& textos, Arqueo& arqueo);
+
+// Stores the count in one transaction on `con` and returns the key the
+// database gave its header. On any failure everything is rolled back and the
+// error (DbError) reaches the caller: never a header without its details.
+qint64 Guarda(Connection& con, const Arqueo& arqueo);
+
+// One line of the list of counts.
+struct Resumen {
+    QDate fecha;
+    QString hora;           // "" when NULL
+    QString responsable;
+    qint64 id = 0;
+};
+// The counts dated from `desde` to `hasta`, both included, by date and then
+// key; none when either bound is not a date or the range is reversed.
+QVector<Resumen> Lista(Connection& con, const QDate& desde, const QDate& hasta);
+
+// A stored count as the database holds it: the header row (none when the key
+// is unknown), its denomination rows and its voucher rows, these in the
+// order the server returns them.
+struct Guardado {
+    Recordset generales;
+    Recordset billetes;
+    Recordset gastos;
+};
+Guardado Lee(Connection& con, qint64 id);
+
+} // namespace Arqueos

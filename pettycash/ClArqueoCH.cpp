@@ -1,0 +1,250 @@
+#include "ClArqueoCH.h"
+
+#include "Arqueos.h"
+#include "CifrasCaja.h"
+#include "excel/Inicio.h"
+#include "platform/sheet/HandOver.h"
+#include "shell/Alcaldia.h"
+#include "shell/DeConta.h"
+
+#include <QStringList>
+#include <algorithm>
+
+using sheet::HAlign;
+
+namespace {
+const QStringList kCamposGenerales = {
+    QStringLiteral("Fecha"), QStringLiteral("Hora"), QStringLiteral("Responsable"), QStringLiteral("IdResponsable"),
+    QStringLiteral("NombreEmpleado"), QStringLiteral("IdEmpleado"), QStringLiteral("Testigos"),
+    QStringLiteral("CodUsuario"), QStringLiteral("Disponibilidad")};
+const QStringList kCamposBilletes = {QStringLiteral("Cantidad"), QStringLiteral("Denominacion"),
+                                     QStringLiteral("IdGeneralesB")};
+const QStringList kCamposGastos = {QStringLiteral("Fecha"), QStringLiteral("Factura"), QStringLiteral("DescGasto"),
+                                   QStringLiteral("Valor"), QStringLiteral("IdGeneralesCH")};
+
+void crea(Recordset& rs, const QStringList& campos)
+{
+    rs = Recordset();
+    for (const QString& c : campos)
+        rs.appendField(c);
+    rs.OpenInMemory();
+}
+
+// Every row of the source, the named fields copied unchanged, in the order
+// the server gave them.
+void copia(Recordset& fuente, Recordset& destino, const QStringList& campos)
+{
+    for (fuente.MoveFirst(); !fuente.isEOF(); fuente.MoveNext()) {
+        destino.AddNew();
+        for (const QString& c : campos)
+            destino.setValue(c, fuente.value(c));
+        destino.Update();
+    }
+}
+
+// The texts of column B, which the spreadsheet takes for the numbers they spell.
+const char* const kTextosDenominacion[] = {"500.00", "100.00", "50.00", "20.00", "10.00", "5.00", "2.00",
+                                           "1.00", "0.50", "0.20", "0.10", "0.05", "0.02", "0.01"};
+constexpr int kPrimeraFilaBilletes = 10;
+constexpr int kUltimaFilaCaja = 24;   // last row of the fixed voucher box
+constexpr int kFilaTotalFija = 25;
+
+QString fila(const char* columnas, int fila)
+{
+    // "A:E" in row 33 -> "A33:E33"; "C" -> "C33".
+    const QStringList partes = QString::fromLatin1(columnas).split(QLatin1Char(':'));
+    QStringList celdas;
+    for (const QString& p : partes)
+        celdas << p + QString::number(fila);
+    return celdas.join(QLatin1Char(':'));
+}
+} // namespace
+
+ClArqueoCH::ClArqueoCH()
+{
+    CreaRecordsets();
+}
+
+void ClArqueoCH::CreaRecordsets()
+{
+    crea(rsGenerales, kCamposGenerales);
+    crea(rsBilletes, kCamposBilletes);
+    crea(rsGastos, kCamposGastos);
+}
+
+void ClArqueoCH::CrearReporte(qint64 vIdCaja)
+{
+    CreaRecordsets();
+    Connection& con = deConta().ConConta;
+    if (con.Execute(QStringLiteral("SELECT * FROM Parametro")).isEOF())
+        return;
+    Arqueos::Guardado g = Arqueos::Lee(con, vIdCaja);
+    if (g.generales.isEOF())
+        return;
+    // One header row at most: the key is unique.
+    g.generales.MoveFirst();
+    rsGenerales.AddNew();
+    for (const QString& c : kCamposGenerales)
+        rsGenerales.setValue(c, g.generales.value(c));
+    rsGenerales.Update();
+    copia(g.billetes, rsBilletes, kCamposBilletes);
+    copia(g.gastos, rsGastos, kCamposGastos);
+}
+
+void ClArqueoCH::SendToExcel()
+{
+    if (const std::optional<sheet::Workbook> libro = Hoja())
+        sheet::handOver(*libro, QStringLiteral("Arqueo de Caja Chica"));
+}
+
+std::optional<sheet::Workbook> ClArqueoCH::Hoja()
+{
+    if (rsGenerales.RecordCount() == 0)
+        return std::nullopt;
+    rsGenerales.MoveFirst();
+    const Recordset& g = rsGenerales;
+
+    sheet::Workbook libro;
+    sheet::Worksheet& ws = libro.sheet();
+
+    // Heading, labels of both tables and the count's header.
+    ws.cell("A1").setText(QStringLiteral("ARQUEO DE CAJA CHICA O FONDO ROTATORIO"));
+    ws.range("A1:J1").setHorizontalAlignment(HAlign::Center).merge().setBold();
+    for (int r = 2; r <= 4; ++r)
+        ws.range(r, 1, r, 10).setHorizontalAlignment(HAlign::Center).merge();
+    const Alcaldia alcaldia;
+    ws.cell("A5").setText(QStringLiteral("Departamento: ") + alcaldia.Departamento).setBold();
+    ws.cell("F5").setText(QStringLiteral("Municipalidad: ") + alcaldia.Nombre).setBold();
+    const QDate fecha = g.date(QStringLiteral("Fecha"));
+    ws.cell("A6")
+        .setText(QStringLiteral("Responsable ") + g.text(QStringLiteral("Responsable")) + QStringLiteral("  Fecha: ")
+                 + (fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString())
+                 + QStringLiteral("  Hora: ") + g.text(QStringLiteral("Hora")))
+        .setBold();
+    ws.cell("A8").setText(QStringLiteral("Detalle de Billetes y Monedas")).setBold();
+    ws.cell("A9").setText(QStringLiteral("Cant."));
+    ws.cell("B9").setText(QStringLiteral("Denominacion"));
+    ws.cell("C9").setText(QStringLiteral("Valor"));
+    ws.range("A9:C9").setBold();
+    for (int i = 0; i < CajaChica::kNumDenominaciones; ++i)
+        ws.cell(kPrimeraFilaBilletes + i, 2).put(QString::fromLatin1(kTextosDenominacion[i]));
+    ws.cell("A24").setText(QStringLiteral("Sumatoria de Efectivo"));
+    ws.cell("A25").setText(QStringLiteral("Sumatoria de Gastos"));
+    ws.cell("A26").setText(QStringLiteral("TOTAL"));
+    ws.range("A26:B26").setHorizontalAlignment(HAlign::Center).merge();
+    ws.range("A26:C26").setBold();
+    ws.cell("A27").setText(QStringLiteral("Fondo Asignado"));
+    if (!g.isNull(QStringLiteral("Disponibilidad")))
+        ws.cell("C27").setMoney(g.money(QStringLiteral("Disponibilidad")));
+    ws.cell("A28").setText(QStringLiteral("Diferencia      "));
+    ws.cell("E10").setText(QStringLiteral("Relacion de gastos según comprobantes"));
+    ws.range("E10:J10").setBold();
+    ws.cell("E12").setText(QStringLiteral("Fecha"));
+    ws.cell("F12").setText(QStringLiteral("Factura o Recibo"));
+    ws.cell("G12").setText(QStringLiteral("Descripcion del gasto"));
+    ws.cell("J12").setText(QStringLiteral("Valor"));
+    ws.range("G12:I12").setHorizontalAlignment(HAlign::Center).merge();
+    ws.range("E12:J12").setBold().setHorizontalAlignment(HAlign::Center);
+    Inicio::BordesTodos(ws.range("E12:J12"));
+
+    // Widths; invoice numbers and descriptions stay text ("00123").
+    ws.range("A:A").setColumnWidth(9);
+    ws.range("B:B").setColumnWidth(13);
+    ws.range("C:C").setColumnWidth(10);
+    ws.range("D:D").setColumnWidth(1);
+    ws.range("E:J").setColumnWidth(14);
+    ws.range("F:G").setNumberFormat(sheet::kTextFormat);
+
+    // Quantities and their products, on the fixed row of each denomination.
+    for (rsBilletes.MoveFirst(); !rsBilletes.isEOF(); rsBilletes.MoveNext()) {
+        const int i = CajaChica::FilaDeDenominacion(rsBilletes.money(QStringLiteral("denominacion")));
+        if (i < 0)
+            continue;
+        const int r = kPrimeraFilaBilletes + i;
+        ws.cell(r, 1).setInteger(rsBilletes.integer(QStringLiteral("Cantidad")));
+        ws.cell(r, 3).setFormula(QStringLiteral("=(A%1*B%1)").arg(r));
+    }
+    ws.cell("C24").setFormula(QStringLiteral("=sum(C10:C23)"));
+    ws.range("A24:C24").setBold();
+    ws.range("A24:B24").setHorizontalAlignment(HAlign::Center).merge();
+
+    // Vouchers from row 13; the box is fixed at rows 12 to 24 for up to four.
+    const int n = rsGastos.RecordCount();
+    const int t = n <= 4 ? kFilaTotalFija : 13 + n;
+    int r = 13;
+    for (rsGastos.MoveFirst(); !rsGastos.isEOF(); rsGastos.MoveNext(), ++r) {
+        const QDate dia = rsGastos.date(QStringLiteral("Fecha"));
+        if (dia.isValid())
+            ws.cell(r, 5).setDate(dia).setNumberFormat(QStringLiteral("dd/mm/yyyy"));
+        ws.cell(r, 6).setText(rsGastos.text(QStringLiteral("Factura")));
+        ws.cell(r, 7).setText(rsGastos.text(QStringLiteral("DescGasto")));
+        ws.range(r, 7, r, 9).setHorizontalAlignment(HAlign::Left).merge();
+        if (!rsGastos.isNull(QStringLiteral("valor")))
+            ws.cell(r, 10).setMoney(rsGastos.money(QStringLiteral("valor")));
+    }
+    if (n <= 4) {
+        Inicio::BordesTodos(ws.range(QStringLiteral("E12:J%1").arg(kUltimaFilaCaja)));
+        // The blank rows of the box look like the written ones.
+        for (int b = 13 + n; b <= kUltimaFilaCaja; ++b)
+            ws.range(b, 7, b, 9).setHorizontalAlignment(HAlign::Left).merge();
+    } else {
+        Inicio::BordesTodos(ws.range(QStringLiteral("E12:J%1").arg(t)));
+    }
+
+    // Voucher total.
+    ws.cell(t, 10).setFormula(QStringLiteral("=sum(J12:J%1)").arg(t - 1));
+    ws.range(fila("E:J", t)).setBold();
+    ws.range(fila("E:I", t)).setHorizontalAlignment(HAlign::Center).merge();
+    Inicio::BordesTodos(ws.range(fila("E:J", t)));
+    ws.cell(t, 5).setText(QStringLiteral("TOTAL"));
+
+    // Left totals.
+    ws.range("A25:B25").setHorizontalAlignment(HAlign::Center).merge();
+    ws.cell("C25").setFormula(QStringLiteral("=j%1").arg(t));
+    ws.range("A25:C25").setBold();
+    ws.range("A:B").setNumberFormat(QStringLiteral("#,###,###,##0.00"));
+    ws.cell("C26").setFormula(QStringLiteral("=C24+C25"));
+    ws.cell("C28").setFormula(QStringLiteral("=C26-C27"));
+
+    // Surplus and shortage beside the voucher total; the certificate and the
+    // signature blocks below both tables, never over the left table's labels.
+    ws.cell(t + 3, 5).setText(QStringLiteral("Sobrante L."));
+    ws.cell(t + 3, 6).setNumberFormat(QStringLiteral("0.00")).setFormula(QStringLiteral("=IF(C28>0,C28,0)"));
+    ws.cell(t + 3, 7).setText(QStringLiteral("Valor en Letras"));
+    ws.cell(t + 4, 5).setText(QStringLiteral("Faltante L."));
+    ws.cell(t + 4, 6).setNumberFormat(QStringLiteral("0.00")).setFormula(QStringLiteral("=IF(C28<0,C28,0)"));
+    ws.cell(t + 4, 7).setText(QStringLiteral("Valor en Letras"));
+
+    const int b = std::max(t, kFilaTotalFija);
+    ws.cell(b + 8, 1).setText(QStringLiteral(
+        "En esta fecha se practico el arqueo de fondos y/o recaudados, asi como los documentos correspondientes, los"));
+    ws.cell(b + 9, 1).setText(QStringLiteral("los cuales han sido contados y verificados en presencia de:  ")
+                              + g.text(QStringLiteral("Testigos")) + QStringLiteral(",   Siendo"));
+    ws.cell(b + 10, 1).setText(
+        QStringLiteral("nuevamente disponibles bajo mi responsabilidad, por lo cual firmamos por duplicado este arqueo"));
+
+    auto par = [&](int r, const std::optional<QString>& izquierda, const QString& derecha, bool negrita) {
+        if (izquierda) {
+            ws.cell(r, 1).setText(*izquierda);
+            ws.range(fila("A:E", r)).setHorizontalAlignment(HAlign::Center).merge();
+        }
+        ws.cell(r, 7).setText(derecha);
+        ws.range(fila("G:J", r)).setHorizontalAlignment(HAlign::Center).merge();
+        if (negrita)
+            ws.range(fila("A:J", r)).setBold();
+    };
+    const QString municipal = QStringLiteral("Municipal que realiza el arqueo ");
+    par(b + 13, g.text(QStringLiteral("Responsable")), g.text(QStringLiteral("NombreEmpleado")), true);
+    par(b + 14, QStringLiteral("Nombre completo del responsable del fondo"),
+        QStringLiteral("Nombre completo del empleado (a)"), false);
+    par(b + 15, std::nullopt, municipal, false);
+    par(b + 21, QStringLiteral("Firma responsable del fondo"), QStringLiteral("Firma y Sello Municipal o empleado(a)"),
+        false);
+    par(b + 22, std::nullopt, municipal, false);
+    par(b + 25, g.text(QStringLiteral("IdResponsable")), g.text(QStringLiteral("IdEmpleado")), true);
+    par(b + 26, QStringLiteral("Numero de Identidad"), QStringLiteral("Numero de Identidad"), false);
+
+    // The table of denominations, from its column heads to the difference.
+    Inicio::BordesTodos(ws.range("A9:C28"));
+    return libro;
+}
