@@ -15,6 +15,12 @@
 #include "journal/FrmDescua.h"
 #include "journal/frmPartida.h"
 #include "platform/forms/WindowRegistry.h"
+#include "closing/frmCierreAnual.h"
+#include "closing/frmCierreMes.h"
+#include "closing/frmDesmayoriza.h"
+#include "closing/frmMayorizar.h"
+#include "closing/frmReversion.h"
+#include "closing/frmTransPend.h"
 
 void registerWindows()
 {
@@ -37,4 +43,10 @@ void registerWindows()
     r.add(QStringLiteral("frmMoneda"), [] { return new frmMoneda; });
     r.add(QStringLiteral("frmTasaCambio"), [] { return new frmTasaCambio; });
     r.add(QStringLiteral("frmReportes"), [] { return new frmReportes; });
+    r.add(QStringLiteral("frmCierreMes"), [] { return new frmCierreMes; });
+    r.add(QStringLiteral("frmCierreAnual"), [] { return new frmCierreAnual; });
+    r.add(QStringLiteral("frmReversion"), [] { return new frmReversion; });
+    r.add(QStringLiteral("frmMayorizar"), [] { return new frmMayorizar; });
+    r.add(QStringLiteral("frmDesmayoriza"), [] { return new frmDesmayoriza; });
+    r.add(QStringLiteral("frmTransPend"), [] { return new frmTransPend; });
 }
