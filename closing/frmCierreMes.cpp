@@ -10,6 +10,7 @@
 #include "shell/Utilities.h"
 #include "shell/frmMDI.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -189,6 +190,9 @@ void frmCierreMes::EfectuarCierreMensual()
         progreso.setMaximum(std::max(total, 1));
         progreso.setLabelText(paso);
         progreso.setValue(hecho);
+        // The cancel button is heard at every step, also before the dialog
+        // has shown itself.
+        QCoreApplication::processEvents();
         return !progreso.wasCanceled();
     };
     const Cierres::CierreMensualHecho r = Cierres::CierreMensual(deConta().ConConta, dMesEnProceso, avance);
