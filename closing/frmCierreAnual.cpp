@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 const int kAncho = 6315;
@@ -100,9 +101,13 @@ void frmCierreAnual::Form_Activate()
     }
     if (falla.isEmpty())
         return;
+    // Told and unloaded once the activation has run its course: the main
+    // window may still be placing this window when it becomes active.
     saliendo_ = true;
-    MsgBox(falla);
-    Salir();
+    QTimer::singleShot(0, this, [this, falla] {
+        MsgBox(falla);
+        Salir();
+    });
 }
 
 void frmCierreAnual::cmdOk_Click()

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 const int kAncho = 6690;
@@ -150,9 +151,13 @@ void frmMayorizar::Form_Activate()
         falla = Cierres::kSinUtilidadPeriodo;
     if (falla.isEmpty())
         return;
+    // Told and unloaded once the activation has run its course: the main
+    // window may still be placing this window when it becomes active.
     saliendo_ = true;
-    MsgBox(falla);
-    CerrarForma();
+    QTimer::singleShot(0, this, [this, falla] {
+        MsgBox(falla);
+        CerrarForma();
+    });
 }
 
 void frmMayorizar::cmdOk_Click() { Mayorizar(); }

@@ -167,9 +167,9 @@ protected:
     }
     template <class T> T* abre(const QString& nombre)
     {
-        QWidget* w = WindowRegistry::instance().show(nombre);
+        QPointer<QWidget> w = WindowRegistry::instance().show(nombre);
         QApplication::processEvents();
-        return qobject_cast<T*>(w);
+        return qobject_cast<T*>(w.data());
     }
     bool abierta(const QString& nombre)
     {
