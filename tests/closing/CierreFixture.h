@@ -178,6 +178,13 @@ protected:
         QWidget* w = WindowRegistry::instance().find(nombre);
         return w && w->isVisible();
     }
+    // Closes a child window the way its own button does, and lets it go.
+    void cierra(QWidget* w)
+    {
+        closeChildWindow(w);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void cierraVentanas()
     {
         if (mdi)
