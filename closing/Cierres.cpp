@@ -3,6 +3,8 @@
 #include "Transaccion.h"
 #include "shell/Utilities.h"
 
+#include <limits>
+
 namespace Cierres {
 
 using Interno::bloqueaParametros;
@@ -16,16 +18,38 @@ constexpr int kPorTramo = 2500;
 
 QVariant dinero(Money m) { return QVariant::fromValue(m); }
 
-// Gives the numbers first + 1 .. of the month's entries whose place in the
-// order (date, internal key) lies in [desde, hasta].
-void numeraTramo(Connection& con, const QDate& inicio, const QDate& fin, qint64 base, int desde, int hasta)
+// Where the numbering stands: the last entry numbered, in the order (date,
+// internal key).
+struct Cursor {
+    QDate fecha;
+    qint64 llave = 0;
+};
+
+// Numbers the next `cuantas` entries of the month after the cursor with
+// primero + 1, primero + 2 ... and answers the last entry numbered. Each
+// slice finds its own last entry first, so it reads and numbers only its
+// own rows: the cost of the whole numbering stays that of one pass.
+Cursor numeraTramo(Connection& con, const QDate& fin, const Cursor& desde, qint64 primero, int cuantas)
 {
-    con.ExecuteAction(QStringLiteral(
-                          "update Partida set NumPartida = ? + N.Orden from (select PartSequencial, "
-                          "row_number() over (order by FechaPartida, PartSequencial) as Orden from Partida "
-                          "where FechaPartida between ? and ?) N "
-                          "where Partida.PartSequencial = N.PartSequencial and N.Orden between ? and ?"),
-                      {base, inicio, fin, desde, hasta});
+    const Recordset limite = con.Execute(
+        QStringLiteral("select FechaPartida, PartSequencial from Partida where FechaPartida between ? and ? "
+                       "and (FechaPartida > ? or (FechaPartida = ? and PartSequencial > ?)) "
+                       "order by FechaPartida, PartSequencial limit 1 offset ?"),
+        {desde.fecha, fin, desde.fecha, desde.fecha, desde.llave, cuantas - 1});
+    if (limite.isEOF())
+        throw DbError(QStringLiteral("Las partidas del mes cambiaron mientras se numeraban."));
+    const Cursor hasta{limite.date(QStringLiteral("FechaPartida")), limite.integer(QStringLiteral("PartSequencial"))};
+    const int numeradas = con.ExecuteAction(
+        QStringLiteral("update Partida set NumPartida = ? + N.Orden from (select PartSequencial, "
+                       "row_number() over (order by FechaPartida, PartSequencial) as Orden from Partida "
+                       "where FechaPartida between ? and ? "
+                       "and (FechaPartida > ? or (FechaPartida = ? and PartSequencial > ?)) "
+                       "and (FechaPartida < ? or (FechaPartida = ? and PartSequencial <= ?))) N "
+                       "where Partida.PartSequencial = N.PartSequencial"),
+        {primero, desde.fecha, hasta.fecha, desde.fecha, desde.fecha, desde.llave, hasta.fecha, hasta.fecha, hasta.llave});
+    if (numeradas != cuantas)
+        throw DbError(QStringLiteral("Las partidas del mes cambiaron mientras se numeraban."));
+    return hasta;
 }
 
 } // namespace
@@ -66,15 +90,18 @@ CierreMensualHecho CierreMensual(Connection& con, const QDate& mesEsperado, cons
             const int total = con.scalar(QStringLiteral("select count(*) from Partida where FechaPartida between ? and ?"),
                                          {inicio, fin}).toInt();
             const int pasos = total + 2;
-            for (int hecho = 0;; hecho += kPorTramo) {
-                const int ahora = std::min(hecho, total);
-                if (!sigue(TextoNumerando(inicio, ahora, total), ahora, pasos)) {
+            // Before the first entry of the month.
+            Cursor cursor{inicio, std::numeric_limits<qint32>::min()};
+            for (int hecho = 0;;) {
+                if (!sigue(TextoNumerando(inicio, hecho, total), hecho, pasos)) {
                     r.fin = Fin::Cancelado;
                     return false;
                 }
                 if (hecho >= total)
                     break;
-                numeraTramo(con, inicio, fin, base, hecho + 1, std::min(hecho + kPorTramo, total));
+                const int cuantas = std::min(kPorTramo, total - hecho);
+                cursor = numeraTramo(con, fin, cursor, base + hecho, cuantas);
+                hecho += cuantas;
             }
             // Every entry of the month, and only those, carries one of the new
             // numbers: a slice that missed or doubled an entry undoes it all.

@@ -77,6 +77,36 @@ TEST_F(CierreMesDb, SameDayEntriesGoByKeyEveryEntryOfTheMonthIsNumberedAgainAndT
     }
 }
 
+TEST_F(CierreMesDb, ABigMonthIsNumberedSliceBySliceWithoutAGapOrARepeat)
+{
+    parametros(QDate(2026, 3, 1), QDate(2026, 12, 31), 900);
+    const int n = 6100;
+    con().BeginTrans();
+    for (int k = 1; k <= n; ++k)
+        con().ExecuteAction("insert into Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, FechaPartida) "
+                            "values (?, ?, 'PD', 'X', ?)",
+                            {k, k % 5 == 0 ? QVariant(k) : QVariant(), QDate(2026, 3, 1 + (k * 7919) % 31)});
+    con().CommitTrans();
+    QStringList pasos;
+    const auto r = Cierres::CierreMensual(con(), QDate(2026, 3, 1), [&](const QString& p, int, int) {
+        pasos << p;
+        return true;
+    });
+    ASSERT_EQ(r.fin, Fin::Cerrado) << r.detalle.toStdString();
+    EXPECT_EQ(pasos.mid(0, 4), (QStringList{"Numerando partidas de Marzo del  2026 (0 de 6100)",
+                                            "Numerando partidas de Marzo del  2026 (2500 de 6100)",
+                                            "Numerando partidas de Marzo del  2026 (5000 de 6100)",
+                                            "Numerando partidas de Marzo del  2026 (6100 de 6100)"}));
+    Recordset rs = con().Execute("select NumPartida from Partida order by FechaPartida, PartSequencial");
+    qint64 esperado = 900;
+    int malas = 0;
+    for (; !rs.isEOF(); rs.MoveNext())
+        malas += rs.integer("NumPartida") != ++esperado;
+    EXPECT_EQ(malas, 0);
+    EXPECT_EQ(esperado, 900 + n);
+    EXPECT_EQ(entero("select NumPartidaActual from ParametroCont"), 900 + n);
+}
+
 TEST_F(CierreMesDb, AMonthWithoutEntriesStillCloses)
 {
     parametros(QDate(2026, 3, 1), QDate(2026, 12, 31), 40);
