@@ -66,8 +66,8 @@ frmMayorizar::frmMayorizar(QWidget* parent)
     lblMes = rotulo(this, QStringLiteral("de _______"), twipsRect(2880, 1500, 3600, 315));
     lblMes->setObjectName(QStringLiteral("lblMes"));
 
-    rotulo(this, QStringLiteral("Procesando Transacción No."), twipsRect(240, 1980, 2400, 285));
-    Label3 = rotulo(this, QString(), twipsRect(2640, 1980, 3810, 285));
+    rotulo(this, QStringLiteral("Procesando Transacción No."), twipsRect(240, 1980, 2700, 285));
+    Label3 = rotulo(this, QString(), twipsRect(3000, 1980, 3450, 285));
     Label3->setObjectName(QStringLiteral("Label3"));
     QPalette rojo = Label3->palette();
     rojo.setColor(QPalette::WindowText, Qt::red);

@@ -80,6 +80,12 @@ frmTransPend::frmTransPend(QWidget* parent)
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DataGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The columns are as narrow as designed: a small font lets a date fit.
+    QFont letra = DataGrid1->font();
+    letra.setPointSizeF(7.5);
+    DataGrid1->setFont(letra);
+    DataGrid1->horizontalHeader()->setFont(letra);
+    DataGrid1->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
 
     auto total = [this](const char* name, const QRect& r) {
         auto* l = new QLabel(this);
@@ -90,8 +96,10 @@ frmTransPend::frmTransPend(QWidget* parent)
         l->setStyleSheet(QStringLiteral("background-color: #404040; color: white;"));
         return l;
     };
-    lblDebitos = total("lblDebitos", twipsRect(5520, 4740, 1275, 285));
-    lblCreditos = total("lblCreditos", twipsRect(6840, 4740, 1275, 285));
+    // Under the columns they total: the grid's left edge and the widths of
+    // the columns before them.
+    lblDebitos = total("lblDebitos", twipsRect(135 + 5295, 4740, 1275, 285));
+    lblCreditos = total("lblCreditos", twipsRect(135 + 5295 + 1275, 4740, 1275, 285));
 
     cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Mostrar Datos"), twipsRect(4560, 120, 1695, 435));
     cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en pantalla"));
