@@ -123,7 +123,7 @@ const QVector<C>& commands()
          "select CtaContable,NombreCta,DebitoAcumulado-CreditoAcumulado as Saldo,DebitoMensual-CreditoMensual as Mes "
          "from Catalogo where (TipoCta=?) and Operable= 1"},
         {"cmdPartida", "ConConta", C::Query, OPT,
-         "select * from Partida where FechaPartida between ? and ? order by FechaPartida"},
+         "select * from Partida where FechaPartida between ? and ? order by FechaPartida, PartSequencial"},
         {"cmdRevMay", "ConConta", C::Action, RO,
          "update Partida set Posteada=0 where FechaPartida between ? and ?"},
         {"PartidaEncabezado", "ConConta", C::Query, BATCH, "select * from Partida where PartSequencial=-99"},

@@ -17,6 +17,12 @@
 #include "platform/forms/WindowRegistry.h"
 #include "transfers/frmImpFromPres22.h"
 #include "pettycash/FrmCajaChica.h"
+#include "closing/frmCierreAnual.h"
+#include "closing/frmCierreMes.h"
+#include "closing/frmDesmayoriza.h"
+#include "closing/frmMayorizar.h"
+#include "closing/frmReversion.h"
+#include "closing/frmTransPend.h"
 
 void registerWindows()
 {
@@ -41,4 +47,10 @@ void registerWindows()
     r.add(QStringLiteral("frmReportes"), [] { return new frmReportes; });
     r.add(QStringLiteral("frmImpFromPres22"), [] { return new frmImpFromPres22; });
     r.add(QStringLiteral("FrmCajaChica"), [] { return new FrmCajaChica; });
+    r.add(QStringLiteral("frmCierreMes"), [] { return new frmCierreMes; });
+    r.add(QStringLiteral("frmCierreAnual"), [] { return new frmCierreAnual; });
+    r.add(QStringLiteral("frmReversion"), [] { return new frmReversion; });
+    r.add(QStringLiteral("frmMayorizar"), [] { return new frmMayorizar; });
+    r.add(QStringLiteral("frmDesmayoriza"), [] { return new frmDesmayoriza; });
+    r.add(QStringLiteral("frmTransPend"), [] { return new frmTransPend; });
 }

@@ -428,19 +428,23 @@ Recordset& reopenScratch(const QString& sql, const QVariantList& params)
 
 namespace {
 // Whether a check's query finds pending work. A query that fails is shown
-// and counts as nothing found: a failure must never open a window.
-bool hayPendientes(const std::function<Recordset&()>& consulta)
+// (or handed back in `fallo`) and counts as nothing found: a failure must
+// never open a window.
+bool hayPendientes(const std::function<Recordset&()>& consulta, QString* fallo = nullptr)
 {
     try {
         return !consulta().isEOF();
     } catch (const DbError& e) {
-        MsgBox(e.description());
+        if (fallo)
+            *fallo = e.description().isEmpty() ? QStringLiteral("Error") : e.description();
+        else
+            MsgBox(e.description());
         return false;
     }
 }
 } // namespace
 
-bool frmMDI::RevisaRecibosPendientes(Recordset& par)
+bool frmMDI::RevisaRecibosPendientes(Recordset& par, QString* fallo)
 {
     // Valid receipts of the month not yet sent, whose income code maps to an
     // account of the chart and has its surcharge type.
@@ -456,11 +460,11 @@ bool frmMDI::RevisaRecibosPendientes(Recordset& par)
             "WHERE Recibo.ReciboAnulado = 0 AND Recibo.SentToCont = 0 AND Recibo.FechaRecibo BETWEEN ? AND ? "
             "ORDER BY ReciboDet.NumRecibo"),
             {par.date(QStringLiteral("MesActivoInicio")), par.date(QStringLiteral("MesActivoFin"))});
-    });
+    }, fallo);
     return pendientes && openIfBuilt(QStringLiteral("frmImpFromTes"));
 }
 
-bool frmMDI::RevisaChequesPendientes(Recordset& par)
+bool frmMDI::RevisaChequesPendientes(Recordset& par, QString* fallo)
 {
     // Cheque payments of the month not yet sent that have at least one line.
     const bool pendientes = hayPendientes([&]() -> Recordset& {
@@ -470,11 +474,11 @@ bool frmMDI::RevisaChequesPendientes(Recordset& par)
             "where FechaMovPresEg between ? and ? and TipoMovPresEg = 'CK' and B.SeqMovPresEg = A.SeqMovPresEg "
             "and SentToCont = 0 order by FechaMovPresEg"),
             {par.date(QStringLiteral("MesActivoInicio")), par.date(QStringLiteral("MesActivoFin"))});
-    });
+    }, fallo);
     return pendientes && openIfBuilt(QStringLiteral("frmImpFromPres22"));
 }
 
-bool frmMDI::RevisaPartidasDescuadradas()
+bool frmMDI::RevisaPartidasDescuadradas(QString* fallo)
 {
     // Entries of the year in process whose lines do not balance, each entry
     // on its own so that two unbalanced entries can never offset each other.
@@ -490,7 +494,7 @@ bool frmMDI::RevisaPartidasDescuadradas()
             "HAVING SUM(Transaccion.Debito - Transaccion.Credito) <> 0 ORDER BY Partida.NumPartida"),
             {QDate(year, 1, 1), QDate(year, 12, 31)});
         return result;
-    });
+    }, fallo);
     return pendientes && openIfBuilt(QStringLiteral("FrmDescua"));
 }
 

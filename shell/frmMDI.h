@@ -59,10 +59,12 @@ public:
     // The checks for pending work. Each looks for its work in the period
     // of the parameter row (or the year in process), asks for the window
     // that deals with it and says whether that window opened; a check whose
-    // query fails shows the error and opens nothing.
-    bool RevisaRecibosPendientes(Recordset& parametros);
-    bool RevisaChequesPendientes(Recordset& parametros);
-    bool RevisaPartidasDescuadradas();
+    // query fails shows the error and opens nothing. With `fallo` given, the
+    // error of a failed query is handed back there instead of shown, so that
+    // a caller can tell it from nothing found.
+    static bool RevisaRecibosPendientes(Recordset& parametros, QString* fallo = nullptr);
+    static bool RevisaChequesPendientes(Recordset& parametros, QString* fallo = nullptr);
+    static bool RevisaPartidasDescuadradas(QString* fallo = nullptr);
 
 public slots:
     void ImporPar_Click();

@@ -1,0 +1,241 @@
+#include "Mayorizacion.h"
+
+#include "Cierres.h"
+#include "Transaccion.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QVector>
+
+namespace Mayorizacion {
+
+using Cierres::Interno::bloqueaParametros;
+using Cierres::Interno::enTransaccion;
+using Cierres::Interno::sinBlancosFinales;
+
+namespace {
+
+// Entries whose lines are read per statement.
+constexpr int kPorTramo = 500;
+
+const QString kInicial = QStringLiteral("PI");
+
+QVariant dinero(Money m) { return QVariant::fromValue(m); }
+
+struct Cuenta {
+    QString codigo;   // as stored
+    QString mayor;    // the parent's code, without trailing blanks; empty at a root
+};
+
+struct Linea {
+    QString cuenta;
+    Money debito, credito;
+};
+
+struct Sumas {
+    Money debito, credito;
+};
+
+QString error205(const QString& cuenta, qint64 llave)
+{
+    return QStringLiteral("Error 205: Cuenta ") + cuenta + QStringLiteral(" no encontrada. Partida ")
+        + QString::number(llave) + QStringLiteral(" . No se puede mayorizar..!");
+}
+
+const QString kError206 =
+    QStringLiteral("Error 206: Se generaron errores al mayorizar. Debe revisar muy bien sus transacciones...!");
+
+// The chart by code (without trailing blanks): its stored code and parent.
+QHash<QString, Cuenta> catalogo(Connection& con)
+{
+    QHash<QString, Cuenta> out;
+    Recordset rs = con.Execute(QStringLiteral("select CtaContable, CtaMayor from Catalogo"));
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        const QString codigo = rs.text(QStringLiteral("CtaContable"));
+        const QString mayor = rs.text(QStringLiteral("CtaMayor"));
+        out.insert(sinBlancosFinales(codigo), {codigo, mayor.trimmed().isEmpty() ? QString() : sinBlancosFinales(mayor)});
+    }
+    return out;
+}
+
+QString marcas(int n)
+{
+    QStringList m;
+    for (int i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+QHash<qint64, QVector<Linea>> lineasDe(Connection& con, const QVariantList& llaves)
+{
+    QHash<qint64, QVector<Linea>> out;
+    if (llaves.isEmpty())
+        return out;
+    Recordset rs = con.Execute(QStringLiteral("select PartSequencial, CtaContable, Debito, Credito from Transaccion "
+                                              "where PartSequencial in (%1)")
+                                   .arg(marcas(int(llaves.size()))),
+                               llaves);
+    for (; !rs.isEOF(); rs.MoveNext())
+        out[rs.integer(QStringLiteral("PartSequencial"))].push_back(
+            {rs.text(QStringLiteral("CtaContable")), rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))});
+    return out;
+}
+
+} // namespace
+
+Money ResultadoMes(Connection& con)
+{
+    const Recordset rs = con.Execute(QStringLiteral("select sum(DebitoMensual) as Debitos, sum(CreditoMensual) as Creditos "
+                                                    "from Catalogo where NivelCuenta = 1 and (TipoCta = 40 or TipoCta = 50)"));
+    if (rs.isEOF())
+        return {};
+    return -(rs.money(QStringLiteral("Debitos")) - rs.money(QStringLiteral("Creditos")));
+}
+
+Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool todoElMes, const QString& ctaPeriodo,
+                const AlMayorizar& alMayorizar)
+{
+    Hecho h;
+    h.hecho = enTransaccion(con, [&] {
+        if (bloqueaParametros(con).isEOF()) {
+            h.errores << Cierres::kSinParametros;
+            return false;
+        }
+        if (todoElMes) {
+            con.ExecuteAction(QStringLiteral("update Partida set Posteada = 0 where FechaPartida between ? and ? "
+                                             "and TipoDocumento <> ?"),
+                              {inicio, hasta, kInicial});
+            con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = 0, CreditoMensual = 0"));
+        }
+        const Money antes = ResultadoMes(con);
+        const QHash<QString, Cuenta> cuentas = catalogo(con);
+
+        struct Entrada {
+            qint64 llave;
+            bool inicial;
+        };
+        QVector<Entrada> entradas;
+        {
+            Recordset rs = con.Execute(QStringLiteral("select PartSequencial, TipoDocumento from Partida "
+                                                      "where Posteada = 0 and FechaPartida between ? and ? "
+                                                      "order by FechaPartida, PartSequencial"),
+                                       {inicio, hasta});
+            entradas.reserve(rs.RecordCount());
+            for (; !rs.isEOF(); rs.MoveNext())
+                entradas.push_back({rs.integer(QStringLiteral("PartSequencial")),
+                                    sinBlancosFinales(rs.text(QStringLiteral("TipoDocumento"))) == kInicial});
+        }
+        h.seleccionadas = int(entradas.size());
+        if (entradas.isEmpty())
+            return true;
+
+        // Each line's amounts go to its account and every account above it;
+        // summed per account here, written once per account below.
+        QMap<QString, Sumas> sumas;
+        QVariantList mayorizadas;
+        const double paso = 100.0 / double(entradas.size());
+        double progreso = 0;
+        for (int desde = 0; desde < entradas.size(); desde += kPorTramo) {
+            const int hastaTramo = std::min(int(entradas.size()), desde + kPorTramo);
+            QVariantList llaves;
+            for (int i = desde; i < hastaTramo; ++i)
+                if (!entradas[i].inicial)
+                    llaves << entradas[i].llave;
+            const QHash<qint64, QVector<Linea>> lineas = lineasDe(con, llaves);
+            for (int i = desde; i < hastaTramo; ++i) {
+                const Entrada& e = entradas[i];
+                if (e.inicial)
+                    continue;
+                progreso = std::min(100.0, progreso + paso);
+                if (alMayorizar)
+                    alMayorizar(e.llave, std::min(100, qRound(progreso)));
+                bool falla = false;
+                const QVector<Linea> propias = lineas.value(e.llave);
+                for (const Linea& l : propias) {
+                    QSet<QString> vistas;
+                    for (QString codigo = sinBlancosFinales(l.cuenta);;) {
+                        const auto it = cuentas.constFind(codigo);
+                        // A parent chain that comes back to an account already
+                        // passed would add the amounts again without end.
+                        if (it == cuentas.constEnd() || vistas.contains(codigo)) {
+                            h.errores << error205(codigo, e.llave);
+                            falla = true;
+                            break;
+                        }
+                        vistas.insert(codigo);
+                        Sumas& s = sumas[it->codigo];
+                        s.debito += l.debito;
+                        s.credito += l.credito;
+                        if (it->mayor.isEmpty())
+                            break;
+                        codigo = it->mayor;
+                    }
+                }
+                if (falla) {
+                    h.errores << kError206;
+                    return false;
+                }
+                if (!propias.isEmpty())
+                    mayorizadas << e.llave;
+            }
+        }
+        for (auto it = sumas.cbegin(); it != sumas.cend(); ++it)
+            con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = round(DebitoMensual + ?, 4), "
+                                             "CreditoMensual = round(CreditoMensual + ?, 4) where CtaContable = ?"),
+                              {dinero(it->debito), dinero(it->credito), it.key()});
+        for (int desde = 0; desde < mayorizadas.size(); desde += kPorTramo) {
+            const QVariantList tramo = mayorizadas.mid(desde, kPorTramo);
+            con.ExecuteAction(QStringLiteral("update Partida set Posteada = 1 where PartSequencial in (%1)")
+                                  .arg(marcas(int(tramo.size()))),
+                              tramo);
+        }
+
+        // Only what this run changed in the month's result is added.
+        const Money cambio = ResultadoMes(con) - antes;
+        QSet<QString> vistas;
+        for (QString codigo = sinBlancosFinales(ctaPeriodo.trimmed()); !codigo.isEmpty();) {
+            const auto it = cuentas.constFind(codigo);
+            if (it == cuentas.constEnd() || vistas.contains(codigo)) {
+                h.errores << QStringLiteral("Error en calculo de utilidad. Cuenta: ") + codigo
+                        + QStringLiteral(" No existe en el catalogo contable...!");
+                return false;
+            }
+            vistas.insert(codigo);
+            con.ExecuteAction(QStringLiteral("update Catalogo set CreditoMensual = round(CreditoMensual + ?, 4) "
+                                             "where CtaContable = ?"),
+                              {dinero(cambio), it->codigo});
+            codigo = it->mayor;
+        }
+        h.resultado = cambio;
+        h.mayorizadas = int(mayorizadas.size());
+        return true;
+    });
+    return h;
+}
+
+QString Desmayorizar(Connection& con)
+{
+    QString motivo;
+    enTransaccion(con, [&] {
+        const Recordset p = bloqueaParametros(con);
+        if (p.isEOF()) {
+            motivo = Cierres::kSinParametros;
+            return false;
+        }
+        const QDate inicio = p.date(QStringLiteral("MesActivoInicio"));
+        const QDate fin = p.date(QStringLiteral("MesActivoFin"));
+        if (!inicio.isValid() || !fin.isValid()) {
+            motivo = Cierres::kSinPeriodo;
+            return false;
+        }
+        con.ExecuteAction(QStringLiteral("update Partida set Posteada = 0 where FechaPartida between ? and ? "
+                                         "and TipoDocumento <> ?"),
+                          {inicio, fin, kInicial});
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = 0, CreditoMensual = 0"));
+        return true;
+    });
+    return motivo;
+}
+
+} // namespace Mayorizacion

@@ -1,0 +1,233 @@
+#include "frmCierreMes.h"
+
+#include "Cierres.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/ModConta.h"
+#include "shell/Utilities.h"
+#include "shell/frmMDI.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+const int kAncho = 6315;
+const int kAlto = 3390;
+const int kAltoBarra = 315;
+
+QLabel* rotulo(QWidget* parent, const QString& text, const QRect& r, bool negrita)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(r);
+    if (negrita) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+Recordset& reabreParametros()
+{
+    // The budget transfer reads the period from this recordset when it
+    // opens, so it is left open on the row.
+    Recordset& par = deConta().rsTablaParametroCont();
+    if (par.State())
+        par.Close();
+    par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+    return par;
+}
+} // namespace
+
+frmCierreMes::frmCierreMes(QWidget* parent)
+    : QWidget(parent)
+{
+    setupChildWindow(this, QStringLiteral("frmCierreMes"), QStringLiteral("Proceso de Cierre Mensual"), kAncho, kAlto);
+
+    lblAviso = rotulo(this,
+                      QStringLiteral("Este proceso, de cierre mensual, es irreversible. Asegurese que ha  realizado "
+                                     "la mayorización."),
+                      twipsRect(240, 180, 5835, 660), true);
+    lblAviso->setObjectName(QStringLiteral("lblAviso"));
+    lblAviso->setWordWrap(true);
+    lblAviso->setAlignment(Qt::AlignCenter);
+    QPalette pal = lblAviso->palette();
+    pal.setColor(QPalette::WindowText, bgrColor(0x000000C0));
+    lblAviso->setPalette(pal);
+
+    auto* l1 = rotulo(this, QStringLiteral("Período a Cerrar:"), twipsRect(480, 1020, 1905, 285), false);
+    l1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblCierra = rotulo(this, QString(), twipsRect(2505, 1020, 3300, 285), true);
+    lblCierra->setObjectName(QStringLiteral("lblCierra"));
+    auto* l2 = rotulo(this, QStringLiteral("Período a Iniciar:"), twipsRect(480, 1425, 1905, 285), false);
+    l2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblInicia = rotulo(this, QString(), twipsRect(2505, 1425, 3300, 285), true);
+    lblInicia->setObjectName(QStringLiteral("lblInicia"));
+
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Efectuar Cierre"), twipsRect(1320, 2100, 1695, 495));
+    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en pantalla"));
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(3180, 2100, 1695, 495));
+    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    connect(cmdOk, &QPushButton::clicked, this, &frmCierreMes::cmdOk_Click);
+    connect(cmdSalir, &QPushButton::clicked, this, &frmCierreMes::CmdSalir_Click);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, height() - twipsToPixels(kAltoBarra), width(), twipsToPixels(kAltoBarra));
+    Panel1 = new QLabel(StatusBar1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    StatusBar1->addWidget(Panel1, 1);
+
+    Form_Load();
+}
+
+void frmCierreMes::Form_Load()
+{
+    try {
+        const Recordset p = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
+        if (p.isEOF())
+            return;
+        dMesEnProceso = p.date(QStringLiteral("MesActivoInicio"));
+        if (!dMesEnProceso.isValid())
+            return;
+        dInicioSiguiente = dMesEnProceso.addMonths(1);
+        dFinSiguiente = dInicioSiguiente.addMonths(1).addDays(-1);
+        lblCierra->setText(Utilities::MesDelAnio(dMesEnProceso));
+        lblInicia->setText(Utilities::MesDelAnio(dInicioSiguiente));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+bool frmCierreMes::VerificarPendientes()
+{
+    // Once a transfer window has opened, the click must go on whatever the
+    // later checks meet.
+    bool abierta = false;
+    auto falla = [&](const QString& descripcion) {
+        if (abierta)
+            return false;
+        MsgBox(descripcion);
+        return true;
+    };
+    try {
+        QString fallo;
+        Recordset* par = &reabreParametros();
+        if (par->isEOF())
+            throw DbError(Cierres::kSinParametros);
+        PeriodoActivo.iAnioActivo = qint16(par->date(QStringLiteral("MesActivoInicio")).year());
+        abierta = frmMDI::RevisaRecibosPendientes(*par, &fallo);
+        if (!fallo.isEmpty() && falla(fallo))
+            return false;
+        fallo.clear();
+        par = &reabreParametros();
+        abierta = frmMDI::RevisaChequesPendientes(*par, &fallo) || abierta;
+        if (!fallo.isEmpty() && falla(fallo))
+            return false;
+        fallo.clear();
+        frmMDI::RevisaPartidasDescuadradas(&fallo);
+        if (!fallo.isEmpty() && falla(fallo))
+            return false;
+    } catch (const DbError& e) {
+        if (falla(e.description()))
+            return false;
+    }
+    return true;
+}
+
+void frmCierreMes::cmdOk_Click()
+{
+    try {
+        const Recordset p = deConta().ConConta.Execute(
+            QStringLiteral("select MesActivoInicio, MesActivoFin, FechaCierreAnual from ParametroCont"));
+        if (p.isEOF()) {
+            MsgBox(Cierres::kSinParametros);
+            return;
+        }
+        if (!p.date(QStringLiteral("MesActivoInicio")).isValid() || !p.date(QStringLiteral("MesActivoFin")).isValid()) {
+            MsgBox(Cierres::kSinPeriodo);
+            return;
+        }
+        if (!VerificarPendientes())
+            return;
+        if (!p.date(QStringLiteral("FechaCierreAnual")).isValid()) {
+            MsgBox(QStringLiteral("Fecha de cierre anual es inválida. Revise la ventana de parametros..!"));
+            return;
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    EfectuarCierreMensual();
+}
+
+void frmCierreMes::EfectuarCierreMensual()
+{
+    if (MsgBox(QStringLiteral("Realmente desea realizar el cierre mensual...?"), MsgButtons::YesNo, MsgIcon::Question,
+               QStringLiteral("Cuidado..!"))
+        != MsgResult::Yes)
+        return;
+    Panel1->setText(QStringLiteral("Procesando...."));
+
+    QProgressDialog progreso(this);
+    progreso.setObjectName(QStringLiteral("dlgProgreso"));
+    progreso.setWindowTitle(QStringLiteral("Proceso de Cierre Mensual"));
+    progreso.setCancelButtonText(QStringLiteral("Cancelar"));
+    progreso.setWindowModality(Qt::WindowModal);
+    progreso.setMinimumDuration(0);
+    // The cancel flag must survive the last step, which comes just before
+    // the commit.
+    progreso.setAutoReset(false);
+    progreso.setAutoClose(false);
+    const auto avance = [&progreso](const QString& paso, int hecho, int total) {
+        progreso.setMaximum(std::max(total, 1));
+        progreso.setLabelText(paso);
+        progreso.setValue(hecho);
+        // The cancel button is heard at every step, also before the dialog
+        // has shown itself.
+        QCoreApplication::processEvents();
+        return !progreso.wasCanceled();
+    };
+    const Cierres::CierreMensualHecho r = Cierres::CierreMensual(deConta().ConConta, dMesEnProceso, avance);
+    progreso.hide();
+
+    using Fin = Cierres::CierreMensualHecho::Fin;
+    switch (r.fin) {
+    case Fin::Cancelado:
+        // Nothing was written: the user may try again or leave.
+        Panel1->setText(QStringLiteral("Cierre cancelado."));
+        return;
+    case Fin::MesCambiado:
+        MsgBox(Cierres::kMesCambiado);
+        break;
+    case Fin::Fallo:
+        MsgBox(Cierres::kError207);
+        break;
+    case Fin::Cerrado:
+        break;
+    }
+    Termina();
+}
+
+void frmCierreMes::Termina()
+{
+    Panel1->setText(QStringLiteral("Proceso finalizado..."));
+    try {
+        ModConta::MuestraMesEnProceso();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    VerificarPendientes();
+    Salir();
+}
+
+void frmCierreMes::CmdSalir_Click() { Salir(); }
+
+void frmCierreMes::Salir() { closeChildWindow(this); }

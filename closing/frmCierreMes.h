@@ -1,0 +1,49 @@
+#pragma once
+#include <QDate>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+// "Proceso de Cierre Mensual": closes the month in process (Cierres::
+// CierreMensual) after the pending-work checks, with a progress dialog that
+// can cancel it until the commit; afterwards the checks run again for the
+// new month and the window unloads.
+class frmCierreMes : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCierreMes(QWidget* parent = nullptr);
+
+    QLabel* lblAviso;
+    QLabel* lblCierra;
+    QLabel* lblInicia;
+    QPushButton* cmdOk;      // "Efectuar Cierre"
+    QPushButton* cmdSalir;   // "Cancelar"
+    QStatusBar* StatusBar1;
+    QLabel* Panel1;          // the status bar's first panel: the progress
+
+    // First days of the month shown and of the month after it, and the last
+    // day of that one; read when the window opens.
+    QDate dMesEnProceso;
+    QDate dInicioSiguiente;
+    QDate dFinSiguiente;
+
+    // The pending-work checks for the month in process: the treasury and
+    // budget transfers and the review of unbalanced entries are opened when
+    // they have work, and nothing waits for them. Answers false when a
+    // query failed before any transfer window opened (its description has
+    // been shown); once one has opened, later failures are passed over.
+    bool VerificarPendientes();
+    void EfectuarCierreMensual();
+    void Salir();
+
+public slots:
+    void cmdOk_Click();
+    void CmdSalir_Click();
+
+private:
+    void Form_Load();
+    // What follows a closing that ended, committed or rolled back.
+    void Termina();
+};
