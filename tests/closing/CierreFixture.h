@@ -156,6 +156,14 @@ protected:
                                          : QStringLiteral("drop trigger %1").arg(nombre));
     }
 
+    // Marks the demo's receipts and cheques as handed over, so that the
+    // pending-work checks write no transfer entries of their own.
+    void trasladosHechos()
+    {
+        con().ExecuteAction("update Recibo set SentToCont = 1");
+        con().ExecuteAction("update MovPresEgEnc set SentToCont = 1");
+    }
+
     // The main window, as the windows find it, with the user's level.
     void ventanaPrincipal(int nivel = 0)
     {

@@ -317,12 +317,19 @@ protected:
         EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Cuidado..!"));
         EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Question);
         EXPECT_EQ(boxes.shown()[0].buttons, MsgButtons::YesNo);
-        // The demo month has two entries of its own (the 10th and the 18th)
-        // after the two numbered entries of earlier months.
-        EXPECT_EQ(entero("select NumPartidaActual from ParametroCont"), 5);
-        EXPECT_EQ(numPartida(3).toInt(), 3);
-        EXPECT_EQ(numPartida(4).toInt(), 4);
-        EXPECT_EQ(numPartida(60).toInt(), 5);
+        // Every entry up to the month's end, the demo's two of the month (the
+        // 10th and the 18th), the review's and what the check's transfers
+        // wrote, is numbered in date and key order after the two numbered
+        // entries of earlier months.
+        Recordset rs = con().Execute(
+            "select NumPartida from Partida where FechaPartida < ? order by FechaPartida, PartSequencial",
+            {QDate(c.base.year(), c.base.month(), 1).addMonths(1)});
+        int esperado = 1;
+        for (; !rs.isEOF(); rs.MoveNext(), ++esperado)
+            EXPECT_EQ(rs.value("NumPartida").toInt(), esperado);
+        EXPECT_GE(esperado - 1, 5);
+        EXPECT_EQ(entero("select NumPartidaActual from ParametroCont"), esperado - 1);
+        EXPECT_LT(numPartida(3).toInt(), numPartida(60).toInt());
         EXPECT_EQ(fecha("MesActivoInicio"), QDate(c.base.year(), c.base.month(), 1).addMonths(1));
         EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: ") + QLatin1String(c.inicia));
         EXPECT_EQ(PeriodoActivo.iAnioActivo, c.anio);
@@ -349,6 +356,7 @@ TEST_F(CierreMesVentanaDb, NoAnInvalidYearEndOrAFailingCheckLeaveTheWindowOpenAn
 {
     frmCierreMes* w = abreVentana(QDate(2026, 3, 15));
     ASSERT_TRUE(w);
+    trasladosHechos();
     const QStringList partidas = estadoPartidas(), param = parametrosTexto();
 
     boxes.answer(MsgResult::No);
@@ -397,6 +405,7 @@ TEST_F(CierreMesVentanaDb, NoAnInvalidYearEndOrAFailingCheckLeaveTheWindowOpenAn
 TEST_F(CierreMesVentanaDb, AFailedClosingIsToldOnceRolledBackAndTheWindowUnloads)
 {
     seedDemo(QDate(2026, 3, 15));
+    trasladosHechos();
     ventanaPrincipal();
     struct Caso {
         const char* que;
@@ -445,6 +454,7 @@ TEST_F(CierreMesVentanaDb, TheProgressShowsEachStepAndCancelBeforeTheCommitWrite
 {
     frmCierreMes* w = abreVentana(QDate(2026, 3, 15));
     ASSERT_TRUE(w);
+    trasladosHechos();
     const QStringList partidas = estadoPartidas(), param = parametrosTexto();
     QStringList vistos;
     QTimer vigia;
