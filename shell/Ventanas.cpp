@@ -15,6 +15,9 @@
 #include "journal/FrmDescua.h"
 #include "journal/frmPartida.h"
 #include "platform/forms/WindowRegistry.h"
+#include "registers/FrmCTrlDG.h"
+#include "registers/FrmInteres.h"
+#include "registers/FrmInventario.h"
 
 void registerWindows()
 {
@@ -37,4 +40,7 @@ void registerWindows()
     r.add(QStringLiteral("frmMoneda"), [] { return new frmMoneda; });
     r.add(QStringLiteral("frmTasaCambio"), [] { return new frmTasaCambio; });
     r.add(QStringLiteral("frmReportes"), [] { return new frmReportes; });
+    r.add(QStringLiteral("FrmCTrlDG"), [] { return new FrmCTrlDG; });
+    r.add(QStringLiteral("FrmInteres"), [] { return new FrmInteres; });
+    r.add(QStringLiteral("FrmInventario"), [] { return new FrmInventario; });
 }
