@@ -76,7 +76,7 @@ std::optional<Falla> Revisa(const QVector<Fila>& filasGrid)
             bool valido = true;
             switch (c) {
             case Cantidad: valido = Registros::LeeDecimal(f[c]).has_value(); break;
-            case Valor: valido = f[c].trimmed().isEmpty() || Money::parse(f[c]).has_value(); break;
+            case Valor: valido = f[c].trimmed().isEmpty() || Registros::LeeMonto(f[c]).has_value(); break;
             case Anio: valido = anio.match(f[c].trimmed()).hasMatch(); break;
             case NoInv: valido = f[c].size() <= kLargoNumero; break;
             default: valido = f[c].size() <= kLargoTexto; break;
@@ -94,7 +94,7 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipo)
         for (const Fila& f : filasGrid) {
             if (!tieneNumero(f))
                 continue;
-            const std::optional<Money> valor = Money::parse(f[Valor]);
+            const std::optional<Money> valor = Registros::LeeMonto(f[Valor]);
             const QVariantList v = {f[NoInv],
                                     f[Descripcion],
                                     Registros::LeeDecimal(f[Cantidad]).value_or(0),

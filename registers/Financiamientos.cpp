@@ -69,11 +69,11 @@ std::optional<Falla> Lee(const Textos& t, Prestamo* p)
     if (!tasa)
         return falla(Tasa, "Tasa de Interés");
     r.tasa = *tasa;
-    const std::optional<Money> fin = Money::parse(t[MontoFin]);
+    const std::optional<Money> fin = Registros::LeeMonto(t[MontoFin]);
     if (!fin)
         return falla(MontoFin, "Monto del Financiamiento");
     r.montoFin = *fin;
-    const std::optional<Money> des = Money::parse(t[MontoDes]);
+    const std::optional<Money> des = Registros::LeeMonto(t[MontoDes]);
     if (!des)
         return falla(MontoDes, "Monto de desembolsos");
     r.montoDes = *des;

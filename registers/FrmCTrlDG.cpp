@@ -89,6 +89,10 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     setupChildWindow(this, QStringLiteral("FrmCTrlDG"), QStringLiteral(".::::: CONTROL DE FINANCIAMIENTO :::::."), 9525,
                      8820);
     setProperty("closeBox", true);
+    // The sizes of the design fit its small dialog font.
+    QFont letra = font();
+    letra.setPointSizeF(8.25);
+    setFont(letra);
 
     Label1 = banda(this, QStringLiteral(".:::::  Control de Financiamiento ::::."), twipsRect(0, 0, 9525, 495));
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -98,10 +102,10 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     // The key of the loaded loan is drawn over the band's right end.
     LblIdTitulo = new QLabel(QStringLiteral("ID ->"), this);
     LblIdTitulo->setObjectName(QStringLiteral("LblIdTitulo"));
-    LblIdTitulo->setGeometry(twipsRect(7320, 120, 615, 255));
+    LblIdTitulo->setGeometry(twipsRect(7980, 120, 615, 255));
     LblId = new QLabel(this);
     LblId->setObjectName(QStringLiteral("LblId"));
-    LblId->setGeometry(twipsRect(7980, 120, 1425, 255));
+    LblId->setGeometry(twipsRect(8580, 120, 825, 255));
     LblId->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (auto [l, color] : {std::pair{LblIdTitulo, 0x00C0C0C0u}, std::pair{LblId, 0x0080C0FFu}}) {
         QPalette p = l->palette();
@@ -115,11 +119,11 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     // Searches and the loan list.
     FraBusqueda = marco(this, "FraBusqueda", QStringLiteral("Búsqueda:"), twipsRect(120, 600, 2160, 7455));
     FraBusqueda->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; font-size: 12pt; }"));
-    banda(FraBusqueda, QStringLiteral("No. de Prestamo"), twipsRect(120, 360, 1920, 255));
+    banda(FraBusqueda, QStringLiteral("No. de Prestamo"), twipsRect(60, 360, 2040, 255));
     TxtBPrestamo = caja(FraBusqueda, "TxtBPrestamo", twipsRect(120, 615, 1920, 315), Financiamientos::kLargoNumero);
-    banda(FraBusqueda, QStringLiteral("Entidad"), twipsRect(120, 1020, 1920, 255));
+    banda(FraBusqueda, QStringLiteral("Entidad"), twipsRect(60, 1020, 2040, 255));
     TxtBEntidad = caja(FraBusqueda, "TxtBEntidad", twipsRect(120, 1275, 1920, 315));
-    banda(FraBusqueda, QStringLiteral("Fecha del Prestamo"), twipsRect(120, 1680, 1920, 255));
+    banda(FraBusqueda, QStringLiteral("Fecha del Prestamo"), twipsRect(60, 1680, 2040, 255));
     TxtBFecha = caja(FraBusqueda, "TxtBFecha", twipsRect(120, 1935, 1920, 315), kLargoFecha);
     Listadescri = new QTreeWidget(FraBusqueda);
     Listadescri->setObjectName(QStringLiteral("Listadescri"));
@@ -154,22 +158,22 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     TxtEntidad = memo(FraDatos, "TxtEntidad", twipsRect(120, 1185, 6780, 555));
 
     auto* periodo = marco(FraDatos, "FraPeriodo", QStringLiteral("Periodo del Financiamiento"),
-                          twipsRect(120, 1830, 3300, 1335));
-    etiqueta(periodo, QStringLiteral("Fecha Inicio"), twipsRect(120, 300, 1260, 255));
-    TxtInicio = caja(periodo, "TxtInicio", twipsRect(1440, 270, 1695, 285), kLargoFecha);
-    etiqueta(periodo, QStringLiteral("Fecha Final"), twipsRect(120, 660, 1260, 255));
-    TxtFinal = caja(periodo, "TxtFinal", twipsRect(1440, 630, 1695, 285), kLargoFecha);
-    etiqueta(periodo, QStringLiteral("Plazo Meses"), twipsRect(120, 1020, 1260, 255));
-    TxtPlazo = caja(periodo, "TxtPlazo", twipsRect(1440, 990, 1695, 285), 3);
+                          twipsRect(120, 1830, 2760, 1335));
+    etiqueta(periodo, QStringLiteral("Fecha Inicio"), twipsRect(120, 300, 1080, 255));
+    TxtInicio = caja(periodo, "TxtInicio", twipsRect(1200, 270, 1440, 285), kLargoFecha);
+    etiqueta(periodo, QStringLiteral("Fecha Final"), twipsRect(120, 660, 1080, 255));
+    TxtFinal = caja(periodo, "TxtFinal", twipsRect(1200, 630, 1440, 285), kLargoFecha);
+    etiqueta(periodo, QStringLiteral("Plazo Meses"), twipsRect(120, 1020, 1080, 255));
+    TxtPlazo = caja(periodo, "TxtPlazo", twipsRect(1200, 990, 1440, 285), 3);
 
     auto* financiamiento = marco(FraDatos, "FraFinanciamiento", QStringLiteral(" Financiamiento"),
-                                 twipsRect(3540, 1830, 3360, 1335));
-    etiqueta(financiamiento, QStringLiteral("Tasa de Interés "), twipsRect(120, 300, 1860, 255));
-    TxtTasa = caja(financiamiento, "TxtTasa", twipsRect(1980, 270, 1260, 285));
-    etiqueta(financiamiento, QStringLiteral("Monto del Financiamiento"), twipsRect(120, 660, 1860, 255));
-    TxtMontoFin = caja(financiamiento, "TxtMontoFin", twipsRect(1980, 630, 1260, 285));
-    etiqueta(financiamiento, QStringLiteral("Monto de desembolsos"), twipsRect(120, 1020, 1860, 255));
-    TxtMontoDes = caja(financiamiento, "TxtMontoDes", twipsRect(1980, 990, 1260, 285));
+                                 twipsRect(3000, 1830, 3900, 1335));
+    etiqueta(financiamiento, QStringLiteral("Tasa de Interés "), twipsRect(120, 300, 2160, 255));
+    TxtTasa = caja(financiamiento, "TxtTasa", twipsRect(2280, 270, 1500, 285));
+    etiqueta(financiamiento, QStringLiteral("Monto del Financiamiento"), twipsRect(120, 660, 2160, 255));
+    TxtMontoFin = caja(financiamiento, "TxtMontoFin", twipsRect(2280, 630, 1500, 285));
+    etiqueta(financiamiento, QStringLiteral("Monto de desembolsos"), twipsRect(120, 1020, 2160, 255));
+    TxtMontoDes = caja(financiamiento, "TxtMontoDes", twipsRect(2280, 990, 1500, 285));
 
     etiqueta(FraDatos, QStringLiteral("Uso del Financiamiento"), twipsRect(120, 3225, 2400, 255));
     TxtUsoFin = memo(FraDatos, "TxtUsoFin", twipsRect(120, 3465, 6780, 495));

@@ -27,6 +27,10 @@ FrmInteres::FrmInteres(QWidget* parent)
     setupChildWindow(this, QStringLiteral("FrmInteres"),
                      QStringLiteral(".::: Cuentas de interés para los financiamientos :::."), 5130, 5250);
     setProperty("closeBox", true);
+    // The sizes of the design fit its small dialog font.
+    QFont letra = font();
+    letra.setPointSizeF(8.25);
+    setFont(letra);
 
     Label1 = new QLabel(QStringLiteral("Cuentas de interés Control de Financiamiento"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

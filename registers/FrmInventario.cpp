@@ -32,6 +32,10 @@ FrmInventario::FrmInventario(QWidget* parent)
     const QString titulo = QStringLiteral(".::: Control de Bienes Muebles e Inmuebles :::.");
     setupChildWindow(this, QStringLiteral("FrmInventario"), titulo, 16770, 8550);
     setProperty("closeBox", true);
+    // The sizes of the design fit its small dialog font.
+    QFont letra = font();
+    letra.setPointSizeF(8.25);
+    setFont(letra);
 
     Label2 = new QLabel(titulo, this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -51,11 +55,11 @@ FrmInventario::FrmInventario(QWidget* parent)
     Frame1->setGeometry(twipsRect(1080, 480, 15615, 975));
     OptNombre = new QRadioButton(QStringLiteral("Por descripción"), Frame1);
     OptNombre->setObjectName(QStringLiteral("OptNombre"));
-    OptNombre->setGeometry(twipsRect(1680, 360, 1935, 285));
+    OptNombre->setGeometry(twipsRect(1680, 360, 1995, 285));
     OptNombre->setChecked(true);
     OptCuenta = new QRadioButton(QStringLiteral("Por Numero de inventario"), Frame1);
     OptCuenta->setObjectName(QStringLiteral("OptCuenta"));
-    OptCuenta->setGeometry(twipsRect(3720, 360, 2295, 285));
+    OptCuenta->setGeometry(twipsRect(3720, 360, 2355, 285));
     TxtBuscar = new QLineEdit(Frame1);
     TxtBuscar->setObjectName(QStringLiteral("TxtBuscar"));
     TxtBuscar->setGeometry(twipsRect(6120, 360, 2895, 285));
@@ -73,11 +77,11 @@ FrmInventario::FrmInventario(QWidget* parent)
         int izquierda;
         int ancho;
     } opciones[] = {
-        {&OptTerreno, "OptTerreno", "1 Terrenos", 2400, 1455},
-        {&OptEdificio, "OptEdificio", "2 Edificios", 3960, 1455},
-        {&OptOficina, "OptOficina", "3 Equipo de oficina", 5520, 1935},
-        {&OptMaqui, "OptMaqui", "4 Maquinaria construcción", 7560, 2415},
-        {&OptEquipo, "OptEquipo", "5 Equipo de Transporte", 10080, 2295},
+        {&OptTerreno, "OptTerreno", "1 Terrenos", 2400, 1500},
+        {&OptEdificio, "OptEdificio", "2 Edificios", 3960, 1500},
+        {&OptOficina, "OptOficina", "3 Equipo de oficina", 5520, 2000},
+        {&OptMaqui, "OptMaqui", "4 Maquinaria construcción", 7560, 2480},
+        {&OptEquipo, "OptEquipo", "5 Equipo de Transporte", 10080, 2600},
     };
     int tipo = Bienes::kPrimerTipo;
     for (const auto& o : opciones) {
@@ -90,13 +94,15 @@ FrmInventario::FrmInventario(QWidget* parent)
 
     Label1 = new QLabel(QStringLiteral("Seleccione"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(120, 480, 855, 255));
+    Label1->setGeometry(twipsRect(120, 480, 960, 255));
     Listadescri = new QTreeWidget(this);
     Listadescri->setObjectName(QStringLiteral("Listadescri"));
     Listadescri->setGeometry(twipsRect(120, 720, 855, 7695));
     Listadescri->setRootIsDecorated(false);
     Listadescri->setColumnCount(1);
     Listadescri->setHeaderLabels({QStringLiteral("Periodo")});
+    Listadescri->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Listadescri->setColumnWidth(0, twipsToPixels(780));
     Listadescri->setSelectionMode(QAbstractItemView::SingleSelection);
     Listadescri->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -106,6 +112,8 @@ FrmInventario::FrmInventario(QWidget* parent)
     setupEditableGrid(GridCatastro, {0, Bienes::kLargoNumero, Bienes::kLargoTexto, Bienes::kLargoCifra,
                                      Bienes::kLargoCifra, Bienes::kLargoTexto, Bienes::kLargoTexto, Bienes::kLargoTexto,
                                      kLargoAnio});
+    // A narrow column ("Año") shows what fits of its text rather than dots.
+    GridCatastro->setTextElideMode(Qt::ElideNone);
 
     Label3 = new QLabel(QStringLiteral("Año:"), this);
     Label3->setObjectName(QStringLiteral("Label3"));

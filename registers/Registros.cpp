@@ -47,6 +47,15 @@ std::optional<double> LeeDecimal(const QString& texto)
     return d;
 }
 
+std::optional<Money> LeeMonto(const QString& texto)
+{
+    static const QRegularExpression monto(QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d{0,4})?$"));
+    const QString t = texto.trimmed();
+    if (!monto.match(t).hasMatch())
+        return std::nullopt;
+    return Money::parse(t);
+}
+
 QString PatronUsuario(const QString& texto)
 {
     QString t = texto;

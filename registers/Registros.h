@@ -3,6 +3,8 @@
 // stored value is shown as plain text, how typed numbers and search texts
 // are read, how a refused value is reported and how a change runs in one
 // transaction.
+#include "platform/db/Money.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -19,6 +21,10 @@ QString TextoPlano(const QVariant& valor);
 // A decimal number as typed with a point: an optional sign, digits and
 // decimals, blanks around; no thousands separator ("1,5" is refused).
 std::optional<double> LeeDecimal(const QString& texto);
+
+// An amount as typed: an optional sign, digits with or without thousands
+// commas (every group of three), a point and at most four decimals.
+std::optional<Money> LeeMonto(const QString& texto);
 
 // The user's own LIKE pattern: typed % and _ stay wildcards; the escape
 // character stands for itself (statements say ESCAPE '\').
