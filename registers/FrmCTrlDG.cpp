@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -231,13 +232,16 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
 void FrmCTrlDG::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    // Centred across once it is inside its frame, then at the top of the
-    // main window's client area: the window is nearly as tall as it.
+    // Centred across, then at the top of the main window's client area: the
+    // window is nearly as tall as it. The main window places a child after
+    // showing it, so this runs once that is done.
     if (!placed_) {
         placed_ = true;
-        Utilities::CentraForm(this);
-        QWidget* marcoVentana = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        marcoVentana->move(marcoVentana->x(), 0);
+        QTimer::singleShot(0, this, [this] {
+            Utilities::CentraForm(this);
+            QWidget* marcoVentana = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+            marcoVentana->move(marcoVentana->x(), 0);
+        });
     }
 }
 
