@@ -23,6 +23,9 @@
 #include "closing/frmMayorizar.h"
 #include "closing/frmReversion.h"
 #include "closing/frmTransPend.h"
+#include "registers/FrmCTrlDG.h"
+#include "registers/FrmInteres.h"
+#include "registers/FrmInventario.h"
 
 void registerWindows()
 {
@@ -53,4 +56,7 @@ void registerWindows()
     r.add(QStringLiteral("frmMayorizar"), [] { return new frmMayorizar; });
     r.add(QStringLiteral("frmDesmayoriza"), [] { return new frmDesmayoriza; });
     r.add(QStringLiteral("frmTransPend"), [] { return new frmTransPend; });
+    r.add(QStringLiteral("FrmCTrlDG"), [] { return new FrmCTrlDG; });
+    r.add(QStringLiteral("FrmInteres"), [] { return new FrmInteres; });
+    r.add(QStringLiteral("FrmInventario"), [] { return new FrmInventario; });
 }

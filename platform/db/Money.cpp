@@ -54,6 +54,16 @@ QString Money::toDecimalString() const
         .arg(a % kScale, 4, 10, QChar('0'));
 }
 
+QString Money::toPlainString() const
+{
+    QString t = toDecimalString();
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t;
+}
+
 Money Money::rounded(int decimals) const
 {
     if (decimals >= 4)

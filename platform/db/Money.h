@@ -28,6 +28,8 @@ public:
 
     // Plain decimal text with four decimals and no grouping: "-1234.5000".
     QString toDecimalString() const;
+    // Plain decimal text without grouping or trailing zeros: "125.5", "80".
+    QString toPlainString() const;
     // Formats as the spec's masks: "#,##0.00", "#,##0.00;(#,##0.00)",
     // "#,###,##0.00", "#,###,###,##0.00", "0.00", "###0.000" ... Any mask of
     // digit placeholders, optional grouping comma and a decimal part works;

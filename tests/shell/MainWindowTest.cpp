@@ -144,7 +144,11 @@ TEST_F(MainWindowDb, WindowsNotBuiltYetSayWhyAndWindowsOpenOnce)
     ASSERT_TRUE(first);
     mdi->item("CBanco")->trigger();
     EXPECT_EQ(WindowRegistry::instance().find("FrmCajaBanco"), first);
-    EXPECT_EQ(mdi->mdiArea()->subWindowList().size(), 1);
+    // One frame holds it (the item above may have opened its own window).
+    int frames = 0;
+    for (QMdiSubWindow* sub : mdi->mdiArea()->subWindowList())
+        frames += sub->widget() == first;
+    EXPECT_EQ(frames, 1);
 }
 
 TEST_F(MainWindowDb, LoginAppliesTheLevelOnlyAfterTheLoadAndAFailedLoadLeavesTheDesign)

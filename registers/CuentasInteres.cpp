@@ -1,0 +1,55 @@
+#include "CuentasInteres.h"
+
+#include "Registros.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+namespace CuentasInteres {
+
+QVector<Cuenta> Carga(Connection& con)
+{
+    QVector<Cuenta> out;
+    for (Recordset rs = con.Execute(QStringLiteral("SELECT IdInt, CtaEgreso FROM CTrl_FinInt ORDER BY IdInt"));
+         !rs.isEOF(); rs.MoveNext())
+        out.append({rs.integer(QStringLiteral("IdInt")), rs.text(QStringLiteral("CtaEgreso"))});
+    return out;
+}
+
+std::optional<Falla> Revisa(const QVector<Cuenta>& filas)
+{
+    for (int i = 0; i < filas.size(); ++i) {
+        const QString codigo = filas.at(i).codigo.trimmed();
+        if (codigo.size() > kLargoCodigo)
+            return Falla{i, Registros::ValorNoValido(QStringLiteral("Objeto"), filas.at(i).codigo, i + 1)};
+    }
+    return std::nullopt;
+}
+
+void Guarda(Connection& con, const QVector<Cuenta>& filas)
+{
+    Registros::EnTransaccion(con, [&] {
+        for (const Cuenta& c : filas) {
+            const QString codigo = c.codigo.trimmed();
+            if (codigo.isEmpty())
+                continue;
+            if (c.id > 0)
+                con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id});
+            else
+                con.ExecuteAction(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)"), {codigo});
+        }
+        con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt NOT IN "
+                                         "(SELECT min(IdInt) FROM CTrl_FinInt GROUP BY CtaEgreso)"));
+    });
+}
+
+bool Existe(Connection& con, qint64 id)
+{
+    return con.scalar(QStringLiteral("SELECT IdInt FROM CTrl_FinInt WHERE IdInt = ?"), {id}).isValid();
+}
+
+void Elimina(Connection& con, qint64 id)
+{
+    con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt = ?"), {id});
+}
+
+} // namespace CuentasInteres

@@ -1,0 +1,200 @@
+#include "Financiamientos.h"
+
+#include "Registros.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "shell/Utilities.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace Financiamientos {
+
+namespace {
+
+const QString kLista = QStringLiteral("SELECT NoPrestamo, Entidad FROM CTrl_FinGenerales ");
+// A cheque payment of the budget module.
+const QString kCheque = QStringLiteral("CK");
+
+QVector<Entrada> lista(Connection& con, const QString& sql, const QVariantList& params)
+{
+    QVector<Entrada> out;
+    for (Recordset rs = con.Execute(sql, params); !rs.isEOF(); rs.MoveNext())
+        out.append({rs.text(QStringLiteral("NoPrestamo")), rs.text(QStringLiteral("Entidad"))});
+    return out;
+}
+
+QVariantList valores(const Prestamo& p)
+{
+    return {p.entidad, p.noActa, p.noDictamen, p.noConvenio, p.inicio, p.final, p.plazo, p.tasa,
+            QVariant::fromValue(p.montoFin), QVariant::fromValue(p.montoDes), p.usoFin};
+}
+
+} // namespace
+
+std::optional<Falla> Lee(const Textos& t, Prestamo* p)
+{
+    static const char* const vacio[kCampos] = {
+        "Debe ingresar en No. de Prestamo", "Debe ingresar el No. de Acta", "Debe ingresar el No. de Dictamen",
+        "Debe ingresar el No. de Convenio", "Debe ingresar la Entidad", "Debe ingresar la Fecha de Inicio",
+        "Debe ingresar la Fecha Final", "Debe ingresar el Plazo", "Debe ingresar la Tasa",
+        "Debe ingresar el Monto del financiamiento", "Debe ingresar el Monto de Desembolso",
+        "Debe ingresar el Uso del Financiamiento",
+    };
+    for (int c = 0; c < kCampos; ++c)
+        if (t[c].isEmpty())
+            return Falla{Campo(c), QString::fromUtf8(vacio[c])};
+
+    Prestamo r;
+    r.noPrestamo = t[NoPrestamo];
+    r.noActa = t[NoActa];
+    r.noDictamen = t[NoDictamen];
+    r.noConvenio = t[NoConvenio];
+    r.entidad = t[Entidad];
+    r.usoFin = t[UsoFin];
+    auto falla = [&](Campo c, const char* nombre) {
+        return Falla{c, Registros::ValorNoValido(QString::fromUtf8(nombre), t[c])};
+    };
+    r.inicio = Utilities::LeeFecha(t[Inicio]);
+    if (!r.inicio.isValid())
+        return falla(Inicio, "Fecha Inicio");
+    r.final = Utilities::LeeFecha(t[Final]);
+    if (!r.final.isValid())
+        return falla(Final, "Fecha Final");
+    static const QRegularExpression entero(QStringLiteral("^[+-]?\\d{1,9}$"));
+    if (!entero.match(t[Plazo].trimmed()).hasMatch())
+        return falla(Plazo, "Plazo Meses");
+    r.plazo = t[Plazo].trimmed().toInt();
+    const std::optional<double> tasa = Registros::LeeDecimal(t[Tasa]);
+    if (!tasa)
+        return falla(Tasa, "Tasa de Interés");
+    r.tasa = *tasa;
+    const std::optional<Money> fin = Registros::LeeMonto(t[MontoFin]);
+    if (!fin)
+        return falla(MontoFin, "Monto del Financiamiento");
+    r.montoFin = *fin;
+    const std::optional<Money> des = Registros::LeeMonto(t[MontoDes]);
+    if (!des)
+        return falla(MontoDes, "Monto de desembolsos");
+    r.montoDes = *des;
+    if (p)
+        *p = r;
+    return std::nullopt;
+}
+
+QVector<Entrada> Recientes(Connection& con)
+{
+    return lista(con, kLista + QStringLiteral("ORDER BY IdGenerales DESC LIMIT ?"), {kRecientes});
+}
+
+QVector<Entrada> PorNumero(Connection& con, const QString& texto)
+{
+    return lista(con, kLista + QStringLiteral("WHERE lower(NoPrestamo) LIKE lower(?) ESCAPE '\\' ORDER BY IdGenerales"),
+                 {Registros::PatronContiene(texto)});
+}
+
+QVector<Entrada> PorEntidad(Connection& con, const QString& texto)
+{
+    return lista(con, kLista + QStringLiteral("WHERE lower(Entidad) LIKE lower(?) ESCAPE '\\' ORDER BY IdGenerales"),
+                 {Registros::PatronContiene(texto)});
+}
+
+QVector<Entrada> PorInicio(Connection& con, const QDate& dia)
+{
+    return lista(con, kLista + QStringLiteral("WHERE Inicio = ? ORDER BY IdGenerales"), {dia});
+}
+
+std::optional<Cargado> Carga(Connection& con, const QString& noPrestamo)
+{
+    const Recordset rs = con.Execute(
+        QStringLiteral("SELECT IdGenerales, NoPrestamo, NoActa, NoDictamen, NoConvenio, Entidad, Inicio, Final, Plazo, "
+                       "Tasa, MontoFin, MontoDes, UsoFin FROM CTrl_FinGenerales WHERE NoPrestamo = ? "
+                       "ORDER BY IdGenerales LIMIT 1"),
+        {noPrestamo});
+    if (rs.isEOF())
+        return std::nullopt;
+    static const char* const columnas[kCampos] = {"NoPrestamo", "NoActa",  "NoDictamen", "NoConvenio",
+                                                  "Entidad",    "Inicio",  "Final",      "Plazo",
+                                                  "Tasa",       "MontoFin", "MontoDes",  "UsoFin"};
+    Cargado c;
+    c.id = rs.integer(QStringLiteral("IdGenerales"));
+    for (int i = 0; i < kCampos; ++i)
+        c.textos[i] = Registros::TextoPlano(rs.value(QLatin1String(columnas[i])));
+    return c;
+}
+
+bool Existe(Connection& con, const QString& noPrestamo)
+{
+    return con.scalar(QStringLiteral("SELECT IdGenerales FROM CTrl_FinGenerales WHERE NoPrestamo = ?"), {noPrestamo})
+        .isValid();
+}
+
+int Actualiza(Connection& con, const Prestamo& p)
+{
+    return con.ExecuteAction(
+        QStringLiteral("UPDATE CTrl_FinGenerales SET Entidad = ?, NoActa = ?, NoDictamen = ?, NoConvenio = ?, "
+                       "Inicio = ?, Final = ?, Plazo = ?, Tasa = ?, MontoFin = ?, MontoDes = ?, UsoFin = ? "
+                       "WHERE NoPrestamo = ?"),
+        valores(p) << p.noPrestamo);
+}
+
+qint64 Inserta(Connection& con, const Prestamo& p)
+{
+    return con
+        .scalar(QStringLiteral("INSERT INTO CTrl_FinGenerales (Entidad, NoActa, NoDictamen, NoConvenio, Inicio, Final, "
+                               "Plazo, Tasa, MontoFin, MontoDes, UsoFin, NoPrestamo) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING IdGenerales"),
+                valores(p) << p.noPrestamo)
+        .toLongLong();
+}
+
+int Elimina(Connection& con, qint64 id)
+{
+    return con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinGenerales WHERE IdGenerales = ?"), {id});
+}
+
+QVector<Pago> Pagos(Connection& con, const QString& noPrestamo)
+{
+    QVector<Pago> pagos;
+    QHash<qint64, int> lugar;   // payment key -> index in pagos
+    for (Recordset rs = con.Execute(QStringLiteral("SELECT SeqMovPresEg, FechaMovPresEg, DocRefMovPresEg FROM MovPresEgEnc "
+                                                   "WHERE NoPrestamo = ? AND TipoMovPresEg = ? "
+                                                   "ORDER BY FechaMovPresEg, SeqMovPresEg"),
+                                    {noPrestamo, kCheque});
+         !rs.isEOF(); rs.MoveNext()) {
+        Pago p;
+        p.fecha = rs.date(QStringLiteral("FechaMovPresEg"));
+        p.orden = rs.text(QStringLiteral("DocRefMovPresEg"));
+        p.cuota = int(pagos.size()) + 1;
+        lugar.insert(rs.integer(QStringLiteral("SeqMovPresEg")), int(pagos.size()));
+        pagos.append(p);
+    }
+    if (pagos.isEmpty())
+        return pagos;
+
+    // Every line of those payments with its kind; the amounts are added
+    // here as exact money.
+    Recordset lineas = con.Execute(
+        QStringLiteral("SELECT d.SeqMovPresEg, d.AmpliaPresEg, "
+                       "CASE WHEN length(d.CtaEgreso) >= 13 AND EXISTS (SELECT 1 FROM CTrl_FinInt i "
+                       "WHERE i.CtaEgreso = substr(d.CtaEgreso, 13, 3)) THEN 1 ELSE 0 END AS EsInteres "
+                       "FROM MovPresEgDet d JOIN MovPresEgEnc e ON e.SeqMovPresEg = d.SeqMovPresEg "
+                       "WHERE e.NoPrestamo = ? AND e.TipoMovPresEg = ?"),
+        {noPrestamo, kCheque});
+    for (; !lineas.isEOF(); lineas.MoveNext()) {
+        const auto it = lugar.constFind(lineas.integer(QStringLiteral("SeqMovPresEg")));
+        if (it == lugar.constEnd())
+            continue;
+        Pago& p = pagos[*it];
+        const Money monto = lineas.money(QStringLiteral("AmpliaPresEg"));
+        const bool interes = lineas.integer(QStringLiteral("EsInteres")) != 0;
+        std::optional<Money>& suma = interes ? p.interes : p.capital;
+        std::optional<Money>& otra = interes ? p.capital : p.interes;
+        suma = suma.value_or(Money()) + monto;
+        if (!otra)
+            otra = Money();
+    }
+    return pagos;
+}
+
+} // namespace Financiamientos

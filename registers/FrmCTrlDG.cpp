@@ -1,0 +1,475 @@
+#include "FrmCTrlDG.h"
+
+#include "Registros.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+Connection& con() { return deConta().ConConta; }
+
+// The searches start from these many characters.
+constexpr int kMinNumero = 3;
+constexpr int kMinEntidad = 2;
+// A date box holds dd/mm/yyyy.
+constexpr int kLargoFecha = 10;
+
+enum ColumnaPago { ColNada = 0, ColFecha, ColOrden, ColCapital, ColInteres, ColCuota };
+
+QLabel* banda(QWidget* parent, const QString& texto, const QRect& lugar)
+{
+    auto* l = new QLabel(texto, parent);
+    l->setGeometry(lugar);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, bgrColor(0x00515151));
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLabel* etiqueta(QWidget* parent, const QString& texto, const QRect& lugar)
+{
+    auto* l = new QLabel(texto, parent);
+    l->setGeometry(lugar);
+    return l;
+}
+
+QLineEdit* caja(QWidget* parent, const char* nombre, const QRect& lugar, int largo = 0)
+{
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(QString::fromLatin1(nombre));
+    t->setGeometry(lugar);
+    if (largo > 0)
+        t->setMaxLength(largo);
+    return t;
+}
+
+QPlainTextEdit* memo(QWidget* parent, const char* nombre, const QRect& lugar)
+{
+    auto* t = new QPlainTextEdit(parent);
+    t->setObjectName(QString::fromLatin1(nombre));
+    t->setGeometry(lugar);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    t->setTabChangesFocus(true);
+    return t;
+}
+
+QGroupBox* marco(QWidget* parent, const char* nombre, const QString& titulo, const QRect& lugar)
+{
+    auto* g = new QGroupBox(titulo, parent);
+    g->setObjectName(QString::fromLatin1(nombre));
+    g->setGeometry(lugar);
+    return g;
+}
+
+} // namespace
+
+FrmCTrlDG::FrmCTrlDG(QWidget* parent)
+    : QWidget(parent)
+{
+    setupChildWindow(this, QStringLiteral("FrmCTrlDG"), QStringLiteral(".::::: CONTROL DE FINANCIAMIENTO :::::."), 9525,
+                     8820);
+    setProperty("closeBox", true);
+    // The sizes of the design fit its small dialog font.
+    QFont letra = font();
+    letra.setPointSizeF(8.25);
+    setFont(letra);
+
+    Label1 = banda(this, QStringLiteral(".:::::  Control de Financiamiento ::::."), twipsRect(0, 0, 9525, 495));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont titulo(QStringLiteral("Arial"));
+    titulo.setPointSize(18);
+    Label1->setFont(titulo);
+    // The key of the loaded loan is drawn over the band's right end.
+    LblIdTitulo = new QLabel(QStringLiteral("ID ->"), this);
+    LblIdTitulo->setObjectName(QStringLiteral("LblIdTitulo"));
+    LblIdTitulo->setGeometry(twipsRect(7980, 120, 615, 255));
+    LblId = new QLabel(this);
+    LblId->setObjectName(QStringLiteral("LblId"));
+    LblId->setGeometry(twipsRect(8580, 120, 825, 255));
+    LblId->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (auto [l, color] : {std::pair{LblIdTitulo, 0x00C0C0C0u}, std::pair{LblId, 0x0080C0FFu}}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, bgrColor(color));
+        l->setPalette(p);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+
+    // Searches and the loan list.
+    FraBusqueda = marco(this, "FraBusqueda", QStringLiteral("Búsqueda:"), twipsRect(120, 600, 2160, 7455));
+    FraBusqueda->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; font-size: 12pt; }"));
+    banda(FraBusqueda, QStringLiteral("No. de Prestamo"), twipsRect(60, 360, 2040, 255));
+    TxtBPrestamo = caja(FraBusqueda, "TxtBPrestamo", twipsRect(120, 615, 1920, 315), Financiamientos::kLargoNumero);
+    banda(FraBusqueda, QStringLiteral("Entidad"), twipsRect(60, 1020, 2040, 255));
+    TxtBEntidad = caja(FraBusqueda, "TxtBEntidad", twipsRect(120, 1275, 1920, 315));
+    banda(FraBusqueda, QStringLiteral("Fecha del Prestamo"), twipsRect(60, 1680, 2040, 255));
+    TxtBFecha = caja(FraBusqueda, "TxtBFecha", twipsRect(120, 1935, 1920, 315), kLargoFecha);
+    Listadescri = new QTreeWidget(FraBusqueda);
+    Listadescri->setObjectName(QStringLiteral("Listadescri"));
+    Listadescri->setGeometry(twipsRect(120, 2400, 1920, 4935));
+    Listadescri->setRootIsDecorated(false);
+    Listadescri->setColumnCount(4);
+    Listadescri->setHeaderLabels(
+        {QStringLiteral("No. Préstamo"), QStringLiteral("Entidad"), QStringLiteral("codgru"), QStringLiteral("Corrgru")});
+    Listadescri->setColumnWidth(0, twipsToPixels(1200));
+    Listadescri->setColumnWidth(1, twipsToPixels(1800));
+    Listadescri->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listadescri->setAllColumnsShowFocus(true);
+    // An entry's number can be typed over in place; the loan loaded then is
+    // the one of the number the entry held before.
+    setLabelEdit(Listadescri, Financiamientos::kLargoNumero,
+                 [this](QTreeWidgetItem*, const QString& antes) { CargaDatos(antes); });
+    connect(Listadescri, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { CargaDatos(item->text(0)); });
+
+    // The loan's fields.
+    FraDatos = marco(this, "FraDatos", QStringLiteral("Datos Generales"), twipsRect(2400, 600, 7005, 4095));
+    const int col[] = {120, 1845, 3570, 5295};
+    etiqueta(FraDatos, QStringLiteral("No. Préstamo "), twipsRect(col[0], 300, 1605, 255));
+    etiqueta(FraDatos, QStringLiteral("No. Acta"), twipsRect(col[1], 300, 1605, 255));
+    etiqueta(FraDatos, QStringLiteral("No. Dictamen"), twipsRect(col[2], 300, 1605, 255));
+    etiqueta(FraDatos, QStringLiteral("No. Convenio"), twipsRect(col[3], 300, 1605, 255));
+    TxtNoPrestamo = caja(FraDatos, "TxtNoPrestamo", twipsRect(col[0], 540, 1605, 315), Financiamientos::kLargoNumero);
+    TxtNoActa = caja(FraDatos, "TxtNoActa", twipsRect(col[1], 540, 1605, 315), Financiamientos::kLargoNumero);
+    TxtNoDictamen = caja(FraDatos, "TxtNoDictamen", twipsRect(col[2], 540, 1605, 315), Financiamientos::kLargoNumero);
+    TxtNoConvenio = caja(FraDatos, "TxtNoConvenio", twipsRect(col[3], 540, 1605, 315), Financiamientos::kLargoNumero);
+    etiqueta(FraDatos, QStringLiteral("Entidad"), twipsRect(120, 945, 1605, 255));
+    TxtEntidad = memo(FraDatos, "TxtEntidad", twipsRect(120, 1185, 6780, 555));
+
+    auto* periodo = marco(FraDatos, "FraPeriodo", QStringLiteral("Periodo del Financiamiento"),
+                          twipsRect(120, 1830, 2760, 1335));
+    etiqueta(periodo, QStringLiteral("Fecha Inicio"), twipsRect(120, 300, 1080, 255));
+    TxtInicio = caja(periodo, "TxtInicio", twipsRect(1200, 270, 1440, 285), kLargoFecha);
+    etiqueta(periodo, QStringLiteral("Fecha Final"), twipsRect(120, 660, 1080, 255));
+    TxtFinal = caja(periodo, "TxtFinal", twipsRect(1200, 630, 1440, 285), kLargoFecha);
+    etiqueta(periodo, QStringLiteral("Plazo Meses"), twipsRect(120, 1020, 1080, 255));
+    TxtPlazo = caja(periodo, "TxtPlazo", twipsRect(1200, 990, 1440, 285), 3);
+
+    auto* financiamiento = marco(FraDatos, "FraFinanciamiento", QStringLiteral(" Financiamiento"),
+                                 twipsRect(3000, 1830, 3900, 1335));
+    etiqueta(financiamiento, QStringLiteral("Tasa de Interés "), twipsRect(120, 300, 2160, 255));
+    TxtTasa = caja(financiamiento, "TxtTasa", twipsRect(2280, 270, 1500, 285));
+    etiqueta(financiamiento, QStringLiteral("Monto del Financiamiento"), twipsRect(120, 660, 2160, 255));
+    TxtMontoFin = caja(financiamiento, "TxtMontoFin", twipsRect(2280, 630, 1500, 285));
+    etiqueta(financiamiento, QStringLiteral("Monto de desembolsos"), twipsRect(120, 1020, 2160, 255));
+    TxtMontoDes = caja(financiamiento, "TxtMontoDes", twipsRect(2280, 990, 1500, 285));
+
+    etiqueta(FraDatos, QStringLiteral("Uso del Financiamiento"), twipsRect(120, 3225, 2400, 255));
+    TxtUsoFin = memo(FraDatos, "TxtUsoFin", twipsRect(120, 3465, 6780, 495));
+
+    // The payments of the loaded loan.
+    FraPagado = marco(this, "FraPagado", QStringLiteral("Pagado"), twipsRect(2400, 4755, 7005, 3300));
+    GridCheques = new QTableWidget(FraPagado);
+    GridCheques->setObjectName(QStringLiteral("GridCheques"));
+    GridCheques->setGeometry(twipsRect(135, 240, 6735, 3015));
+    setupReadOnlyGrid(GridCheques);
+
+    CmdEliminar = addButton(this, QStringLiteral("CmdEliminar"), QStringLiteral("&Eliminar"), twipsRect(120, 8190, 1215, 435));
+    CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(5400, 8190, 1215, 435));
+    CmdCancelar = addButton(this, QStringLiteral("CmdCancelar"), QStringLiteral("&Cancelar"), twipsRect(6735, 8190, 1215, 435));
+    CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(8070, 8190, 1215, 435));
+    connect(CmdGuardar, &QPushButton::clicked, this, &FrmCTrlDG::CmdGuardar_Click);
+    connect(CmdEliminar, &QPushButton::clicked, this, &FrmCTrlDG::CmdEliminar_Click);
+    connect(CmdCancelar, &QPushButton::clicked, this, &FrmCTrlDG::CmdCancelar_Click);
+    connect(CmdSalir, &QPushButton::clicked, this, &FrmCTrlDG::CmdSalir_Click);
+
+    // The searches.
+    connect(TxtBPrestamo, &QLineEdit::textChanged, this, [this] {
+        if (TxtBPrestamo->text().size() >= kMinNumero)
+            buscaPorNumero();
+    });
+    onLeave(TxtBPrestamo, [this] {
+        if (TxtBPrestamo->text().isEmpty())
+            CargaPrestamos();
+    });
+    connect(TxtBEntidad, &QLineEdit::textChanged, this, [this] {
+        if (TxtBEntidad->text().size() >= kMinEntidad)
+            buscaPorEntidad();
+    });
+    onLeave(TxtBEntidad, [this] {
+        if (TxtBEntidad->text().isEmpty())
+            CargaPrestamos();
+        else if (TxtBEntidad->text().size() >= kMinEntidad)
+            buscaPorEntidad();
+    });
+    onLeave(TxtBFecha, [this] { buscaPorFecha(); });
+    onLeave(TxtInicio, [this] { completaFecha(TxtInicio); });
+    onLeave(TxtFinal, [this] { completaFecha(TxtFinal); });
+
+    const QList<QWidget*> orden = {TxtBPrestamo, TxtBEntidad, TxtBFecha,   Listadescri, TxtNoPrestamo, TxtNoActa,
+                                   TxtNoDictamen, TxtNoConvenio, TxtEntidad, TxtInicio,  TxtFinal,      TxtPlazo,
+                                   TxtTasa,      TxtMontoFin,   TxtMontoDes, TxtUsoFin, CmdEliminar,   CmdGuardar,
+                                   CmdCancelar,  CmdSalir};
+    for (int i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
+    FormatGrid();
+    CargaPrestamos();
+}
+
+void FrmCTrlDG::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Centred across, then at the top of the main window's client area: the
+    // window is nearly as tall as it. The main window places a child after
+    // showing it, so this runs once that is done.
+    if (!placed_) {
+        placed_ = true;
+        QTimer::singleShot(0, this, [this] {
+            Utilities::CentraForm(this);
+            QWidget* marcoVentana = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+            marcoVentana->move(marcoVentana->x(), 0);
+        });
+    }
+}
+
+// ------------------------------------------------------------------ list
+
+void FrmCTrlDG::llenaLista(const std::function<QVector<Financiamientos::Entrada>()>& consulta)
+{
+    try {
+        const QVector<Financiamientos::Entrada> entradas = consulta();
+        Listadescri->clear();
+        QList<QTreeWidgetItem*> items;
+        for (const Financiamientos::Entrada& e : entradas) {
+            auto* item = new QTreeWidgetItem;
+            item->setText(0, e.noPrestamo);
+            item->setText(1, e.entidad);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            items << item;
+        }
+        Listadescri->addTopLevelItems(items);
+    } catch (const DbError& e) {
+        // The list keeps what it showed.
+        MsgBox(e.description());
+    }
+}
+
+void FrmCTrlDG::CargaPrestamos()
+{
+    llenaLista([] { return Financiamientos::Recientes(con()); });
+}
+
+void FrmCTrlDG::buscaPorNumero()
+{
+    const QString texto = TxtBPrestamo->text();
+    llenaLista([texto] { return Financiamientos::PorNumero(con(), texto); });
+}
+
+void FrmCTrlDG::buscaPorEntidad()
+{
+    const QString texto = TxtBEntidad->text();
+    llenaLista([texto] { return Financiamientos::PorEntidad(con(), texto); });
+}
+
+void FrmCTrlDG::buscaPorFecha()
+{
+    if (TxtBFecha->text().isEmpty()) {
+        CargaPrestamos();
+        return;
+    }
+    if (!Utilities::LeeFecha(TxtBFecha->text(), hoy()).isValid())
+        TxtBFecha->setText(Utilities::FormateaFecha(TxtBFecha->text(), hoy()));
+    const QDate dia = Utilities::LeeFecha(TxtBFecha->text(), hoy());
+    // Only a whole day, month and four-digit year searches: a day completed
+    // with a one-digit month is left as it is.
+    if (!dia.isValid() || TxtBFecha->text().size() != kLargoFecha)
+        return;
+    llenaLista([dia] { return Financiamientos::PorInicio(con(), dia); });
+}
+
+void FrmCTrlDG::completaFecha(QLineEdit* campo)
+{
+    if (!Utilities::LeeFecha(campo->text(), hoy()).isValid())
+        campo->setText(Utilities::FormateaFecha(campo->text(), hoy()));
+}
+
+// ------------------------------------------------------------------ fields
+
+QWidget* FrmCTrlDG::campo(Financiamientos::Campo c) const
+{
+    using namespace Financiamientos;
+    switch (c) {
+    case NoPrestamo: return TxtNoPrestamo;
+    case NoActa: return TxtNoActa;
+    case NoDictamen: return TxtNoDictamen;
+    case NoConvenio: return TxtNoConvenio;
+    case Entidad: return TxtEntidad;
+    case Inicio: return TxtInicio;
+    case Final: return TxtFinal;
+    case Plazo: return TxtPlazo;
+    case Tasa: return TxtTasa;
+    case MontoFin: return TxtMontoFin;
+    case MontoDes: return TxtMontoDes;
+    case UsoFin: return TxtUsoFin;
+    case kCampos: break;
+    }
+    return nullptr;
+}
+
+Financiamientos::Textos FrmCTrlDG::textos() const
+{
+    Financiamientos::Textos t;
+    for (int c = 0; c < Financiamientos::kCampos; ++c) {
+        QWidget* w = campo(Financiamientos::Campo(c));
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            t[c] = line->text();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            t[c] = plain->toPlainText();
+    }
+    return t;
+}
+
+void FrmCTrlDG::ponTextos(const Financiamientos::Textos& t)
+{
+    for (int c = 0; c < Financiamientos::kCampos; ++c) {
+        QWidget* w = campo(Financiamientos::Campo(c));
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            line->setText(t[c]);
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            plain->setPlainText(t[c]);
+    }
+}
+
+void FrmCTrlDG::CargaDatos(const QString& noPrestamo)
+{
+    if (Listadescri->topLevelItemCount() == 0)
+        return;
+    try {
+        const std::optional<Financiamientos::Cargado> c = Financiamientos::Carga(con(), noPrestamo);
+        if (!c)
+            return;
+        ponTextos(c->textos);
+        LblId->setText(QString::number(c->id));
+        FormatGrid();
+        CargaPagos();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void FrmCTrlDG::LimpiaCampos()
+{
+    ponTextos({});
+    LblId->clear();
+    FormatGrid();
+    TxtBPrestamo->clear();
+    TxtBEntidad->clear();
+    TxtBFecha->clear();
+    CargaPrestamos();
+}
+
+// --------------------------------------------------------------- payments
+
+void FrmCTrlDG::FormatGrid()
+{
+    layoutGrid(GridCheques,
+               {QString(), QStringLiteral("Fecha Pago"), QStringLiteral("No. Orden"), QStringLiteral("Capital"),
+                QStringLiteral("Interes"), QStringLiteral("Cuotas Pagadas")},
+               {0, 1120, 1190, 1370, 1370, 1270}, kFilasVacias);
+}
+
+void FrmCTrlDG::CargaPagos()
+{
+    try {
+        const QVector<Financiamientos::Pago> pagos = Financiamientos::Pagos(con(), TxtNoPrestamo->text());
+        if (pagos.isEmpty()) {
+            FormatGrid();
+            return;
+        }
+        auto monto = [](const std::optional<Money>& m) { return m ? m->toPlainString() : QString(); };
+        for (const Financiamientos::Pago& p : pagos) {
+            // Payment k goes into data row k and the grid gains a row, so
+            // the empty rows always follow the payments.
+            const int fila = p.cuota - 1;
+            setCellText(GridCheques, fila, ColFecha, p.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+            setCellText(GridCheques, fila, ColOrden, p.orden);
+            setCellText(GridCheques, fila, ColCapital, monto(p.capital));
+            setCellText(GridCheques, fila, ColInteres, monto(p.interes));
+            setCellText(GridCheques, fila, ColCuota, QString::number(p.cuota));
+            for (int c : {ColCapital, ColInteres, ColCuota})
+                GridCheques->item(fila, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            GridCheques->insertRow(GridCheques->rowCount());
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+// ---------------------------------------------------------------- buttons
+
+void FrmCTrlDG::CmdGuardar_Click()
+{
+    Financiamientos::Prestamo p;
+    if (const auto falla = Financiamientos::Lee(textos(), &p)) {
+        MsgBox(falla->mensaje);
+        campo(falla->campo)->setFocus();
+        return;
+    }
+    try {
+        if (Financiamientos::Existe(con(), p.noPrestamo)) {
+            if (MsgBox(QStringLiteral("El No. de Prestamo ya existe desea actualizarlo?"), MsgButtons::YesNo,
+                       MsgIcon::Question, QStringLiteral("Cuidado..!"))
+                != MsgResult::Yes)
+                return;
+            // Rows deleted meanwhile by another workstation: the loan typed
+            // is not lost, it is stored again.
+            if (Financiamientos::Actualiza(con(), p) == 0)
+                Financiamientos::Inserta(con(), p);
+        } else {
+            Financiamientos::Inserta(con(), p);
+        }
+    } catch (const DbError& e) {
+        // The fields stay as typed, to be corrected and saved again.
+        MsgBox(e.description());
+        return;
+    }
+    LimpiaCampos();
+}
+
+void FrmCTrlDG::CmdEliminar_Click()
+{
+    if (LblId->text().isEmpty())
+        return;
+    if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
+               QStringLiteral("Cuidado..!"))
+        != MsgResult::Yes)
+        return;
+    try {
+        Financiamientos::Elimina(con(), LblId->text().toLongLong());
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    LimpiaCampos();
+}
+
+void FrmCTrlDG::CmdCancelar_Click() { LimpiaCampos(); }
+
+void FrmCTrlDG::CmdSalir_Click()
+{
+    // Typed values are given up without a question.
+    closeChildWindow(this);
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include "Financiamientos.h"
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+
+// The loan register: lists, searches, loads, saves and deletes the loans of
+// CTrl_FinGenerales, and shows for a loaded loan the budget module's cheque
+// payments split into capital and interest. The rules and statements are in
+// Financiamientos.h.
+class FrmCTrlDG : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmCTrlDG(QWidget* parent = nullptr);
+
+    QLabel* Label1;              // title band
+    QLabel* LblIdTitulo;         // "ID ->"
+    QLabel* LblId;               // key of the loaded loan; empty: none loaded
+    QGroupBox* FraBusqueda;      // "Búsqueda:"
+    QLineEdit* TxtBPrestamo;
+    QLineEdit* TxtBEntidad;
+    QLineEdit* TxtBFecha;
+    // "No. Préstamo", "Entidad", "codgru", "Corrgru" (the last two empty).
+    QTreeWidget* Listadescri;
+    QGroupBox* FraDatos;         // "Datos Generales"
+    QLineEdit* TxtNoPrestamo;
+    QLineEdit* TxtNoActa;
+    QLineEdit* TxtNoDictamen;
+    QLineEdit* TxtNoConvenio;
+    QPlainTextEdit* TxtEntidad;
+    QLineEdit* TxtInicio;
+    QLineEdit* TxtFinal;
+    QLineEdit* TxtPlazo;
+    QLineEdit* TxtTasa;
+    QLineEdit* TxtMontoFin;
+    QLineEdit* TxtMontoDes;
+    QPlainTextEdit* TxtUsoFin;
+    QGroupBox* FraPagado;        // "Pagado"
+    // Hidden column 0, then "Fecha Pago", "No. Orden", "Capital", "Interes",
+    // "Cuotas Pagadas"; the grid's header is the heading row.
+    QTableWidget* GridCheques;
+    QPushButton* CmdEliminar;
+    QPushButton* CmdGuardar;
+    QPushButton* CmdCancelar;
+    QPushButton* CmdSalir;
+
+    // The 200 newest loans into the list.
+    void CargaPrestamos();
+    // Loads the first stored loan of that number into the fields, with its
+    // payments; nothing when the list is empty or the number is not stored.
+    void CargaDatos(const QString& noPrestamo);
+    // Empties the fields, the payments and the searches, and lists the
+    // newest loans again.
+    void LimpiaCampos();
+    // The payments grid to its empty layout.
+    void FormatGrid();
+    // The payments of the loan number in the field.
+    void CargaPagos();
+
+    // The day a date typed in short form is completed with (today unless
+    // set).
+    void setHoy(const QDate& dia) { hoy_ = dia; }
+
+    // Empty rows of the payments grid below the payments.
+    static constexpr int kFilasVacias = 19;
+
+public slots:
+    void CmdGuardar_Click();
+    void CmdEliminar_Click();
+    void CmdCancelar_Click();
+    void CmdSalir_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void llenaLista(const std::function<QVector<Financiamientos::Entrada>()>& consulta);
+    void buscaPorNumero();
+    void buscaPorEntidad();
+    void buscaPorFecha();
+    void completaFecha(QLineEdit* campo);
+    Financiamientos::Textos textos() const;
+    void ponTextos(const Financiamientos::Textos& t);
+    QWidget* campo(Financiamientos::Campo c) const;
+    QDate hoy() const { return hoy_.isValid() ? hoy_ : QDate::currentDate(); }
+
+    QDate hoy_;
+    bool placed_ = false;
+};

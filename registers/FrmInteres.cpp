@@ -1,0 +1,152 @@
+#include "FrmInteres.h"
+
+#include "CuentasInteres.h"
+#include "Registros.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+Connection& con() { return deConta().ConConta; }
+
+constexpr int kColId = 0;
+constexpr int kColObjeto = 1;
+} // namespace
+
+FrmInteres::FrmInteres(QWidget* parent)
+    : QWidget(parent)
+{
+    setupChildWindow(this, QStringLiteral("FrmInteres"),
+                     QStringLiteral(".::: Cuentas de interés para los financiamientos :::."), 5130, 5250);
+    setProperty("closeBox", true);
+    // The sizes of the design fit its small dialog font.
+    QFont letra = font();
+    letra.setPointSizeF(8.25);
+    setFont(letra);
+
+    Label1 = new QLabel(QStringLiteral("Cuentas de interés Control de Financiamiento"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(0, 0, 5130, 375));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAutoFillBackground(true);
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::Window, bgrColor(0x00515151));
+    p.setColor(QPalette::WindowText, Qt::white);
+    Label1->setPalette(p);
+    QFont f = Label1->font();
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    Label1->setFont(f);
+
+    Frame1 = new QGroupBox(
+        QStringLiteral(":::Ingrese el código de objeto del gasto :::::::::::::::::::::::::::::::::::::::::"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(240, 480, 4650, 4035));
+    GridCuentas = new QTableWidget(Frame1);
+    GridCuentas->setObjectName(QStringLiteral("GridCuentas"));
+    GridCuentas->setGeometry(twipsRect(450, 240, 3735, 3735));
+    setupEditableGrid(GridCuentas, {0, CuentasInteres::kLargoCodigo});
+
+    CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(2400, 4650, 1215, 435));
+    CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(3675, 4650, 1215, 435));
+    connect(CmdGuardar, &QPushButton::clicked, this, &FrmInteres::CmdGuardar_Click);
+    connect(CmdSalir, &QPushButton::clicked, this, &FrmInteres::CmdSalir_Click);
+    connect(GridCuentas, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridCuentas_DblClick(row); });
+
+    setTabOrder(GridCuentas, CmdGuardar);
+    setTabOrder(CmdGuardar, CmdSalir);
+
+    FormatGrid();
+    CargaCuentas();
+}
+
+void FrmInteres::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!placed_) {
+        placed_ = true;
+        Utilities::CentraForm(this);
+    }
+}
+
+void FrmInteres::FormatGrid()
+{
+    layoutGrid(GridCuentas, {QStringLiteral("Id"), QStringLiteral("Objeto")}, {400, 2600}, kFilasVacias);
+}
+
+void FrmInteres::CargaCuentas()
+{
+    try {
+        const QVector<CuentasInteres::Cuenta> cuentas = CuentasInteres::Carga(con());
+        for (int i = 0; i < cuentas.size(); ++i) {
+            setCellText(GridCuentas, i, kColId, QString::number(cuentas.at(i).id));
+            setCellText(GridCuentas, i, kColObjeto, cuentas.at(i).codigo);
+            GridCuentas->insertRow(GridCuentas->rowCount());
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void FrmInteres::CmdGuardar_Click()
+{
+    // The button takes the focus, as a click gives it: a cell still being
+    // typed in (the button pressed by its shortcut) is committed first.
+    CmdGuardar->setFocus();
+
+    QVector<CuentasInteres::Cuenta> filas;
+    for (int r = 0; r < GridCuentas->rowCount(); ++r)
+        filas.append({cellText(GridCuentas, r, kColId).trimmed().toLongLong(), cellText(GridCuentas, r, kColObjeto)});
+    if (const auto falla = CuentasInteres::Revisa(filas)) {
+        MsgBox(falla->mensaje);
+        GridCuentas->setCurrentCell(falla->fila, kColObjeto);
+        GridCuentas->setFocus();
+        return;
+    }
+    try {
+        WaitCursor espera;
+        CuentasInteres::Guarda(con(), filas);
+    } catch (const std::exception& e) {
+        // Nothing was written; the grid stays as typed.
+        MsgBox(Registros::Descripcion(e));
+        return;
+    }
+    FormatGrid();
+    CargaCuentas();
+}
+
+void FrmInteres::GridCuentas_DblClick(int row)
+{
+    // The heading and one row: nothing to remove.
+    if (GridCuentas->rowCount() < 2 || row < 0 || row >= GridCuentas->rowCount())
+        return;
+    const qint64 id = cellText(GridCuentas, row, kColId).trimmed().toLongLong();
+    try {
+        if (id > 0 && CuentasInteres::Existe(con(), id)) {
+            if (MsgBox(QStringLiteral("Desea Eliminar la Cuenta de interes?"), MsgButtons::YesNo, MsgIcon::None,
+                       QStringLiteral("Atencion"))
+                != MsgResult::Yes)
+                return;
+            CuentasInteres::Elimina(con(), id);
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    // A row never stored goes without a question.
+    GridCuentas->removeRow(row);
+}
+
+void FrmInteres::CmdSalir_Click()
+{
+    // Unsaved typing is given up without a question.
+    closeChildWindow(this);
+}

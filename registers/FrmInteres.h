@@ -1,0 +1,42 @@
+#pragma once
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The interest object codes: the stored codes in a grid, codes typed into
+// it saved by "Guardar", a stored code deleted by a double-click on its row.
+// The rules and statements are in CuentasInteres.h.
+class FrmInteres : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmInteres(QWidget* parent = nullptr);
+
+    QLabel* Label1;              // title band
+    QGroupBox* Frame1;
+    // "Id" (the key, not typed into) and "Objeto"; the grid's header is the
+    // heading row.
+    QTableWidget* GridCuentas;
+    QPushButton* CmdGuardar;
+    QPushButton* CmdSalir;
+
+    // The grid to its empty layout.
+    void FormatGrid();
+    // The stored codes into the grid, by key.
+    void CargaCuentas();
+
+    static constexpr int kFilasVacias = 14;
+
+public slots:
+    void CmdGuardar_Click();
+    void CmdSalir_Click();
+    void GridCuentas_DblClick(int row);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool placed_ = false;
+};

@@ -1,0 +1,325 @@
+#include "FrmInventario.h"
+
+#include "Registros.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace {
+Connection& con() { return deConta().ConConta; }
+
+// The year typed for the carry-forward: four characters.
+constexpr int kLargoAnio = 4;
+} // namespace
+
+FrmInventario::FrmInventario(QWidget* parent)
+    : QWidget(parent)
+{
+    const QString titulo = QStringLiteral(".::: Control de Bienes Muebles e Inmuebles :::.");
+    setupChildWindow(this, QStringLiteral("FrmInventario"), titulo, 16770, 8550);
+    setProperty("closeBox", true);
+    // The sizes of the design fit its small dialog font.
+    QFont letra = font();
+    letra.setPointSizeF(8.25);
+    setFont(letra);
+
+    Label2 = new QLabel(titulo, this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(twipsRect(0, 0, 16815, 375));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setAutoFillBackground(true);
+    QPalette bp = Label2->palette();
+    bp.setColor(QPalette::Window, bgrColor(0x00515151));
+    bp.setColor(QPalette::WindowText, Qt::white);
+    Label2->setPalette(bp);
+    QFont bf(QStringLiteral("Arial"));
+    bf.setPointSize(18);
+    Label2->setFont(bf);
+
+    Frame1 = new QGroupBox(QStringLiteral("Buscar Proyecto"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(1080, 480, 15615, 975));
+    OptNombre = new QRadioButton(QStringLiteral("Por descripción"), Frame1);
+    OptNombre->setObjectName(QStringLiteral("OptNombre"));
+    OptNombre->setGeometry(twipsRect(1680, 360, 1995, 285));
+    OptNombre->setChecked(true);
+    OptCuenta = new QRadioButton(QStringLiteral("Por Numero de inventario"), Frame1);
+    OptCuenta->setObjectName(QStringLiteral("OptCuenta"));
+    OptCuenta->setGeometry(twipsRect(3720, 360, 2355, 285));
+    TxtBuscar = new QLineEdit(Frame1);
+    TxtBuscar->setObjectName(QStringLiteral("TxtBuscar"));
+    TxtBuscar->setGeometry(twipsRect(6120, 360, 2895, 285));
+    TxtBuscar->setMaxLength(Bienes::kLargoTexto);
+    CmdBuscar = addButton(Frame1, QStringLiteral("CmdBuscar"), QStringLiteral("&Buscar"), twipsRect(9480, 300, 1215, 375));
+
+    Frame2 = new QGroupBox(QStringLiteral("Seleccione el Tipo:"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(twipsRect(1080, 1440, 15615, 615));
+    tipos_ = new QButtonGroup(this);
+    const struct {
+        QRadioButton** opcion;
+        const char* nombre;
+        const char* texto;
+        int izquierda;
+        int ancho;
+    } opciones[] = {
+        {&OptTerreno, "OptTerreno", "1 Terrenos", 2400, 1500},
+        {&OptEdificio, "OptEdificio", "2 Edificios", 3960, 1500},
+        {&OptOficina, "OptOficina", "3 Equipo de oficina", 5520, 2000},
+        {&OptMaqui, "OptMaqui", "4 Maquinaria construcción", 7560, 2480},
+        {&OptEquipo, "OptEquipo", "5 Equipo de Transporte", 10080, 2600},
+    };
+    int tipo = Bienes::kPrimerTipo;
+    for (const auto& o : opciones) {
+        *o.opcion = new QRadioButton(QString::fromUtf8(o.texto), Frame2);
+        (*o.opcion)->setObjectName(QString::fromLatin1(o.nombre));
+        (*o.opcion)->setGeometry(twipsRect(o.izquierda, 240, o.ancho, 285));
+        tipos_->addButton(*o.opcion, tipo++);
+    }
+    OptTerreno->setChecked(true);
+
+    Label1 = new QLabel(QStringLiteral("Seleccione"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(120, 480, 960, 255));
+    Listadescri = new QTreeWidget(this);
+    Listadescri->setObjectName(QStringLiteral("Listadescri"));
+    Listadescri->setGeometry(twipsRect(120, 720, 855, 7695));
+    Listadescri->setRootIsDecorated(false);
+    Listadescri->setColumnCount(1);
+    Listadescri->setHeaderLabels({QStringLiteral("Periodo")});
+    Listadescri->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Listadescri->setColumnWidth(0, twipsToPixels(780));
+    Listadescri->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listadescri->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    GridCatastro = new QTableWidget(this);
+    GridCatastro->setObjectName(QStringLiteral("GridCatastro"));
+    GridCatastro->setGeometry(twipsRect(1080, 2040, 15615, 6015));
+    setupEditableGrid(GridCatastro, {0, Bienes::kLargoNumero, Bienes::kLargoTexto, Bienes::kLargoCifra,
+                                     Bienes::kLargoCifra, Bienes::kLargoTexto, Bienes::kLargoTexto, Bienes::kLargoTexto,
+                                     kLargoAnio});
+    // A narrow column ("Año") shows what fits of its text rather than dots.
+    GridCatastro->setTextElideMode(Qt::ElideNone);
+
+    Label3 = new QLabel(QStringLiteral("Año:"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(twipsRect(1920, 8160, 555, 285));
+    TxtAnio = new QLineEdit(this);
+    TxtAnio->setObjectName(QStringLiteral("TxtAnio"));
+    TxtAnio->setGeometry(twipsRect(2520, 8160, 855, 285));
+    TxtAnio->setMaxLength(kLargoAnio);
+    Label3->setBuddy(TxtAnio);
+    CmdNuevo = addButton(this, QStringLiteral("CmdNuevo"), QStringLiteral("&Nuevo Periodo"), twipsRect(3480, 8100, 1695, 375));
+    CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(13680, 8100, 1575, 375));
+    CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(15360, 8100, 1215, 375));
+
+    connect(Listadescri, &QTreeWidget::itemClicked, this, [this] { Listadescri_Click(); });
+    connect(TxtBuscar, &QLineEdit::returnPressed, CmdBuscar, &QPushButton::click);
+    connect(CmdBuscar, &QPushButton::clicked, this, &FrmInventario::CmdBuscar_Click);
+    connect(CmdGuardar, &QPushButton::clicked, this, &FrmInventario::CmdGuardar_Click);
+    connect(CmdNuevo, &QPushButton::clicked, this, &FrmInventario::CmdNuevo_Click);
+    connect(CmdSalir, &QPushButton::clicked, this, &FrmInventario::CmdSalir_Click);
+    connect(GridCatastro, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridCatastro_DblClick(row); });
+
+    const QList<QWidget*> orden = {Listadescri, OptNombre,  OptCuenta, TxtBuscar, CmdBuscar, OptTerreno,
+                                   GridCatastro, TxtAnio,   CmdNuevo,  CmdGuardar, CmdSalir};
+    for (int i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
+    CargaAnios();
+    FormatGrid();
+}
+
+void FrmInventario::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!placed_) {
+        placed_ = true;
+        Utilities::CentraForm(this);
+    }
+}
+
+void FrmInventario::LeeTipo()
+{
+    const int marcado = tipos_->checkedId();
+    iTipo = marcado >= Bienes::kPrimerTipo && marcado <= Bienes::kUltimoTipo ? marcado : Bienes::kPrimerTipo;
+}
+
+void FrmInventario::FormatGrid()
+{
+    layoutGrid(GridCatastro,
+               {QStringLiteral("Id"), QStringLiteral("No Inventario"), QStringLiteral("Descripción"),
+                QStringLiteral("Cantidad"), QStringLiteral("Valor"), QStringLiteral("Asignado a:"),
+                QStringLiteral("Cargo"), QStringLiteral("Ubicacion"), QStringLiteral("Año")},
+               {500, 1300, 3200, 900, 1400, 2300, 2300, 2900, 500}, kFilasVacias);
+}
+
+void FrmInventario::CargaAnios()
+{
+    try {
+        const QVector<int> anios = Bienes::Anios(con());
+        Listadescri->clear();
+        QList<QTreeWidgetItem*> items;
+        for (int a : anios)
+            items << new QTreeWidgetItem(QStringList{QString::number(a)});
+        Listadescri->addTopLevelItems(items);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+std::optional<int> FrmInventario::anioSeleccionado() const
+{
+    const QTreeWidgetItem* item = Listadescri->currentItem();
+    if (!item)
+        item = Listadescri->topLevelItem(0);
+    if (!item)
+        return std::nullopt;
+    return item->text(0).toInt();
+}
+
+void FrmInventario::llenaGrid(const QVector<Bienes::Fila>& filas)
+{
+    // Item n goes into data row n and the grid gains a row, so the empty
+    // rows always follow the items.
+    for (int i = 0; i < filas.size(); ++i) {
+        for (int c = 0; c < Bienes::kColumnas; ++c)
+            setCellText(GridCatastro, i, c, filas.at(i)[c]);
+        GridCatastro->insertRow(GridCatastro->rowCount());
+    }
+}
+
+void FrmInventario::Listadescri_Click()
+{
+    FormatGrid();
+    LeeTipo();
+    const std::optional<int> anio = anioSeleccionado();
+    if (!anio) {
+        MsgBox(QStringLiteral("No hay un período seleccionado en la lista."));
+        return;
+    }
+    try {
+        llenaGrid(Bienes::DelAnio(con(), *anio, iTipo));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void FrmInventario::BuscaBienes()
+{
+    LeeTipo();
+    try {
+        llenaGrid(OptNombre->isChecked() ? Bienes::PorDescripcion(con(), TxtBuscar->text(), iTipo)
+                                         : Bienes::PorNumero(con(), TxtBuscar->text(), iTipo));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void FrmInventario::CmdBuscar_Click()
+{
+    FormatGrid();
+    BuscaBienes();
+}
+
+void FrmInventario::CmdGuardar_Click()
+{
+    // The button takes the focus, as a click gives it: a cell still being
+    // typed in (the button pressed by its shortcut) is committed first.
+    CmdGuardar->setFocus();
+    LeeTipo();
+
+    QVector<Bienes::Fila> filas;
+    for (int r = 0; r < GridCatastro->rowCount(); ++r) {
+        Bienes::Fila f;
+        for (int c = 0; c < Bienes::kColumnas; ++c)
+            f[c] = cellText(GridCatastro, r, c);
+        filas.append(f);
+    }
+    if (const auto falla = Bienes::Revisa(filas)) {
+        MsgBox(falla->mensaje);
+        GridCatastro->setCurrentCell(falla->fila, falla->columna);
+        GridCatastro->setFocus();
+        return;
+    }
+    // A row without a key is a new item: its "Id" shows 0.
+    for (int r = 0; r < filas.size(); ++r)
+        if (!filas.at(r)[Bienes::NoInv].isEmpty() && filas.at(r)[Bienes::Id].trimmed().isEmpty())
+            setCellText(GridCatastro, r, Bienes::Id, QStringLiteral("0"));
+    try {
+        WaitCursor espera;
+        Bienes::Guarda(con(), filas, iTipo);
+    } catch (const std::exception& e) {
+        // Nothing was written; the grid stays as typed, so saving again
+        // stores every row once.
+        MsgBox(Registros::Descripcion(e));
+        return;
+    }
+    FormatGrid();
+    CargaAnios();
+    if (!TxtBuscar->text().isEmpty())
+        BuscaBienes();
+}
+
+void FrmInventario::GridCatastro_DblClick(int row)
+{
+    // The heading and one row: nothing to remove.
+    if (GridCatastro->rowCount() < 2 || row < 0 || row >= GridCatastro->rowCount())
+        return;
+    const qint64 id = cellText(GridCatastro, row, Bienes::Id).trimmed().toLongLong();
+    try {
+        if (id > 0 && Bienes::Existe(con(), id)) {
+            if (MsgBox(QStringLiteral("Desea Eliminar del Inventario?"), MsgButtons::YesNo, MsgIcon::None,
+                       QStringLiteral("Atencion"))
+                != MsgResult::Yes)
+                return;
+            Bienes::Elimina(con(), id);
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    // A row never stored goes without a question. The year list stays as
+    // it is until the next save.
+    GridCatastro->removeRow(row);
+}
+
+void FrmInventario::CmdNuevo_Click()
+{
+    LeeTipo();
+    const QString anio = TxtAnio->text();
+    if (anio.size() < kLargoAnio)
+        return;
+    static const QRegularExpression cuatroCifras(QStringLiteral("^\\d{4}$"));
+    if (!cuatroCifras.match(anio).hasMatch()) {
+        MsgBox(Registros::ValorNoValido(QStringLiteral("Año"), anio));
+        TxtAnio->setFocus();
+        return;
+    }
+    FormatGrid();
+    try {
+        llenaGrid(Bienes::Arrastre(con(), iTipo, anio, anioSeleccionado()));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void FrmInventario::CmdSalir_Click()
+{
+    // Whatever the grid holds unsaved is given up.
+    closeChildWindow(this);
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include "Bienes.h"
+
+#include <QWidget>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QTreeWidget;
+
+// The yearly register of movable and immovable assets: the items of a year
+// and type, or found by description or number, edited in a grid and saved
+// together; a double-click deletes an item; "Nuevo Periodo" brings the
+// items of the year in process as new items of a typed year. The rules and
+// statements are in Bienes.h.
+class FrmInventario : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmInventario(QWidget* parent = nullptr);
+
+    QLabel* Label2;              // title band
+    QGroupBox* Frame1;           // "Buscar Proyecto"
+    QRadioButton* OptNombre;     // "Por descripción"
+    QRadioButton* OptCuenta;     // "Por Numero de inventario"
+    QLineEdit* TxtBuscar;
+    QPushButton* CmdBuscar;
+    QGroupBox* Frame2;           // "Seleccione el Tipo:"
+    QRadioButton* OptTerreno;
+    QRadioButton* OptEdificio;
+    QRadioButton* OptOficina;
+    QRadioButton* OptMaqui;
+    QRadioButton* OptEquipo;
+    QLabel* Label1;              // "Seleccione"
+    QTreeWidget* Listadescri;    // "Periodo": one entry per year
+    // "Id" (the key, not typed into), "No Inventario", "Descripción",
+    // "Cantidad", "Valor", "Asignado a:", "Cargo", "Ubicacion", "Año"; the
+    // grid's header is the heading row.
+    QTableWidget* GridCatastro;
+    QLabel* Label3;              // "Año:"
+    QLineEdit* TxtAnio;
+    QPushButton* CmdNuevo;       // "&Nuevo Periodo"
+    QPushButton* CmdGuardar;
+    QPushButton* CmdSalir;
+
+    // The type the next operation works on, read from the options.
+    int iTipo = Bienes::kPrimerTipo;
+    void LeeTipo();
+    // The grid to its empty layout.
+    void FormatGrid();
+    // The register's years into the list.
+    void CargaAnios();
+    // The search of the search box into the grid.
+    void BuscaBienes();
+
+    static constexpr int kFilasVacias = 199;
+
+public slots:
+    void Listadescri_Click();
+    void CmdBuscar_Click();
+    void CmdGuardar_Click();
+    void CmdNuevo_Click();
+    void CmdSalir_Click();
+    void GridCatastro_DblClick(int row);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void llenaGrid(const QVector<Bienes::Fila>& filas);
+    // The year of the list's selected entry (its first until one is
+    // clicked); none when the list is empty.
+    std::optional<int> anioSeleccionado() const;
+
+    QButtonGroup* tipos_;
+    bool placed_ = false;
+};

@@ -1,0 +1,104 @@
+#include "Registros.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Money.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace Registros {
+
+QString TextoPlano(const QVariant& valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    const int tipo = valor.metaType().id();
+    if (tipo == qMetaTypeId<Money>())
+        return valor.value<Money>().toPlainString();
+    switch (tipo) {
+    case QMetaType::QDate:
+        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Rates and quantities are kept with six decimals at most.
+        QString t = QString::number(valor.toDouble(), 'f', 6);
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+    }
+    default:
+        return valor.toString();
+    }
+}
+
+std::optional<double> LeeDecimal(const QString& texto)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const QString t = texto.trimmed();
+    if (!decimal.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<Money> LeeMonto(const QString& texto)
+{
+    static const QRegularExpression monto(QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d{0,4})?$"));
+    const QString t = texto.trimmed();
+    if (!monto.match(t).hasMatch())
+        return std::nullopt;
+    return Money::parse(t);
+}
+
+QString PatronUsuario(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return t;
+}
+
+QString PatronContiene(const QString& texto)
+{
+    return QLatin1Char('%') + PatronUsuario(texto) + QLatin1Char('%');
+}
+
+QString ValorNoValido(const QString& campo, const QString& texto, int fila)
+{
+    const QString donde = fila > 0 ? QStringLiteral("\"%1\", fila %2").arg(campo).arg(fila)
+                                   : QStringLiteral("\"%1\"").arg(campo);
+    return QStringLiteral("Valor no válido en %1: %2").arg(donde, texto);
+}
+
+void EnTransaccion(Connection& con, const std::function<void()>& trabajo)
+{
+    con.ensureOpen();
+    con.BeginTrans();
+    try {
+        trabajo();
+        con.CommitTrans();
+    } catch (...) {
+        if (con.inTransaction()) {
+            try {
+                con.RollbackTrans();
+            } catch (const std::exception&) {
+                // The connection is gone; the server drops the transaction.
+            }
+        }
+        throw;
+    }
+}
+
+QString Descripcion(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace Registros

@@ -1,0 +1,46 @@
+#pragma once
+// What the three registers (loans, interest codes, assets) share: how a
+// stored value is shown as plain text, how typed numbers and search texts
+// are read, how a refused value is reported and how a change runs in one
+// transaction.
+#include "platform/db/Money.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class Connection;
+
+namespace Registros {
+
+// A stored value as plain text: numbers without grouping or trailing zeros
+// ("125.5", "80"), dates "dd/mm/yyyy", NULL as "".
+QString TextoPlano(const QVariant& valor);
+
+// A decimal number as typed with a point: an optional sign, digits and
+// decimals, blanks around; no thousands separator ("1,5" is refused).
+std::optional<double> LeeDecimal(const QString& texto);
+
+// An amount as typed: an optional sign, digits with or without thousands
+// commas (every group of three), a point and at most four decimals.
+std::optional<Money> LeeMonto(const QString& texto);
+
+// The user's own LIKE pattern: typed % and _ stay wildcards; the escape
+// character stands for itself (statements say ESCAPE '\').
+QString PatronUsuario(const QString& texto);
+// A search for what contains the text, % and _ still wildcards.
+QString PatronContiene(const QString& texto);
+
+// 'Valor no válido en "<campo>": <texto>'; a grid row (from 1) is named
+// after the field.
+QString ValorNoValido(const QString& campo, const QString& texto, int fila = 0);
+
+// Runs the work in one transaction on the connection: a failure rolls
+// everything back and reaches the caller.
+void EnTransaccion(Connection& con, const std::function<void()>& trabajo);
+
+// The description of a failure of the data layer (or any other).
+QString Descripcion(const std::exception& e);
+
+} // namespace Registros

@@ -1,0 +1,140 @@
+#pragma once
+// What the register windows' tests share: driving lists and grids with the
+// mouse, leaving a field as Tab does, reading a grid, and a trigger that
+// makes the database refuse one value (a failure in the middle of a save).
+#include "DbFixture.h"
+
+#include "platform/forms/Grids.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+class RegistrosFixture : public DbTest {
+protected:
+    void TearDown() override
+    {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DbTest::TearDown();
+    }
+
+    // Shows the window as the active one, so fields can take the focus.
+    static void activa(QWidget* w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+    }
+
+    static void clic(QWidget* destino, const QPoint& p, QEvent::Type tipo = QEvent::MouseButtonPress)
+    {
+        auto envia = [&](QEvent::Type t, Qt::MouseButtons sostenidos) {
+            QMouseEvent e(t, p, destino->mapToGlobal(p), Qt::LeftButton, sostenidos, Qt::NoModifier);
+            QApplication::sendEvent(destino, &e);
+        };
+        envia(QEvent::MouseButtonPress, Qt::LeftButton);
+        envia(QEvent::MouseButtonRelease, Qt::NoButton);
+        if (tipo == QEvent::MouseButtonDblClick) {
+            envia(QEvent::MouseButtonDblClick, Qt::LeftButton);
+            envia(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+    }
+
+    // A click on the list entry that shows this text in its first column.
+    static bool clicEnLista(QTreeWidget* lista, const QString& texto)
+    {
+        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lista->topLevelItem(i);
+            if (item->text(0) == texto) {
+                lista->scrollToItem(item);
+                // On the entry's number: the whole row may be wider than the list.
+                const QRect r = lista->visualItemRect(item);
+                clic(lista->viewport(), QPoint(r.left() + 4, r.center().y()));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static QStringList columnaLista(const QTreeWidget* lista, int col = 0)
+    {
+        QStringList out;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            out << lista->topLevelItem(i)->text(col);
+        return out;
+    }
+
+    static void dobleClic(QTableWidget* grid, int fila, int col)
+    {
+        grid->scrollTo(grid->model()->index(fila, col));
+        clic(grid->viewport(), grid->visualRect(grid->model()->index(fila, col)).center(), QEvent::MouseButtonDblClick);
+    }
+
+    // The data rows of a grid up to the first row whose key column and
+    // first data column are both empty: each row's cells joined by "|".
+    static QStringList filas(const QTableWidget* grid, int desde = 0)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (cellText(grid, r, 0).isEmpty() && cellText(grid, r, 1).isEmpty())
+                break;
+            QStringList celdas;
+            for (int c = desde; c < grid->columnCount(); ++c)
+                celdas << cellText(grid, r, c);
+            out << celdas.join('|');
+        }
+        return out;
+    }
+
+    // What typing into a cell leaves in it.
+    static void escribe(QTableWidget* grid, int fila, int col, const QString& texto)
+    {
+        grid->setItem(fila, col, new QTableWidgetItem(texto));
+    }
+
+    // Types into a field and leaves it for the next control, as Tab does.
+    static void deja(QLineEdit* campo, const QString& texto, QWidget* siguiente)
+    {
+        campo->setFocus(Qt::TabFocusReason);
+        campo->setText(texto);
+        siguiente->setFocus(Qt::TabFocusReason);
+    }
+
+    // Makes the database refuse to store that value in that column of the
+    // table, as a server refusing a statement half-way through a save.
+    void rechaza(const QString& tabla, const QString& columna, const QString& valor)
+    {
+        if (isPostgres()) {
+            con().ExecuteAction(QStringLiteral("CREATE FUNCTION rechazo_prueba() RETURNS trigger AS $$ BEGIN "
+                                               "IF NEW.%1 = '%2' THEN RAISE EXCEPTION 'Valor rechazado por el servidor'; "
+                                               "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                                    .arg(columna, valor));
+            con().ExecuteAction(QStringLiteral("CREATE TRIGGER rechazo_prueba BEFORE INSERT OR UPDATE ON %1 "
+                                               "FOR EACH ROW EXECUTE FUNCTION rechazo_prueba()")
+                                    .arg(tabla));
+        } else {
+            for (const char* momento : {"INSERT", "UPDATE"})
+                con().ExecuteAction(QStringLiteral("CREATE TRIGGER rechazo_%1 BEFORE %1 ON %2 WHEN NEW.%3 = '%4' "
+                                                   "BEGIN SELECT RAISE(ABORT, 'Valor rechazado por el servidor'); END")
+                                        .arg(QLatin1String(momento), tabla, columna, valor));
+        }
+    }
+    void quitaRechazo(const QString& tabla)
+    {
+        if (isPostgres()) {
+            con().ExecuteAction(QStringLiteral("DROP TRIGGER rechazo_prueba ON %1").arg(tabla));
+            con().ExecuteAction(QStringLiteral("DROP FUNCTION rechazo_prueba()"));
+        } else {
+            con().ExecuteAction(QStringLiteral("DROP TRIGGER rechazo_INSERT"));
+            con().ExecuteAction(QStringLiteral("DROP TRIGGER rechazo_UPDATE"));
+        }
+    }
+
+    int cuenta(const QString& sql, const QVariantList& params = {})
+    {
+        return con().scalar(sql, params).toInt();
+    }
+};
