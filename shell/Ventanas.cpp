@@ -15,6 +15,9 @@
 #include "journal/FrmDescua.h"
 #include "journal/frmPartida.h"
 #include "platform/forms/WindowRegistry.h"
+#include "statements/frmBalComprob.h"
+#include "statements/frmConsultaSaldo.h"
+#include "statements/frmTransCuenta.h"
 
 void registerWindows()
 {
@@ -37,4 +40,7 @@ void registerWindows()
     r.add(QStringLiteral("frmMoneda"), [] { return new frmMoneda; });
     r.add(QStringLiteral("frmTasaCambio"), [] { return new frmTasaCambio; });
     r.add(QStringLiteral("frmReportes"), [] { return new frmReportes; });
+    r.add(QStringLiteral("frmBalComprob"), [] { return new frmBalComprob; });
+    r.add(QStringLiteral("frmConsultaSaldo"), [] { return new frmConsultaSaldo; });
+    r.add(QStringLiteral("frmTransCuenta"), [] { return new frmTransCuenta; });
 }
