@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/Forms.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -46,6 +47,12 @@ void FormateaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The columns' widths were designed for a small face; the grid's text
+    // is kept at that size so that codes, dates and amounts fit them.
+    QFont letra = grid->font();
+    letra.setPointSizeF(8);
+    grid->setFont(letra);
+    grid->horizontalHeader()->setFont(letra);
     grid->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
     QStringList titulos;
     for (const ColumnaGrid& c : columnas)

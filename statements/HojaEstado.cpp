@@ -60,9 +60,12 @@ sheet::Workbook ArmaLibro(const MarcoHoja& marco, const QVector<FilaHoja>& filas
     for (int c = 0; c < marco.encabezados.size(); ++c)
         hoja.cell(filaEncabezados, c + 1).setText(marco.encabezados[c]);
 
-    hoja.range(1, 1, 1, marco.ultimaColumnaAjuste).entireColumns().autoFit();
+    // The widths are fitted to the values as their formats show them
+    // ("1,234,567.89", "5 de marzo de 2026"): fitted to the bare numbers, the
+    // formatted amounts would not fit and show as "####".
     for (const auto& [columnas, formato] : marco.formatos)
         hoja.range(columnas).setNumberFormat(formato);
+    hoja.range(1, 1, 1, marco.ultimaColumnaAjuste).entireColumns().autoFit();
 
     hoja.cell(1, 1).setText(DatosEmpresa.sNombreEmpresa);
     hoja.cell(2, 1).setText(marco.titulo);

@@ -8,9 +8,10 @@
 //   1. the list's values from the first data row on (texts as texts, money as
 //      numbers, dates as dates, NULL as an empty cell), and the headings in
 //      the row above them when the window has headings;
-//   2. the width of every column from A to the fit column fitted to the data
-//      and headings (the titles, written later, never widen a column);
-//   3. the number formats of whole columns;
+//   2. the number formats of whole columns;
+//   3. the width of every column from A to the fit column fitted to the data
+//      and headings as formatted (the titles, written later, never widen a
+//      column);
 //   4. A1 the municipality (DatosEmpresa.sNombreEmpresa), A2 the title,
 //      A3 "Expresado en Lempiras", A4 the period or account line;
 //   5. whatever the window adds below the list (the income statement's

@@ -27,8 +27,10 @@ const QVector<Estados::ColumnaGrid>& columnas()
         {QStringLiteral("# Part."), {QStringLiteral("NumPartida"), Dato::Entero}, 735, {}},
         {QStringLiteral("TD"), {QStringLiteral("TipoDocumento"), Dato::Texto}, 510, {}},
         {QStringLiteral("# Doc."), {QStringLiteral("NumDocumento"), Dato::Texto}, 915, {}},
-        {QStringLiteral("Detalle"), {QStringLiteral("DescripcionPartida"), Dato::Texto}, 2000, {}},
-        {QStringLiteral("Fecha"), {QStringLiteral("FechaPartida"), Dato::Fecha}, 975, {}},
+        // The date takes 120 twips of the description's width, so that the
+        // whole day-first date shows in the screen font.
+        {QStringLiteral("Detalle"), {QStringLiteral("DescripcionPartida"), Dato::Texto}, 1880, {}},
+        {QStringLiteral("Fecha"), {QStringLiteral("FechaPartida"), Dato::Fecha}, 1095, {}},
         {QStringLiteral("Débitos"), {QStringLiteral("Debito"), Dato::Dinero}, 1351, kMoney},
         {QStringLiteral("Créditos"), {QStringLiteral("Credito"), Dato::Dinero}, 1351, kMoney},
     };
@@ -51,10 +53,10 @@ frmTransCuenta::frmTransCuenta(QWidget* parent)
             l->setStyleSheet(style);
         return l;
     };
-    etiqueta(QStringLiteral("Cuenta Contable:"), twipsRect(120, 180, 1380, 315));
+    etiqueta(QStringLiteral("Cuenta Contable:"), twipsRect(0, 180, 1620, 315));
     txtCuenta = new QLineEdit(this);
     txtCuenta->setObjectName(QStringLiteral("txtCuenta"));
-    txtCuenta->setGeometry(twipsRect(1560, 180, 1800, 315));
+    txtCuenta->setGeometry(twipsRect(1680, 180, 1680, 315));
     txtCuenta->setMaxLength(20);
     etiqueta(QStringLiteral("Período del"), twipsRect(3480, 180, 1020, 315));
     txtFecha1 = Estados::CajaFecha(this, QStringLiteral("txtFecha1"));
@@ -90,7 +92,7 @@ frmTransCuenta::frmTransCuenta(QWidget* parent)
     lblSaldo = valorEn("lblSaldo", twipsRect(2040, 6300, 1560, 285));
 
     cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
-                           twipsRect(3840, 6000, 1500, 540));
+                           twipsRect(3720, 6000, 1620, 540));
     cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel, y Exporta los datos aqui mostrados"));
     cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5460, 6000, 1500, 540));
     cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en pantalla"));

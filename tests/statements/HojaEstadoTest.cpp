@@ -1,4 +1,5 @@
 // The sheet frame of the statement exports, on rows made in the test.
+#include "platform/sheet/NumberFormat.h"
 #include "platform/sheet/Worksheet.h"
 #include "shell/Inicio.h"
 #include "statements/HojaEstado.h"
@@ -26,7 +27,7 @@ TEST(HojaEstado, TitlesNeverWidenAColumnAndRowsKeepTheirKinds)
     DatosEmpresa.sNombreEmpresa = "M";
     const QVector<Estados::FilaHoja> filas = {
         {QString("1"), QString("ACTIVO"), QVariant(), QVariant::fromValue(dinero("1500"))},
-        {QString("0110"), QString("   Caja"), QVariant::fromValue(dinero("-2.5")), QVariant()},
+        {QString("0110"), QString("   Caja"), QVariant::fromValue(dinero("-1234567.5")), QVariant()},
     };
     const sheet::Workbook corto = Estados::ArmaLibro(marco(), filas);
     DatosEmpresa.sNombreEmpresa = "MUNICIPALIDAD DE UN NOMBRE MUY LARGO QUE NO CABE EN LA COLUMNA A";
@@ -41,7 +42,10 @@ TEST(HojaEstado, TitlesNeverWidenAColumnAndRowsKeepTheirKinds)
 
     EXPECT_EQ(h.value("A7"), sheet::CellValue::text("0110"));
     EXPECT_EQ(h.value("B7"), sheet::CellValue::text("   Caja"));
-    EXPECT_EQ(h.value("C7"), sheet::CellValue::number(dinero("-2.5")));
+    EXPECT_EQ(h.value("C7"), sheet::CellValue::number(dinero("-1234567.5")));
+    // Amounts are fitted as they show, so they never turn into "####".
+    EXPECT_EQ(h.displayText(7, 3), "-1,234,567.50");
+    EXPECT_GE(h.columnWidth(3), sheet::textWidth("-1,234,567.50", false));
     EXPECT_TRUE(h.value("C6").isEmpty());
     EXPECT_TRUE(h.value("D7").isEmpty());
     EXPECT_EQ(h.value("D6"), sheet::CellValue::number(dinero("1500")));
