@@ -47,6 +47,9 @@ SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>
     out.ventanas = int(ventanas.size());
     // The lines are read once: a CASE on the entry's date names the window
     // of each line, and the grouping keeps one row per account and window.
+    // Grouped by window first, SQLite reads the entries through their date
+    // index instead of the lines through their account index, which on a big
+    // book costs a random read per line.
     // A window that can hold no line (it ends before it starts) gets no
     // branch; a line outside every window gets no window and is left out.
     QString casos;
@@ -88,7 +91,7 @@ SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>
                        "(select B.CtaContable as CtaContable, case") + casos +
             QStringLiteral(" end as Ventana, B.Debito as Debito, B.Credito as Credito "
                            "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial where ") +
-            rango + QStringLiteral(") L where L.Ventana is not null group by L.CtaContable, L.Ventana"),
+            rango + QStringLiteral(") L where L.Ventana is not null group by L.Ventana, L.CtaContable"),
         params);
     // Codes are compared without surrounding blanks, so a line typed "110 "
     // still belongs to "11"; two spellings of one code become one account.
