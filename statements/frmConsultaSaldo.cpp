@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -74,9 +73,6 @@ frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
     connect(cmdOk, &QPushButton::clicked, this, &frmConsultaSaldo::cmdOk_Click);
     connect(cmdSalir, &QPushButton::clicked, this, &frmConsultaSaldo::CmdSalir_Click);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, &frmConsultaSaldo::CmdSalir_Click);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -113,6 +109,16 @@ bool frmConsultaSaldo::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmConsultaSaldo::keyPressEvent(QKeyEvent* event)
+{
+    // "Salir" is the window's cancel button: Esc anywhere in it closes it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CmdSalir_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmConsultaSaldo::cmdOk_Click()

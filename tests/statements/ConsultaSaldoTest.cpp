@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QKeyEvent>
 
 class ConsultaSaldoDb : public EstadosFixture {
 protected:
@@ -106,6 +107,12 @@ TEST_F(ConsultaSaldoDb, WithoutParametersTheWindowClosesAndAPickedAccountLandsIn
     w->Form_Activate();
     EXPECT_EQ(w->txtCuenta->text(), "110");
     EXPECT_TRUE(RetornoSeleccion.sCtaRetorno.isEmpty());
+
+    // Esc is "Salir".
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->txtCuenta, &esc);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
 
     con().ExecuteAction("DELETE FROM ParametroCont");
     abre();
