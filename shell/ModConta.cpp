@@ -34,27 +34,112 @@ Money SaldoPorPrefijo(const QDate& desde, const QDate& hasta, const QString& pre
 
 QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const QDate& hasta, const QStringList& codigos)
 {
-    Recordset rs = c.Execute(
-        QStringLiteral("select B.CtaContable, sum(B.Debito - B.Credito) as Saldo from Partida A, Transaccion B "
-                       "where A.FechaPartida between ? and ? and B.PartSequencial = A.PartSequencial "
-                       "group by B.CtaContable order by B.CtaContable"),
-        {desde, hasta});
-    // Line accounts sorted by code: the accounts a prefix covers are one run.
-    QVector<QPair<QString, Money>> lines;
-    lines.reserve(rs.RecordCount());
-    for (; !rs.isEOF(); rs.MoveNext())
-        lines.push_back({rs.text(QStringLiteral("CtaContable")), rs.money(QStringLiteral("Saldo"))});
-    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const QHash<QString, QVector<DebitoCredito>> sumas = SumasPorPrefijo(c, {VentanaFechas{desde, hasta}}, codigos);
     QMap<QString, Money> out;
-    for (const QString& code : codigos) {
-        Money total;
-        auto it = std::lower_bound(lines.begin(), lines.end(), code,
-                                   [](const auto& line, const QString& k) { return line.first < k; });
-        for (; it != lines.end() && it->first.startsWith(code); ++it)
-            total += it->second;
-        out.insert(code, total);
+    for (const QString& code : codigos)
+        out.insert(code, sumas.value(code).value(0).saldo());
+    return out;
+}
+
+SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas)
+{
+    SumasPorCuenta out;
+    out.ventanas = int(ventanas.size());
+    // The lines are read once: a CASE on the entry's date names the window
+    // of each line, and the grouping keeps one row per account and window.
+    // Grouped by window first, SQLite reads the entries through their date
+    // index instead of the lines through their account index, which on a big
+    // book costs a random read per line.
+    // A window that can hold no line (it ends before it starts) gets no
+    // branch; a line outside every window gets no window and is left out.
+    QString casos;
+    QVariantList params;
+    QDate hastaMayor;
+    QDate desdeMenor;
+    bool sinLimiteInferior = false;
+    for (int i = 0; i < ventanas.size(); ++i) {
+        const VentanaFechas& v = ventanas[i];
+        if (!v.hasta.isValid() || (v.desde.isValid() && v.desde > v.hasta))
+            continue;
+        casos += v.desde.isValid() ? QStringLiteral(" when A.FechaPartida between ? and ?")
+                                   : QStringLiteral(" when A.FechaPartida <= ?");
+        if (v.desde.isValid())
+            params << v.desde;
+        params << v.hasta;
+        if (v.sinAperturas) {
+            casos += QStringLiteral(" and A.TipoDocumento <> ?");
+            params << QStringLiteral("PI");
+        }
+        casos += QStringLiteral(" then %1").arg(i);
+        if (!hastaMayor.isValid() || v.hasta > hastaMayor)
+            hastaMayor = v.hasta;
+        if (!v.desde.isValid())
+            sinLimiteInferior = true;
+        else if (!desdeMenor.isValid() || v.desde < desdeMenor)
+            desdeMenor = v.desde;
+    }
+    if (casos.isEmpty())
+        return out;
+    QString rango = QStringLiteral("A.FechaPartida <= ?");
+    params << hastaMayor;
+    if (!sinLimiteInferior) {
+        rango += QStringLiteral(" and A.FechaPartida >= ?");
+        params << desdeMenor;
+    }
+    Recordset rs = c.Execute(
+        QStringLiteral("select L.CtaContable, L.Ventana, sum(L.Debito) as Debito, sum(L.Credito) as Credito from "
+                       "(select B.CtaContable as CtaContable, case") + casos +
+            QStringLiteral(" end as Ventana, B.Debito as Debito, B.Credito as Credito "
+                           "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial where ") +
+            rango + QStringLiteral(") L where L.Ventana is not null group by L.Ventana, L.CtaContable"),
+        params);
+    // Codes are compared without surrounding blanks, so a line typed "110 "
+    // still belongs to "11"; two spellings of one code become one account.
+    QMap<QString, QVector<DebitoCredito>> porCodigo;
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        const int ventana = int(rs.integer(QStringLiteral("Ventana")));
+        if (ventana < 0 || ventana >= out.ventanas)
+            continue;
+        QVector<DebitoCredito>& fila = porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
+        if (fila.isEmpty())
+            fila.resize(out.ventanas);
+        fila[ventana] += DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+    }
+    out.cuentas.reserve(porCodigo.size());
+    out.sumas.reserve(porCodigo.size() * out.ventanas);
+    for (auto it = porCodigo.cbegin(); it != porCodigo.cend(); ++it) {
+        out.cuentas << it.key();
+        out.sumas << it.value();
     }
     return out;
+}
+
+QHash<QString, QVector<DebitoCredito>> AcumulaPorPrefijo(const SumasPorCuenta& porCuenta, const QStringList& codigos)
+{
+    // The line accounts are in code order, so those a prefix covers are one
+    // run starting where the prefix itself would sort.
+    QHash<QString, QVector<DebitoCredito>> out;
+    out.reserve(codigos.size());
+    for (const QString& listado : codigos) {
+        QVector<DebitoCredito> total(porCuenta.ventanas);
+        const QString code = listado.trimmed();
+        if (!code.isEmpty()) {
+            auto it = std::lower_bound(porCuenta.cuentas.cbegin(), porCuenta.cuentas.cend(), code);
+            for (; it != porCuenta.cuentas.cend() && it->startsWith(code); ++it) {
+                const int cuenta = int(it - porCuenta.cuentas.cbegin());
+                for (int v = 0; v < porCuenta.ventanas; ++v)
+                    total[v] += porCuenta.at(cuenta, v);
+            }
+        }
+        out.insert(listado, total);
+    }
+    return out;
+}
+
+QHash<QString, QVector<DebitoCredito>> SumasPorPrefijo(Connection& c, const QVector<VentanaFechas>& ventanas,
+                                                       const QStringList& codigos)
+{
+    return AcumulaPorPrefijo(SumaPorCuentaYVentana(c, ventanas), codigos);
 }
 
 namespace {

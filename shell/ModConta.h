@@ -2,9 +2,11 @@
 #include "platform/db/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class Connection;
 class Recordset;
@@ -23,8 +25,77 @@ Money SaldoPorPrefijo(const QDate& desde, const QDate& hasta, const QString& pre
 
 // The same balance for many account codes at once: one pass over the lines
 // of the range, then each code takes the sum of the line accounts it is a
-// prefix of.
+// prefix of (compared without surrounding blanks; keyed by the code as
+// given). Built on SumasPorPrefijo below with one window.
 QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const QDate& hasta, const QStringList& codigos);
+
+// ---------------------------------------------- sums by prefix and window
+//
+// The statements sum the entry lines by account-code prefix ("11" collects
+// "110", "1105" and every other code beginning with "11", whatever the
+// CtaMayor tree says) over a few date windows at once: the trial balance the
+// month, the rest of the year before it and the earlier years; the income
+// statement the year to date without opening entries; the balance sheet
+// everything up to the month's end. One grouped query reads the lines once
+// and keeps one row per (line account, window); the roll-up by prefix then
+// runs in memory over the line accounts in code order. Memory grows with the
+// number of distinct line accounts, never with the number of lines.
+//
+//     const QVector<ModConta::VentanaFechas> v = {{mesInicio, mesFin}, {{}, mesInicio.addDays(-1)}};
+//     const auto sumas = ModConta::SumasPorPrefijo(con, v, {"1", "11", "4"});
+//     Money debitosDelMes = sumas.value("11").at(0).debito;
+//
+// Or in two steps, when a long run shows its progress between them:
+//     const ModConta::SumasPorCuenta porCuenta = ModConta::SumaPorCuentaYVentana(con, v);   // the query
+//     const auto sumas = ModConta::AcumulaPorPrefijo(porCuenta, codigos);                   // in memory
+
+// A date window: the lines dated from `desde` to `hasta`, both days
+// included; without `desde` (an invalid date) every line up to `hasta`.
+// With `sinAperturas` the lines of opening entries (document type "PI")
+// stay out of the window. Windows of one call must not overlap: a line
+// counts in the first window that holds it.
+struct VentanaFechas {
+    QDate desde;
+    QDate hasta;
+    bool sinAperturas = false;
+};
+
+// The debit and credit sums of one window (0 when no line falls in it).
+struct DebitoCredito {
+    Money debito;
+    Money credito;
+    Money saldo() const { return debito - credito; }
+    DebitoCredito& operator+=(const DebitoCredito& o)
+    {
+        debito += o.debito;
+        credito += o.credito;
+        return *this;
+    }
+};
+
+// The result of the grouped query: the line accounts (codes without
+// surrounding blanks, in ascending order of their characters) and, for each,
+// one DebitoCredito per window in the windows' order.
+struct SumasPorCuenta {
+    int ventanas = 0;
+    QVector<QString> cuentas;
+    QVector<DebitoCredito> sumas;   // cuentas.size() * ventanas, account by account
+    const DebitoCredito& at(int cuenta, int ventana) const { return sumas.at(cuenta * ventanas + ventana); }
+};
+
+// The grouped query: every line dated in some window (posted or not, of any
+// document type unless a window leaves opening entries out), summed per line
+// account and window. Runs on the given connection; errors reach the caller.
+SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas);
+
+// The roll-up: for each listed code, without its surrounding blanks, the
+// sums of every line account that begins with it, one DebitoCredito per
+// window. Keyed by the code as listed; an empty code collects nothing.
+QHash<QString, QVector<DebitoCredito>> AcumulaPorPrefijo(const SumasPorCuenta& porCuenta, const QStringList& codigos);
+
+// Both steps at once.
+QHash<QString, QVector<DebitoCredito>> SumasPorPrefijo(Connection& c, const QVector<VentanaFechas>& ventanas,
+                                                       const QStringList& codigos);
 
 // Posts an opening entry ("PI") into the accumulated totals of the chart.
 // rsLineas holds the entry's lines (CtaContable, Debito, Credito) and is

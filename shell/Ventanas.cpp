@@ -26,6 +26,9 @@
 #include "registers/FrmCTrlDG.h"
 #include "registers/FrmInteres.h"
 #include "registers/FrmInventario.h"
+#include "statements/frmBalComprob.h"
+#include "statements/frmConsultaSaldo.h"
+#include "statements/frmTransCuenta.h"
 
 void registerWindows()
 {
@@ -59,4 +62,7 @@ void registerWindows()
     r.add(QStringLiteral("FrmCTrlDG"), [] { return new FrmCTrlDG; });
     r.add(QStringLiteral("FrmInteres"), [] { return new FrmInteres; });
     r.add(QStringLiteral("FrmInventario"), [] { return new FrmInventario; });
+    r.add(QStringLiteral("frmBalComprob"), [] { return new frmBalComprob; });
+    r.add(QStringLiteral("frmConsultaSaldo"), [] { return new frmConsultaSaldo; });
+    r.add(QStringLiteral("frmTransCuenta"), [] { return new frmTransCuenta; });
 }

@@ -1,0 +1,226 @@
+// The trial balance of one month at level 3 over a book of about 1,000,000
+// entry lines in six years (an opening entry each 1 January), on SQLite, in
+// one run against two references:
+//  - the floor: one grouped query summing Debito and Credito by account over
+//    every line up to the month's last day, every row read (best of three);
+//  - the program: the computation as the window runs it, without widgets:
+//    the grouped sums by window, the roll-up by prefix, the level-1 totals and
+//    the rows that moved in the month (best of three);
+//  - the naive computation: two statements per listed account, as the
+//    trial balance used to be computed (once).
+// Counters: programa_sobre_piso (target at most 2) and
+// ingenuo_sobre_programa (target at least 20). The run fails when the
+// program's rows differ from the naive ones.
+#include "BenchLedger.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "shell/DeConta.h"
+#include "shell/Schema.h"
+#include "statements/BalanceComprobacion.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+const QDate kMes(2026, 6, 1);
+const int kPrimerAnio = 2021;
+const int kUltimoAnio = 2026;
+constexpr int kLineas = 1'000'000;
+constexpr int kNivel = 3;
+
+// The book, built once into a database of its own.
+void libro()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-balance-%1.db").arg(kLineas);
+    DataSource ds;
+    ds.file = path;
+    const bool fresh = !QFile::exists(path);
+    Connection& c = deConta().ConConta;
+    deConta().configure(ds, ds);
+    Schema::ensureAccounting(c);
+    if (!fresh)
+        return;
+    c.BeginTrans();
+    QStringList leaves;
+    buildChart(c, &leaves);
+    QSqlQuery partida(c.database());
+    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                                   "VALUES (?, ?, ?, ?)"));
+    QSqlQuery linea(c.database());
+    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+    auto escribeLinea = [&](int key, const QString& code, Money debit, Money credit) {
+        linea.addBindValue(key);
+        linea.addBindValue(code);
+        linea.addBindValue(debit.toDouble());
+        linea.addBindValue(credit.toDouble());
+        linea.exec();
+    };
+    QRandomGenerator rng(4242);
+    int written = 0, key = 0;
+    auto escribePartida = [&](const QString& tipo, const QDate& day, const QStringList& cuentas) {
+        ++key;
+        partida.addBindValue(key);
+        partida.addBindValue(tipo);
+        partida.addBindValue(QString::number(key));
+        partida.addBindValue(day.toString(Qt::ISODate));
+        partida.exec();
+        Money balance;
+        const int n = int(cuentas.size());
+        for (int i = 0; i < n; ++i) {
+            const Money amount = Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100);
+            const bool last = i == n - 1;
+            const Money debit = last ? (balance < Money() ? -balance : Money()) : (i % 2 == 0 ? amount : Money());
+            const Money credit = last ? (balance > Money() ? balance : Money()) : (i % 2 == 0 ? Money() : amount);
+            balance += debit - credit;
+            escribeLinea(key, cuentas[i], debit, credit);
+        }
+        written += n;
+    };
+    // Each year opens with its opening entry on 1 January, a line on every
+    // fifth leaf.
+    QStringList apertura;
+    for (int i = 0; i < leaves.size(); i += 5)
+        apertura << leaves[i];
+    for (int anio = kPrimerAnio; anio <= kUltimoAnio; ++anio)
+        escribePartida(QStringLiteral("PI"), QDate(anio, 1, 1), apertura);
+    const int dias = int(QDate(kPrimerAnio, 1, 1).daysTo(QDate(kUltimoAnio, 12, 31))) + 1;
+    while (written < kLineas) {
+        QStringList cuentas;
+        for (int i = 2 + rng.bounded(3); i > 0; --i)
+            cuentas << leaves[rng.bounded(int(leaves.size()))];
+        escribePartida(QStringLiteral("PD"), QDate(kPrimerAnio, 1, 1).addDays(rng.bounded(dias)), cuentas);
+    }
+    c.CommitTrans();
+}
+
+double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// The floor: one grouped query over the same lines, every row read.
+double piso()
+{
+    QElapsedTimer t;
+    t.start();
+    Recordset rs = deConta().ConConta.Execute(
+        QStringLiteral("select B.CtaContable, sum(B.Debito) as Debito, sum(B.Credito) as Credito "
+                       "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
+                       "where A.FechaPartida <= ? group by B.CtaContable"),
+        {kMes.addMonths(1).addDays(-1)});
+    Money total;
+    for (; !rs.isEOF(); rs.MoveNext())
+        total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
+    benchmark::DoNotOptimize(total);
+    return segundos(t);
+}
+
+struct Resultado {
+    QVector<BalanceComprobacion::Fila> filas;   // every listed account
+    Money debitos, creditos;                    // the level-1 totals
+    int mostradas = 0;                          // rows that moved in the month
+};
+
+// The program, as the window computes and keeps its rows.
+Resultado programa(double* tiempo)
+{
+    QElapsedTimer t;
+    t.start();
+    Resultado r;
+    r.filas = *BalanceComprobacion::Calcula(deConta().ConConta, kMes, kNivel);
+    for (const auto& f : r.filas) {
+        if (f.NivelCuenta == 1) {
+            r.debitos += f.DebitoMensual;
+            r.creditos += f.CreditoMensual;
+        }
+        if (f.DebitoMensual > Money() || f.CreditoMensual > Money())
+            ++r.mostradas;
+    }
+    *tiempo = segundos(t);
+    return r;
+}
+
+// Two statements per listed account: the month's sums and the sums before
+// the month (from 1 January for codes beginning "4" or "5").
+QVector<BalanceComprobacion::Fila> ingenuo(double* tiempo)
+{
+    QElapsedTimer t;
+    t.start();
+    Connection& c = deConta().ConConta;
+    const QDate fin = kMes.addMonths(1).addDays(-1);
+    const QString suma = QStringLiteral(
+        "select sum(Transaccion.Debito) as Debito, sum(Transaccion.Credito) as Credito, "
+        "sum(Transaccion.Debito - Transaccion.Credito) as Saldo from Partida inner join Transaccion "
+        "on Partida.PartSequencial = Transaccion.PartSequencial where substr(Transaccion.CtaContable, 1, ?) = ? ");
+    QVector<BalanceComprobacion::Fila> out;
+    Recordset cuentas = c.Execute(QStringLiteral("select NivelCuenta, CtaContable, NombreCta from Catalogo "
+                                                 "where NivelCuenta <= ? order by CtaContable"),
+                                  {kNivel});
+    for (; !cuentas.isEOF(); cuentas.MoveNext()) {
+        BalanceComprobacion::Fila f;
+        f.NivelCuenta = int(cuentas.integer(QStringLiteral("NivelCuenta")));
+        f.CtaContable = cuentas.text(QStringLiteral("CtaContable"));
+        f.NombreCta = cuentas.text(QStringLiteral("NombreCta"));
+        const QString code = f.CtaContable.trimmed();
+        const int n = int(code.size());
+        Recordset m = c.Execute(suma + QStringLiteral("and Partida.FechaPartida between ? and ?"), {n, code, kMes, fin});
+        f.DebitoMensual = m.money(QStringLiteral("Debito"));
+        f.CreditoMensual = m.money(QStringLiteral("Credito"));
+        Recordset p = code.startsWith('4') || code.startsWith('5')
+            ? c.Execute(suma + QStringLiteral("and Partida.FechaPartida >= ? and Partida.FechaPartida < ?"),
+                        {n, code, QDate(kMes.year(), 1, 1), kMes})
+            : c.Execute(suma + QStringLiteral("and Partida.FechaPartida < ?"), {n, code, kMes});
+        f.SaldoAnterior = p.money(QStringLiteral("Saldo"));
+        f.Saldo = f.SaldoAnterior + m.money(QStringLiteral("Saldo"));
+        out << f;
+    }
+    *tiempo = segundos(t);
+    return out;
+}
+
+bool iguales(const QVector<BalanceComprobacion::Fila>& a, const QVector<BalanceComprobacion::Fila>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].CtaContable != b[i].CtaContable || a[i].DebitoMensual != b[i].DebitoMensual ||
+            a[i].CreditoMensual != b[i].CreditoMensual || a[i].SaldoAnterior != b[i].SaldoAnterior ||
+            a[i].Saldo != b[i].Saldo)
+            return false;
+    return true;
+}
+
+void BM_BalanceComprobacion(benchmark::State& state)
+{
+    libro();
+    for (auto _ : state) {
+        double mejorPiso = 1e9, mejorPrograma = 1e9, tPrograma = 0, tIngenuo = 0;
+        Resultado r;
+        for (int i = 0; i < 3; ++i) {
+            mejorPiso = std::min(mejorPiso, piso());
+            r = programa(&tPrograma);
+            mejorPrograma = std::min(mejorPrograma, tPrograma);
+        }
+        const QVector<BalanceComprobacion::Fila> referencia = ingenuo(&tIngenuo);
+        state.SetIterationTime(mejorPrograma);
+        if (!iguales(r.filas, referencia)) {
+            state.SkipWithError("el programa y el cálculo ingenuo no dan las mismas filas");
+            break;
+        }
+        state.counters["piso_ms"] = mejorPiso * 1000;
+        state.counters["programa_ms"] = mejorPrograma * 1000;
+        state.counters["ingenuo_ms"] = tIngenuo * 1000;
+        state.counters["programa_sobre_piso"] = mejorPrograma / mejorPiso;
+        state.counters["ingenuo_sobre_programa"] = tIngenuo / mejorPrograma;
+        state.counters["cuentas"] = double(r.filas.size());
+        state.counters["filas_mostradas"] = double(r.mostradas);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_BalanceComprobacion)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,64 @@
+#pragma once
+// The trial balance of one month: the computation behind the window
+// "Balance de Comprobación" (frmBalComprob) and the printed trial balance of
+// the report window. It reads the chart and the entry lines and writes
+// nothing.
+#include "platform/db/Money.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+class Connection;
+
+namespace BalanceComprobacion {
+
+// One account of the trial balance, every amount debit-positive (no sign
+// is flipped for any account type).
+struct Fila {
+    int NivelCuenta = 0;
+    QString CtaContable;     // as stored in the chart
+    QString NombreCta;
+    Money DebitoMensual;     // the month's debits of the code's prefix
+    Money CreditoMensual;    // the month's credits of the code's prefix
+    Money SaldoAnterior;     // debits minus credits before the month (see Calcula)
+    Money Saldo;             // SaldoAnterior + DebitoMensual - CreditoMensual
+};
+
+// The steps of a long computation, for a progress dialog: the callback is
+// told each step before it runs, with its text, and once more with an empty
+// text when all is done; answering false stops the computation there.
+using Avance = std::function<bool(int paso, const QString& texto)>;
+inline const QString kPasoSumando = QStringLiteral("Sumando movimientos...");
+inline const QString kPasoAcumulando = QStringLiteral("Acumulando por cuenta...");
+
+// The trial balance of the month of `mes` (any day of it) for the chart's
+// accounts whose NivelCuenta is at most `nivel` (accounts of level 0, not yet
+// placed in the tree, at every level), in code order.
+//
+// An account's code, without surrounding blanks, is a prefix of the line
+// codes it collects ("11" collects "110"). Month figures: the lines dated
+// from the month's first to its last day. SaldoAnterior: every line before
+// the month, of all years; for codes beginning "4" or "5" (income and
+// expenses) only the lines from 1 January of the month's year (0 in
+// January). Opening entries ("PI") and unposted entries count like any
+// other; Posteada is not looked at.
+//
+// Every listed account comes back, with or without movement: each caller
+// applies its own rule of which rows to show and which to total (the window
+// keeps the rows with movement in the month and totals the level-1 rows;
+// the printed report also keeps rows with a previous balance and totals the
+// one-character codes). Answers nullopt when `avance` stopped it. One
+// grouped query over the lines up to the month's end; database errors reach
+// the caller.
+std::optional<QVector<Fila>> Calcula(Connection& c, const QDate& mes, int nivel, const Avance& avance = {});
+
+// The rows as an in-memory recordset with the columns NivelCuenta,
+// CtaContable, NombreCta, DebitoMensual, CreditoMensual, SaldoAnterior and
+// Saldo (money as Money), for the grid, the export and rptBalComprob.
+Recordset ComoRecordset(const QVector<Fila>& filas);
+
+} // namespace BalanceComprobacion

@@ -1,0 +1,134 @@
+#include "ControlesEstado.h"
+
+#include "platform/forms/Forms.h"
+#include "shell/Utilities.h"
+
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Estados {
+
+UpDown::UpDown(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("UpDown1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    up = new QToolButton(this);
+    up->setObjectName(QStringLiteral("up"));
+    up->setArrowType(Qt::UpArrow);
+    down = new QToolButton(this);
+    down->setObjectName(QStringLiteral("down"));
+    down->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up, down}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(b);
+    }
+    connect(up, &QToolButton::clicked, this, &UpDown::UpClick);
+    connect(down, &QToolButton::clicked, this, &UpDown::DownClick);
+}
+
+long long ValorInicial(const QString& texto)
+{
+    static const QRegularExpression numero(QStringLiteral("^\\s*([+-]?)\\s*(\\d+)"));
+    const QRegularExpressionMatch m = numero.match(texto);
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const long long v = m.captured(2).left(15).toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return m.captured(1) == QLatin1String("-") ? -v : v;
+}
+
+void SubeNivel(QLineEdit* caja) { caja->setText(QString::number(ValorInicial(caja->text()) + 1)); }
+
+void BajaNivel(QLineEdit* caja)
+{
+    const long long v = ValorInicial(caja->text());
+    if (v > 1)
+        caja->setText(QString::number(v - 1));
+}
+
+std::optional<int> NivelEntero(const QString& texto, int minimo, int maximo)
+{
+    static const QRegularExpression entero(QStringLiteral("^\\d{1,9}$"));
+    const QString t = texto.trimmed();
+    if (!entero.match(t).hasMatch())
+        return std::nullopt;
+    const int v = t.toInt();
+    if (v < minimo || v > maximo)
+        return std::nullopt;
+    return v;
+}
+
+QLineEdit* CajaFecha(QWidget* parent, const QString& name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setInputMask(QStringLiteral("99/99/9999;_"));
+    return e;
+}
+
+QDate LeeCajaFecha(const QLineEdit* caja)
+{
+    // The mask's own text keeps a blank for every position not typed.
+    static const QRegularExpression completa(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
+    const QString t = caja->inputMask().isEmpty() ? caja->text().trimmed() : caja->displayText();
+    if (!caja->inputMask().isEmpty() && !completa.match(t).hasMatch())
+        return QDate();
+    return Utilities::LeeFecha(t);
+}
+
+// ------------------------------------------------------------- long work
+
+namespace {
+std::function<void(QProgressDialog&, int, const QString&)>& observador()
+{
+    static std::function<void(QProgressDialog&, int, const QString&)> f;
+    return f;
+}
+} // namespace
+
+struct PasosLargos::Impl {
+    WaitCursor reloj;
+    QProgressDialog dialogo;
+    Impl(QWidget* ventana, int pasos)
+        : dialogo(QString(), QStringLiteral("Cancelar"), 0, pasos, ventana)
+    {
+        dialogo.setWindowTitle(ventana ? ventana->windowTitle() : QString());
+        dialogo.setWindowModality(Qt::WindowModal);
+        dialogo.setMinimumDuration(1000);
+        dialogo.setAutoClose(false);
+        dialogo.setAutoReset(false);
+    }
+};
+
+PasosLargos::PasosLargos(QWidget* ventana, int pasos)
+    : d(std::make_unique<Impl>(ventana, pasos))
+{
+    d->dialogo.setValue(0);
+}
+
+PasosLargos::~PasosLargos() = default;
+
+bool PasosLargos::paso(int numero, const QString& texto)
+{
+    if (!texto.isEmpty())
+        d->dialogo.setLabelText(texto);
+    // Setting the value shows the dialog once the minimum duration has
+    // passed and, the dialog being modal, lets a click on "Cancelar" in.
+    d->dialogo.setValue(std::min(numero - 1 + (texto.isEmpty() ? 1 : 0), d->dialogo.maximum()));
+    if (observador())
+        observador()(d->dialogo, numero, texto);
+    return !d->dialogo.wasCanceled();
+}
+
+void PasosLargos::setObservador(std::function<void(QProgressDialog&, int, const QString&)> f) { observador() = std::move(f); }
+
+} // namespace Estados

@@ -1,0 +1,75 @@
+#include "MovimientosCuenta.h"
+
+#include "platform/db/Connection.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+namespace MovimientosCuenta {
+
+namespace {
+const QString kApertura = QStringLiteral("PI");
+}
+
+QString Patron(const QString& cuenta)
+{
+    QString code = cuenta.trimmed();
+    return code.replace(QLatin1Char('\\'), QStringLiteral("\\\\")) + QLatin1Char('%');
+}
+
+Recordset Lineas(Connection& c, const QString& cuenta, const QDate& desde, const QDate& hasta)
+{
+    return c.Execute(
+        QStringLiteral("select Partida.NumPartida, Partida.TipoDocumento, Partida.NumDocumento, "
+                       "Partida.DescripcionPartida, Partida.FechaPartida, Transaccion.Debito, Transaccion.Credito, "
+                       "Transaccion.Debito - Transaccion.Credito as Saldo "
+                       "from Partida inner join Transaccion on Transaccion.PartSequencial = Partida.PartSequencial "
+                       "where Transaccion.CtaContable like ? escape '\\' and Partida.FechaPartida between ? and ? "
+                       "order by Partida.FechaPartida, Partida.PartSequencial, Transaccion.CtaContable, "
+                       "Transaccion.Debito, Transaccion.Credito"),
+        {Patron(cuenta), desde, hasta});
+}
+
+Money SaldoInicial(const QString& cuenta, const QDate& desde)
+{
+    Money saldo = Utilities::SaldoAnterior(desde, cuenta.trimmed()).rounded(2);
+    if (!saldo.isZero())
+        return saldo;
+    // Nothing before the first date: a period that starts in the month of
+    // the year's opening entry opens with that entry's amount.
+    const QDate inicioMes(desde.year(), desde.month(), 1);
+    Recordset rs = deConta().ConConta.Execute(
+        QStringLiteral("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
+                       "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
+                       "where Transaccion.CtaContable like ? escape '\\' and Partida.FechaPartida between ? and ? "
+                       "and Partida.TipoDocumento = ?"),
+        {Patron(cuenta), inicioMes, inicioMes.addMonths(1).addDays(-1), kApertura});
+    if (!rs.isEOF() && !rs.isNull(QStringLiteral("Saldo")))
+        saldo = rs.money(QStringLiteral("Saldo")).rounded(2);
+    return saldo;
+}
+
+void Totaliza(Resultado& r)
+{
+    r.debitos = Money();
+    r.creditos = Money();
+    if (!r.lineas.State())
+        return;
+    Recordset rs = r.lineas;   // the list's own cursor stays
+    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+        if (rs.text(QStringLiteral("TipoDocumento")) == kApertura)
+            continue;
+        r.debitos += rs.money(QStringLiteral("Debito"));
+        r.creditos += rs.money(QStringLiteral("Credito"));
+    }
+}
+
+Resultado Calcula(const QString& cuenta, const QDate& desde, const QDate& hasta)
+{
+    Resultado r;
+    r.lineas = Lineas(deConta().ConConta, cuenta, desde, hasta);
+    r.saldoAnterior = SaldoInicial(cuenta, desde);
+    Totaliza(r);
+    return r;
+}
+
+} // namespace MovimientosCuenta

@@ -1,0 +1,51 @@
+#pragma once
+// The movements of one account code between two dates: the computation
+// behind the window "Movimientos por cuenta" (frmTransCuenta); its listing
+// also feeds the printed movements (rptTransCuenta). Reads only.
+#include "platform/db/Money.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <QString>
+
+class Connection;
+
+namespace MovimientosCuenta {
+
+// The LIKE pattern of a typed code: the code without surrounding blanks
+// followed by "%". A "%" or "_" typed in the code keeps acting as a
+// wildcard ("1_1" matches "111"); a backslash stands for itself (the
+// statements say ESCAPE '\').
+QString Patron(const QString& cuenta);
+
+// The entry lines whose account code matches the pattern of the code, dated
+// from `desde` to `hasta` (both included; none when desde is after hasta),
+// by date, then entry key (same-date lines in a reproducible order). Fields:
+// NumPartida, TipoDocumento, NumDocumento, DescripcionPartida, FechaPartida,
+// Debito, Credito and Saldo (Debito - Credito). Errors reach the caller.
+Recordset Lineas(Connection& c, const QString& cuenta, const QDate& desde, const QDate& hasta);
+
+// The opening balance of the window: the balance of the code's prefix
+// before `desde` (Utilities::SaldoAnterior, all years), in cents; when that
+// is 0, the net of the opening-entry ("PI") lines matching the code's
+// pattern dated in the month of `desde`, in cents, when there are such lines
+// and their net is not 0. Reads on ConConta.
+Money SaldoInicial(const QString& cuenta, const QDate& desde);
+
+struct Resultado {
+    Recordset lineas;
+    Money saldoAnterior;
+    Money debitos;    // over the lines whose type is not exactly "PI"
+    Money creditos;
+    Money movimiento() const { return debitos - creditos; }
+    Money saldo() const { return saldoAnterior + debitos - creditos; }
+};
+
+// The totals of the listed lines, opening-entry lines ("PI", compared
+// exactly) left out; they stay in the list.
+void Totaliza(Resultado& r);
+
+// Lines, opening balance and totals, on ConConta. Errors reach the caller.
+Resultado Calcula(const QString& cuenta, const QDate& desde, const QDate& hasta);
+
+} // namespace MovimientosCuenta

@@ -1,0 +1,214 @@
+#include "frmBalComprob.h"
+
+#include "BalanceComprobacion.h"
+#include "ControlesEstado.h"
+#include "GridEstado.h"
+#include "HojaEstado.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+const QString kSinParametros = QStringLiteral("No existen parametros definidos, para esta compañia");
+const QString kNivelFueraDeRango = QStringLiteral("Error 207: Debe ingresar un nivel entre 1 y 7");
+const QString kSinCuentas = QStringLiteral("Error 207: Ningun registro fue seleccionado..!");
+constexpr int kNivelMinimo = 1;
+constexpr int kNivelMaximo = 7;
+
+const QVector<Estados::ColumnaGrid>& columnas()
+{
+    using Estados::Dato;
+    static const QVector<Estados::ColumnaGrid> c = {
+        {QStringLiteral("Cuenta"), {QStringLiteral("CtaContable"), Dato::Texto}, 1125, {}},
+        {QStringLiteral("Nombre de cuenta"), {QStringLiteral("NombreCta"), Dato::Texto}, 2490, {}},
+        {QStringLiteral("Saldo Anterior"), {QStringLiteral("SaldoAnterior"), Dato::Dinero}, 1515, QStringLiteral("#,##0.00")},
+        {QStringLiteral("Debitos"), {QStringLiteral("DebitoMensual"), Dato::Dinero}, 1350, QStringLiteral("#,##0.00")},
+        {QStringLiteral("Creditos"), {QStringLiteral("CreditoMensual"), Dato::Dinero}, 1350, QStringLiteral("#,##0.00")},
+        {QStringLiteral("Saldo Actual"), {QStringLiteral("Saldo"), Dato::Dinero}, 1350,
+         QStringLiteral("#,##0.00;(#,##0.00)")},
+    };
+    return c;
+}
+
+// The month in process; nullopt when the parameter row or its month is
+// missing.
+std::optional<std::pair<QDate, QDate>> mesEnProceso()
+{
+    Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
+    if (rs.isEOF() || !rs.date(QStringLiteral("MesActivoInicio")).isValid())
+        return std::nullopt;
+    return std::pair{rs.date(QStringLiteral("MesActivoInicio")), rs.date(QStringLiteral("MesActivoFin"))};
+}
+} // namespace
+
+frmBalComprob::frmBalComprob(QWidget* parent)
+    : QWidget(parent)
+{
+    setupChildWindow(this, QStringLiteral("frmBalComprob"), QStringLiteral("Balance de Comprobación"), 9885, 6810);
+
+    lblPeriodo = new QLabel(this);
+    lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
+    lblPeriodo->setGeometry(twipsRect(0, 0, 9885, 495));
+    lblPeriodo->setAlignment(Qt::AlignCenter);
+    lblPeriodo->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: bold 14.25pt 'Arial';"));
+
+    DataGrid1 = new QTableWidget(this);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1->setGeometry(twipsRect(120, 600, 9645, 4800));
+
+    // The totals stand under the debit and credit columns of the grid.
+    auto total = [this](const char* name, int left) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(twipsRect(left, 5460, 1350, 315));
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setStyleSheet(QStringLiteral("background-color: #515151; color: white;"));
+        return e;
+    };
+    txtDebitos = total("txtDebitos", 120 + 1125 + 2490 + 1515);
+    txtCreditos = total("txtCreditos", 120 + 1125 + 2490 + 1515 + 1350);
+
+    Frame1 = new QGroupBox(QStringLiteral(" Nivel de Cuenta "), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(120, 5880, 2055, 780));
+    txtNivel = new QLineEdit(QStringLiteral("3"), Frame1);
+    txtNivel->setObjectName(QStringLiteral("txtNivel"));
+    txtNivel->setGeometry(twipsRect(1485, 330, 375, 285));
+    txtNivel->setAlignment(Qt::AlignCenter);
+    UpDown1 = new Estados::UpDown(Frame1);
+    UpDown1->setGeometry(twipsRect(300, 300, 480, 390));
+
+    cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
+                           twipsRect(4800, 6000, 1575, 540));
+    cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel, y Exporta los datos aqui mostrados"));
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(6480, 6000, 1575, 540));
+    cmdOk->setToolTip(QStringLiteral("Vuelve a consultar la base de datos, y llena la lista."));
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Salir"), twipsRect(8160, 6000, 1575, 540));
+    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+
+    connect(cmdOk, &QPushButton::clicked, this, &frmBalComprob::cmdOk_Click);
+    connect(cmdToExcel, &QPushButton::clicked, this, &frmBalComprob::cmdToExcel_Click);
+    connect(cmdSalir, &QPushButton::clicked, this, &frmBalComprob::CmdSalir_Click);
+    connect(UpDown1, &Estados::UpDown::UpClick, this, &frmBalComprob::UpDown1_UpClick);
+    connect(UpDown1, &Estados::UpDown::DownClick, this, &frmBalComprob::UpDown1_DownClick);
+
+    FormatGrid();
+    // The caption keeps the month in process of the opening; each refresh
+    // reads the month again.
+    std::optional<std::pair<QDate, QDate>> mes;
+    try {
+        mes = mesEnProceso();
+        if (!mes)
+            MsgBox(kSinParametros);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    if (!mes) {
+        abierta_ = false;
+        QTimer::singleShot(0, this, [this] { closeChildWindow(this); });
+        return;
+    }
+    lblPeriodo->setText(QStringLiteral("Datos para el período:  ") + Utilities::MesDelAnio(mes->first));
+    cmdOk_Click();
+}
+
+void frmBalComprob::FormatGrid() { Estados::FormateaGrid(DataGrid1, columnas()); }
+
+void frmBalComprob::muestraLista()
+{
+    FormatGrid();
+    Estados::LlenaGrid(DataGrid1, columnas(), lista_);
+}
+
+void frmBalComprob::cmdOk_Click()
+{
+    if (calculando_)
+        return;
+    calculando_ = true;
+    QString mensaje;
+    try {
+        const auto mes = mesEnProceso();
+        const std::optional<int> nivel = Estados::NivelEntero(txtNivel->text(), kNivelMinimo, kNivelMaximo);
+        if (!mes) {
+            mensaje = kSinParametros;
+        } else if (!nivel) {
+            mensaje = kNivelFueraDeRango;
+        } else {
+            std::optional<QVector<BalanceComprobacion::Fila>> filas;
+            {
+                Estados::PasosLargos pasos(this, 3);
+                filas = BalanceComprobacion::Calcula(deConta().ConConta, mes->first, *nivel,
+                                                     [&pasos](int p, const QString& t) { return pasos.paso(p, t); });
+            }
+            if (filas && filas->isEmpty()) {
+                mensaje = kSinCuentas;
+                lista_ = Recordset();
+                muestraLista();
+            } else if (filas) {
+                // The totals are those of the level-1 accounts, moved or not;
+                // only then do the accounts without movement leave the list.
+                Money debitos, creditos;
+                QVector<BalanceComprobacion::Fila> movidas;
+                for (const BalanceComprobacion::Fila& f : *filas) {
+                    if (f.NivelCuenta == 1) {
+                        debitos += f.DebitoMensual;
+                        creditos += f.CreditoMensual;
+                    }
+                    if (f.DebitoMensual > Money() || f.CreditoMensual > Money())
+                        movidas << f;
+                }
+                lista_ = BalanceComprobacion::ComoRecordset(movidas);
+                txtDebitos->setText(debitos.format(QStringLiteral("##,##0.00")));
+                txtCreditos->setText(creditos.format(QStringLiteral("##,##0.00")));
+                muestraLista();
+            }
+        }
+    } catch (const DbError& e) {
+        mensaje = e.description();
+    }
+    calculando_ = false;
+    if (!mensaje.isEmpty())
+        MsgBox(mensaje);
+}
+
+void frmBalComprob::cmdToExcel_Click()
+{
+    Estados::MarcoHoja m;
+    m.nombreLibro = QStringLiteral("Balance de Comprobacion");
+    m.titulo = QStringLiteral("BALANCE DE COMPROBACION");
+    m.lineaA4 = lblPeriodo->text();
+    m.primeraFila = 6;
+    m.formatos = {{QStringLiteral("C:F"), QStringLiteral("#,##0.00")}, {QStringLiteral("A"), QStringLiteral("@")}};
+    m.ultimaColumnaAjuste = 6;
+    m.ultimaColumnaUnion = 6;
+    std::optional<QVector<Estados::FilaHoja>> filas;
+    try {
+        if (lista_.State()) {
+            QVector<Estados::Campo> campos;
+            for (const Estados::ColumnaGrid& c : columnas())
+                campos << c.campo;
+            filas = Estados::FilasDe(lista_, campos);
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    Estados::ExportaAExcel(m, filas);
+}
+
+void frmBalComprob::CmdSalir_Click() { closeChildWindow(this); }
+
+void frmBalComprob::UpDown1_UpClick() { Estados::SubeNivel(txtNivel); }
+
+void frmBalComprob::UpDown1_DownClick() { Estados::BajaNivel(txtNivel); }

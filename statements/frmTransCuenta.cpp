@@ -1,0 +1,191 @@
+#include "frmTransCuenta.h"
+
+#include "ControlesEstado.h"
+#include "GridEstado.h"
+#include "HojaEstado.h"
+#include "MovimientosCuenta.h"
+#include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowRegistry.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+
+namespace {
+const QString kFechaInvalida = QStringLiteral("Error 207: Debe ingresar una fecha valida.");
+const QString kMoney = QStringLiteral("#,##0.00");
+
+const QVector<Estados::ColumnaGrid>& columnas()
+{
+    using Estados::Dato;
+    static const QVector<Estados::ColumnaGrid> c = {
+        {QStringLiteral("# Part."), {QStringLiteral("NumPartida"), Dato::Entero}, 735, {}},
+        {QStringLiteral("TD"), {QStringLiteral("TipoDocumento"), Dato::Texto}, 510, {}},
+        {QStringLiteral("# Doc."), {QStringLiteral("NumDocumento"), Dato::Texto}, 915, {}},
+        // The date takes 120 twips of the description's width, so that the
+        // whole day-first date shows in the screen font.
+        {QStringLiteral("Detalle"), {QStringLiteral("DescripcionPartida"), Dato::Texto}, 1880, {}},
+        {QStringLiteral("Fecha"), {QStringLiteral("FechaPartida"), Dato::Fecha}, 1095, {}},
+        {QStringLiteral("Débitos"), {QStringLiteral("Debito"), Dato::Dinero}, 1351, kMoney},
+        {QStringLiteral("Créditos"), {QStringLiteral("Credito"), Dato::Dinero}, 1351, kMoney},
+    };
+    return c;
+}
+} // namespace
+
+frmTransCuenta::frmTransCuenta(QWidget* parent)
+    : QWidget(parent)
+{
+    setupChildWindow(this, QStringLiteral("frmTransCuenta"), QStringLiteral("Movimientos por cuenta"), 8700, 7215);
+    const QString negrita = QStringLiteral("font: bold 9.75pt 'MS Sans Serif';");
+    const QString valor = QStringLiteral("background-color: #515151; color: white; padding-right: 3px;");
+
+    auto etiqueta = [this](const QString& text, QRect place, const QString& style = QString()) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(place);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (!style.isEmpty())
+            l->setStyleSheet(style);
+        return l;
+    };
+    etiqueta(QStringLiteral("Cuenta Contable:"), twipsRect(0, 180, 1620, 315));
+    txtCuenta = new QLineEdit(this);
+    txtCuenta->setObjectName(QStringLiteral("txtCuenta"));
+    txtCuenta->setGeometry(twipsRect(1680, 180, 1680, 315));
+    txtCuenta->setMaxLength(20);
+    etiqueta(QStringLiteral("Período del"), twipsRect(3480, 180, 1020, 315));
+    txtFecha1 = Estados::CajaFecha(this, QStringLiteral("txtFecha1"));
+    txtFecha1->setGeometry(twipsRect(4560, 180, 1200, 315));
+    etiqueta(QStringLiteral("al"), twipsRect(5760, 180, 300, 315));
+    txtFecha2 = Estados::CajaFecha(this, QStringLiteral("txtFecha2"));
+    txtFecha2->setGeometry(twipsRect(6120, 180, 1200, 315));
+
+    DataGrid1 = new QTableWidget(this);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1->setGeometry(twipsRect(120, 660, 8460, 4440));
+    DataGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DataGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto valorEn = [this, &valor](const char* name, QRect place) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(place);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setStyleSheet(valor);
+        return l;
+    };
+    // The totals stand under the debit and credit columns of the grid.
+    const int debitos = 120 + 735 + 510 + 915 + 2000 + 975;
+    etiqueta(QStringLiteral("Total:"), twipsRect(debitos - 1320, 5160, 1200, 285), negrita);
+    lblDebitos = valorEn("lblDebitos", twipsRect(debitos, 5160, 1351, 285));
+    lblCreditos = valorEn("lblCreditos", twipsRect(debitos + 1351, 5160, 1351, 285));
+    etiqueta(QStringLiteral("Saldo Anterior:"), twipsRect(120, 5580, 1800, 285), negrita);
+    lblSaldoAnterior = valorEn("lblSaldoAnterior", twipsRect(2040, 5580, 1560, 285));
+    etiqueta(QStringLiteral("Movimiento:"), twipsRect(120, 5940, 1800, 285), negrita);
+    lblMovimiento = valorEn("lblMovimiento", twipsRect(2040, 5940, 1560, 285));
+    etiqueta(QStringLiteral("Saldo:"), twipsRect(120, 6300, 1800, 285), negrita);
+    lblSaldo = valorEn("lblSaldo", twipsRect(2040, 6300, 1560, 285));
+
+    cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
+                           twipsRect(3720, 6000, 1620, 540));
+    cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel, y Exporta los datos aqui mostrados"));
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5460, 6000, 1500, 540));
+    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en pantalla"));
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Salir"), twipsRect(7080, 6000, 1500, 540));
+    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    connect(cmdOk, &QPushButton::clicked, this, &frmTransCuenta::cmdOk_Click);
+    connect(cmdToExcel, &QPushButton::clicked, this, &frmTransCuenta::cmdToExcel_Click);
+    connect(cmdSalir, &QPushButton::clicked, this, &frmTransCuenta::CmdSalir_Click);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(twipsRect(0, 6825, 8700, 390));
+    setFocusHint(txtCuenta, StatusBar1, QStringLiteral("Ingrese el codigo de la cuenta contable a consultar."));
+    setFocusHint(txtFecha1, StatusBar1,
+                 QStringLiteral("Ingrese la fecha desde la cual desea las transacciones. Preferiblemente el 1ero del mes"));
+    setFocusHint(txtFecha2, StatusBar1, QStringLiteral("Ingrese la fecha hasta la cual desea las transacciones"));
+    txtCuenta->installEventFilter(this);
+
+    FormatGrid();
+}
+
+void frmTransCuenta::FormatGrid() { Estados::FormateaGrid(DataGrid1, columnas()); }
+
+void frmTransCuenta::Form_Activate() { Retorno::pasteWaitingAccount(this); }
+
+bool frmTransCuenta::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtCuenta && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmTransCuenta::cmdOk_Click()
+{
+    const QString code = txtCuenta->text();
+    if (code.trimmed().isEmpty())
+        return;
+    const QDate desde = Estados::LeeCajaFecha(txtFecha1);
+    const QDate hasta = Estados::LeeCajaFecha(txtFecha2);
+    if (!desde.isValid() || !hasta.isValid()) {
+        MsgBox(kFechaInvalida);
+        return;
+    }
+    MovimientosCuenta::Resultado r;
+    try {
+        WaitCursor reloj;
+        r = MovimientosCuenta::Calcula(code, desde, hasta);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    lista_ = r.lineas;
+    lblSaldoAnterior->setText(r.saldoAnterior.format(kMoney));
+    lblDebitos->setText(r.debitos.format(kMoney));
+    lblCreditos->setText(r.creditos.format(kMoney));
+    FormatGrid();
+    Estados::LlenaGrid(DataGrid1, columnas(), lista_);
+    lblSaldo->setText(r.saldo().format(kMoney));
+    lblMovimiento->setText(r.movimiento().format(kMoney));
+}
+
+void frmTransCuenta::cmdToExcel_Click()
+{
+    Estados::MarcoHoja m;
+    m.nombreLibro = QStringLiteral("Transacciones por Cuenta");
+    m.titulo = QStringLiteral("TRANSACCIONES POR CUENTA");
+    m.lineaA4 = QStringLiteral("Cuenta: ") + txtCuenta->text();
+    m.primeraFila = 7;
+    m.encabezados = {QStringLiteral("Partida #"), QStringLiteral("Tipo Doc."), QStringLiteral("Num. Doc"),
+                     QStringLiteral("Descripcion de Partida"), QStringLiteral("Fecha"), QStringLiteral("Debitos"),
+                     QStringLiteral("Creditos")};
+    m.formatos = {{QStringLiteral("F:G"), kMoney},
+                  {QStringLiteral("D"), QStringLiteral("@")},
+                  {QStringLiteral("E"), QStringLiteral("d \"de\" mmmm \"de\" yyyy")}};
+    m.ultimaColumnaAjuste = 7;
+    m.ultimaColumnaUnion = 7;
+    std::optional<QVector<Estados::FilaHoja>> filas;
+    try {
+        if (lista_.State()) {
+            QVector<Estados::Campo> campos;
+            for (const Estados::ColumnaGrid& c : columnas())
+                campos << c.campo;
+            filas = Estados::FilasDe(lista_, campos);
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
+    Estados::ExportaAExcel(m, filas);
+}
+
+void frmTransCuenta::CmdSalir_Click() { closeChildWindow(this); }

@@ -1,0 +1,73 @@
+#include "rptBalComprob.h"
+
+#include "platform/print/ReportPreview.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+
+rptBalComprob::rptBalComprob()
+{
+    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
+    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
+    const ReportFont columna{QStringLiteral("Arial"), 8.25, true};
+    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const QString money = QStringLiteral("#,##0.00");
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Balance de Comprobación");
+    l.width = 9390;
+    l.margins = {800, 1440, 800, 1440};
+    l.font = {QStringLiteral("Arial"), 8.25};
+
+    l.reportHeader(QStringLiteral("Sección4"), 0);
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1980);
+    ph.label("lblNombreAlcaldia", {}, {2268, 0, 5355, 270}, titulo, ReportAlign::Center);
+    ph.label("Etiqueta1", QStringLiteral("Balance de Comprobación"), {3195, 345, 3240, 285}, subtitulo, ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {2250, 750, 5355, 240}, columna, ReportAlign::Center);
+    ph.label("Etiqueta2", "Cod. Cuenta", {30, 1515, 945, 450}, columna, ReportAlign::Center);
+    ph.label("Etiqueta3", "Nombre de Cuenta", {1485, 1695, 2370, 270}, columna);
+    ph.label("Etiqueta4", "Saldo Anterior", {4140, 1425, 1140, 555}, columna, ReportAlign::Center);
+    ph.label("Etiqueta5", QStringLiteral("Débitos"), {5460, 1710, 1140, 270}, columna, ReportAlign::Right);
+    ph.label("Etiqueta6", QStringLiteral("Créditos"), {6780, 1710, 1140, 270}, columna, ReportAlign::Right);
+    ph.label("Etiqueta7", "Saldo Actual", {8280, 1470, 1050, 495}, columna, ReportAlign::Center);
+
+    ReportSection& d = l.detail(QStringLiteral("Sección1"), 270);
+    d.field("txtCtaContable", "CtaContable", {15, 0, 1380, 255});
+    d.field("txtNombreCta", "NombreCta", {1485, 0, 2325, 255});
+    d.field("txtSaldoAnterior", "SaldoAnterior", {3990, 15, 1275, 240}, money, {}, ReportAlign::Right);
+    d.field("txtDebitoMensual", "DebitoMensual", {5370, 0, 1200, 255}, money, {}, ReportAlign::Right);
+    d.field("txtCreditoMensual", "CreditoMensual", {6750, 15, 1230, 255}, money, {}, ReportAlign::Right);
+    d.field("txtSaldo", "Saldo", {8160, 0, 1170, 255}, money, {}, ReportAlign::Right);
+
+    ReportSection& pf = l.pageFooter(QStringLiteral("Sección3"), 720);
+    pf.label("Etiqueta8", "%d", {15, 300, 1440, 240}, pie);
+    pf.label("lblNombreModulo", {}, {1605, 285, 6435, 285}, pie, ReportAlign::Center);
+    pf.label("Etiqueta9", QStringLiteral("Pág."), {8235, 300, 570, 270}, pie, ReportAlign::Right);
+    pf.label("Etiqueta10", "%p", {8940, 315, 390, 240}, pie);
+
+    ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 555);
+    rf.label("Etiqueta11", "T o t a l :", {1725, 225, 1680, 270}, columna, ReportAlign::Right);
+    rf.label("lblSaldoAnterior", {}, {3960, 225, 1305, 240}, columna, ReportAlign::Right);
+    rf.label("lblSaldoDebitos", {}, {5355, 225, 1275, 240}, columna, ReportAlign::Right);
+    rf.label("lblSaldoCreditos", {}, {6750, 225, 1200, 240}, columna, ReportAlign::Right);
+    rf.label("lblSaldoActual", {}, {8160, 225, 1170, 240}, columna, ReportAlign::Right);
+}
+
+void rptBalComprob::Activate()
+{
+    const QString money = QStringLiteral("#,##0.00");
+    setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
+    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("Datos de ") + Utilities::MesDelAnio(ParametrosReporte.dFechaReporte));
+    setCaption(QStringLiteral("lblSaldoAnterior"), cSaldoAnterior.format(money));
+    setCaption(QStringLiteral("lblSaldoDebitos"), cSldoDebitos.format(money));
+    setCaption(QStringLiteral("lblSaldoCreditos"), cSaldoCreditos.format(money));
+    setCaption(QStringLiteral("lblSaldoActual"), cSaldoActual.format(money));
+}
+
+PrintedDocument rptBalComprob::layOut()
+{
+    Activate();
+    return BandedReport::layOut();
+}
+
+ReportPreview* rptBalComprob::Show() { return ReportPreview::open(layOut()); }
