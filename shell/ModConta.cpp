@@ -249,4 +249,10 @@ QString NombreCuenta(const QString& code)
     return rs.text(QStringLiteral("NombreCta"));
 }
 
+QString SangriaNivel(quint8 nivel, const QString& nombre)
+{
+    const int blancos = nivel <= 1 ? 0 : 2 * (qMin<int>(nivel, 5) - 1);
+    return QString(blancos, QLatin1Char(' ')) + nombre;
+}
+
 } // namespace ModConta

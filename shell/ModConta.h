@@ -135,4 +135,11 @@ void ReversaPartidaInicial(Connection& con, qint64 partSequencial);
 // ("" when it has none). Reads on ConConta; errors reach the caller.
 QString NombreCuenta(const QString& codigo);
 
+// An account name indented by the account's level for a report line: level 1
+// keeps the name, levels 2 to 5 put 2, 4, 6 and 8 blanks before it. A level
+// 0 account (created since the last recalculation of levels) keeps its name
+// unindented and one deeper than 5 gets eight blanks, so no account shown in
+// a report loses its name.
+QString SangriaNivel(quint8 nivel, const QString& nombre);
+
 } // namespace ModConta

@@ -2,6 +2,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/forms/Forms.h"
+#include "shell/ModConta.h"
 #include "shell/Utilities.h"
 
 #include <QCheckBox>
@@ -285,4 +286,15 @@ TEST_F(UtilitiesDb, RecordMovesStopAtTheEndsAndSaySo)
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_NE(boxes.shown()[0].text, last);
     EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
+}
+
+TEST(ModContaSangria, IndentsByLevelAndNeverLosesTheName)
+{
+    const struct {
+        quint8 nivel;
+        const char* esperado;
+    } casos[] = {{0, "Caja"}, {1, "Caja"}, {2, "  Caja"}, {3, "    Caja"},
+                 {4, "      Caja"}, {5, "        Caja"}, {6, "        Caja"}, {7, "        Caja"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(ModConta::SangriaNivel(c.nivel, QStringLiteral("Caja")), QLatin1String(c.esperado)) << int(c.nivel);
 }
