@@ -83,9 +83,11 @@ TEST_F(MainWindowDb, LevelsEnableMenusItemsAndButtons)
         EXPECT_EQ(w->item("mnuParametro")->isEnabled(), k.parametros) << k.level;
         for (const char* i : {"mnuCierreMensual", "mnuCierreAnual", "mnuReversion"})
             EXPECT_EQ(w->item(i)->isVisible(), k.shown.contains(QLatin1String(i))) << k.level << " " << i;
-        for (int b = 1; b <= 8; ++b)
-            if (b != 3)
+        for (int b = 1; b <= 8; ++b) {
+            if (b != 3) {
                 EXPECT_EQ(w->toolButton(b)->isEnabled(), k.buttons.contains(b)) << k.level << " button " << b;
+            }
+        }
         // Items hidden in the design stay hidden whatever the level.
         for (const char* i : {"mnuMayorizar", "mnuDesmayoriza", "mnuSep4", "mnuMovPendientes", "mnuMoneda"})
             EXPECT_FALSE(w->item(i)->isVisible()) << i;
@@ -135,8 +137,9 @@ TEST_F(MainWindowDb, WindowsNotBuiltYetSayWhyAndWindowsOpenOnce)
     boxes.clear();
     mdi->item("CmdInv")->trigger();
     EXPECT_EQ(WindowRegistry::instance().requested().last(), QStringLiteral("FrmInventario"));
-    if (!WindowRegistry::instance().has("FrmInventario"))
+    if (!WindowRegistry::instance().has("FrmInventario")) {
         EXPECT_EQ(boxes.texts(), QStringList{"Opción no disponible todavía."});
+    }
 
     // A built window opens once; asking again brings the same one forward.
     mdi->item("CBanco")->trigger();
