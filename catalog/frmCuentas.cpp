@@ -535,6 +535,7 @@ bool frmCuentas::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == txtCtaMayor && k->key() == Qt::Key_F5) {
+            Retorno::recuerdaControl(txtCtaMayor);
             WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
             return true;
         }

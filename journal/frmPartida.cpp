@@ -556,7 +556,13 @@ bool frmPartida::ValidaEncabezado(int tabIndex)
     return true;
 }
 
-void frmPartida::Form_Activate() { Retorno::pasteWaitingAccount(this); }
+void frmPartida::Form_Activate()
+{
+    const bool alEditor = (byModo == Nuevo || byModo == Modifica) && txtFlex->isVisible() &&
+                          Retorno::activeControl(this) == txtFlex && colEditor == 0;
+    if (Retorno::pasteWaitingAccount(this) && alEditor)
+        tomaCuentaElegida();
+}
 
 bool frmPartida::eventFilter(QObject* watched, QEvent* event)
 {
@@ -606,8 +612,10 @@ bool frmPartida::eventFilter(QObject* watched, QEvent* event)
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->key() == Qt::Key_B && (k->modifiers() & Qt::ControlModifier))
                 BorraLinea();
-            else if (k->key() == Qt::Key_F5)
+            else if (k->key() == Qt::Key_F5) {
+                Retorno::recuerdaControl(txtFlex);
                 WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
+            }
             break;
         }
         default:

@@ -209,5 +209,14 @@ private:
     int colEditor = -1;
     // A line check's message kept in view once the editor has been left.
     QString avisoPendiente;
+    // How the account check went when the editor last left an account cell.
+    enum class CuentaRevisada { No, Aceptada, Rechazada, Vacia };
+    CuentaRevisada cuentaRevisada = CuentaRevisada::No;
+    // Gives the editor the keyboard focus now and once more when the event
+    // loop is back, after a message box has handed the focus elsewhere.
+    void enfocaEditor();
+    // A code picked in the lookup list while the editor stood on an account
+    // cell: it goes into the cell and is checked as if typed and left with Tab.
+    void tomaCuentaElegida();
     bool ubicada = false;
 };

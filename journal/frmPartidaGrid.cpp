@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -214,9 +215,11 @@ void frmPartida::FlexGotFocus()
     }
     if (col < 0)
         col = ColCuenta;
+    bool avisado = false;
     if (col == ColNombre) {
         MsgBox(QStringLiteral("El campo de la descripción no puede modificarse."));
         col = ColCuenta;
+        avisado = true;
     }
     Flex->setCurrentCell(fila, col);
     const QModelIndex indice = Flex->model()->index(fila, col);
@@ -229,10 +232,44 @@ void frmPartida::FlexGotFocus()
     txtFlex->show();
     txtFlex->raise();
     txtFlex->setText(celda(fila, col));
+    if (avisado)
+        enfocaEditor();
+    else if (txtFlex->hasFocus())
+        txtFlexGotFocus();
+    else
+        txtFlex->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPartida::enfocaEditor()
+{
     if (txtFlex->hasFocus())
         txtFlexGotFocus();
     else
         txtFlex->setFocus(Qt::OtherFocusReason);
+    // A message box closed just now gives the focus back to whatever had it
+    // before; the editor takes it again once that has happened.
+    QTimer::singleShot(0, txtFlex, [this] {
+        if (txtFlex->isVisible() && (byModo == Nuevo || byModo == Modifica) && !txtFlex->hasFocus() &&
+            (!QApplication::focusWidget() || isAncestorOf(QApplication::focusWidget()) ||
+             QApplication::focusWidget()->window() == window()))
+            txtFlex->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void frmPartida::tomaCuentaElegida()
+{
+    if (filaEditor < 0 || filaEditor >= Flex->rowCount())
+        return;
+    guardaEditor();
+    Flex->setCurrentCell(filaEditor, ColCuenta);
+    // Accepted: the name is in its column and the editor goes on to the
+    // debit; refused: the editor stays on the account, with the reason shown.
+    if (ValidaCuenta())
+        Flex->setCurrentCell(filaEditor, ColDebito);
+    else
+        Flex->setCurrentCell(filaEditor, ColCuenta);
+    FlexGotFocus();
+    enfocaEditor();
 }
 
 void frmPartida::txtFlexGotFocus()
@@ -266,8 +303,14 @@ void frmPartida::txtFlexValidate()
         return;
     guardaEditor();
     Flex->setCurrentCell(filaEditor, colEditor);
+    cuentaRevisada = CuentaRevisada::No;
     if (colEditor == ColCuenta) {
-        ValidaCuenta();
+        if (celda(filaEditor, ColCuenta).trimmed().isEmpty()) {
+            ValidaCuenta();
+            cuentaRevisada = CuentaRevisada::Vacia;
+        } else {
+            cuentaRevisada = ValidaCuenta() ? CuentaRevisada::Aceptada : CuentaRevisada::Rechazada;
+        }
         return;
     }
     // A positive debit with no credit ends the line: the Tab that follows
@@ -283,7 +326,25 @@ void frmPartida::txtFlexValidate()
 // next line (added when it is the last).
 void frmPartida::txtFlexLostFocus(bool conTab)
 {
-    if (conTab && Flex->rowCount() > 0) {
+    const CuentaRevisada cuenta = cuentaRevisada;
+    cuentaRevisada = CuentaRevisada::No;
+    if (conTab && cuenta == CuentaRevisada::Vacia) {
+        // An empty account cell ends the lines: the focus stays on "Acepta",
+        // where the account check put it.
+        if (!avisoPendiente.isEmpty())
+            StatusBar->showMessage(avisoPendiente);
+        else
+            StatusBar->clearMessage();
+        avisoPendiente.clear();
+        return;
+    }
+    if (conTab && cuenta == CuentaRevisada::Rechazada) {
+        // A refused account keeps the editor on its cell, the reason in
+        // view, for the code to be typed again.
+        Flex->setCurrentCell(filaEditor, ColCuenta);
+        FlexGotFocus();
+        enfocaEditor();
+    } else if (conTab && Flex->rowCount() > 0) {
         int fila = std::max(0, Flex->currentRow());
         const int col = Flex->currentColumn();
         if (col < byUltimaColumna) {

@@ -4,6 +4,7 @@
 #include "Inicio.h"
 #include "ModConta.h"
 #include "Ventanas.h"
+#include "catalog/RetornoSeleccion.h"
 #include "frmSplashVELKO.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
@@ -306,6 +307,9 @@ void frmMDI::Toolbar1_ButtonClick(int index)
     if (index < 1 || index > 8 || index == 3)
         return;
     const ToolRow& t = kTools[index - 1];
+    // The account list hands its pick to the box that had the focus.
+    if (index == 1)
+        Retorno::recuerdaControl(QApplication::focusWidget());
     if (t.window)
         showWindow(QString::fromLatin1(t.window));
     else

@@ -20,6 +20,10 @@ void WindowRegistry::add(const QString& name, Factory factory)
 QWidget* WindowRegistry::find(const QString& name) const
 {
     const QPointer<QWidget> w = open_.value(name);
+    // A window shown on its own (no main window to hold it) and closed since
+    // is gone for the user, though the object may live on.
+    if (w && w->isWindow() && !w->isVisible() && !loaded_.contains(name))
+        return nullptr;
     return w.data();
 }
 
