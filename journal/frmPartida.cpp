@@ -58,10 +58,9 @@ QLineEdit* caja(QWidget* parent, const char* name, const QRect& r)
 }
 
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
-const int kLargoDescripcion = 150;
-// NumDocumento is 50 characters wide on the server: longer numbers would be
-// refused there and cut nowhere else, so the box keeps both engines alike.
-const int kLargoNumero = 50;
+// The boxes take no more than the journal routines store.
+const int kLargoDescripcion = Partidas::kLargoDescripcion;
+const int kLargoNumero = Partidas::kLargoNumero;
 } // namespace
 
 frmPartida::frmPartida(QWidget* parent)
@@ -539,6 +538,11 @@ bool frmPartida::ValidaEncabezado(int tabIndex)
     if (tabIndex == 3)
         return !bErrorEncabezado;
     const QString tipo = boundValue(DC).toString().trimmed();
+    // Without a type there is no entry to save, nor a document to compare.
+    if (tipo.isEmpty()) {
+        MsgBox(Partidas::kSinTipo);
+        return false;
+    }
     const qint64 propia = byModo == Modifica ? llaveCargada() : 0;
     // A modified entry that keeps its type and number creates no new
     // duplicate: entries written by the transfers may already share them.

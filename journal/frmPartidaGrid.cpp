@@ -463,9 +463,8 @@ void frmPartida::BorraLinea()
 }
 
 // Every line is checked again before a save, as the walk through the grid
-// checks it, so that a line left by a click is never written unchecked. What
-// a loaded line still holds as it was stored is not judged again: an entry
-// written by a transfer keeps a line whose account has since left the chart.
+// checks it, so that a line left by a click, or a loaded line whose account
+// has stopped taking entries, is never written unchecked.
 bool frmPartida::revisaLineas()
 {
     for (int fila = 0; fila < Flex->rowCount(); ++fila) {
@@ -485,15 +484,18 @@ bool frmPartida::revisaLineas()
         const bool montosCargados = cuentaCargada && it->data(kDebitoCargado).toString() == celda(fila, ColDebito) &&
                                     it->data(kCreditoCargado).toString() == celda(fila, ColCredito);
         QString rechazo;
-        if (!cuentaCargada) {
-            const Recordset rs = con().Execute(QStringLiteral("select Operable from Catalogo where CtaContable = ?"),
-                                               {sinBlancosFinales(codigo)});
-            if (rs.isEOF())
-                rechazo = kCuentaNoEncontrada + QStringLiteral(": ") + codigo;
-            else if (!rs.isNull(QStringLiteral("Operable")) && rs.integer(QStringLiteral("Operable")) == 0)
-                rechazo = kNoOperable;
-        }
-        if (rechazo.isEmpty() && !montosCargados) {
+        const Recordset rs = con().Execute(QStringLiteral("select Operable from Catalogo where CtaContable = ?"),
+                                           {sinBlancosFinales(codigo)});
+        // A loaded line left as it was stored, on an account that has since
+        // left the chart, is kept as it is: an entry of a transfer may hold
+        // one. Every other line is judged as a typed one.
+        if (rs.isEOF() && montosCargados)
+            continue;
+        if (rs.isEOF())
+            rechazo = kCuentaNoEncontrada + QStringLiteral(": ") + codigo;
+        else if (!rs.isNull(QStringLiteral("Operable")) && rs.integer(QStringLiteral("Operable")) == 0)
+            rechazo = kNoOperable;
+        if (rechazo.isEmpty()) {
             bool excesoD = false, excesoC = false;
             const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD);
             const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC);

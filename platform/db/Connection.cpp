@@ -137,12 +137,14 @@ void Connection::applyCommandTimeout()
             sqlite3_busy_timeout(handle, commandTimeoutSeconds_ * 1000);
         return;
     }
-    // Both in milliseconds: a statement that runs longer, or waits longer for
-    // a row or table another session holds, fails instead of hanging.
+    // In milliseconds: a statement that waits longer for a row or table
+    // another session holds, or runs longer, fails instead of hanging. The
+    // statement's own limit has half a second more, so that a wait for a lock
+    // is reported as such rather than as a slow statement.
     QSqlQuery q(db);
-    const QString ms = QString::number(qint64(commandTimeoutSeconds_) * 1000);
-    q.exec(QStringLiteral("SET statement_timeout = ") + ms);
-    q.exec(QStringLiteral("SET lock_timeout = ") + ms);
+    const qint64 ms = qint64(commandTimeoutSeconds_) * 1000;
+    q.exec(QStringLiteral("SET lock_timeout = ") + QString::number(ms));
+    q.exec(QStringLiteral("SET statement_timeout = ") + QString::number(ms + 500));
 }
 
 void Connection::Close()

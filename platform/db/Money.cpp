@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 MoneyOverflow::MoneyOverflow()
     : DbError(QStringLiteral("El importe excede el máximo que se puede registrar (999,999,999,999,999.9999)."))
@@ -39,11 +41,18 @@ Money Money::fromUnits(int64_t units) { return fromRawWide(__int128(units) * kSc
 
 Money Money::fromDouble(double d)
 {
-    const double scaled = std::round(d * double(kScale));
-    // Beyond 10^19 ten-thousandths (or not a number) no money column holds it.
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e19)
+    // Beyond 10^15 (or not a number) no money column holds it.
+    if (!std::isfinite(d) || std::fabs(d) >= 1e15)
         throw MoneyOverflow();
-    return fromRawWide(__int128(scaled));
+    // A REAL keeps fifteen significant digits of the amount written into it;
+    // read through those digits, a large amount comes back as it was written
+    // where multiplying by 10,000 in binary would miss its last digits.
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", d);
+    if (!std::strchr(text, 'e'))
+        if (const std::optional<Money> m = parse(QLatin1String(text)))
+            return *m;
+    return fromRawWide(__int128(std::round(d * double(kScale))));
 }
 
 int64_t Money::raw() const
