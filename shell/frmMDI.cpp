@@ -154,6 +154,7 @@ frmMDI::frmMDI(QWidget* parent)
     setObjectName(QStringLiteral("frmMDI"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("VELKO - Contabilidad General"));
+    setWindowIcon(programIcon());
     area_ = new QMdiArea(this);
     area_->setObjectName(QStringLiteral("mdiArea"));
     area_->setBackground(bgrColor(0x00FFE7E3));
@@ -196,6 +197,7 @@ QMdiSubWindow* frmMDI::addChild(QWidget* child)
         flags |= Qt::WindowCloseButtonHint;
     QMdiSubWindow* sub = area_->addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(programIcon());
     child->show();
     sub->adjustSize();
     placeWindow(child);
@@ -584,4 +586,6 @@ void frmMDI::closeEvent(QCloseEvent* e)
 {
     area_->closeAllSubWindows();
     e->accept();
+    // With the main window gone the program ends.
+    Inicio::TerminaPrograma();
 }

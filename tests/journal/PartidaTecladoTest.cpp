@@ -226,12 +226,15 @@ TEST_F(PartidaTecladoDb, AfterTheDescriptionMessageTheKeysLandInTheAccountCell)
     w->Flex->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(editor(), std::make_pair(0, 0));
     QString mostrado;
-    QTimer::singleShot(50, [&] {
-        if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            mostrado = caja->text();
-            caja->buttons().first()->click();
-        }
+    QTimer respuesta;
+    QObject::connect(&respuesta, &QTimer::timeout, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* caja = qobject_cast<QMessageBox*>(t); caja && caja->isVisible()) {
+                mostrado = caja->text();
+                caja->buttons().first()->click();
+            }
     });
+    respuesta.start(20);
     // A click on the description column of the line.
     w->Flex->setFocus(Qt::MouseFocusReason);
     w->Flex->setCurrentCell(0, 1);
