@@ -265,8 +265,13 @@ void frmPartida::construyePanelLista()
     Listadescri->setHeaderLabels({QStringLiteral("Fecha"), QStringLiteral("Partida"), QStringLiteral("Documento"),
                                   QStringLiteral("Descripción "), QStringLiteral("Sq")});
     const int anchos[] = {1041, 850, 840, 1701};
-    for (int i = 0; i < 4; ++i)
-        Listadescri->setColumnWidth(i, twipsToPixels(anchos[i]));
+    for (int i = 0; i < 4; ++i) {
+        // A heading wider than its designed column in this font ("Documento")
+        // gets the room it needs.
+        const int titulo = Listadescri->header()->fontMetrics().horizontalAdvance(Listadescri->headerItem()->text(i)) +
+                           2 * Listadescri->header()->style()->pixelMetric(QStyle::PM_HeaderMargin) + 6;
+        Listadescri->setColumnWidth(i, std::max(twipsToPixels(anchos[i]), titulo));
+    }
     Listadescri->setColumnHidden(4, true);
     Listadescri->setRootIsDecorated(false);
     Listadescri->setStyleSheet(QStringLiteral("font: 8pt 'Arial';"));

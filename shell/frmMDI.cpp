@@ -142,7 +142,8 @@ const ToolRow kTools[8] = {
     {"Transacciones por cuenta", nullptr, 3, "Transacciones por Cuenta", false, QStyle::SP_FileDialogContentsView},
     {"Balance de comprobacion", nullptr, 6, "Balance de Comprobación", false, QStyle::SP_DialogApplyButton},
     {"Estado de resultado", nullptr, 8, "Estado de Resultados", true, QStyle::SP_ArrowUp},
-    {"Balance General", nullptr, 7, "Balance General", true, QStyle::SP_DriveHDIcon},
+    // An icon drawn in full colour: a greyish one reads as a disabled button.
+    {"Balance General", nullptr, 7, "Balance General", true, QStyle::SP_FileDialogInfoView},
 };
 
 const int kPanelWidths[5] = {5292, 2540, 2540, 2540, 3881};

@@ -1,5 +1,7 @@
 #include "DbFixture.h"
 
+#include "platform/forms/Forms.h"
+
 #include "platform/forms/WindowRegistry.h"
 #include "shell/Inicio.h"
 #include "shell/frmLogon.h"
@@ -148,6 +150,10 @@ TEST_F(MainWindowDb, WindowsNotBuiltYetSayWhyAndWindowsOpenOnce)
     mdi->item("CBanco")->trigger();
     EXPECT_EQ(WindowRegistry::instance().find("FrmCajaBanco"), first);
     EXPECT_EQ(mdi->mdiArea()->subWindowList().size(), 1);
+    // It carries the program's icon, as the main window does, not the toolkit's.
+    const QImage programa = programIcon().pixmap(16).toImage();
+    EXPECT_EQ(mdi->mdiArea()->subWindowList().first()->windowIcon().pixmap(16).toImage(), programa);
+    EXPECT_EQ(mdi->windowIcon().pixmap(16).toImage(), programa);
 }
 
 TEST_F(MainWindowDb, LoginAppliesTheLevelOnlyAfterTheLoadAndAFailedLoadLeavesTheDesign)
