@@ -11,9 +11,9 @@ namespace Partidas {
 
 namespace {
 
-// The server compared texts ignoring trailing blanks; codes and document
-// numbers are stored and compared without them so that comparisons keep
-// that meaning on both engines.
+// Codes and document numbers are stored and compared without trailing
+// blanks: the other modules that share the tables compare them ignoring such
+// blanks, and so every comparison means the same on both engines.
 QString sinBlancosFinales(const QString& s)
 {
     QString t = s;

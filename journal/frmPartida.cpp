@@ -612,8 +612,8 @@ bool frmPartida::eventFilter(QObject* watched, QEvent* event)
             const QVariant causa = siguiente->property("causesValidation");
             if (!causa.isValid() || causa.toBool())
                 txtFlexValidate();
-            // The Tab key is known from why the focus left (the old program
-            // asked the keyboard whether Tab was down).
+            // Whether Tab moved the focus on is known from why the focus
+            // left: the walk through a line follows Tab only.
             txtFlexLostFocus(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
             break;
         }
