@@ -111,15 +111,19 @@ frmParametros::frmParametros(QWidget* parent)
         auto* label = new QLabel(QString::fromUtf8(caption), Frame1);
         QRect rotulo = twipsRect(labelX, y, labelW, 285);
         QRect caja = twipsRect(boxX, y, boxW, 315);
-        // A caption longer than its place in the window's font (as "Cuenta
-        // Utilidad Años Anteriores:" is) pushes its box to the right, never
-        // under the left column, so it is read whole.
-        const int falta = label->fontMetrics().horizontalAdvance(label->text()) + 4 - rotulo.width();
+        // The longest caption of its column ("Cuenta Utilidad Años
+        // Anteriores:") is read whole in the window's font: the captions
+        // reach left as far as the left column allows and the boxes of the
+        // column move right by what is still missing, all alike.
+        label->ensurePolished();
+        const char* masLargo = col == 0 ? kSeqPartida : kCtaNeto;
+        const int falta =
+            label->fontMetrics().horizontalAdvance(QString::fromUtf8(masLargo)) + 8 - rotulo.width();
         if (falta > 0) {
             const int haciaIzquierda = std::min(falta, std::max(0, rotulo.left() - twipsToPixels(3690)));
-            rotulo.setLeft(rotulo.left() - haciaIzquierda);
             const int haciaDerecha = falta - haciaIzquierda;
-            rotulo.translate(haciaDerecha, 0);
+            rotulo.setLeft(rotulo.left() - haciaIzquierda);
+            rotulo.setRight(rotulo.right() + haciaDerecha);
             caja.setLeft(caja.left() + haciaDerecha);
         }
         label->setGeometry(rotulo);
