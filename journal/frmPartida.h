@@ -129,8 +129,9 @@ public:
 
     // The value of an amount cell at two decimals: an empty cell, or text
     // that is not a number, counts 0. excedido tells a number too large for
-    // an amount.
-    static Money ValorCelda(const QString& texto, bool* excedido = nullptr);
+    // an amount; malformado a text that is no amount as typed (a comma out of
+    // the thousands' places, "12,34" or "1.234,56").
+    static Money ValorCelda(const QString& texto, bool* excedido = nullptr, bool* malformado = nullptr);
 
 signals:
     // The grid's audible warning (an account missing from the chart).

@@ -33,6 +33,9 @@ const QString kSinValor = QStringLiteral("Debe ingresarle un valor a la transacc
 const QString kSinCuenta = QStringLiteral("Una transacción con valores debe tener una cuenta contable.");
 const QString kValorExcesivo =
     QStringLiteral("El valor de la transacción es demasiado grande. El máximo es 999,999,999,999.99.");
+const QString kValorMalformado = QStringLiteral(
+    "El valor de la transacción no es válido: use el punto para los decimales y la coma sólo para separar los miles "
+    "(1,234.56).");
 const QString kFormatoMonto = QStringLiteral("#,##0.00");
 const int kLargoEditor = 20;
 
@@ -163,22 +166,29 @@ void frmPartida::ponCelda(int fila, int columna, const QString& texto)
         Flex->setItem(fila, columna, new QTableWidgetItem(texto));
 }
 
-Money frmPartida::ValorCelda(const QString& texto, bool* excedido)
+Money frmPartida::ValorCelda(const QString& texto, bool* excedido, bool* malformado)
 {
     if (excedido)
         *excedido = false;
+    if (malformado)
+        *malformado = false;
     const std::optional<Money> m = Money::parse(texto);
     if (!m) {
-        // Digits beyond what money holds: a number, but no amount.
+        // Digits beyond what money holds: a number, but no amount. Commas
+        // out of their places: no amount as typed, never read some other way.
         QString t = texto.trimmed();
-        t.remove(QLatin1Char(','));
         if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
             t.remove(0, 1);
-        bool digitos = !t.isEmpty();
-        for (QChar c : t)
-            digitos = digitos && (c.isDigit() || c == QLatin1Char('.'));
-        if (excedido && digitos && t.count(QLatin1Char('.')) <= 1)
+        bool soloDigitos = !t.isEmpty(), algunDigito = false;
+        for (QChar c : t) {
+            soloDigitos = soloDigitos && (c.isDigit() || c == QLatin1Char('.'));
+            algunDigito = algunDigito || c.isDigit();
+        }
+        const bool numero = soloDigitos && algunDigito && t.count(QLatin1Char('.')) <= 1;
+        if (excedido && numero)
             *excedido = true;
+        else if (malformado && !numero && algunDigito)
+            *malformado = true;
         return Money();
     }
     const Money v = m->rounded(2);
@@ -411,11 +421,15 @@ bool frmPartida::ValidaValores()
     const int fila = Flex->currentRow();
     if (fila < 0)
         return false;
-    bool excesoD = false, excesoC = false;
-    const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD);
-    const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC);
+    bool excesoD = false, excesoC = false, malD = false, malC = false;
+    const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD, &malD);
+    const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC, &malC);
     if (excesoD || excesoC) {
         avisoLinea(kValorExcesivo, false);
+        return false;
+    }
+    if (malD || malC) {
+        avisoLinea(kValorMalformado, false);
         return false;
     }
     if (debito > Money() && credito > Money()) {
@@ -496,11 +510,13 @@ bool frmPartida::revisaLineas()
         else if (!rs.isNull(QStringLiteral("Operable")) && rs.integer(QStringLiteral("Operable")) == 0)
             rechazo = kNoOperable;
         if (rechazo.isEmpty()) {
-            bool excesoD = false, excesoC = false;
-            const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD);
-            const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC);
+            bool excesoD = false, excesoC = false, malD = false, malC = false;
+            const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD, &malD);
+            const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC, &malC);
             if (excesoD || excesoC)
                 rechazo = kValorExcesivo;
+            else if (malD || malC)
+                rechazo = kValorMalformado;
             else if (debito > Money() && credito > Money())
                 rechazo = kDebitoYCredito;
             else if (debito.isZero() && credito.isZero())

@@ -102,3 +102,26 @@ TEST_F(DescuaDb, UsersWhoMayNotEnterEntriesCannotDeleteThem)
     EXPECT_EQ(boxes.texts(), QStringList{"No tiene permiso para eliminar partidas."});
     EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 60").toInt(), 1);
 }
+
+TEST_F(DescuaDb, UnnumberedEntriesComeFirstAndAnEarlierMonthIsClearedWithItsAuditRow)
+{
+    // Numbered entries of February (closed) and the unnumbered ones of March.
+    auto money = [](const char* t) { return QVariant::fromValue(*Money::parse(t)); };
+    for (const auto& [key, numero, num] : {std::tuple{70, 5, "B-5"}, std::tuple{71, 3, "B-3"}}) {
+        con().ExecuteAction("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, FechaPartida, "
+                            "PosteadaDesde) VALUES (?, ?, 'PD', ?, ?, 'CG')", {key, numero, num, QDate(2026, 2, 10)});
+        con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                            "VALUES (?, '11100101', ?, 0)", {key, money("7.25")});
+    }
+    FrmDescua w;
+    EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"60", "61", "62", "71", "70", "", "64", "65"}))
+        << "entries without a number first, on every engine";
+    w.setTicked(5, true);   // 70, February: before the month in process
+    boxes.answer(MsgResult::Yes);
+    w.CmdEliminar->click();
+    EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 70").toInt(), 0);
+    EXPECT_EQ(con().scalar("select count(*) from Transaccion where PartSequencial = 70").toInt(), 0);
+    EXPECT_EQ(audit().scalar("select count(*) from Bitacora where CodAccion = 3 and NoDoc = 'B-5' "
+                             "and ValorActual = 7.25 and TipoDoc = 'P' and CodModulo = 'CG'").toInt(), 1);
+    EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"60", "61", "62", "71", "", "64", "65"}));
+}

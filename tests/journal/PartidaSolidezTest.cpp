@@ -195,3 +195,39 @@ TEST_F(PartidaSolidezDb, LoadedLinesAreJudgedAtAcceptaUnlessTheirAccountLeftTheC
     EXPECT_EQ(cuantas("select count(*) from Transaccion where PartSequencial = 70"), 4);
     EXPECT_EQ(cuantas("select count(*) from Transaccion where PartSequencial = 70 and CtaContable = '19999999'"), 1);
 }
+
+TEST_F(PartidaSolidezDb, TypedAmountsTakeACommaOnlyBetweenThousands)
+{
+    struct Case { const char* typed; const char* shown; const char* message; };
+    const Case cases[] = {
+        {"1,234.56", "1,234.56", nullptr},
+        {"1234.5", "1,234.50", nullptr},
+        {"12,34,5", nullptr, "El valor de la transacción no es válido"},
+        {"12,34", nullptr, "El valor de la transacción no es válido"},
+        {"1.234,56", nullptr, "El valor de la transacción no es válido"},
+        {"1234567890123456", nullptr, "El valor de la transacción es demasiado grande"},
+    };
+    for (const Case& c : cases) {
+        nueva("16/03/2026", "PD", "PD-960", "Montos", {{"51200101", c.typed, ""}});
+        w->Flex->setCurrentCell(0, 3);
+        estado.clear();
+        const bool paso = w->ValidaValores();
+        EXPECT_EQ(paso, c.message == nullptr) << c.typed;
+        if (c.shown) {
+            EXPECT_EQ(celda(0, 2), QString::fromUtf8(c.shown)) << c.typed;
+        } else {
+            EXPECT_TRUE(w->StatusBar->currentMessage().startsWith(QString::fromUtf8(c.message)))
+                << c.typed << ": " << w->StatusBar->currentMessage().toStdString();
+        }
+        if (!c.message)
+            continue;
+        // "Acepta" refuses the line as well, whatever way the cell was left.
+        ponLinea(1, {"11100201", "", "1234.56"});
+        boxes.clear();
+        w->cmdOk->click();
+        ASSERT_EQ(boxes.texts().size(), 1) << c.typed;
+        EXPECT_TRUE(boxes.texts()[0].startsWith(QString::fromUtf8(c.message))) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PD-960'"), 0);
+        w->cmdCancelar->click();
+    }
+}
