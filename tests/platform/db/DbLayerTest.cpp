@@ -353,3 +353,36 @@ TEST_F(DbLayerDb, TheConnectionTextOpensAPrivateConnectionToTheSamePlace)
     privada.setDataSource(DataSource::fromText(con().ConnectionString()));
     EXPECT_EQ(privada.scalar("SELECT count(*) FROM Documento").toInt(), con().scalar("SELECT count(*) FROM Documento").toInt());
 }
+
+TEST_F(DbLayerDb, AVersionOneDatabaseGetsSixtyFourBitKeysAndTheWaitingAuditTable)
+{
+    // As an earlier program left it: 32-bit keys, no waiting audit rows.
+    con().ExecuteAction("DROP TABLE BitacoraPendiente");
+    if (isPostgres())
+        for (const char* t : {"Partida", "Transaccion", "Temp1"})
+            con().ExecuteAction(QStringLiteral("ALTER TABLE %1 ALTER COLUMN PartSequencial TYPE INTEGER").arg(t));
+    con().ExecuteAction("UPDATE VelkoEsquema SET Version = 1");
+    con().ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                        "VALUES (7, 'PD', 'X', ?)", {QDate(2026, 3, 1)});
+
+    Schema::ensureAccounting(con());
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM BitacoraPendiente").toInt(), 0);
+    EXPECT_EQ(con().scalar("SELECT NumDocumento FROM Partida WHERE PartSequencial = 7").toString(), "X");
+    if (isPostgres()) {
+        Recordset tipos = con().Execute("SELECT table_name, data_type FROM information_schema.columns "
+                                        "WHERE table_schema = current_schema() AND column_name IN ('partsequencial', "
+                                        "'seqpartidaactual') ORDER BY table_name");
+        for (; !tipos.isEOF(); tipos.MoveNext())
+            EXPECT_EQ(tipos.text("data_type"), "bigint") << tipos.text("table_name").toStdString();
+    }
+    // A key beyond 32 bits is stored and read back whole.
+    const qint64 grande = 5000000000LL;
+    con().ExecuteAction("UPDATE ParametroCont SET SeqPartidaActual = ?", {grande});
+    con().ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                        "VALUES (?, 'PD', 'Y', ?)", {grande + 1, QDate(2026, 3, 1)});
+    con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, '1', 1, 0)",
+                        {grande + 1});
+    EXPECT_EQ(con().scalar("SELECT T.PartSequencial FROM Transaccion T INNER JOIN Partida P "
+                           "ON P.PartSequencial = T.PartSequencial WHERE P.NumDocumento = 'Y'").toLongLong(), grande + 1);
+}
