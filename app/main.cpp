@@ -7,6 +7,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VELKO"));
     QApplication::setApplicationName(QStringLiteral("velko"));
+    Inicio::CargaTraducciones();
     if (!Inicio::Main())
         return 1;
     return app.exec();

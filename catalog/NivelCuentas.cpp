@@ -14,8 +14,8 @@
 
 namespace {
 
-// Codes are stored right-trimmed, but older rows may still carry trailing
-// blanks; the server these rows came from ignored them when comparing.
+// Codes are stored right-trimmed, but rows written by other modules may
+// still carry trailing blanks, which those modules ignore when comparing.
 QString codigo(const QString& s)
 {
     QString t = s;

@@ -6,9 +6,24 @@ RetornoSeleccionT RetornoSeleccion;
 
 namespace Retorno {
 
+namespace {
+QPointer<QWidget>& controlRecordado()
+{
+    static QPointer<QWidget> c;
+    return c;
+}
+} // namespace
+
+void recuerdaControl(QWidget* control) { controlRecordado() = control; }
+
 QWidget* activeControl(QWidget* window)
 {
-    return window ? window->focusWidget() : nullptr;
+    if (!window)
+        return nullptr;
+    if (QWidget* w = window->focusWidget())
+        return w;
+    QWidget* recordado = controlRecordado();
+    return recordado && window->isAncestorOf(recordado) ? recordado : nullptr;
 }
 
 bool pasteWaitingAccount(QWidget* window)

@@ -18,8 +18,13 @@ struct RetornoSeleccionT {
 extern RetornoSeleccionT RetornoSeleccion;
 
 namespace Retorno {
-// The control of a window that has (or last had) the focus.
+// The control of a window that has (or last had) the focus: a window inside
+// the main window forgets its focused control once another child window has
+// taken the focus, so the control that had it when the lookup list opened is
+// remembered for it.
 QWidget* activeControl(QWidget* window);
+// Remembers the control that had the focus as a pick-up window opens.
+void recuerdaControl(QWidget* control);
 // A window that takes a waiting account on activation: when one waits and
 // its active control is a text box (plain or masked), the code goes there;
 // in every case the waiting code is emptied. Returns whether it was pasted.

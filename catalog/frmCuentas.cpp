@@ -367,8 +367,10 @@ bool frmCuentas::ValidarCampos(int tabIndex)
         MsgBox(QStringLiteral("Error en la cuenta de mayor, no puede ser la misma cuenta."));
         return false;
     }
-    // A parent below the account itself would close a loop in the tree.
-    if (modo_ == 2 && !parentCode.isEmpty()) {
+    // A parent below the account itself would close a loop in the tree; a new
+    // account may already have rows below it (rows that name its code as
+    // their parent), so this holds in both modes.
+    if (!parentCode.isEmpty()) {
         QSet<QString> seen;
         QString walk = parentCode;
         while (!walk.isEmpty() && !seen.contains(walk)) {
@@ -381,6 +383,25 @@ bool frmCuentas::ValidarCampos(int tabIndex)
                        .toString().trimmed();
         }
     }
+    // The totals of an account are also added up its parent chain: moving an
+    // account that has lines or totals under another parent would leave the
+    // old and the new ancestors' totals wrong (and an opening entry's
+    // reversal walks the chain as it stands).
+    if (modo_ == 2) {
+        const Recordset actual = con().Execute(
+            QStringLiteral("select CtaMayor, DebitoMensual, CreditoMensual, DebitoAcumulado, CreditoAcumulado "
+                           "from Catalogo where CtaContable = ?"), {code});
+        if (!actual.isEOF() && actual.text(QStringLiteral("CtaMayor")).trimmed() != parentCode) {
+            bool conSaldos = false;
+            for (const char* f : {"DebitoMensual", "CreditoMensual", "DebitoAcumulado", "CreditoAcumulado"})
+                conSaldos = conSaldos || !actual.money(QLatin1String(f)).isZero();
+            if (conSaldos ||
+                con().scalar(QStringLiteral("select count(*) from Transaccion where CtaContable = ?"), {code}).toInt() > 0) {
+                MsgBox(QStringLiteral("No puede cambiar la cuenta mayor de una cuenta con movimientos o saldos."));
+                return false;
+            }
+        }
+    }
     if (tabIndex == 3)
         return false;
     if (tabIndex == 0) {
@@ -388,7 +409,9 @@ bool frmCuentas::ValidarCampos(int tabIndex)
             MsgBox(QStringLiteral("Debe seleccionar el tipo de cuenta."));
             return false;
         }
-        if (chkOperable->isChecked() && modo_ == 2 &&
+        // Also for a new account: rows already naming its code as their
+        // parent would hang under an operable account.
+        if (chkOperable->isChecked() &&
             con().scalar(QStringLiteral("select count(*) from Catalogo where CtaMayor = ?"), {code}).toInt() > 0) {
             MsgBox(QStringLiteral("No puede marcar como operable una cuenta que tiene cuentas que dependen de ella."));
             return false;
@@ -535,6 +558,7 @@ bool frmCuentas::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == txtCtaMayor && k->key() == Qt::Key_F5) {
+            Retorno::recuerdaControl(txtCtaMayor);
             WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
             return true;
         }

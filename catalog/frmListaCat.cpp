@@ -7,8 +7,10 @@
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,8 @@ frmListaCat::frmListaCat(QWidget* parent)
     : QWidget(parent)
 {
     setupChildWindow(this, QStringLiteral("frmListaCat"), QStringLiteral("Listado de Catalogo de Cuentas"), 6615, 6405);
+    // The box the picked code is for: the one that had the focus as the list opened.
+    Retorno::recuerdaControl(QApplication::focusWidget());
 
     auto* Label1 = new QLabel(QStringLiteral("Buscar:"), this);
     Label1->setGeometry(twipsRect(120, 240, 855, 255));
@@ -50,6 +54,8 @@ frmListaCat::frmListaCat(QWidget* parent)
     // A double-click anywhere in the grid picks, or only closes the list
     // when it has no account.
     FlexCont->viewport()->installEventFilter(this);
+    // Enter on an account picks it, as a double-click does.
+    FlexCont->installEventFilter(this);
 
     FormatGrid();
     CargarCuentas();
@@ -119,6 +125,13 @@ bool frmListaCat::eventFilter(QObject* watched, QEvent* event)
     if (watched == FlexCont->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         FlexCont_DblClick();
         return true;
+    }
+    if (watched == FlexCont && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            FlexCont_DblClick();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

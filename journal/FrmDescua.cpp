@@ -106,7 +106,9 @@ void FrmDescua::CargaPartidas()
                 "Partida.NumDocumento, Partida.PartSequencial FROM Partida INNER JOIN Transaccion "
                 "ON Partida.PartSequencial = Transaccion.PartSequencial WHERE Partida.FechaPartida BETWEEN ? AND ? "
                 "GROUP BY Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento, Partida.PartSequencial "
-                "HAVING SUM(Transaccion.Debito - Transaccion.Credito) <> 0 ORDER BY Partida.NumPartida"),
+                "HAVING SUM(Transaccion.Debito - Transaccion.Credito) <> 0 "
+                // Entries not yet numbered first, on every engine.
+                "ORDER BY CASE WHEN Partida.NumPartida IS NULL THEN 0 ELSE 1 END, Partida.NumPartida"),
             {QDate(year, 1, 1), QDate(year, 12, 31)});
     GridBanco->setRowCount(0);
     auto cellsOf = [](const Recordset& r, const QString& saldo) {
@@ -158,37 +160,30 @@ void FrmDescua::CmdEliminar_Click()
         return;
     Connection& con = deConta().ConConta;
     const int rows = GridBanco->rowCount();
+    bool borradas = false;
     for (int row = 1; row <= rows; ++row) {
         const QString id = GridBanco->item(row - 1, 0) ? GridBanco->item(row - 1, 0)->text().trimmed() : QString();
         if (!isTicked(row) || id.isEmpty())
             continue;
         try {
-            // The journal window's own delete: one transaction per entry,
-            // the hand-over flags and an opening entry's posting put back.
-            const qint64 key = id.toLongLong();
-            Recordset before = con.Execute(
-                QStringLiteral("select Partida.NumDocumento, (select sum(Debito) from Transaccion "
-                               "where Transaccion.PartSequencial = Partida.PartSequencial) as Debitos "
-                               "from Partida where Partida.PartSequencial = ?"), {key});
-            if (before.isEOF())
-                continue;
-            const QString numero = before.text(QStringLiteral("NumDocumento"));
-            const Money debitos = before.money(QStringLiteral("Debitos"));
-            const Partidas::Resultado r = Partidas::Borra(con, key);
+            // The journal window's own delete, whatever the entry's month:
+            // this is where an unbalanced entry left in an earlier month is
+            // cleared. One transaction per entry with the hand-over flags, an
+            // opening entry's posting taken back and its audit row.
+            const Partidas::Resultado r = Partidas::BorraCualquierMes(con, id.toLongLong());
             if (!r.hecho) {
                 if (!r.rechazo.isEmpty())
                     MsgBox(r.rechazo);
                 continue;
             }
-            try {
-                Partidas::EscribeBitacora(deConta().ConBit, Partidas::Accion::Borrada, numero, debitos);
-            } catch (const DbError& e) {
-                MsgBox(e.description());
-            }
+            borradas = true;
         } catch (const DbError& e) {
             MsgBox(e.description());
         }
     }
+    QString motivo;
+    if (borradas && !Partidas::EntregaBitacora(con, deConta().ConBit, &motivo))
+        MsgBox(Partidas::MensajeBitacoraPendiente(Partidas::Accion::Borrada, motivo));
     try {
         FormatGrid();
         CargaPartidas();

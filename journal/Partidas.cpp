@@ -1,5 +1,7 @@
 #include "Partidas.h"
 
+#include <QDateTime>
+
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/Inicio.h"
@@ -9,9 +11,9 @@ namespace Partidas {
 
 namespace {
 
-// The server compared texts ignoring trailing blanks; codes and document
-// numbers are stored and compared without them so that comparisons keep
-// that meaning on both engines.
+// Codes and document numbers are stored and compared without trailing
+// blanks: the other modules that share the tables compare them ignoring such
+// blanks, and so every comparison means the same on both engines.
 QString sinBlancosFinales(const QString& s)
 {
     QString t = s;
@@ -115,11 +117,97 @@ Resultado rechazoMayoriza(const ModConta::RechazoMayoriza& motivo)
 
 bool esTipo(const QString& codigo, const QString& tipo) { return sinBlancosFinales(codigo) == tipo; }
 
+Money totalDebitos(const QVector<Linea>& lineas)
+{
+    Money total;
+    for (const Linea& l : lineas)
+        if (!l.cuenta.trimmed().isEmpty())
+            total += l.debito;
+    return total;
+}
+
+// The audit row of the change, written inside its transaction; it reaches
+// Bitacora once the change has committed. Amounts at two decimals, as the
+// audit table has always shown them.
+void anotaBitacora(Connection& con, Accion accion, const QString& numDocumento, Money valorActual,
+                   std::optional<Money> valorAnterior = std::nullopt)
+{
+    con.ExecuteAction(QStringLiteral("insert into BitacoraPendiente (CodModulo, Usuario, CodAccion, DirIp, Computadora, "
+                                     "NoDoc, TipoDoc, ValorActual, ValorAnterior, FechaRegistro) "
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {kOrigenContabilidad, SesionUsuario.sUsuario, int(accion), SesionUsuario.vDirIp.toString(),
+                       SesionUsuario.vComputadora.toString(), numDocumento, QStringLiteral("P"),
+                       dinero(valorActual.rounded(2)),
+                       valorAnterior ? dinero(valorAnterior->rounded(2)) : QVariant(),
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))});
+}
+
+Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
+{
+    return enTransaccion(con, [&]() -> Resultado {
+        const Recordset p = periodoBloqueado(con);
+        if (p.isEOF())
+            return rechazo(kSinParametros);
+        const Recordset partida = con.Execute(
+            QStringLiteral("select TipoDocumento, NumDocumento, FechaPartida, PosteadaDesde from Partida "
+                           "where PartSequencial = ?"),
+            {llave});
+        if (partida.isEOF())
+            return rechazo(kYaNoExiste);
+        const QDate fecha = partida.date(QStringLiteral("FechaPartida"));
+        if (revisaPeriodo) {
+            if (const QString fuera = fueraDelPeriodo(fecha, p, kEliminaAnterior);
+                fuera == kEliminaAnterior || fuera == kSinPeriodo)
+                return rechazo(fuera);
+        }
+        const QString tipo = partida.text(QStringLiteral("TipoDocumento"));
+        const QString origen = sinBlancosFinales(partida.text(QStringLiteral("PosteadaDesde")));
+        const QString numero = partida.text(QStringLiteral("NumDocumento"));
+        const Recordset suma = con.Execute(
+            QStringLiteral("select sum(Debito) as Total from Transaccion where PartSequencial = ?"), {llave});
+        const Money debitos = suma.isEOF() ? Money() : suma.money(QStringLiteral("Total"));
+        if (esTipo(tipo, kPartidaInicial))
+            ModConta::ReversaPartidaInicial(con, llave);
+        con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
+        con.ExecuteAction(QStringLiteral("delete from Partida where PartSequencial = ?"), {llave});
+        // The budget and treasury modules get back only what their own
+        // transfers turned into this entry: a hand-made entry that happens to
+        // carry a cheque's number and date leaves that cheque alone.
+        if (esTipo(tipo, kCheque) && origen == kOrigenPresupuesto)
+            con.ExecuteAction(QStringLiteral("update MovPresEgEnc set SentToCont = ? where ActaMovPresEg = ? "
+                                             "and TipoMovPresEg = ? and FechaMovPresEg = ?"),
+                              {0, numero, QStringLiteral("CK"), fecha});
+        if (esTipo(tipo, kRecibo) && origen == kOrigenTesoreria) {
+            bool numerico = false;
+            const qint64 recibo = numero.trimmed().toLongLong(&numerico);
+            // A number that is no receipt number names no receipt.
+            if (numerico)
+                con.ExecuteAction(QStringLiteral("update Recibo set SentToCont = ? where NumRecibo = ?"), {0, recibo});
+        }
+        anotaBitacora(con, Accion::Borrada, numero, debitos);
+        Resultado r;
+        r.hecho = true;
+        r.llave = llave;
+        return r;
+    });
+}
+
 } // namespace
 
 QString MensajeDuplicado(const QString& nombreTipo, const QString& numero)
 {
     return QLatin1Char(' ') + nombreTipo + QLatin1Char(' ') + numero + QStringLiteral(" ya existe. No puede haber duplicados.");
+}
+
+QString RevisaEncabezado(const QString& tipo, const QString& numero, const QString& descripcion)
+{
+    if (tipo.trimmed().isEmpty())
+        return kSinTipo;
+    if (sinBlancosFinales(numero).size() > kLargoNumero)
+        return kNumeroLargo;
+    if (descripcion.size() > kLargoDescripcion)
+        return kDescripcionLarga;
+    return {};
 }
 
 bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero, qint64 excepto)
@@ -132,6 +220,8 @@ bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero
 
 Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>& lineas)
 {
+    if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
+        return rechazo(falta);
     return enTransaccion(con, [&]() -> Resultado {
         // The counter moves first, in the statement that reads it back: the
         // parameter row stays locked until the commit, so no other
@@ -156,6 +246,7 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         insertaLineas(con, llave, lineas);
         if (ModConta::RechazoMayoriza motivo; esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo))
             return rechazoMayoriza(motivo);
+        anotaBitacora(con, Accion::Creada, e.numero, totalDebitos(lineas));
         Resultado r;
         r.hecho = true;
         r.llave = llave;
@@ -165,6 +256,8 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
 
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas)
 {
+    if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
+        return rechazo(falta);
     return enTransaccion(con, [&]() -> Resultado {
         const Recordset p = periodoBloqueado(con);
         if (p.isEOF())
@@ -202,55 +295,16 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         insertaLineas(con, llave, lineas);
         if (ModConta::RechazoMayoriza motivo; esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo))
             return rechazoMayoriza(motivo);
+        anotaBitacora(con, Accion::Modificada, e.numero, totalDebitos(lineas), r.creditoAnterior);
         r.hecho = true;
         r.llave = llave;
         return r;
     });
 }
 
-Resultado Borra(Connection& con, qint64 llave)
-{
-    return enTransaccion(con, [&]() -> Resultado {
-        const Recordset p = periodoBloqueado(con);
-        if (p.isEOF())
-            return rechazo(kSinParametros);
-        const Recordset partida = con.Execute(
-            QStringLiteral("select TipoDocumento, NumDocumento, FechaPartida, PosteadaDesde from Partida "
-                           "where PartSequencial = ?"),
-            {llave});
-        if (partida.isEOF())
-            return rechazo(kYaNoExiste);
-        const QDate fecha = partida.date(QStringLiteral("FechaPartida"));
-        if (const QString fuera = fueraDelPeriodo(fecha, p, kEliminaAnterior);
-            fuera == kEliminaAnterior || fuera == kSinPeriodo)
-            return rechazo(fuera);
-        const QString tipo = partida.text(QStringLiteral("TipoDocumento"));
-        const QString origen = sinBlancosFinales(partida.text(QStringLiteral("PosteadaDesde")));
-        const QString numero = partida.text(QStringLiteral("NumDocumento"));
-        if (esTipo(tipo, kPartidaInicial))
-            ModConta::ReversaPartidaInicial(con, llave);
-        con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
-        con.ExecuteAction(QStringLiteral("delete from Partida where PartSequencial = ?"), {llave});
-        // The budget and treasury modules get back only what their own
-        // transfers turned into this entry: a hand-made entry that happens to
-        // carry a cheque's number and date leaves that cheque alone.
-        if (esTipo(tipo, kCheque) && origen == kOrigenPresupuesto)
-            con.ExecuteAction(QStringLiteral("update MovPresEgEnc set SentToCont = ? where ActaMovPresEg = ? "
-                                             "and TipoMovPresEg = ? and FechaMovPresEg = ?"),
-                              {0, numero, QStringLiteral("CK"), fecha});
-        if (esTipo(tipo, kRecibo) && origen == kOrigenTesoreria) {
-            bool numerico = false;
-            const qint64 recibo = numero.trimmed().toLongLong(&numerico);
-            // A number that is no receipt number names no receipt.
-            if (numerico)
-                con.ExecuteAction(QStringLiteral("update Recibo set SentToCont = ? where NumRecibo = ?"), {0, recibo});
-        }
-        Resultado r;
-        r.hecho = true;
-        r.llave = llave;
-        return r;
-    });
-}
+Resultado Borra(Connection& con, qint64 llave) { return borra(con, llave, true); }
+
+Resultado BorraCualquierMes(Connection& con, qint64 llave) { return borra(con, llave, false); }
 
 void EscribeBitacora(Connection& bitacora, Accion accion, const QString& numDocumento, Money valorActual,
                      std::optional<Money> valorAnterior)
@@ -271,6 +325,79 @@ void EscribeBitacora(Connection& bitacora, Accion accion, const QString& numDocu
         valores << dinero(valorAnterior->rounded(2));
     }
     bitacora.ExecuteAction(QStringLiteral("insert into Bitacora (%1) values (%2)").arg(columnas, marcas), valores);
+}
+
+QString MensajeBitacoraPendiente(Accion accion, const QString& motivo)
+{
+    const QString hecho = accion == Accion::Creada     ? QStringLiteral("grabada")
+                          : accion == Accion::Modificada ? QStringLiteral("modificada")
+                                                         : QStringLiteral("eliminada");
+    return QStringLiteral("La partida quedó %1, pero su registro de bitácora no se pudo escribir todavía (%2). "
+                          "Se escribirá automáticamente en el próximo cambio o al iniciar el programa.")
+        .arg(hecho, motivo);
+}
+
+bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error)
+{
+    try {
+        const Recordset pendientes =
+            con.Execute(QStringLiteral("select IdPendiente from BitacoraPendiente order by IdPendiente"));
+        for (const QVariant& id : pendientes.column(QStringLiteral("IdPendiente"))) {
+            // The row leaves the waiting table in a transaction that commits
+            // only once Bitacora has it: a failed delivery leaves it waiting,
+            // and a workstation delivering at the same moment finds it gone.
+            con.BeginTrans();
+            try {
+                const Recordset p = con.Execute(
+                    QStringLiteral("delete from BitacoraPendiente where IdPendiente = ? returning CodModulo, Usuario, "
+                                   "CodAccion, DirIp, Computadora, NoDoc, TipoDoc, ValorActual, ValorAnterior, "
+                                   "FechaRegistro"),
+                    {id});
+                if (!p.isEOF()) {
+                    QStringList columnas, marcas, condiciones;
+                    QVariantList valores, filtro;
+                    for (const char* c : {"CodModulo", "Usuario", "CodAccion", "DirIp", "Computadora", "NoDoc",
+                                          "TipoDoc", "ValorActual", "ValorAnterior", "FechaRegistro"}) {
+                        const QString columna = QLatin1String(c);
+                        const QVariant v = p.value(columna);
+                        columnas << columna;
+                        marcas << QStringLiteral("?");
+                        valores << v;
+                        if (v.isNull()) {
+                            condiciones << columna + QStringLiteral(" is null");
+                        } else {
+                            condiciones << columna + QStringLiteral(" = ?");
+                            filtro << v;
+                        }
+                    }
+                    // A delivery cut short after Bitacora took the row and
+                    // before the waiting row went finds it there (the moment
+                    // of the change, to the millisecond, tells it apart).
+                    const int yaEsta = bitacora.scalar(QStringLiteral("select count(*) from Bitacora where ") +
+                                                           condiciones.join(QStringLiteral(" and ")),
+                                                       filtro).toInt();
+                    if (yaEsta == 0)
+                        bitacora.ExecuteAction(QStringLiteral("insert into Bitacora (%1) values (%2)")
+                                                   .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                                               valores);
+                }
+                con.CommitTrans();
+            } catch (...) {
+                if (con.inTransaction()) {
+                    try {
+                        con.RollbackTrans();
+                    } catch (const DbError&) {
+                    }
+                }
+                throw;
+            }
+        }
+        return true;
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.description();
+        return false;
+    }
 }
 
 } // namespace Partidas

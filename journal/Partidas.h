@@ -41,8 +41,21 @@ inline const QString kSinPeriodo = QStringLiteral(
 inline const QString kYaNoExiste =
     QStringLiteral("La partida ya no existe en la base de datos; otro usuario pudo haberla eliminado.");
 
+inline const QString kSinTipo = QStringLiteral("Debe seleccionar el tipo de documento.");
+inline const QString kNumeroLargo =
+    QStringLiteral("El número de documento no puede tener más de 50 caracteres.");
+inline const QString kDescripcionLarga =
+    QStringLiteral("La descripción de la partida no puede tener más de 150 caracteres.");
+// Widths of NumDocumento and DescripcionPartida.
+constexpr int kLargoNumero = 50;
+constexpr int kLargoDescripcion = 150;
+
 // " Cheque 000125 ya existe. No puede haber duplicados."
 QString MensajeDuplicado(const QString& nombreTipo, const QString& numero);
+
+// What the header lacks or holds too much of for any engine to store it
+// (no type, a number or description too long); empty when it can be saved.
+QString RevisaEncabezado(const QString& tipo, const QString& numero, const QString& descripcion);
 
 struct Encabezado {
     QString tipo;         // Documento.CodigoDoc
@@ -72,23 +85,46 @@ struct Resultado {
 // Whether another entry than `excepto` carries this type and number.
 bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero, qint64 excepto = 0);
 
+// Each of the three changes below also writes its audit row (user and
+// workstation from SesionUsuario) into BitacoraPendiente, inside the same
+// transaction: a change is never committed without it. EntregaBitacora then
+// moves it to Bitacora on the audit database.
+
 // A new entry: takes the next key, writes the header (origin "CG") and the
-// lines, and posts it when it is an opening entry.
+// lines, and posts it when it is an opening entry. Audit action 1 with the
+// debit total.
 Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>& lineas);
 
 // Rewrites the header fields and the lines of an entry; its key, official
 // number, posting state and origin stay. An opening entry's old posting is
-// taken back before the new lines are posted.
+// taken back before the new lines are posted. Audit action 2 with the new
+// debit total and the credit total before the change.
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas);
 
 // Deletes an entry with its lines, hands a budget cheque or a treasury
 // receipt back to its module, and takes back an opening entry's posting.
+// Refused for an entry dated before the period in process. Audit action 3
+// with the debit total of the deleted lines.
 Resultado Borra(Connection& con, qint64 llave);
+
+// The same delete for the review of unbalanced entries, which may clear an
+// entry of any month: no period test.
+Resultado BorraCualquierMes(Connection& con, qint64 llave);
 
 enum class Accion { Creada = 1, Modificada = 2, Borrada = 3 };
 
-// The audit row of one change made in the journal-entry window.
+// Writes one audit row straight into Bitacora on the audit connection.
 void EscribeBitacora(Connection& bitacora, Accion accion, const QString& numDocumento, Money valorActual,
                      std::optional<Money> valorAnterior = std::nullopt);
+
+// Moves the audit rows waiting in BitacoraPendiente (on the accounting
+// connection) to Bitacora, oldest first, each exactly once, also when two
+// workstations deliver at the same moment or a delivery was cut short.
+// True when none is left waiting; otherwise false with the reason in *error.
+bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error = nullptr);
+
+// What the user reads when a change was committed but its audit row could
+// not reach the audit database yet (motivo: the database's reason).
+QString MensajeBitacoraPendiente(Accion accion, const QString& motivo);
 
 } // namespace Partidas

@@ -58,10 +58,9 @@ QLineEdit* caja(QWidget* parent, const char* name, const QRect& r)
 }
 
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
-const int kLargoDescripcion = 150;
-// NumDocumento is 50 characters wide on the server: longer numbers would be
-// refused there and cut nowhere else, so the box keeps both engines alike.
-const int kLargoNumero = 50;
+// The boxes take no more than the journal routines store.
+const int kLargoDescripcion = Partidas::kLargoDescripcion;
+const int kLargoNumero = Partidas::kLargoNumero;
 } // namespace
 
 frmPartida::frmPartida(QWidget* parent)
@@ -266,8 +265,13 @@ void frmPartida::construyePanelLista()
     Listadescri->setHeaderLabels({QStringLiteral("Fecha"), QStringLiteral("Partida"), QStringLiteral("Documento"),
                                   QStringLiteral("Descripción "), QStringLiteral("Sq")});
     const int anchos[] = {1041, 850, 840, 1701};
-    for (int i = 0; i < 4; ++i)
-        Listadescri->setColumnWidth(i, twipsToPixels(anchos[i]));
+    for (int i = 0; i < 4; ++i) {
+        // A heading wider than its designed column in this font ("Documento")
+        // gets the room it needs.
+        const int titulo = Listadescri->header()->fontMetrics().horizontalAdvance(Listadescri->headerItem()->text(i)) +
+                           2 * Listadescri->header()->style()->pixelMetric(QStyle::PM_HeaderMargin) + 6;
+        Listadescri->setColumnWidth(i, std::max(twipsToPixels(anchos[i]), titulo));
+    }
     Listadescri->setColumnHidden(4, true);
     Listadescri->setRootIsDecorated(false);
     Listadescri->setStyleSheet(QStringLiteral("font: 8pt 'Arial';"));
@@ -539,6 +543,11 @@ bool frmPartida::ValidaEncabezado(int tabIndex)
     if (tabIndex == 3)
         return !bErrorEncabezado;
     const QString tipo = boundValue(DC).toString().trimmed();
+    // Without a type there is no entry to save, nor a document to compare.
+    if (tipo.isEmpty()) {
+        MsgBox(Partidas::kSinTipo);
+        return false;
+    }
     const qint64 propia = byModo == Modifica ? llaveCargada() : 0;
     // A modified entry that keeps its type and number creates no new
     // duplicate: entries written by the transfers may already share them.
@@ -556,7 +565,13 @@ bool frmPartida::ValidaEncabezado(int tabIndex)
     return true;
 }
 
-void frmPartida::Form_Activate() { Retorno::pasteWaitingAccount(this); }
+void frmPartida::Form_Activate()
+{
+    const bool alEditor = (byModo == Nuevo || byModo == Modifica) && txtFlex->isVisible() &&
+                          Retorno::activeControl(this) == txtFlex && colEditor == 0;
+    if (Retorno::pasteWaitingAccount(this) && alEditor)
+        tomaCuentaElegida();
+}
 
 bool frmPartida::eventFilter(QObject* watched, QEvent* event)
 {
@@ -597,8 +612,8 @@ bool frmPartida::eventFilter(QObject* watched, QEvent* event)
             const QVariant causa = siguiente->property("causesValidation");
             if (!causa.isValid() || causa.toBool())
                 txtFlexValidate();
-            // The Tab key is known from why the focus left (the old program
-            // asked the keyboard whether Tab was down).
+            // Whether Tab moved the focus on is known from why the focus
+            // left: the walk through a line follows Tab only.
             txtFlexLostFocus(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
             break;
         }
@@ -606,8 +621,10 @@ bool frmPartida::eventFilter(QObject* watched, QEvent* event)
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->key() == Qt::Key_B && (k->modifiers() & Qt::ControlModifier))
                 BorraLinea();
-            else if (k->key() == Qt::Key_F5)
+            else if (k->key() == Qt::Key_F5) {
+                Retorno::recuerdaControl(txtFlex);
                 WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
+            }
             break;
         }
         default:

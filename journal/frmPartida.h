@@ -129,8 +129,9 @@ public:
 
     // The value of an amount cell at two decimals: an empty cell, or text
     // that is not a number, counts 0. excedido tells a number too large for
-    // an amount.
-    static Money ValorCelda(const QString& texto, bool* excedido = nullptr);
+    // an amount; malformado a text that is no amount as typed (a comma out of
+    // the thousands' places, "12,34" or "1.234,56").
+    static Money ValorCelda(const QString& texto, bool* excedido = nullptr, bool* malformado = nullptr);
 
 signals:
     // The grid's audible warning (an account missing from the chart).
@@ -209,5 +210,14 @@ private:
     int colEditor = -1;
     // A line check's message kept in view once the editor has been left.
     QString avisoPendiente;
+    // How the account check went when the editor last left an account cell.
+    enum class CuentaRevisada { No, Aceptada, Rechazada, Vacia };
+    CuentaRevisada cuentaRevisada = CuentaRevisada::No;
+    // Gives the editor the keyboard focus now and once more when the event
+    // loop is back, after a message box has handed the focus elsewhere.
+    void enfocaEditor();
+    // A code picked in the lookup list while the editor stood on an account
+    // cell: it goes into the cell and is checked as if typed and left with Tab.
+    void tomaCuentaElegida();
     bool ubicada = false;
 };

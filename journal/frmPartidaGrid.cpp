@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -32,6 +33,9 @@ const QString kSinValor = QStringLiteral("Debe ingresarle un valor a la transacc
 const QString kSinCuenta = QStringLiteral("Una transacción con valores debe tener una cuenta contable.");
 const QString kValorExcesivo =
     QStringLiteral("El valor de la transacción es demasiado grande. El máximo es 999,999,999,999.99.");
+const QString kValorMalformado = QStringLiteral(
+    "El valor de la transacción no es válido: use el punto para los decimales y la coma sólo para separar los miles "
+    "(1,234.56).");
 const QString kFormatoMonto = QStringLiteral("#,##0.00");
 const int kLargoEditor = 20;
 
@@ -162,22 +166,29 @@ void frmPartida::ponCelda(int fila, int columna, const QString& texto)
         Flex->setItem(fila, columna, new QTableWidgetItem(texto));
 }
 
-Money frmPartida::ValorCelda(const QString& texto, bool* excedido)
+Money frmPartida::ValorCelda(const QString& texto, bool* excedido, bool* malformado)
 {
     if (excedido)
         *excedido = false;
+    if (malformado)
+        *malformado = false;
     const std::optional<Money> m = Money::parse(texto);
     if (!m) {
-        // Digits beyond what money holds: a number, but no amount.
+        // Digits beyond what money holds: a number, but no amount. Commas
+        // out of their places: no amount as typed, never read some other way.
         QString t = texto.trimmed();
-        t.remove(QLatin1Char(','));
         if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
             t.remove(0, 1);
-        bool digitos = !t.isEmpty();
-        for (QChar c : t)
-            digitos = digitos && (c.isDigit() || c == QLatin1Char('.'));
-        if (excedido && digitos && t.count(QLatin1Char('.')) <= 1)
+        bool soloDigitos = !t.isEmpty(), algunDigito = false;
+        for (QChar c : t) {
+            soloDigitos = soloDigitos && (c.isDigit() || c == QLatin1Char('.'));
+            algunDigito = algunDigito || c.isDigit();
+        }
+        const bool numero = soloDigitos && algunDigito && t.count(QLatin1Char('.')) <= 1;
+        if (excedido && numero)
             *excedido = true;
+        else if (malformado && !numero && algunDigito)
+            *malformado = true;
         return Money();
     }
     const Money v = m->rounded(2);
@@ -214,9 +225,11 @@ void frmPartida::FlexGotFocus()
     }
     if (col < 0)
         col = ColCuenta;
+    bool avisado = false;
     if (col == ColNombre) {
         MsgBox(QStringLiteral("El campo de la descripción no puede modificarse."));
         col = ColCuenta;
+        avisado = true;
     }
     Flex->setCurrentCell(fila, col);
     const QModelIndex indice = Flex->model()->index(fila, col);
@@ -229,10 +242,44 @@ void frmPartida::FlexGotFocus()
     txtFlex->show();
     txtFlex->raise();
     txtFlex->setText(celda(fila, col));
+    if (avisado)
+        enfocaEditor();
+    else if (txtFlex->hasFocus())
+        txtFlexGotFocus();
+    else
+        txtFlex->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPartida::enfocaEditor()
+{
     if (txtFlex->hasFocus())
         txtFlexGotFocus();
     else
         txtFlex->setFocus(Qt::OtherFocusReason);
+    // A message box closed just now gives the focus back to whatever had it
+    // before; the editor takes it again once that has happened.
+    QTimer::singleShot(0, txtFlex, [this] {
+        if (txtFlex->isVisible() && (byModo == Nuevo || byModo == Modifica) && !txtFlex->hasFocus() &&
+            (!QApplication::focusWidget() || isAncestorOf(QApplication::focusWidget()) ||
+             QApplication::focusWidget()->window() == window()))
+            txtFlex->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void frmPartida::tomaCuentaElegida()
+{
+    if (filaEditor < 0 || filaEditor >= Flex->rowCount())
+        return;
+    guardaEditor();
+    Flex->setCurrentCell(filaEditor, ColCuenta);
+    // Accepted: the name is in its column and the editor goes on to the
+    // debit; refused: the editor stays on the account, with the reason shown.
+    if (ValidaCuenta())
+        Flex->setCurrentCell(filaEditor, ColDebito);
+    else
+        Flex->setCurrentCell(filaEditor, ColCuenta);
+    FlexGotFocus();
+    enfocaEditor();
 }
 
 void frmPartida::txtFlexGotFocus()
@@ -266,8 +313,14 @@ void frmPartida::txtFlexValidate()
         return;
     guardaEditor();
     Flex->setCurrentCell(filaEditor, colEditor);
+    cuentaRevisada = CuentaRevisada::No;
     if (colEditor == ColCuenta) {
-        ValidaCuenta();
+        if (celda(filaEditor, ColCuenta).trimmed().isEmpty()) {
+            ValidaCuenta();
+            cuentaRevisada = CuentaRevisada::Vacia;
+        } else {
+            cuentaRevisada = ValidaCuenta() ? CuentaRevisada::Aceptada : CuentaRevisada::Rechazada;
+        }
         return;
     }
     // A positive debit with no credit ends the line: the Tab that follows
@@ -283,7 +336,25 @@ void frmPartida::txtFlexValidate()
 // next line (added when it is the last).
 void frmPartida::txtFlexLostFocus(bool conTab)
 {
-    if (conTab && Flex->rowCount() > 0) {
+    const CuentaRevisada cuenta = cuentaRevisada;
+    cuentaRevisada = CuentaRevisada::No;
+    if (conTab && cuenta == CuentaRevisada::Vacia) {
+        // An empty account cell ends the lines: the focus stays on "Acepta",
+        // where the account check put it.
+        if (!avisoPendiente.isEmpty())
+            StatusBar->showMessage(avisoPendiente);
+        else
+            StatusBar->clearMessage();
+        avisoPendiente.clear();
+        return;
+    }
+    if (conTab && cuenta == CuentaRevisada::Rechazada) {
+        // A refused account keeps the editor on its cell, the reason in
+        // view, for the code to be typed again.
+        Flex->setCurrentCell(filaEditor, ColCuenta);
+        FlexGotFocus();
+        enfocaEditor();
+    } else if (conTab && Flex->rowCount() > 0) {
         int fila = std::max(0, Flex->currentRow());
         const int col = Flex->currentColumn();
         if (col < byUltimaColumna) {
@@ -350,11 +421,15 @@ bool frmPartida::ValidaValores()
     const int fila = Flex->currentRow();
     if (fila < 0)
         return false;
-    bool excesoD = false, excesoC = false;
-    const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD);
-    const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC);
+    bool excesoD = false, excesoC = false, malD = false, malC = false;
+    const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD, &malD);
+    const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC, &malC);
     if (excesoD || excesoC) {
         avisoLinea(kValorExcesivo, false);
+        return false;
+    }
+    if (malD || malC) {
+        avisoLinea(kValorMalformado, false);
         return false;
     }
     if (debito > Money() && credito > Money()) {
@@ -402,9 +477,8 @@ void frmPartida::BorraLinea()
 }
 
 // Every line is checked again before a save, as the walk through the grid
-// checks it, so that a line left by a click is never written unchecked. What
-// a loaded line still holds as it was stored is not judged again: an entry
-// written by a transfer keeps a line whose account has since left the chart.
+// checks it, so that a line left by a click, or a loaded line whose account
+// has stopped taking entries, is never written unchecked.
 bool frmPartida::revisaLineas()
 {
     for (int fila = 0; fila < Flex->rowCount(); ++fila) {
@@ -424,20 +498,25 @@ bool frmPartida::revisaLineas()
         const bool montosCargados = cuentaCargada && it->data(kDebitoCargado).toString() == celda(fila, ColDebito) &&
                                     it->data(kCreditoCargado).toString() == celda(fila, ColCredito);
         QString rechazo;
-        if (!cuentaCargada) {
-            const Recordset rs = con().Execute(QStringLiteral("select Operable from Catalogo where CtaContable = ?"),
-                                               {sinBlancosFinales(codigo)});
-            if (rs.isEOF())
-                rechazo = kCuentaNoEncontrada + QStringLiteral(": ") + codigo;
-            else if (!rs.isNull(QStringLiteral("Operable")) && rs.integer(QStringLiteral("Operable")) == 0)
-                rechazo = kNoOperable;
-        }
-        if (rechazo.isEmpty() && !montosCargados) {
-            bool excesoD = false, excesoC = false;
-            const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD);
-            const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC);
+        const Recordset rs = con().Execute(QStringLiteral("select Operable from Catalogo where CtaContable = ?"),
+                                           {sinBlancosFinales(codigo)});
+        // A loaded line left as it was stored, on an account that has since
+        // left the chart, is kept as it is: an entry of a transfer may hold
+        // one. Every other line is judged as a typed one.
+        if (rs.isEOF() && montosCargados)
+            continue;
+        if (rs.isEOF())
+            rechazo = kCuentaNoEncontrada + QStringLiteral(": ") + codigo;
+        else if (!rs.isNull(QStringLiteral("Operable")) && rs.integer(QStringLiteral("Operable")) == 0)
+            rechazo = kNoOperable;
+        if (rechazo.isEmpty()) {
+            bool excesoD = false, excesoC = false, malD = false, malC = false;
+            const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD, &malD);
+            const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC, &malC);
             if (excesoD || excesoC)
                 rechazo = kValorExcesivo;
+            else if (malD || malC)
+                rechazo = kValorMalformado;
             else if (debito > Money() && credito > Money())
                 rechazo = kDebitoYCredito;
             else if (debito.isZero() && credito.isZero())

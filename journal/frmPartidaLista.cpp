@@ -36,9 +36,9 @@ const QString kConLineaEnCuenta = QStringLiteral(
 enum ColumnaLista { ColFecha = 0, ColPartida = 1, ColDocumento = 2, ColDescripcion = 3, ColSq = 4 };
 
 // Codes and document numbers are stored without trailing blanks, and the
-// old server compared them ignoring such blanks: a value typed with blanks
-// after it still finds its entries. Anything else in the text (quotes, %
-// and _) is compared as it stands.
+// other modules that share these tables compare them ignoring such blanks:
+// a value typed with blanks after it still finds its entries. Anything else
+// in the text (quotes, % and _) is compared as it stands.
 QString sinBlancosFinales(const QString& s)
 {
     qsizetype n = s.size();
@@ -252,8 +252,8 @@ void frmPartida::BuscaPorCuenta()
     const QDate desde = completaFecha(TxtDe);
     if (desde.isValid()) {
         const QDate hasta = completaFecha(TxtHasta);
-        // A range without its upper end holds no date at all (the old
-        // server read the empty bound as 1 January 1900).
+        // A range without its upper end holds no date at all: an empty
+        // bound is no date to compare with.
         if (!hasta.isValid()) {
             listaVacia();
             return;

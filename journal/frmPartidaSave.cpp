@@ -13,22 +13,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTableWidget>
 
 namespace {
 Connection& con() { return deConta().ConConta; }
 
-// The audit row is written after the commit; when it fails the change
-// stays and the user is told why the row is missing.
-void bitacora(Partidas::Accion accion, const QString& numero, Money valorActual,
-              std::optional<Money> valorAnterior = std::nullopt)
+// The change committed its audit row to the waiting table; now it goes on
+// to the audit database, with any row an earlier change left waiting. When
+// it cannot, the change stands and the user is told the row follows later.
+void bitacora(Partidas::Accion accion)
 {
-    try {
-        Partidas::EscribeBitacora(deConta().ConBit, accion, numero, valorActual, valorAnterior);
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-    }
+    QString motivo;
+    if (!Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit, &motivo))
+        MsgBox(Partidas::MensajeBitacoraPendiente(accion, motivo));
 }
+
+const QString kPartidaGrabada = QStringLiteral("Partida grabada.");
 
 QDate inicioDelPeriodo(const Recordset& parametros)
 {
@@ -101,10 +102,11 @@ void frmPartida::aceptaNueva()
     Partidas::Resultado r;
     if (!realizado([&] { return Partidas::GrabaNueva(con(), encabezado(), lineasDeRejilla()); }, r))
         return;
-    bitacora(Partidas::Accion::Creada, txtNumDoc->text(), ValorCelda(lblTotal1->text()));
+    bitacora(Partidas::Accion::Creada);
     // The saved entry stays on screen as typed.
     byModo = Consulta;
     modoConsulta();
+    StatusBar->showMessage(kPartidaGrabada);
 }
 
 void frmPartida::aceptaModificada()
@@ -112,11 +114,12 @@ void frmPartida::aceptaModificada()
     Partidas::Resultado r;
     if (!realizado([&] { return Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla()); }, r))
         return;
-    bitacora(Partidas::Accion::Modificada, txtNumDoc->text(), ValorCelda(lblTotal1->text()), r.creditoAnterior);
+    bitacora(Partidas::Accion::Modificada);
     // The header fields empty; the grid and its totals keep the saved lines.
     Utilities::LimpiaControles(this);
     byModo = Consulta;
     modoConsulta();
+    StatusBar->showMessage(kPartidaGrabada);
 }
 
 void frmPartida::cmdModificar_Click()
@@ -165,16 +168,15 @@ void frmPartida::cmdBorrar_Click()
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
                    QStringLiteral("Cuidado..!")) != MsgResult::Yes)
             return;
-        const QString numero = txtNumDoc->text();
-        const Money debitos = ValorCelda(lblTotal1->text());
         Partidas::Resultado r;
         if (!realizado([&] { return Partidas::Borra(con(), llaveCargada()); }, r))
             return;
-        bitacora(Partidas::Accion::Borrada, numero, debitos);
+        bitacora(Partidas::Accion::Borrada);
         rsPartida.reset();
         Utilities::LimpiaControles(this);
         MuestraEstado(false);
         CargaPartidasPeriodo();
+        StatusBar->showMessage(QStringLiteral("Partida eliminada."));
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

@@ -152,7 +152,13 @@ void frmReportes::PreparaParametros()
         try {
             Recordset rs = deConta().ConConta.Execute(QLatin1String(sql));
             DC->setEnabled(true);
+            // Filled afresh on every activation (after a preview, too): the
+            // choice the user made stays while the list is the same one.
+            const QVariant elegido = comboSql_ == QLatin1String(sql) ? boundValue(DC) : QVariant();
+            comboSql_ = QLatin1String(sql);
             fillDataCombo(DC, rs, QLatin1String(shown), QLatin1String(bound));
+            if (elegido.isValid() && !elegido.toString().isEmpty())
+                setBoundValue(DC, elegido);
         } catch (const DbError& e) {
             MsgBox(e.description());
         }
@@ -235,7 +241,7 @@ void frmReportes::Form_Activate()
 
 bool frmReportes::datesValid() const
 {
-    return Utilities::LeeFecha(txtFechaDesde->text()).isValid() && Utilities::LeeFecha(txtFechaHasta->text()).isValid();
+    return Utilities::LeeFechaDeCaja(txtFechaDesde).isValid() && Utilities::LeeFechaDeCaja(txtFechaHasta).isValid();
 }
 
 void frmReportes::btnAceptar_Click()
@@ -289,8 +295,8 @@ void frmReportes::ReportePartidas()
         MsgBox(QStringLiteral("Debe ingresar una fecha valida."));
         return;
     }
-    const QDate desde = Utilities::LeeFecha(txtFechaDesde->text());
-    const QDate hasta = Utilities::LeeFecha(txtFechaHasta->text());
+    const QDate desde = Utilities::LeeFechaDeCaja(txtFechaDesde);
+    const QDate hasta = Utilities::LeeFechaDeCaja(txtFechaHasta);
     DeConta& de = deConta();
     const bool todos = ChkTodos->isChecked();
     Recordset& rs = todos ? de.rsVistaPartidas() : de.rsVistaPartida2();

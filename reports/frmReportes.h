@@ -54,4 +54,5 @@ private:
     bool datesValid() const;
 
     int iFlag_ = 0;
+    QString comboSql_;   // the list DC holds
 };

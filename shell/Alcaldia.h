@@ -17,9 +17,13 @@ public:
     QVariant CodigoDepartamento() const { return codigoDepartamento_; }
 
     // Scrambles (Mode 0) or unscrambles (Mode -1) Word with Key, character by
-    // character in the single-byte code page (Latin-1 here), wrapping at W;
-    // any other Mode gives "". W comes from the settings unless given.
+    // character in the Windows-1252 code page of the stored passwords,
+    // wrapping at W; any other Mode gives "". W comes from the settings unless
+    // given. A character outside that page comes out as U+FFFD, which no
+    // stored password holds.
     static QString Encrypt(const QString& word, const QString& key, int mode, int wrap = -1);
+    // Whether every character of the text has a Windows-1252 code.
+    static bool EnPaginaDeCodigos(const QString& text);
 
 private:
     QString codigoDepartamento_;

@@ -73,6 +73,13 @@ bool accountingIsEmbeddedDefault()
     return value(QStringLiteral("datos/contabilidad"), "VELKO_DB").trimmed().isEmpty();
 }
 
+bool demoOnServer()
+{
+    const QString v = value(QStringLiteral("demo/servidor"), "VELKO_DEMO").trimmed().toLower();
+    return v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("si") ||
+           v == QLatin1String("sí");
+}
+
 QString scramblerKey() { return value(QStringLiteral("acceso/clave_cifrado"), "VELKO_SCRAMBLER_KEY"); }
 
 int scramblerWrap()

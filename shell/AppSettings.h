@@ -21,6 +21,11 @@ DataSource auditSource();
 // True when the accounting source is the embedded default (no setting given).
 bool accountingIsEmbeddedDefault();
 
+// Whether the demo municipality may be written into an empty server
+// database on its first start (setting demo/servidor, VELKO_DEMO=1). The
+// embedded default gets it without asking.
+bool demoOnServer();
+
 QString scramblerKey();
 int scramblerWrap();
 QString configuredMunicipalityCode();

@@ -5,9 +5,18 @@
 #include "DemoData.h"
 #include "Schema.h"
 #include "frmLogon.h"
+#include "journal/Partidas.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QThread>
+#include <QTranslator>
 
 DatosEmpresaT DatosEmpresa;
 ParametrosReporteT ParametrosReporte;
@@ -15,12 +24,18 @@ SesionUsuarioT SesionUsuario;
 PeriodoActivoT PeriodoActivo;
 
 namespace {
-// A NULL read into a text field stops the start-up, as it always has.
+// A NULL read into a text field stops the start-up: the name, tax number,
+// department and municipality code head every report and audit row.
 QString strictText(const Recordset& rs, const char* field)
 {
     if (rs.isNull(QLatin1String(field)))
         throw DbError(QStringLiteral("Uso no válido de Null"));
     return rs.text(QLatin1String(field));
+}
+
+bool hayMunicipio(Connection& c)
+{
+    return c.scalar(QStringLiteral("select count(*) from Parametro")).toInt() > 0;
 }
 
 void prepareDataEnvironment()
@@ -34,10 +49,45 @@ void prepareDataEnvironment()
     de.ContaCon.setConnectionTimeout(450);
     Schema::ensureAccounting(de.ConConta);
     Schema::ensureAudit(de.ConBit);
-    // Only the embedded database of a first start gets the demo municipality;
-    // a database that already has its parameter row is never touched.
-    if (AppSettings::accountingIsEmbeddedDefault() && !DemoData::hasParameters(de.ConConta))
+    // The embedded database of a first start gets the demo municipality, and
+    // so does an empty server database when the settings ask for it; a
+    // database that already has its parameter or municipality row is never
+    // touched.
+    const bool vacia = !DemoData::hasParameters(de.ConConta);
+    if (vacia && AppSettings::accountingIsEmbeddedDefault())
         DemoData::seed(de.ConConta, QDate::currentDate());
+    else if (vacia && AppSettings::demoOnServer() && !hayMunicipio(de.ConConta))
+        DemoData::seed(de.ConConta, QDate::currentDate());
+}
+
+const QString kComoCargar = QStringLiteral(
+    " Cárguelo antes de iniciar el programa; para probar el programa con el municipio de demostración, "
+    "inícielo sobre una base de datos vacía con VELKO_DEMO=1.");
+
+// What the suite's tables must hold for the module to run, each missing one
+// named with what to load.
+void revisaRegistrosBasicos(Connection& c)
+{
+    if (!DemoData::hasParameters(c))
+        throw DbError(QStringLiteral("La base de datos no tiene el registro de parámetros contables (tabla ParametroCont) "
+                                     "con el período en proceso y los contadores de partidas.") + kComoCargar);
+    if (!hayMunicipio(c))
+        throw DbError(QStringLiteral("La base de datos no tiene el registro del municipio (tabla Parametro) con su "
+                                     "código, nombre y departamento.") + kComoCargar);
+    const bool mantenimiento = [] {
+        for (const AppSettings::Account& a : {AppSettings::maintenanceAccountA(), AppSettings::maintenanceAccountB()})
+            if (!a.user.isEmpty() && !a.password.isEmpty())
+                return true;
+        return false;
+    }();
+    if (!mantenimiento &&
+        c.scalar(QStringLiteral("select count(*) from Usuario U inner join UsuarioModulo M on M.UsuarioCod = U.UsuarioCod "
+                                "where M.ModuloCod = ?"), {QStringLiteral("CG")}).toInt() == 0)
+        throw DbError(QStringLiteral("La base de datos no tiene usuarios con acceso a este módulo (tabla Usuario, y "
+                                     "tabla UsuarioModulo con el módulo 'CG'): nadie podría iniciar sesión. Cargue al "
+                                     "menos un usuario antes de iniciar el programa; para probar el programa con el "
+                                     "municipio de demostración, inícielo sobre una base de datos vacía con "
+                                     "VELKO_DEMO=1."));
 }
 } // namespace
 
@@ -46,6 +96,31 @@ namespace Inicio {
 QString moduleTitleFor(quint8 moduloEnUso)
 {
     return moduloEnUso <= 1 ? QStringLiteral("Modulo de Contabilidad - Sistema VELKO") : QString();
+}
+
+bool CargaTraducciones()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish));
+    static QTranslator* qt = nullptr;
+    if (qt)
+        return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    qt = t;
+    return true;
+}
+
+void TerminaPrograma()
+{
+    // Only a running event loop is left; without one (a window closed before
+    // the program runs) asking to leave would make the next one end at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void resetRunState()
@@ -58,9 +133,14 @@ void resetRunState()
 
 bool Main()
 {
+    // The program ends when its own windows say so (TerminaPrograma), not
+    // when Qt sees no window: a message box over the login is no last window.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(programIcon());
     try {
         prepareDataEnvironment();
         DeConta& de = deConta();
+        revisaRegistrosBasicos(de.ConConta);
         Recordset& par = de.rsTablaParametro();
         if (par.State())
             par.Close();
@@ -78,6 +158,9 @@ bool Main()
         DatosEmpresa.byModuloEnUso = quint8(enUso);
         DatosEmpresa.sNombreModulo = moduleTitleFor(DatosEmpresa.byModuloEnUso);
         par.Close();
+        // Audit rows a change left waiting (the audit database was out of
+        // reach) go now; whatever still cannot waits for the next change.
+        Partidas::EntregaBitacora(de.ConConta, de.ConBit);
     } catch (const DbError& e) {
         if (deConta().rsTablaParametro().State())
             deConta().rsTablaParametro().Close();

@@ -51,6 +51,16 @@ bool Main();
 // Resets the run state to its starting values (a new start in tests).
 void resetRunState();
 
+// Qt's own dialogs and buttons in Spanish: loads Qt's Spanish translations
+// (when installed) and makes Spanish the default locale. Returns whether the
+// translations were found.
+bool CargaTraducciones();
+
+// Ends the program: leaves the event loop. The program ends only here, when
+// the login closes without a user or the main window closes; a message box
+// closing is never taken for the last window.
+void TerminaPrograma();
+
 // The module title shown in the report footers.
 QString moduleTitleFor(quint8 moduloEnUso);
 

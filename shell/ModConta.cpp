@@ -145,9 +145,9 @@ QHash<QString, QVector<DebitoCredito>> SumasPorPrefijo(Connection& c, const QVec
 namespace {
 const QString kTituloMayoriza = QStringLiteral("CONTA.ModConta.MayorizaPartida");
 
-// The server compared codes ignoring trailing blanks; codes are looked up
-// without them so a line typed with a blank after its code still finds its
-// account.
+// Codes are compared without trailing blanks, as the modules sharing the
+// chart compare them: a line typed with a blank after its code still finds
+// its account.
 QString codigo(const QString& c)
 {
     QString t = c;

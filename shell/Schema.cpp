@@ -15,6 +15,7 @@ enum class T {
     Date,
     DateTime,
     Int,
+    BigInt,   // 64-bit: keys handed out by a counter
     Small,
     Flag,     // 0 or 1
     Number,   // non-money decimal (rates, quantities)
@@ -176,6 +177,31 @@ const std::vector<Table>& accounting()
     return t;
 }
 
+// Tables added by version 2 of the accounting database.
+const std::vector<Table>& accountingV2()
+{
+    static const std::vector<Table> t = {
+        // The audit row of a change, written in the change's own transaction
+        // and removed once it has reached Bitacora on the audit database: a
+        // change is never committed without its audit row.
+        {"BitacoraPendiente", {
+            {"IdPendiente", T::Identity}, {"CodModulo", T::Code, 2}, {"Usuario", T::Text, 20},
+            {"CodAccion", T::Int}, {"DirIp", T::Text, 50}, {"Computadora", T::Text, 100},
+            {"NoDoc", T::Text, 50}, {"TipoDoc", T::Text, 1}, {"ValorActual", T::Money},
+            {"ValorAnterior", T::Money}, {"FechaRegistro", T::Text, 30}}},
+    };
+    return t;
+}
+
+// Columns that hold a key handed out by ParametroCont.SeqPartidaActual, and
+// the counter itself: 64-bit from version 2 on.
+const struct { const char* table; const char* column; } kLlavesDeContador[] = {
+    {"ParametroCont", "SeqPartidaActual"},
+    {"Partida", "PartSequencial"},
+    {"Transaccion", "PartSequencial"},
+    {"Temp1", "PartSequencial"},
+};
+
 const std::vector<Table>& audit()
 {
     static const std::vector<Table> t = {
@@ -200,6 +226,7 @@ QString columnType(const Col& c, bool sqlite)
     case T::Date: return QStringLiteral("DATE");
     case T::DateTime: return sqlite ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP");
     case T::Int: return QStringLiteral("INTEGER");
+    case T::BigInt: return sqlite ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
     case T::Small: return sqlite ? QStringLiteral("INTEGER") : QStringLiteral("SMALLINT");
     case T::Flag: return sqlite ? QStringLiteral("INTEGER") : QStringLiteral("SMALLINT");
     case T::Number: return sqlite ? QStringLiteral("NUMERIC") : QStringLiteral("NUMERIC(18,6)");
@@ -224,10 +251,10 @@ QStringList createStatements(const Table& t, bool sqlite)
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)").arg(QLatin1String(t.name), cols.join(",\n  "));
     for (const char* ix : t.indexes) {
-        const QString spec = QLatin1String(ix);
-        const QString name = spec.section('(', 0, 0);
+        const QString indexColumns = QLatin1String(ix);
+        const QString name = indexColumns.section('(', 0, 0);
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3")
-                   .arg(name, QLatin1String(t.name), spec.section('(', 1));
+                   .arg(name, QLatin1String(t.name), indexColumns.section('(', 1));
     }
     return out;
 }
@@ -253,6 +280,17 @@ std::vector<Step> accountingSteps()
     return {
         [](Connection& c) {
             for (const Table& t : accounting())
+                for (const QString& sql : createStatements(t, c.isSqlite()))
+                    c.ExecuteAction(sql);
+        },
+        // Version 2: counter-issued keys in 64 bits (SQLite's INTEGER already
+        // is) and the table of audit rows not yet delivered.
+        [](Connection& c) {
+            if (!c.isSqlite())
+                for (const auto& k : kLlavesDeContador)
+                    c.ExecuteAction(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE BIGINT")
+                                        .arg(QLatin1String(k.table), QLatin1String(k.column)));
+            for (const Table& t : accountingV2())
                 for (const QString& sql : createStatements(t, c.isSqlite()))
                     c.ExecuteAction(sql);
         },
@@ -322,12 +360,12 @@ int installedVersion(Connection& c)
 void ensureAccounting(Connection& c) { migrate(c, accountingSteps()); }
 void ensureAudit(Connection& c) { migrate(c, auditSteps()); }
 
-QStringList accountingTables() { return names(accounting()); }
+QStringList accountingTables() { return names(accounting()) + names(accountingV2()); }
 QStringList auditTables() { return names(audit()); }
 
 QStringList columns(const QString& table)
 {
-    for (const auto* list : {&accounting(), &audit()})
+    for (const auto* list : {&accounting(), &accountingV2(), &audit()})
         for (const Table& t : *list)
             if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) {
                 QStringList out;
@@ -340,7 +378,7 @@ QStringList columns(const QString& table)
 
 void registerColumnTypes()
 {
-    for (const auto* list : {&accounting(), &audit()})
+    for (const auto* list : {&accounting(), &accountingV2(), &audit()})
         for (const Table& t : *list)
             for (const Col& c : t.cols)
                 if (c.type == T::Date)

@@ -30,8 +30,8 @@ const QStringList kMeses = {
 const QString kTagEdicion = QStringLiteral("AE");
 const QString kTituloSistema = QStringLiteral("Mensaje de Sistema");
 
-// The error numbers the old runtime gave: no object set, and any failure the
-// data layer reports.
+// The error numbers users and support know these failures by: no object
+// set, and any failure the data layer reports.
 constexpr int kErrObjetoNoEstablecido = 91;
 constexpr int kErrDatos = -2147467259;
 
@@ -295,6 +295,15 @@ QDate LeeFecha(const QString& texto, const QDate& hoy)
     return QDate(year, m.captured(3).toInt(), m.captured(1).toInt());
 }
 
+QDate LeeFechaDeCaja(const QLineEdit* caja)
+{
+    if (!caja)
+        return {};
+    if (!caja->inputMask().isEmpty() && !caja->hasAcceptableInput())
+        return {};
+    return LeeFecha(caja->text());
+}
+
 QString FormateaFecha(const QString& texto, const QDate& hoy)
 {
     if (LeeFecha(texto, hoy).isValid()) return texto;
@@ -324,6 +333,10 @@ void AgregaCondicion(Where& donde, const QString& columna, const QString& valor,
 {
     if (valor.isEmpty() || valor == QLatin1String("0")) return;
     if (!donde.sql.isEmpty()) donde.sql += QStringLiteral(" and ");
+    // A value the column cannot hold (letters for a number, a date that is
+    // none) matches no row, the same on every engine, instead of reaching
+    // the server as a value it refuses.
+    const QString nada = QStringLiteral(" 1=0");
     if (tipo == QLatin1String("Numeric")) {
         bool ok = false;
         const qlonglong n = valor.trimmed().toLongLong(&ok);
@@ -333,6 +346,10 @@ void AgregaCondicion(Where& donde, const QString& columna, const QString& valor,
         } else if (const double d = valor.trimmed().toDouble(&ok); ok) {
             v = d;
         }
+        if (!ok) {
+            donde.sql += nada;
+            return;
+        }
         donde.sql += QLatin1Char(' ') + columna + QStringLiteral("=?");
         donde.params << v;
     } else if (tipo == QLatin1String("String")) {
@@ -341,14 +358,19 @@ void AgregaCondicion(Where& donde, const QString& columna, const QString& valor,
         donde.params << valor;
     } else if (tipo == QLatin1String("Date")) {
         const QDate d = LeeFecha(valor);
+        if (!d.isValid()) {
+            donde.sql += nada;
+            return;
+        }
         donde.sql += QLatin1Char(' ') + columna + QStringLiteral("=?");
-        donde.params << (d.isValid() ? QVariant(d) : QVariant(valor));
+        donde.params << d;
     }
 }
 
 namespace {
-// The server compared codes ignoring trailing blanks; the code is bound
-// without them so a code typed with blanks after it still finds its rows.
+// Codes are stored without trailing blanks (other modules that share the
+// tables wrote them padded and compare them ignoring the blanks); the code
+// is bound without them so a code typed with blanks after it finds its rows.
 QString withoutTrailingBlanks(const QString& code)
 {
     qsizetype n = code.size();

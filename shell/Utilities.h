@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 class Connection;
+class QLineEdit;
 class QWidget;
 class Recordset;
 
@@ -91,6 +92,10 @@ QDate UltimoDiaMes(const QDate& fecha);
 // allowed. An invalid date when the text is not one.
 QDate LeeFecha(const QString& texto, const QDate& hoy = QDate::currentDate());
 
+// The date typed in a box. In a masked box ("##/##/####") every place of the
+// mask must be filled: "01/02/20__" is no date, never 1 February 2020.
+QDate LeeFechaDeCaja(const QLineEdit* caja);
+
 // Completes a date typed in short form: a text that already reads as a
 // date comes back as typed; 8 characters ddmmyyyy give "dd/mm/yyyy"; 6
 // characters ddmmyy give "dd/mm/20yy"; 2 characters give the day with
@@ -117,8 +122,8 @@ struct Where {
 // and the value to bind. The column name must come from the caller's own
 // fixed text. tipo is "Numeric", "String" or "Date" (exact words); another
 // word appends only the " and ". A value "0" or "" adds nothing. A numeric
-// value binds as a number when it reads as one; a date value binds as the
-// date it reads as day first; otherwise the text goes as typed.
+// value binds as a number and a date value as the date it reads as day
+// first; one that reads as neither adds " 1=0", matching no row.
 void AgregaCondicion(Where& donde, const QString& columna, const QString& valor, const QString& tipo);
 
 // Puts into rs the Catalogo row of the account code (no row when there is

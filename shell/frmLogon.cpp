@@ -8,6 +8,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,13 @@ void frmLogon::Command2_Click()
     close();
 }
 
+void frmLogon::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (!loggedIn_)
+        Inicio::TerminaPrograma();
+}
+
 void frmLogon::AplicaNivelUsuario(int level)
 {
     if (frmMDI* mdi = frmMDI::instance())
@@ -121,6 +129,12 @@ void frmLogon::Command1_Click()
             }
         }
         if (!maintenance) {
+            // A password with a character the stored passwords' code page
+            // lacks cannot be one of them.
+            if (!Alcaldia::EnPaginaDeCodigos(txtPassword->text())) {
+                refuse(QStringLiteral("Usuario o Clave de acceso son incorrectas. Intente de nuevo."));
+                return;
+            }
             // Scrambled into a value of its own: the box keeps what was typed,
             // so a retry after an error does not scramble it twice.
             QString scrambled;
@@ -148,6 +162,7 @@ void frmLogon::Command1_Click()
             SesionUsuario.sUsuario = user;
             levelValue = m.value(QStringLiteral("UMLevel"));
         }
+        loggedIn_ = true;
         close();
         auto* mdi = new frmMDI;
         mdi->showAndLoad();

@@ -26,8 +26,12 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Closed without a user ("cancelar", Escape, the fifth "Aceptar"): the
+    // program ends.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void refuse(const QString& message);
     int attempts_ = 0;
+    bool loggedIn_ = false;
 };

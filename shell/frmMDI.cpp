@@ -4,6 +4,7 @@
 #include "Inicio.h"
 #include "ModConta.h"
 #include "Ventanas.h"
+#include "catalog/RetornoSeleccion.h"
 #include "frmSplashVELKO.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
@@ -141,7 +142,8 @@ const ToolRow kTools[8] = {
     {"Transacciones por cuenta", nullptr, 3, "Transacciones por Cuenta", false, QStyle::SP_FileDialogContentsView},
     {"Balance de comprobacion", nullptr, 6, "Balance de Comprobación", false, QStyle::SP_DialogApplyButton},
     {"Estado de resultado", nullptr, 8, "Estado de Resultados", true, QStyle::SP_ArrowUp},
-    {"Balance General", nullptr, 7, "Balance General", true, QStyle::SP_DriveHDIcon},
+    // An icon drawn in full colour: a greyish one reads as a disabled button.
+    {"Balance General", nullptr, 7, "Balance General", true, QStyle::SP_FileDialogInfoView},
 };
 
 const int kPanelWidths[5] = {5292, 2540, 2540, 2540, 3881};
@@ -153,6 +155,7 @@ frmMDI::frmMDI(QWidget* parent)
     setObjectName(QStringLiteral("frmMDI"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("VELKO - Contabilidad General"));
+    setWindowIcon(programIcon());
     area_ = new QMdiArea(this);
     area_->setObjectName(QStringLiteral("mdiArea"));
     area_->setBackground(bgrColor(0x00FFE7E3));
@@ -198,6 +201,7 @@ QMdiSubWindow* frmMDI::addChild(QWidget* child)
         flags |= Qt::WindowMinimizeButtonHint;
     QMdiSubWindow* sub = area_->addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(programIcon());
     child->show();
     sub->adjustSize();
     placeWindow(child);
@@ -309,6 +313,9 @@ void frmMDI::Toolbar1_ButtonClick(int index)
     if (index < 1 || index > 8 || index == 3)
         return;
     const ToolRow& t = kTools[index - 1];
+    // The account list hands its pick to the box that had the focus.
+    if (index == 1)
+        Retorno::recuerdaControl(QApplication::focusWidget());
     if (t.window)
         showWindow(QString::fromLatin1(t.window));
     else
@@ -588,4 +595,6 @@ void frmMDI::closeEvent(QCloseEvent* e)
 {
     area_->closeAllSubWindows();
     e->accept();
+    // With the main window gone the program ends.
+    Inicio::TerminaPrograma();
 }

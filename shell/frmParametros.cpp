@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -35,7 +36,7 @@ QString enteroTexto(const Recordset& rs, const QString& campo)
 bool leeEntero(const QString& texto, qint64 maximo, qint64* valor)
 {
     const QString t = texto.trimmed();
-    if (t.isEmpty() || t.size() > 10)
+    if (t.isEmpty() || t.size() > 18)
         return false;
     for (const QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -82,7 +83,7 @@ constexpr const char* kCtaNeto = "Cuenta Utilidad Años Anteriores:";
 constexpr const char* kInicioSistema = "Fecha Inicio Sistema:";
 
 constexpr qint64 kMaxNumPartida = 99999;
-constexpr qint64 kMaxSeqPartida = std::numeric_limits<qint32>::max();
+constexpr qint64 kMaxSeqPartida = 999999999999999999LL;   // keys are 64-bit
 
 // Thrown inside the save when a counter guard finds the stored value moved.
 struct ContadorMovido {
@@ -108,11 +109,28 @@ frmParametros::frmParametros(QWidget* parent)
         const int boxX = col == 0 ? 2055 : 6495;
         const int boxW = col == 0 ? 1575 : 3105;
         auto* label = new QLabel(QString::fromUtf8(caption), Frame1);
-        label->setGeometry(twipsRect(labelX, y, labelW, 285));
+        QRect rotulo = twipsRect(labelX, y, labelW, 285);
+        QRect caja = twipsRect(boxX, y, boxW, 315);
+        // The longest caption of its column ("Cuenta Utilidad Años
+        // Anteriores:") is read whole in the window's font: the captions
+        // reach left as far as the left column allows and the boxes of the
+        // column move right by what is still missing, all alike.
+        label->ensurePolished();
+        const char* masLargo = col == 0 ? kSeqPartida : kCtaNeto;
+        const int falta =
+            label->fontMetrics().horizontalAdvance(QString::fromUtf8(masLargo)) + 8 - rotulo.width();
+        if (falta > 0) {
+            const int haciaIzquierda = std::min(falta, std::max(0, rotulo.left() - twipsToPixels(3690)));
+            const int haciaDerecha = falta - haciaIzquierda;
+            rotulo.setLeft(rotulo.left() - haciaIzquierda);
+            rotulo.setRight(rotulo.right() + haciaDerecha);
+            caja.setLeft(caja.left() + haciaDerecha);
+        }
+        label->setGeometry(rotulo);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* box = new QLineEdit(Frame1);
         box->setObjectName(QString::fromLatin1(name));
-        box->setGeometry(twipsRect(boxX, y, boxW, 315));
+        box->setGeometry(caja);
         if (maxLength > 0)
             box->setMaxLength(maxLength);
         label->setBuddy(box);
@@ -224,9 +242,11 @@ bool frmParametros::validaCampos()
                               .arg(nombreCampo(caption))
                               .arg(maximo));
     };
-    auto fecha = [&](QLineEdit* box, const char* caption) {
+    // The year-end date and the system's start may be left empty; a date
+    // typed there must still be one.
+    auto fecha = [&](QLineEdit* box, const char* caption, bool puedeVacia = false) {
         QDate d;
-        if (leeFecha(box->text(), &d))
+        if (leeFecha(box->text(), &d) || (puedeVacia && box->text().trimmed().isEmpty()))
             return true;
         return falla(box, QStringLiteral("%1: escriba una fecha válida en la forma dd/mm/aaaa.")
                               .arg(nombreCampo(caption)));
@@ -234,10 +254,10 @@ bool frmParametros::validaCampos()
     // Screen order: the left column, then the right one.
     return entero(txtNumPartidaActual, kNumPartida, kMaxNumPartida)
         && entero(txtSeqPartidaActual, kSeqPartida, kMaxSeqPartida)
-        && fecha(txtFechaCierreAnuak, kCierreAnual)
+        && fecha(txtFechaCierreAnuak, kCierreAnual, true)
         && fecha(txtMesActivoInicio, kInicioMes)
         && fecha(txtMesActivoFin, kFinMes)
-        && fecha(txtInicioSistema, kInicioSistema);
+        && fecha(txtInicioSistema, kInicioSistema, true);
 }
 
 bool frmParametros::grabaParametros()

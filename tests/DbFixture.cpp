@@ -44,6 +44,9 @@ void DbTest::SetUp()
         accountingUrl_ = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("velko.db"));
         auditUrl_ = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("velkobit.db"));
     }
+    // A test that shortened a connection's waits leaves the next one the usual 30 s.
+    for (Connection* c : {&deConta().ConConta, &deConta().ContaCon, &deConta().ConBit})
+        c->setCommandTimeout(30);
     deConta().configure(DataSource::fromText(accountingUrl_), DataSource::fromText(auditUrl_));
     Schema::ensureAccounting(con());
     Schema::ensureAudit(audit());

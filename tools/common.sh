@@ -1,17 +1,23 @@
 # Shared by ./run and ./test: installs what is missing, then builds.
 # shellcheck shell=bash
 
+# What the program needs to build and run (Qt's own Spanish texts included).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libxlsxwriter-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils unzip
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
+  libxlsxwriter-dev libsqlite3-dev fonts-dejavu-core fonts-liberation xvfb xauth
+)
+# What the tests and benchmarks need besides.
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  postgresql poppler-utils unzip
 )
 
+# ensure_packages NAME... : installs the packages of the list not yet installed.
 ensure_packages() {
   local missing=()
   local p
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -27,10 +33,26 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build_project TOP [program|all]: "program" builds the program alone (a new
+# build folder is configured without tests and benchmarks); "all" builds the
+# tests and benchmarks too.
 build_project() {
   local top="$1"
+  local what="${2:-all}"
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
-  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$top/build" -j "$jobs"
+  local options=()
+  if [ "$what" = program ]; then
+    if [ ! -f "$top/build/CMakeCache.txt" ]; then
+      options=(-DVELKO_BUILD_TESTS=OFF -DVELKO_BUILD_BENCH=OFF)
+    fi
+  else
+    options=(-DVELKO_BUILD_TESTS=ON -DVELKO_BUILD_BENCH=ON)
+  fi
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+  if [ "$what" = program ]; then
+    cmake --build "$top/build" -j "$jobs" --target velko
+  else
+    cmake --build "$top/build" -j "$jobs"
+  fi
 }

@@ -13,6 +13,32 @@
 namespace {
 QAtomicInt connectionSerial;
 
+const QString kOcupada = QStringLiteral(
+    "La base de datos está ocupada por otra estación de trabajo. No se grabó nada; intente de nuevo.");
+const QString kSinRespuesta = QStringLiteral(
+    "La base de datos no respondió a tiempo. No se grabó nada; intente de nuevo.");
+
+// A lock held elsewhere or a statement out of time reaches the user in
+// Spanish, never in the driver's words: SQLite's busy and locked codes,
+// PostgreSQL's lock time-out, deadlock and serialization failure, and its
+// statement time-out.
+void throwIfBusy(const QSqlError& e, bool sqlite)
+{
+    const QString code = e.nativeErrorCode();
+    if (sqlite) {
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        if ((ok && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)) ||
+            e.databaseText().contains(QLatin1String("database is locked")))
+            throw DbBusy(kOcupada);
+        return;
+    }
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        throw DbBusy(kOcupada);
+    if (code == QLatin1String("57014"))
+        throw DbBusy(kSinRespuesta);
+}
+
 QString errorText(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();
@@ -42,6 +68,7 @@ void Connection::setDataSource(const DataSource& ds)
 {
     Close();
     ds_ = ds;
+    DataSource::rememberPassword(ds);
 }
 
 void Connection::Open()
@@ -54,7 +81,9 @@ void Connection::Open()
     if (ds_.isSqlite()) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName_);
         db.setDatabaseName(ds_.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeoutSeconds_ * 1000));
+        // A lock held by another workstation is waited for as long as a
+        // command may take, not as long as opening may.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(commandTimeoutSeconds_ * 1000));
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), qtName_);
         db.setHostName(ds_.host);
@@ -78,12 +107,44 @@ void Connection::Open()
         registerSqliteFunctions(handle);
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // Write-ahead logging: a workstation reading a long report never
+        // blocks another one's save, nor the other way round. The mode stays
+        // with the file; when another connection keeps it from switching now,
+        // a later opening switches it.
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     } else {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
         q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"));
     }
     inTrans_ = false;
+    applyCommandTimeout();
+}
+
+void Connection::setCommandTimeout(int seconds)
+{
+    commandTimeoutSeconds_ = seconds;
+    if (State())
+        applyCommandTimeout();
+}
+
+void Connection::applyCommandTimeout()
+{
+    QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+    if (ds_.isSqlite()) {
+        const QVariant h = db.driver()->handle();
+        if (sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.data()) : nullptr)
+            sqlite3_busy_timeout(handle, commandTimeoutSeconds_ * 1000);
+        return;
+    }
+    // In milliseconds: a statement that waits longer for a row or table
+    // another session holds, or runs longer, fails instead of hanging. The
+    // statement's own limit has half a second more, so that a wait for a lock
+    // is reported as such rather than as a slow statement.
+    QSqlQuery q(db);
+    const qint64 ms = qint64(commandTimeoutSeconds_) * 1000;
+    q.exec(QStringLiteral("SET lock_timeout = ") + QString::number(ms));
+    q.exec(QStringLiteral("SET statement_timeout = ") + QString::number(ms + 500));
 }
 
 void Connection::Close()
@@ -135,10 +196,12 @@ QVariant Connection::bindable(const QVariant& v) const
         return ds_.isSqlite() ? QVariant(m.toDouble()) : QVariant(m.toDecimalString());
     }
     switch (t) {
+    // A date left empty is stored as NULL, never as an empty text.
     case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
+        return v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant();
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v.toDateTime().isValid() ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                        : QVariant();
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
     case QMetaType::Double:
@@ -158,17 +221,21 @@ QSqlQuery runQuery(Connection& c, QSqlDatabase db, const QString& sql, const QVa
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     // Statements without values run as they are: PostgreSQL cannot prepare
     // utility statements such as BEGIN or CREATE TABLE.
+    auto fail = [&c](const QSqlError& e) {
+        throwIfBusy(e, c.isSqlite());
+        throw DbError(errorText(e));
+    };
     if (params.isEmpty()) {
         if (!q.exec(sql))
-            throw DbError(errorText(q.lastError()));
+            fail(q.lastError());
         return q;
     }
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+        fail(q.lastError());
     for (const QVariant& p : params)
         q.addBindValue(c.bindable(p));
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        fail(q.lastError());
     return q;
 }
 } // namespace

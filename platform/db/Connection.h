@@ -44,9 +44,18 @@ public:
     void RollbackTrans();
     bool inTransaction() const { return inTrans_; }
 
+    // How long opening the connection may take.
     int ConnectionTimeout() const { return timeoutSeconds_; }
     void setConnectionTimeout(int seconds) { timeoutSeconds_ = seconds; }
-    QString ConnectionString() const { return ds_.describe(); }
+    // How long one statement may run or wait for a lock held by another
+    // workstation (30 s unless set); then it fails with DbBusy. Applies at
+    // once to an open connection.
+    int CommandTimeout() const { return commandTimeoutSeconds_; }
+    void setCommandTimeout(int seconds);
+    // The connection text a private connection opens on (DataSource::fromText
+    // takes it back, password included): the password itself is never part
+    // of the text.
+    QString ConnectionString() const { return ds_.connectionText(); }
     QString DefaultDatabase() const;
 
     // The underlying Qt connection (opened on demand).
@@ -59,6 +68,9 @@ private:
     QString name_;
     QString qtName_;
     DataSource ds_;
+    void applyCommandTimeout();
+
     int timeoutSeconds_ = 15;
+    int commandTimeoutSeconds_ = 30;
     bool inTrans_ = false;
 };

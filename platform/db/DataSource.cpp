@@ -2,8 +2,24 @@
 
 #include "DbError.h"
 
+#include <QHash>
 #include <QUrl>
 #include <QUrlQuery>
+
+namespace {
+// Passwords by server, port, database and user, for this process only.
+QHash<QString, QString>& passwords()
+{
+    static QHash<QString, QString> p;
+    return p;
+}
+
+QString passwordKey(const DataSource& ds)
+{
+    return ds.user + QLatin1Char('@') + ds.host + QLatin1Char(':') + QString::number(ds.port) + QLatin1Char('/') +
+           ds.database;
+}
+} // namespace
 
 bool DataSource::parse(const QString& textIn, DataSource* out, QString* error)
 {
@@ -36,6 +52,15 @@ bool DataSource::parse(const QString& textIn, DataSource* out, QString* error)
         const QUrlQuery q(url);
         if (q.hasQueryItem("host"))
             ds.host = q.queryItemValue("host", QUrl::FullyDecoded);
+        if (q.hasQueryItem("port")) {
+            bool ok = false;
+            const int port = q.queryItemValue("port").toInt(&ok);
+            if (!ok || port <= 0 || port > 65535) {
+                if (error) *error = QStringLiteral("Puerto no válido en el origen de datos PostgreSQL.");
+                return false;
+            }
+            ds.port = port;
+        }
         if (ds.database.isEmpty()) {
             if (error) *error = QStringLiteral("Origen de datos PostgreSQL sin base de datos.");
             return false;
@@ -54,7 +79,38 @@ DataSource DataSource::fromText(const QString& text)
     QString error;
     if (!parse(text, &ds, &error))
         throw DbError(error);
+    if (!ds.isSqlite() && ds.password.isEmpty())
+        ds.password = passwords().value(passwordKey(ds));
     return ds;
+}
+
+void DataSource::rememberPassword(const DataSource& ds)
+{
+    if (!ds.isSqlite() && !ds.password.isEmpty())
+        passwords().insert(passwordKey(ds), ds.password);
+}
+
+QString DataSource::connectionText() const
+{
+    if (isSqlite())
+        return QStringLiteral("sqlite:%1").arg(file);
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(user);
+    url.setPath(QLatin1Char('/') + database);
+    QUrlQuery q;
+    if (host.startsWith(QLatin1Char('/'))) {
+        // A local socket folder cannot stand where a host name goes.
+        url.setHost(QString());
+        q.addQueryItem(QStringLiteral("host"), host);
+        if (port != 5432)
+            q.addQueryItem(QStringLiteral("port"), QString::number(port));
+    } else {
+        url.setHost(host);
+        url.setPort(port);
+    }
+    url.setQuery(q);
+    return url.toString();
 }
 
 QString DataSource::describe() const

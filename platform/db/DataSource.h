@@ -20,7 +20,16 @@ struct DataSource {
     bool isSqlite() const { return driver == Driver::Sqlite; }
     // Returns false and fills *error (Spanish) when the text is not understood.
     static bool parse(const QString& text, DataSource* out, QString* error);
-    // The same, throwing DbError with that message.
+    // The same, throwing DbError with that message. A PostgreSQL text
+    // without a password takes the one the program was given for the same
+    // server, database and user (see rememberPassword).
     static DataSource fromText(const QString& text);
+    // Where it goes, for messages: no password.
     QString describe() const;
+    // The text fromText takes back to the same place (socket folders and
+    // ports included), without the password.
+    QString connectionText() const;
+    // Keeps the password of a data source for the private connections later
+    // opened on its connection text; it is never written anywhere.
+    static void rememberPassword(const DataSource& ds);
 };

@@ -13,3 +13,11 @@ public:
 private:
     QString description_;
 };
+
+// Another workstation holds what a statement needs (a lock, a busy database
+// file), or the statement ran out of its time. The description says so in
+// Spanish and that nothing was written; the caller has rolled back.
+class DbBusy : public DbError {
+public:
+    using DbError::DbError;
+};

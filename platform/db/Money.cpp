@@ -1,11 +1,71 @@
 #include "Money.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+
+MoneyOverflow::MoneyOverflow()
+    : DbError(QStringLiteral("El importe excede el máximo que se puede registrar (999,999,999,999,999.9999)."))
+{
+}
+
+namespace {
+__int128 absolute(__int128 v) { return v < 0 ? -v : v; }
+
+// Decimal digits of a non-negative count.
+QString digitsOf(__int128 v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    QString out;
+    while (v > 0) {
+        out.prepend(QChar(u'0' + int(v % 10)));
+        v /= 10;
+    }
+    return out;
+}
+} // namespace
+
+Money Money::fromRawWide(__int128 tenThousandths)
+{
+    if (absolute(tenThousandths) > kMaxRaw)
+        throw MoneyOverflow();
+    Money m;
+    m.v_ = tenThousandths;
+    return m;
+}
+
+Money Money::fromUnits(int64_t units) { return fromRawWide(__int128(units) * kScale); }
 
 Money Money::fromDouble(double d)
 {
-    return fromRaw(std::llround(d * double(kScale)));
+    // Beyond 10^15 (or not a number) no money column holds it.
+    if (!std::isfinite(d) || std::fabs(d) >= 1e15)
+        throw MoneyOverflow();
+    // A REAL keeps fifteen significant digits of the amount written into it;
+    // read through those digits, a large amount comes back as it was written
+    // where multiplying by 10,000 in binary would miss its last digits.
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", d);
+    if (!std::strchr(text, 'e'))
+        if (const std::optional<Money> m = parse(QLatin1String(text)))
+            return *m;
+    return fromRawWide(__int128(std::round(d * double(kScale))));
+}
+
+int64_t Money::raw() const
+{
+    if (v_ > INT64_MAX || v_ < INT64_MIN)
+        throw MoneyOverflow();
+    return int64_t(v_);
+}
+
+Money Money::operator*(int64_t n) const
+{
+    // |v_| < 10^19 and |n| < 2^63: the product fits 127 bits before the check.
+    return fromRawWide(v_ * __int128(n));
 }
 
 std::optional<Money> Money::parse(const QString& input)
@@ -22,36 +82,41 @@ std::optional<Money> Money::parse(const QString& input)
         negative = negative != (t[0] == '-');
         t = t.mid(1).trimmed();
     }
-    t.remove(',');
-    if (t.isEmpty())
+    // Digits with commas only between groups of three, an optional point
+    // and decimals; or only decimals after the point.
+    static const QRegularExpression shape(
+        QStringLiteral("^(?:(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d*))?|\\.(\\d+))$"));
+    const QRegularExpressionMatch m = shape.match(t);
+    if (!m.hasMatch())
         return std::nullopt;
-    const qsizetype dot = t.indexOf('.');
-    const QString intPart = dot < 0 ? t : t.left(dot);
-    const QString fracPart = dot < 0 ? QString() : t.mid(dot + 1);
-    if (intPart.isEmpty() && fracPart.isEmpty())
+    QString intPart = m.captured(1);
+    intPart.remove(',');
+    const QString fracPart = m.captured(3).isEmpty() ? m.captured(2) : m.captured(3);
+    // Leading zeros do not count against the fifteen digits.
+    while (intPart.size() > 1 && intPart.startsWith('0'))
+        intPart.remove(0, 1);
+    if (intPart.size() > 15)
         return std::nullopt;
-    for (QChar c : intPart + fracPart)
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-    if (intPart.size() > 14)
-        return std::nullopt;
-    int64_t units = intPart.isEmpty() ? 0 : intPart.toLongLong();
-    int64_t frac = 0;
+    __int128 raw = 0;
+    for (QChar c : intPart)
+        raw = raw * 10 + c.digitValue();
     for (int i = 0; i < 4; ++i)
-        frac = frac * 10 + (i < fracPart.size() ? fracPart[i].digitValue() : 0);
+        raw = raw * 10 + (i < fracPart.size() ? fracPart[i].digitValue() : 0);
     if (fracPart.size() > 4 && fracPart[4].digitValue() >= 5)
-        ++frac;
-    int64_t raw = units * kScale + frac;
-    return fromRaw(negative ? -raw : raw);
+        ++raw;
+    if (raw > kMaxRaw)
+        return std::nullopt;
+    Money out;
+    out.v_ = negative ? -raw : raw;
+    return out;
 }
 
 QString Money::toDecimalString() const
 {
-    const int64_t a = v_ < 0 ? -v_ : v_;
+    const __int128 a = absolute(v_);
     return QStringLiteral("%1%2.%3")
-        .arg(v_ < 0 ? "-" : "")
-        .arg(a / kScale)
-        .arg(a % kScale, 4, 10, QChar('0'));
+        .arg(v_ < 0 ? "-" : "", digitsOf(a / kScale))
+        .arg(int(a % kScale), 4, 10, QChar('0'));
 }
 
 QString Money::toPlainString() const
@@ -68,12 +133,17 @@ Money Money::rounded(int decimals) const
 {
     if (decimals >= 4)
         return *this;
-    int64_t step = 1;
+    __int128 step = 1;
     for (int i = decimals; i < 4; ++i)
         step *= 10;
-    const int64_t a = v_ < 0 ? -v_ : v_;
-    const int64_t r = (a + step / 2) / step * step;
-    return fromRaw(v_ < 0 ? -r : r);
+    const __int128 a = absolute(v_);
+    __int128 r = (a + step / 2) / step * step;
+    // Rounding the very largest amount up would leave the range.
+    if (r > kMaxRaw)
+        r -= step;
+    Money m;
+    m.v_ = v_ < 0 ? -r : r;
+    return m;
 }
 
 QString Money::format(const QString& maskIn) const
@@ -104,8 +174,8 @@ QString Money::format(const QString& maskIn) const
         if (c == '0') ++minIntDigits;
 
     const Money r = rounded(decimals);
-    const int64_t a = r.v_ < 0 ? -r.v_ : r.v_;
-    QString intDigits = QString::number(a / kScale);
+    const __int128 a = absolute(r.v_);
+    QString intDigits = digitsOf(a / kScale);
     if (intDigits == "0" && minIntDigits == 0)
         intDigits.clear();
     while (intDigits.size() < minIntDigits)
@@ -116,7 +186,7 @@ QString Money::format(const QString& maskIn) const
     }
     QString out = intDigits;
     if (decimals > 0) {
-        const QString frac = QStringLiteral("%1").arg(a % kScale, 4, 10, QChar('0'));
+        const QString frac = QStringLiteral("%1").arg(int(a % kScale), 4, 10, QChar('0'));
         out += '.' + frac.left(decimals).leftJustified(decimals, '0');
     }
     const bool showMinus = r.v_ < 0 && !negSection;
@@ -128,8 +198,8 @@ namespace {
 // toLongLong, toDouble), for code that reads a field without knowing it is money.
 const bool convertersRegistered = [] {
     QMetaType::registerConverter<Money, QString>([](const Money& m) { return m.toDecimalString(); });
-    QMetaType::registerConverter<Money, qlonglong>([](const Money& m) { return qlonglong(m.raw() / Money::kScale); });
-    QMetaType::registerConverter<Money, int>([](const Money& m) { return int(m.raw() / Money::kScale); });
+    QMetaType::registerConverter<Money, qlonglong>([](const Money& m) { return qlonglong(m.units()); });
+    QMetaType::registerConverter<Money, int>([](const Money& m) { return int(m.units()); });
     QMetaType::registerConverter<Money, double>([](const Money& m) { return m.toDouble(); });
     return true;
 }();

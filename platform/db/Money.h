@@ -1,28 +1,52 @@
 #pragma once
-// Exact money: a count of ten-thousandths held in a 64-bit integer.
-// Amounts never pass through binary floating point except when SQLite hands
-// back a REAL, which is rounded to four decimals on the way in.
+// Exact money: a count of ten-thousandths. Amounts never pass through binary
+// floating point except when SQLite hands back a REAL, which is rounded to
+// four decimals on the way in.
+//
+// The range is that of the money columns, NUMERIC(19,4): up to
+// 999,999,999,999,999.9999 either way (fifteen integer digits). Arithmetic
+// or a conversion that would leave it throws MoneyOverflow instead of
+// wrapping round to a wrong amount.
+#include "DbError.h"
+
 #include <QMetaType>
 #include <QString>
 #include <compare>
 #include <cstdint>
 #include <optional>
 
+// An amount outside what a money column can hold.
+class MoneyOverflow : public DbError {
+public:
+    MoneyOverflow();
+};
+
 class Money {
 public:
     static constexpr int64_t kScale = 10000;
+    // The largest count of ten-thousandths, 10^19 - 1.
+    static constexpr __int128 kMaxRaw = __int128(999999999999999LL) * kScale + 9999;
 
     constexpr Money() = default;
     static constexpr Money fromRaw(int64_t tenThousandths) { Money m; m.v_ = tenThousandths; return m; }
-    static constexpr Money fromUnits(int64_t units) { return fromRaw(units * kScale); }
+    // Throws MoneyOverflow outside the range.
+    static Money fromRawWide(__int128 tenThousandths);
+    static Money fromUnits(int64_t units);
     // Nearest four-decimal value of a double (for SQLite REAL columns).
     static Money fromDouble(double d);
-    // Parses "1234.5", "-1,234.56", "(1,234.56)", "1.234,56" is NOT accepted.
-    // Accepts thousands commas, a leading sign or parentheses, up to four decimals
-    // (more are rounded half away from zero). Empty or invalid text gives nullopt.
+    // Parses "1234.5", "-1,234.56", "(1,234.56)". A comma is taken only as a
+    // thousands separator in its places ("1,234,567.8"); "12,34", "12,34,5"
+    // and "1.234,56" are no amounts. A leading sign or parentheses, up to
+    // fifteen integer digits, up to four decimals (more are rounded half away
+    // from zero). Empty, invalid or too large text gives nullopt.
     static std::optional<Money> parse(const QString& text);
 
-    constexpr int64_t raw() const { return v_; }
+    // Ten-thousandths; throws MoneyOverflow when they do not fit 64 bits
+    // (amounts beyond 922,337,203,685,477.5807).
+    int64_t raw() const;
+    constexpr __int128 rawWide() const { return v_; }
+    // The whole units, cut toward zero.
+    int64_t units() const { return int64_t(v_ / kScale); }
     double toDouble() const { return double(v_) / double(kScale); }
     bool isZero() const { return v_ == 0; }
 
@@ -30,22 +54,32 @@ public:
     QString toDecimalString() const;
     // Plain decimal text without grouping or trailing zeros: "125.5", "80".
     QString toPlainString() const;
-    // Formats as the spec's masks: "#,##0.00", "#,##0.00;(#,##0.00)",
-    // "#,###,##0.00", "#,###,###,##0.00", "0.00", "###0.000" ... Any mask of
-    // digit placeholders, optional grouping comma and a decimal part works;
-    // a second section after ';' formats negatives (without their sign).
+    // Formats by a mask of digit placeholders as the screens, reports and
+    // workbooks use them: "#,##0.00", "#,##0.00;(#,##0.00)", "#,###,##0.00",
+    // "#,###,###,##0.00", "0.00", "###0.000" ... "#" is an optional digit,
+    // "0" a digit always written, a comma in the integer part groups by
+    // thousands, the digits after the point fix the decimals (rounded half
+    // away from zero); text before and after the digits is kept. A second
+    // section after ';' formats negatives (without their sign).
     QString format(const QString& mask = QStringLiteral("#,##0.00")) const;
     Money rounded(int decimals) const;   // half away from zero
 
-    constexpr Money operator-() const { return fromRaw(-v_); }
-    constexpr Money operator+(Money o) const { return fromRaw(v_ + o.v_); }
-    constexpr Money operator-(Money o) const { return fromRaw(v_ - o.v_); }
-    Money& operator+=(Money o) { v_ += o.v_; return *this; }
-    Money& operator-=(Money o) { v_ -= o.v_; return *this; }
-    constexpr auto operator<=>(const Money&) const = default;
+    Money operator-() const { return fromRawWide(-v_); }
+    Money operator+(Money o) const { return fromRawWide(v_ + o.v_); }
+    Money operator-(Money o) const { return fromRawWide(v_ - o.v_); }
+    Money& operator+=(Money o) { *this = *this + o; return *this; }
+    Money& operator-=(Money o) { *this = *this - o; return *this; }
+    // An amount times a whole number (a count of notes, of months ...).
+    Money operator*(int64_t n) const;
+    constexpr bool operator==(const Money& o) const { return v_ == o.v_; }
+    constexpr std::strong_ordering operator<=>(const Money& o) const
+    {
+        return v_ < o.v_ ? std::strong_ordering::less
+                         : (v_ > o.v_ ? std::strong_ordering::greater : std::strong_ordering::equal);
+    }
 
 private:
-    int64_t v_ = 0;
+    __int128 v_ = 0;
 };
 
 Q_DECLARE_METATYPE(Money)

@@ -110,10 +110,22 @@ void Recordset::loadFrom(QSqlQuery& q, const QString& sql, const QVariantList& p
             const int t = v.metaType().id();
             if (plain[i] && (t == QMetaType::Double || t == QMetaType::Float || (numeric[i] && t == QMetaType::QString)))
                 r.values[i] = v.toDouble();
-            else if (t == QMetaType::Double || t == QMetaType::Float)
-                r.values[i] = QVariant::fromValue(Money::fromDouble(v.toDouble()));
-            else if (numeric[i] && t == QMetaType::QString)
-                r.values[i] = QVariant::fromValue(Money::parse(v.toString()).value_or(Money()));
+            else if (t == QMetaType::Double || t == QMetaType::Float) {
+                try {
+                    r.values[i] = QVariant::fromValue(Money::fromDouble(v.toDouble()));
+                } catch (const MoneyOverflow&) {
+                    throw DbError(QStringLiteral("El valor guardado en %1 no es una cantidad válida: %2")
+                                      .arg(fields_[i], v.toString()));
+                }
+            }
+            else if (numeric[i] && t == QMetaType::QString) {
+                // A stored amount that reads as no amount is an error, never 0.
+                const std::optional<Money> m = Money::parse(v.toString());
+                if (!m)
+                    throw DbError(QStringLiteral("El valor guardado en %1 no es una cantidad válida: %2")
+                                      .arg(fields_[i], v.toString()));
+                r.values[i] = QVariant::fromValue(*m);
+            }
             else if (isDate[i] && t == QMetaType::QString)
                 r.values[i] = QDate::fromString(v.toString().left(10), Qt::ISODate);
             else
@@ -352,10 +364,10 @@ bool Recordset::Find(std::function<bool(const Recordset&)> match)
     return false;
 }
 
-void Recordset::Sort(const QString& spec)
+void Recordset::Sort(const QString& sortKeys)
 {
     requireOpen();
-    sort_ = spec.trimmed();
+    sort_ = sortKeys.trimmed();
     rebuildView();
 }
 
@@ -406,15 +418,22 @@ Money Recordset::money(const QString& name) const
     if (!v.isValid() || v.isNull()) return Money();
     const int t = v.metaType().id();
     if (t == qMetaTypeId<Money>()) return v.value<Money>();
-    if (t == QMetaType::Double || t == QMetaType::Float) return Money::fromDouble(v.toDouble());
+    const QString notAnAmount = QStringLiteral("El valor de %1 no es una cantidad: %2").arg(name, v.toString());
+    if (t == QMetaType::Double || t == QMetaType::Float) {
+        try {
+            return Money::fromDouble(v.toDouble());
+        } catch (const MoneyOverflow&) {
+            throw DbError(notAnAmount);
+        }
+    }
     if (t == QMetaType::QString || t == QMetaType::QByteArray) {
         const auto m = Money::parse(v.toString());
-        if (!m) throw DbError(QStringLiteral("El valor de %1 no es una cantidad: %2").arg(name, v.toString()));
+        if (!m) throw DbError(notAnAmount);
         return *m;
     }
     bool ok = false;
     const qlonglong n = v.toLongLong(&ok);
-    if (!ok) throw DbError(QStringLiteral("El valor de %1 no es una cantidad.").arg(name));
+    if (!ok) throw DbError(notAnAmount);
     return Money::fromUnits(n);
 }
 
@@ -422,7 +441,7 @@ qint64 Recordset::integer(const QString& name) const
 {
     const QVariant v = value(name);
     if (!v.isValid() || v.isNull()) return 0;
-    if (v.metaType().id() == qMetaTypeId<Money>()) return v.value<Money>().raw() / Money::kScale;
+    if (v.metaType().id() == qMetaTypeId<Money>()) return v.value<Money>().units();
     bool ok = false;
     const qlonglong n = v.toLongLong(&ok);
     if (!ok) throw DbError(QStringLiteral("El valor de %1 no es un número entero: %2").arg(name, v.toString()));

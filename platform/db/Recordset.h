@@ -88,7 +88,7 @@ public:
     void setFilter(std::function<bool(const Recordset&)> keep);
     void clearFilter();
     bool Find(std::function<bool(const Recordset&)> match);   // from the current row on
-    void Sort(const QString& spec);   // "Field [ASC|DESC], ..."; empty restores the order read
+    void Sort(const QString& sortKeys);   // "Field [ASC|DESC], ..."; empty restores the order read
 
     // Values of every visible row of one column, in cursor order.
     QVariantList column(const QString& name) const;

@@ -49,6 +49,19 @@ bool parseDecimal(const char* s, __int128* out)
     return true;
 }
 
+// A REAL in ten-thousandths through the fifteen significant digits it
+// keeps: a large amount comes back as it was written, not as its binary form
+// multiplied out.
+__int128 realToRaw(double d)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", d);
+    __int128 v = 0;
+    if (std::strchr(text, 'e') || !parseDecimal(text, &v))
+        v = __int128(std::llround(d * 10000.0));
+    return v;
+}
+
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
@@ -61,7 +74,7 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
         st->add(__int128(sqlite3_value_int64(argv[0])) * 10000);
         break;
     case SQLITE_FLOAT:
-        st->add(__int128(std::llround(sqlite3_value_double(argv[0]) * 10000.0)));
+        st->add(realToRaw(sqlite3_value_double(argv[0])));
         st->allInteger = false;
         break;
     default: {
@@ -100,7 +113,7 @@ void sumFinal(sqlite3_context* ctx)
         return;
     }
     const double d = double(raw) / 10000.0;
-    if (raw <= limit && raw >= -limit && __int128(std::llround(d * 10000.0)) == raw) {
+    if (raw <= limit && raw >= -limit && realToRaw(d) == raw) {
         sqlite3_result_double(ctx, d);
         return;
     }

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QFocusEvent>
 #include "platform/db/Recordset.h"
 #include <QEvent>
@@ -179,4 +183,35 @@ void notifyActivated(QWidget* window)
 {
     if (window && window->metaObject()->indexOfMethod("Form_Activate()") >= 0)
         QMetaObject::invokeMethod(window, "Form_Activate", Qt::DirectConnection);
+}
+
+QIcon programIcon()
+{
+    static QIcon icon = [] {
+        QIcon i;
+        for (int size : {16, 24, 32, 48, 64, 128}) {
+            QPixmap pm(size, size);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            // The dark band of the windows' titles, the light background
+            // below it and a white V.
+            const QRectF r(0.5, 0.5, size - 1.0, size - 1.0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(bgrColor(0x00515151));
+            p.drawRoundedRect(r, size / 6.0, size / 6.0);
+            p.setBrush(bgrColor(0x00FFE7E3));
+            p.drawRect(QRectF(size * 0.12, size * 0.78, size * 0.76, size * 0.08));
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setBold(true);
+            f.setPixelSize(int(size * 0.66));
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(0, 0, size, size * 0.82), Qt::AlignCenter, QStringLiteral("V"));
+            p.end();
+            i.addPixmap(pm);
+        }
+        return i;
+    }();
+    return icon;
 }

@@ -37,13 +37,18 @@ void setEditMode(QWidget* form, bool edit);
 // A field that writes a hint into a status bar while it has the focus.
 void setFocusHint(QWidget* field, QStatusBar* bar, const QString& hint);
 
-// Colours the windows use, from the old BGR values.
+// Colours the windows use, given as the BGR numbers of their designs.
 QColor bgrColor(unsigned value);
+
+// The program's icon, drawn here: the main window, its child windows and the
+// message boxes carry it instead of the toolkit's.
+class QIcon;
+QIcon programIcon();
 
 class QComboBox;
 class Recordset;
 
-// Validation when a field is left, as the old forms did it: the check runs
+// Validation when a field is left: the check runs
 // when the focus moves on by keyboard or mouse, never keeps the focus, and
 // is skipped when the focus goes to a control whose property
 // "causesValidation" is false (the "Cancelar" buttons).

@@ -26,7 +26,10 @@ const char* const kClosed = "childWindowClosed";
 QWidget* WindowRegistry::find(const QString& name) const
 {
     const QPointer<QWidget> w = open_.value(name);
-    if (w && w->property(kClosed).toBool())
+    // A window closed by its own button, or shown on its own (no main window
+    // to hold it) and closed since, is gone for the user, though the object
+    // may live on.
+    if (w && (w->property(kClosed).toBool() || (w->isWindow() && !w->isVisible() && !loaded_.contains(name))))
         return nullptr;
     return w.data();
 }

@@ -48,8 +48,8 @@ QMdiArea* mainWindowArea()
     return nullptr;
 }
 
-// A preview fills the client area of the main window, as the old previews
-// did, and has a close box of its own.
+// A preview fills the client area of the main window, so the page is read
+// at its size, and has a close box of its own.
 void defaultHost(QWidget* w)
 {
     QMdiArea* area = mainWindowArea();
@@ -233,8 +233,12 @@ void ReportPreview::exportPdf()
     for (QChar& c : name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c))
             c = '_';
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name + ".pdf");
+    // The user's documents folder (made when it is missing, as on a new
+    // account), never the folder the program was started from.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(name + ".pdf");
     const QString path = chooserStore() ? chooserStore()(this, suggested) : defaultChooser(this, suggested);
     if (path.isEmpty())
         return;

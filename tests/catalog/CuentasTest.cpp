@@ -226,3 +226,69 @@ TEST_F(CuentasDb, F5PicksAParentFromTheListAndTakersEmptyTheWaitingCode)
     w->btnSalir->click();
     EXPECT_EQ(RetornoSeleccion.frmActivo, &other);
 }
+
+TEST_F(CuentasDb, TreeGuardsHoldForNewAccountsAndAParentStaysWhileTheAccountHasMovements)
+{
+    // Rows that already name a code not yet in the chart as their parent.
+    con().ExecuteAction("INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
+                        "VALUES ('51299901', '512999', 'HUERFANA', 1, 50)");
+    w->btnNuevo->click();
+    w->txtCtaContable->setText("512999");
+    w->txtNombreCta->setText("NUEVA MAYOR");
+    w->txtCtaMayor->setText("512");
+    selectType(w->dcTipoCuenta, "50");
+    w->chkOperable->setChecked(true);
+    boxes.clear();
+    w->btnOk->click();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"No puede marcar como operable una cuenta que tiene cuentas que dependen de ella."});
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Catalogo WHERE CtaContable = '512999'").toInt(), 0);
+    // Its own child as its parent would close a loop.
+    w->chkOperable->setChecked(false);
+    con().ExecuteAction("UPDATE Catalogo SET Operable = 0 WHERE CtaContable = '51299901'");
+    w->txtCtaMayor->setText("51299901");
+    boxes.clear();
+    w->btnOk->click();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"Error en la cuenta de mayor, no puede ser una cuenta que depende de esta cuenta."});
+    w->txtCtaMayor->setText("512");
+    boxes.clear();
+    w->btnOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Catalogo WHERE CtaContable = '512999'").toInt(), 1);
+
+    // A parent change: refused with lines or totals, allowed without.
+    struct Case { const char* cuenta; const char* preparar; bool permitido; };
+    const Case cases[] = {
+        {"51200101", "INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (990, '51200101', 5, 0)",
+         false},
+        {"11100101", nullptr, false},   // carries the opening entry's totals
+        {"52100101", nullptr, true},   // no lines, no totals
+    };
+    for (const Case& c : cases) {
+        if (c.preparar)
+            con().ExecuteAction(QLatin1String(c.preparar));
+        ASSERT_NO_FATAL_FAILURE(showAccount(QLatin1String(c.cuenta)));
+        w->btnModificar->click();
+        w->txtCtaMayor->setText("512999");
+        boxes.clear();
+        w->btnOk->click();
+        const QString mayor = con().scalar("SELECT CtaMayor FROM Catalogo WHERE CtaContable = ?", {c.cuenta}).toString();
+        if (c.permitido) {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << c.cuenta << boxes.texts().join("|").toStdString();
+            EXPECT_EQ(mayor, "512999") << c.cuenta;
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{"No puede cambiar la cuenta mayor de una cuenta con movimientos o saldos."})
+                << c.cuenta;
+            EXPECT_NE(mayor, "512999") << c.cuenta;
+            w->btnCancelar->click();
+        }
+    }
+    // Keeping its parent, an account with movements still saves its name.
+    ASSERT_NO_FATAL_FAILURE(showAccount("51200101"));
+    w->btnModificar->click();
+    w->txtNombreCta->setText("ENERGIA ELECTRICA Y AGUA");
+    boxes.clear();
+    w->btnOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+}

@@ -67,7 +67,7 @@ TEST_F(DescuaDb, DeletesTickedEntriesThroughTheJournalDeleteWithItsAuditRow)
     FrmDescua w;
     w.setTicked(1, true);   // 60, in the period
     w.setTicked(4, true);   // the blank row: skipped
-    w.setTicked(6, true);   // 65, dated before the period: refused by the journal's rules
+    w.setTicked(6, true);   // 65, dated in an earlier year: the review clears it all the same
     boxes.answer(MsgResult::No);
     w.CmdEliminar->click();
     EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial in (60, 65)").toInt(), 2);
@@ -80,10 +80,14 @@ TEST_F(DescuaDb, DeletesTickedEntriesThroughTheJournalDeleteWithItsAuditRow)
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("TESORERIA"));
     EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 60").toInt(), 0);
     EXPECT_EQ(con().scalar("select count(*) from Transaccion where PartSequencial = 60").toInt(), 0);
-    EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 65").toInt(), 1);
-    EXPECT_EQ(boxes.shown().size(), 2) << "the refusal of the old entry is shown";
-    EXPECT_EQ(audit().scalar("select count(*) from Bitacora where CodAccion = 3 and NoDoc = 'A-1'").toInt(), 1);
-    EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"61", "62", "", "64", "65"}));
+    EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 65").toInt(), 0);
+    EXPECT_EQ(boxes.shown().size(), 1) << "no refusal: the review deletes whatever the month";
+    EXPECT_EQ(audit().scalar("select count(*) from Bitacora where CodAccion = 3 and NoDoc = 'A-1' "
+                             "and ValorActual = 100").toInt(), 1);
+    EXPECT_EQ(audit().scalar("select count(*) from Bitacora where CodAccion = 3 and NoDoc = 'A-5' "
+                             "and ValorActual = 0").toInt(), 1);
+    EXPECT_EQ(con().scalar("select count(*) from BitacoraPendiente").toInt(), 0);
+    EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"61", "62", "", "64"}));
     EXPECT_FALSE(w.isTicked(1));
 }
 
@@ -97,4 +101,27 @@ TEST_F(DescuaDb, UsersWhoMayNotEnterEntriesCannotDeleteThem)
     w.CmdEliminar_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"No tiene permiso para eliminar partidas."});
     EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 60").toInt(), 1);
+}
+
+TEST_F(DescuaDb, UnnumberedEntriesComeFirstAndAnEarlierMonthIsClearedWithItsAuditRow)
+{
+    // Numbered entries of February (closed) and the unnumbered ones of March.
+    auto money = [](const char* t) { return QVariant::fromValue(*Money::parse(t)); };
+    for (const auto& [key, numero, num] : {std::tuple{70, 5, "B-5"}, std::tuple{71, 3, "B-3"}}) {
+        con().ExecuteAction("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, FechaPartida, "
+                            "PosteadaDesde) VALUES (?, ?, 'PD', ?, ?, 'CG')", {key, numero, num, QDate(2026, 2, 10)});
+        con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                            "VALUES (?, '11100101', ?, 0)", {key, money("7.25")});
+    }
+    FrmDescua w;
+    EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"60", "61", "62", "71", "70", "", "64", "65"}))
+        << "entries without a number first, on every engine";
+    w.setTicked(5, true);   // 70, February: before the month in process
+    boxes.answer(MsgResult::Yes);
+    w.CmdEliminar->click();
+    EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 70").toInt(), 0);
+    EXPECT_EQ(con().scalar("select count(*) from Transaccion where PartSequencial = 70").toInt(), 0);
+    EXPECT_EQ(audit().scalar("select count(*) from Bitacora where CodAccion = 3 and NoDoc = 'B-5' "
+                             "and ValorActual = 7.25 and TipoDoc = 'P' and CodModulo = 'CG'").toInt(), 1);
+    EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"60", "61", "62", "71", "", "64", "65"}));
 }

@@ -104,7 +104,7 @@ TEST_F(PartidaRejillaDb, TabWalksALineAndChecksItAtItsEnd)
               "Una transacción no puede tener valores en Débitos y Créditos simultaneamente.");
 
     // An account missing from the chart: a beep, the status, the cell
-    // emptied; the Tab meets the description column and comes back.
+    // emptied; the editor stays on the account cell, no other message.
     boxes.clear();
     w->txtFlex->setText("99999999");
     tab();
@@ -112,15 +112,16 @@ TEST_F(PartidaRejillaDb, TabWalksALineAndChecksItAtItsEnd)
     EXPECT_TRUE(estado.contains("Cuenta no encontrada"));
     EXPECT_EQ(w->StatusBar->currentMessage(), "Cuenta no encontrada");
     EXPECT_EQ(celda(2, 0), "");
-    EXPECT_EQ(boxes.texts(), QStringList{"El campo de la descripción no puede modificarse."});
+    EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(editor(), std::make_pair(2, 0));
 
-    // An account that takes no entries: its message, the code stays.
+    // An account that takes no entries: its message, the code stays, and so
+    // does the editor.
     boxes.clear();
     w->txtFlex->setText("111001");
     tab();
-    EXPECT_EQ(boxes.texts(), (QStringList{"No puede operar sobre esta cuenta. Debe ser una cuenta operable.",
-                                          "El campo de la descripción no puede modificarse."}));
+    EXPECT_EQ(boxes.texts(), QStringList{"No puede operar sobre esta cuenta. Debe ser una cuenta operable."});
+    EXPECT_EQ(editor(), std::make_pair(2, 0));
     EXPECT_EQ(celda(2, 0), "111001");
     EXPECT_EQ(pitidos, 1);
 
@@ -170,10 +171,10 @@ TEST_F(PartidaRejillaDb, APickedAccountReachesTheEditorWhenTheWindowComesBack)
     QApplication::setActiveWindow(w);
     w->Form_Activate();
     EXPECT_TRUE(RetornoSeleccion.sCtaRetorno.isEmpty());
-    EXPECT_EQ(w->txtFlex->text(), "11100202");
-    tab();
+    // The code is in its cell and checked at once; the editor is on the debit.
     EXPECT_EQ(celda(0, 0), "11100202");
     EXPECT_EQ(celda(0, 1), "BANCO UNO CUENTA DE AHORRO");
+    EXPECT_EQ(editor(), std::make_pair(0, 2));
 }
 
 TEST_F(PartidaRejillaDb, LoadedLinesNameAccountsByTheirYearAndWidenTheGrid)

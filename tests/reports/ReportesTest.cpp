@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Forms.h"
 #include "platform/print/ReportPreview.h"
 #include "reports/frmReportes.h"
 #include "shell/Inicio.h"
@@ -151,4 +152,39 @@ TEST_F(ReportesDb, RegisteredEntriesPrintOneBlockPerEntryWithItsTotals)
     w->txtFechaHasta->setText("31/02/2026");
     w->btnAceptar->click();
     EXPECT_EQ(boxes.texts(), QStringList{"Debe ingresar una fecha valida."});
+}
+
+TEST_F(ReportesDb, AHalfTypedDateIsRefusedAndTheChosenTypeStaysAfterThePreview)
+{
+    w->setIFlag(1);
+    w->Form_Activate();
+    struct Case { const char* desde; const char* hasta; bool valida; };
+    const Case cases[] = {
+        {"01/02/20", "31/03/2026", false},   // "01/02/20__" on screen: no year 2020
+        {"01/03/2026", "31/03/", false},
+        {"1/3/2026", "31/03/2026", false},    // the mask has no room for it
+        {"01/03/2026", "31/03/2026", true},
+    };
+    const int pd = w->DC->findData("PD");
+    ASSERT_GE(pd, 0);
+    w->DC->setCurrentIndex(pd);
+    for (const Case& c : cases) {
+        boxes.clear();
+        w->txtFechaDesde->setText(QString::fromLatin1(c.desde));
+        w->txtFechaHasta->setText(QString::fromLatin1(c.hasta));
+        w->btnAceptar->click();
+        if (c.valida) {
+            EXPECT_FALSE(boxes.texts().contains("Debe ingresar una fecha valida.")) << c.desde << " " << c.hasta;
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{"Debe ingresar una fecha valida."}) << c.desde << " " << c.hasta;
+        }
+    }
+    ASSERT_EQ(previews.size(), 1) << boxes.texts().join("|").toStdString();
+    // Coming back from the preview runs the set-up again: the type stays chosen.
+    w->Form_Activate();
+    EXPECT_EQ(boundValue(w->DC).toString(), "PD");
+    // Another list (account types) does not keep a document type.
+    w->setIFlag(10);
+    w->Form_Activate();
+    EXPECT_EQ(w->DC->currentIndex(), -1);
 }

@@ -10,9 +10,13 @@
 #include <QAction>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 QWidget* openWindow(const char* name)
@@ -37,6 +41,10 @@ void minimalParameters(Connection& c)
                     {"  MUNICIPALIDAD DE PRUEBA ", "0801", "DEPTO", 0, QDate(2026, 3, 1), QDate(2026, 3, 31)});
     c.ExecuteAction("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES (?, ?, ?)",
                     {"010101", "  MUNI  ", "DEPTO"});
+    c.ExecuteAction("DELETE FROM UsuarioModulo WHERE UsuarioCod = 'PRUEBA'");
+    c.ExecuteAction("DELETE FROM Usuario WHERE UsuarioCod = 'PRUEBA'");
+    c.ExecuteAction("INSERT INTO Usuario (UsuarioCod, UsuarioPass, UsuarioEstado) VALUES ('PRUEBA', 'x', 0)");
+    c.ExecuteAction("INSERT INTO UsuarioModulo (UsuarioCod, ModuloCod, UMLevel) VALUES ('PRUEBA', 'CG', 0)");
 }
 } // namespace
 
@@ -79,8 +87,12 @@ TEST_F(InicioDb, FailuresShowTheirMessageAndOpenNoLogin)
 {
     struct Case { const char* why; const char* sql; QVariantList params; const char* message; };
     const Case cases[] = {
-        {"empty Parametro", "DELETE FROM Parametro", {}, "BOF o EOF es True"},
-        {"empty ParametroCont", "DELETE FROM ParametroCont", {}, "BOF o EOF es True"},
+        {"empty Parametro", "DELETE FROM Parametro", {},
+         "La base de datos no tiene el registro del municipio (tabla Parametro)"},
+        {"empty ParametroCont", "DELETE FROM ParametroCont", {},
+         "La base de datos no tiene el registro de parámetros contables (tabla ParametroCont)"},
+        {"no user of the module", "DELETE FROM UsuarioModulo", {},
+         "La base de datos no tiene usuarios con acceso a este módulo"},
         {"ModuloEnUso 256", "UPDATE ParametroCont SET ModuloEnUso = ?", {256}, "Desbordamiento"},
         {"ModuloEnUso -1", "UPDATE ParametroCont SET ModuloEnUso = ?", {-1}, "Desbordamiento"},
         {"NULL name", "UPDATE ParametroCont SET NombreEmpresa = NULL", {}, "Uso no válido de Null"},
@@ -128,8 +140,7 @@ TEST(Alcaldia, EncryptRoundTripsAndRefusesOtherModes)
         const QString scrambled = Alcaldia::Encrypt(word, key, 0, 255);
         EXPECT_EQ(scrambled.size(), word.size());
         EXPECT_EQ(Alcaldia::Encrypt(scrambled, key, -1, 255), word);
-        for (QChar c : scrambled)
-            EXPECT_LE(c.unicode(), 255);
+        EXPECT_TRUE(Alcaldia::EnPaginaDeCodigos(scrambled));
     }
     EXPECT_NE(Alcaldia::Encrypt("demo", key, 0, 255), QStringLiteral("demo"));
     // Key positions cycle 1, 2, 1: 'a'+'V' = 183, 'a'+'k' = 204 (or 204 - W past the wrap value).
@@ -138,6 +149,35 @@ TEST(Alcaldia, EncryptRoundTripsAndRefusesOtherModes)
     EXPECT_EQ(Alcaldia::Encrypt(chars({183, 4}), key, -1, 200), QStringLiteral("aa"));
     EXPECT_EQ(Alcaldia::Encrypt("abc", key, 1), QString());
     EXPECT_EQ(Alcaldia::Encrypt("abc", key, 5), QString());
+}
+
+TEST(Alcaldia, EncryptWorksOnTheWindows1252PageOfTheStoredPasswords)
+{
+    // 'V' is 0x56: characters 0x2A to 0x49 scramble into 0x80 to 0x9F, where
+    // Windows-1252 and Latin-1 part ways.
+    const QString key = QStringLiteral("V");
+    struct Case { char typed; char16_t stored; };
+    const Case cases[] = {
+        {'*', 0x20AC},   // 0x80 euro sign
+        {',', 0x201A},   // 0x82
+        {'3', 0x2030},   // 0x89 per mille
+        {'4', 0x0160},   // 0x8A S caron
+        {'7', 0x008D},   // 0x8D, undefined: the control character
+        {'@', 0x2013},   // 0x96 en dash
+        {'I', 0x0178},   // 0x9F Y diaeresis
+        {'J', 0x00A0},   // 0xA0: Latin-1 again
+    };
+    for (const Case& c : cases) {
+        const QString typed(QChar::fromLatin1(c.typed));
+        EXPECT_EQ(Alcaldia::Encrypt(typed, key, 0, 255), QString(QChar(c.stored))) << c.typed;
+        EXPECT_EQ(Alcaldia::Encrypt(QString(QChar(c.stored)), key, -1, 255), typed) << c.typed;
+    }
+    // A password typed with the euro sign scrambles by its code 0x80.
+    EXPECT_EQ(Alcaldia::Encrypt(QString(QChar(0x20AC)), key, 0, 255), QString(QChar(0x80 + 0x56)));
+    // A character the page lacks never matches and never breaks anything.
+    EXPECT_FALSE(Alcaldia::EnPaginaDeCodigos(QStringLiteral("clave中")));
+    EXPECT_TRUE(Alcaldia::EnPaginaDeCodigos(QString(QChar(0x20AC)) + QStringLiteral("ñ")));
+    EXPECT_EQ(Alcaldia::Encrypt(QStringLiteral("a中"), key, 0, 255).at(1), QChar(QChar::ReplacementCharacter));
 }
 
 // The embedded default: runs once (SQLite), whatever server the other tests use.
@@ -202,4 +242,168 @@ TEST_F(FirstStart, CreatesTheDemoMunicipalityOnceAndTheDemoUserLogsIn)
     // budget transfer wrote.
     EXPECT_EQ(deConta().ConConta.scalar("SELECT count(*) FROM Partida").toInt(),
               (QDate::currentDate().month() > 1 ? 4 : 3) + 2);
+}
+
+// A shared server database, empty as the README's lines leave it.
+class ServerFirstStart : public DbTest {
+protected:
+    void TearDown() override
+    {
+        closeAllWindows();
+        qunsetenv("VELKO_DEMO");
+        DbTest::TearDown();
+    }
+};
+
+TEST_F(ServerFirstStart, AnEmptyDatabaseIsNamedOrGetsTheDemoWhenAskedButNeverOverAMunicipality)
+{
+    useTestDatabasesInSettings();
+    // Without the demo setting: the missing rows are named, nothing is written.
+    qunsetenv("VELKO_DEMO");
+    EXPECT_FALSE(Inicio::Main());
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("La base de datos no tiene el registro de parámetros contables"))
+        << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains("VELKO_DEMO=1"));
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Catalogo").toInt(), 0);
+
+    // A municipality row already there: the demo is not written over it.
+    qputenv("VELKO_DEMO", "1");
+    con().ExecuteAction("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES ('050101', 'REAL', 'DEPTO')");
+    boxes.clear();
+    EXPECT_FALSE(Inicio::Main());
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Catalogo").toInt(), 0);
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Parametro").toInt(), 1);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains("(tabla ParametroCont)"));
+
+    // Empty and asked for: the demo municipality, and DEMO logs in.
+    con().ExecuteAction("DELETE FROM Parametro");
+    boxes.clear();
+    ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(DatosEmpresa.sNombreEmpresa, QStringLiteral("MUNICIPALIDAD DE EJEMPLO"));
+    EXPECT_GT(con().scalar("SELECT count(*) FROM Catalogo").toInt(), 0);
+    auto* login = qobject_cast<frmLogon*>(openWindow("frmLogon"));
+    ASSERT_TRUE(login);
+    login->txtUserName->setText("DEMO");
+    login->txtPassword->setText("demo");
+    login->Command1->click();
+    ASSERT_TRUE(frmMDI::instance());
+    EXPECT_EQ(SesionUsuario.sUsuario, "DEMO");
+    closeAllWindows();
+
+    // A second start writes nothing more.
+    const int cuentas = con().scalar("SELECT count(*) FROM Catalogo").toInt();
+    Inicio::resetRunState();
+    ASSERT_TRUE(Inicio::Main());
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Catalogo").toInt(), cuentas);
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM ParametroCont").toInt(), 1);
+}
+
+// The program as a user starts it: a fresh data folder, the real event loop
+// and real message boxes.
+class ProgramRun : public DbTest {
+protected:
+    void TearDown() override
+    {
+        closeAllWindows();
+        DbTest::TearDown();
+    }
+    // Runs the event loop until the program ends it (or a safety limit).
+    bool runsToItsEnd(int limitMs)
+    {
+        bool cortado = false;
+        QTimer::singleShot(limitMs, [&] {
+            cortado = true;
+            QCoreApplication::exit(2);
+        });
+        const int rc = QApplication::exec();
+        return rc == 0 && !cortado;
+    }
+    static void answerBox(QString* text)
+    {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible()) {
+                *text = box->text();
+                box->buttons().first()->click();
+                return;
+            }
+        // Not on screen yet: look again shortly.
+        QTimer::singleShot(20, [text] { answerBox(text); });
+    }
+};
+
+TEST_F(ProgramRun, AWrongPasswordThenTheRightOneOpensTheMainWindowAndClosingItEndsTheProgram)
+{
+    QTemporaryDir data;
+    qputenv("VELKO_DATA_DIR", data.path().toUtf8());
+    qunsetenv("VELKO_DB");
+    qunsetenv("VELKO_AUDIT_DB");
+    setMessageBoxes(nullptr);
+    ASSERT_TRUE(Inicio::Main());
+    auto* login = qobject_cast<frmLogon*>(openWindow("frmLogon"));
+    ASSERT_TRUE(login);
+    QString shown;
+    bool loginStayed = false, mainOpened = false;
+    QTimer::singleShot(0, [&] {
+        login->txtUserName->setText("DEMO");
+        login->txtPassword->setText("mala");
+        QTimer::singleShot(100, [&] { answerBox(&shown); });
+        login->Command1->click();
+        QTimer::singleShot(50, [&] {
+            loginStayed = openWindow("frmLogon") == login;
+            if (!loginStayed)
+                return;
+            login->txtUserName->setText("DEMO");
+            login->txtPassword->setText("demo");
+            login->Command1->click();
+            QTimer::singleShot(50, [&] {
+                mainOpened = frmMDI::instance() && frmMDI::instance()->isVisible();
+                if (frmMDI::instance())
+                    frmMDI::instance()->item("mnuCloseModule")->trigger();
+            });
+        });
+    });
+    EXPECT_TRUE(runsToItsEnd(20000)) << "closing the main window ends the event loop";
+    EXPECT_EQ(shown, "Usuario o Clave de acceso son incorrectas. Intente de nuevo.");
+    EXPECT_TRUE(loginStayed) << "the login stays for another try after its message";
+    EXPECT_TRUE(mainOpened);
+}
+
+TEST_F(ProgramRun, CancelEscapeOrTheFifthAcceptEndTheProgram)
+{
+    QTemporaryDir data;
+    qputenv("VELKO_DATA_DIR", data.path().toUtf8());
+    qunsetenv("VELKO_DB");
+    qunsetenv("VELKO_AUDIT_DB");
+    for (const char* how : {"cancelar", "Escape", "quinto Aceptar"}) {
+        ASSERT_TRUE(Inicio::Main()) << how;
+        auto* login = qobject_cast<frmLogon*>(openWindow("frmLogon"));
+        ASSERT_TRUE(login);
+        QTimer::singleShot(0, [&] {
+            if (QByteArray(how) == "cancelar") {
+                login->Command2->click();
+            } else if (QByteArray(how) == "Escape") {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(login, &esc);
+            } else {
+                for (int i = 0; i < 5; ++i) {
+                    login->txtPassword->setText("mala");
+                    login->Command1->click();
+                }
+            }
+        });
+        EXPECT_TRUE(runsToItsEnd(20000)) << how;
+        EXPECT_FALSE(openWindow("frmLogon")) << how;
+        EXPECT_FALSE(frmMDI::instance()) << how;
+        closeAllWindows();
+    }
+}
+
+TEST(Traducciones, QtsOwnDialogsSpeakSpanish)
+{
+    ASSERT_TRUE(Inicio::CargaTraducciones()) << "Qt's Spanish translations are not installed";
+    QDialogButtonBox botones(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(botones.button(QDialogButtonBox::Cancel)->text().remove('&'), "Cancelar");
+    EXPECT_EQ(botones.button(QDialogButtonBox::Save)->text().remove('&'), "Guardar");
 }

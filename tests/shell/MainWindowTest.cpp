@@ -1,5 +1,7 @@
 #include "DbFixture.h"
 
+#include "platform/forms/Forms.h"
+
 #include "platform/forms/WindowRegistry.h"
 #include "shell/Inicio.h"
 #include "shell/frmLogon.h"
@@ -83,9 +85,11 @@ TEST_F(MainWindowDb, LevelsEnableMenusItemsAndButtons)
         EXPECT_EQ(w->item("mnuParametro")->isEnabled(), k.parametros) << k.level;
         for (const char* i : {"mnuCierreMensual", "mnuCierreAnual", "mnuReversion"})
             EXPECT_EQ(w->item(i)->isVisible(), k.shown.contains(QLatin1String(i))) << k.level << " " << i;
-        for (int b = 1; b <= 8; ++b)
-            if (b != 3)
+        for (int b = 1; b <= 8; ++b) {
+            if (b != 3) {
                 EXPECT_EQ(w->toolButton(b)->isEnabled(), k.buttons.contains(b)) << k.level << " button " << b;
+            }
+        }
         // Items hidden in the design stay hidden whatever the level.
         for (const char* i : {"mnuMayorizar", "mnuDesmayoriza", "mnuSep4", "mnuMovPendientes", "mnuMoneda"})
             EXPECT_FALSE(w->item(i)->isVisible()) << i;
@@ -135,8 +139,9 @@ TEST_F(MainWindowDb, WindowsNotBuiltYetSayWhyAndWindowsOpenOnce)
     boxes.clear();
     mdi->item("CmdInv")->trigger();
     EXPECT_EQ(WindowRegistry::instance().requested().last(), QStringLiteral("FrmInventario"));
-    if (!WindowRegistry::instance().has("FrmInventario"))
+    if (!WindowRegistry::instance().has("FrmInventario")) {
         EXPECT_EQ(boxes.texts(), QStringList{"Opción no disponible todavía."});
+    }
 
     // A built window opens once; asking again brings the same one forward.
     mdi->item("CBanco")->trigger();
@@ -149,6 +154,12 @@ TEST_F(MainWindowDb, WindowsNotBuiltYetSayWhyAndWindowsOpenOnce)
     for (QMdiSubWindow* sub : mdi->mdiArea()->subWindowList())
         frames += sub->widget() == first;
     EXPECT_EQ(frames, 1);
+    // It carries the program's icon, as the main window does, not the toolkit's.
+    const QImage programa = programIcon().pixmap(16).toImage();
+    for (QMdiSubWindow* sub : mdi->mdiArea()->subWindowList())
+        if (sub->widget() == first)
+            EXPECT_EQ(sub->windowIcon().pixmap(16).toImage(), programa);
+    EXPECT_EQ(mdi->windowIcon().pixmap(16).toImage(), programa);
 }
 
 TEST_F(MainWindowDb, LoginAppliesTheLevelOnlyAfterTheLoadAndAFailedLoadLeavesTheDesign)

@@ -138,9 +138,9 @@ TEST_F(ParametrosDb, BadValuesAreRefusedWithAMessageAndNothingIsWritten)
         {&frmParametros::txtNumPartidaActual, "", "Num. Partida Actual: escriba un número entero"},
         {&frmParametros::txtSeqPartidaActual, "abc", "Seq. Partida Actual: escriba un número entero"},
         {&frmParametros::txtSeqPartidaActual, "-5", "Seq. Partida Actual: escriba un número entero"},
-        {&frmParametros::txtSeqPartidaActual, "99999999999", "Seq. Partida Actual: escriba un número entero"},
+        {&frmParametros::txtSeqPartidaActual, "9999999999999999999", "Seq. Partida Actual: escriba un número entero"},
         {&frmParametros::txtMesActivoFin, "31/02/2026", "Fin Mes Activo: escriba una fecha válida"},
-        {&frmParametros::txtFechaCierreAnuak, "", "Fecha Cierre Anual: escriba una fecha válida"},
+        {&frmParametros::txtFechaCierreAnuak, "31/12", "Fecha Cierre Anual: escriba una fecha válida"},
         {&frmParametros::txtMesActivoInicio, "2026-04-01", "Inicio Mes Activo: escriba una fecha válida"},
         {&frmParametros::txtInicioSistema, "01/13/2026", "Fecha Inicio Sistema: escriba una fecha válida"},
     };
@@ -295,4 +295,21 @@ TEST_F(CajaBancoDb, CerrarClosesWithoutWriting)
     Recordset rs = fila(con());
     EXPECT_EQ(rs.text("CtaCaja"), QStringLiteral("001"));
     EXPECT_EQ(rs.text("CtaBanco"), QStringLiteral("002"));
+}
+
+TEST_F(ParametrosDb, TheYearEndAndTheSystemStartMayBeLeftEmpty)
+{
+    frmParametros w;
+    w.show();
+    w.txtFechaCierreAnuak->clear();
+    w.txtInicioSistema->setText(QStringLiteral("  "));
+    w.txtSeqPartidaActual->setText(QStringLiteral("5000000000"));   // keys beyond 32 bits
+    w.cmdOk->click();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_FALSE(w.isVisible());
+    const Recordset r = fila(con());
+    EXPECT_TRUE(r.isNull("FechaCierreAnual"));
+    EXPECT_TRUE(r.isNull("InicioSistema"));
+    EXPECT_EQ(r.integer("SeqPartidaActual"), 5000000000LL);
+    EXPECT_FALSE(r.isNull("MesActivoInicio"));
 }

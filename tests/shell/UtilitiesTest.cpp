@@ -298,3 +298,24 @@ TEST(ModContaSangria, IndentsByLevelAndNeverLosesTheName)
     for (const auto& c : casos)
         EXPECT_EQ(ModConta::SangriaNivel(c.nivel, QStringLiteral("Caja")), QLatin1String(c.esperado)) << int(c.nivel);
 }
+
+TEST_F(UtilitiesDb, AgregaCondicionWithAValueTheColumnCannotHoldMatchesNothing)
+{
+    entry(1, {2013, 1, 15}, QStringLiteral("Caja"), {});
+    struct Case { const char* column; const char* value; const char* type; };
+    const Case cases[] = {
+        {"PartSequencial", "abc", "Numeric"},
+        {"PartSequencial", "1x", "Numeric"},
+        {"FechaPartida", "31/02/2013", "Date"},
+        {"FechaPartida", "ayer", "Date"},
+    };
+    for (const Case& k : cases) {
+        Utilities::Where where;
+        Utilities::AgregaCondicion(where, QStringLiteral("DescripcionPartida"), QStringLiteral("Caja"), QStringLiteral("String"));
+        Utilities::AgregaCondicion(where, QLatin1String(k.column), QLatin1String(k.value), QLatin1String(k.type));
+        Recordset found;
+        ASSERT_NO_THROW(found = con().Execute(QStringLiteral("select PartSequencial from Partida where") + where.sql,
+                                              where.params)) << k.value;
+        EXPECT_EQ(found.RecordCount(), 0) << k.value << ": " << where.sql.toStdString();
+    }
+}

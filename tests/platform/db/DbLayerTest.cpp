@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "shell/Schema.h"
 
+#include <QElapsedTimer>
 #include <QSqlRecord>
 
 class DbLayerDb : public DbTest {};
@@ -265,4 +266,123 @@ TEST_F(DbLayerDb, RatesKeepTheirDecimalsAndABatchKeepsTheCurrentRow)
     EXPECT_EQ(rs.text("CodigoDoc"), "C");
     EXPECT_EQ(rs.RecordCount(), 3);
     EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento").toInt(), 3);
+}
+
+TEST_F(DbLayerDb, AmountsAtTheLimitsOfAMoneyColumnReadBackOrFailByName)
+{
+    // Fifteen integer digits stored and summed read back exactly.
+    con().ExecuteAction("INSERT INTO Catalogo (CtaContable, NombreCta, DebitoAcumulado, CreditoAcumulado) "
+                        "VALUES ('1', 'Grande', ?, ?)",
+                        {QVariant::fromValue(*Money::parse("100000000000000")),
+                         QVariant::fromValue(*Money::parse("-250000000000000"))});
+    Recordset rs = con().Execute("SELECT DebitoAcumulado, CreditoAcumulado, DebitoAcumulado - CreditoAcumulado AS Saldo "
+                                 "FROM Catalogo WHERE CtaContable = '1'");
+    EXPECT_EQ(rs.money("DebitoAcumulado").format(), "100,000,000,000,000.00");
+    EXPECT_EQ(rs.money("CreditoAcumulado").format(), "-250,000,000,000,000.00");
+    EXPECT_EQ(rs.money("Saldo").format(), "350,000,000,000,000.00");
+    for (int i = 0; i < 9; ++i)
+        con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (1, '1', ?, 0)",
+                            {QVariant::fromValue(*Money::parse("99999999999999"))});
+    rs = con().Execute("SELECT SUM(Debito) AS Total FROM Transaccion");
+    EXPECT_EQ(rs.money("Total").toDecimalString(), "899999999999991.0000");
+
+    // A stored value that is no amount stops the read with the column's name.
+    if (isPostgres())
+        con().ExecuteAction("UPDATE Catalogo SET DebitoMensual = 'NaN' WHERE CtaContable = '1'");
+    else
+        con().ExecuteAction("UPDATE Catalogo SET DebitoMensual = 'doce' WHERE CtaContable = '1'");
+    try {
+        Recordset bad = con().Execute("SELECT DebitoMensual FROM Catalogo WHERE CtaContable = '1'");
+        const Money m = bad.money("DebitoMensual");
+        ADD_FAILURE() << "read as " << m.toDecimalString().toStdString();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains("DebitoMensual", Qt::CaseInsensitive)) << e.description().toStdString();
+    }
+}
+
+TEST_F(DbLayerDb, ABusyDatabaseWaitsItsCommandTimeOutAndSaysSoInSpanish)
+{
+    if (!isPostgres()) {
+        // Embedded files are written ahead of a log, so readers never wait.
+        EXPECT_EQ(con().scalar("PRAGMA journal_mode").toString().toLower(), "wal");
+        EXPECT_EQ(audit().scalar("PRAGMA journal_mode").toString().toLower(), "wal");
+    }
+    Connection otra(QStringLiteral("otra"));
+    otra.setDataSource(con().dataSource());
+    otra.BeginTrans();
+    otra.ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZZ', 'Bloqueo')");
+    if (isPostgres())
+        otra.ExecuteAction("LOCK TABLE Documento IN EXCLUSIVE MODE");
+    // A reader is not held back by the writer.
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento WHERE CodigoDoc = 'ZZ'").toInt(), 0);
+    con().setCommandTimeout(1);
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZY', 'Espera')");
+        ADD_FAILURE() << "the second writer did not wait";
+    } catch (const DbBusy& e) {
+        EXPECT_EQ(e.description(), "La base de datos está ocupada por otra estación de trabajo. "
+                                   "No se grabó nada; intente de nuevo.");
+    }
+    EXPECT_GE(reloj.elapsed(), 900);
+    EXPECT_LT(reloj.elapsed(), 10000);
+    otra.RollbackTrans();
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento WHERE CodigoDoc IN ('ZY', 'ZZ')").toInt(), 0);
+    EXPECT_EQ(con().CommandTimeout(), 1);
+    EXPECT_EQ(Connection(QStringLiteral("nueva")).CommandTimeout(), 30);
+}
+
+TEST_F(DbLayerDb, TheConnectionTextOpensAPrivateConnectionToTheSamePlace)
+{
+    DataSource socket = DataSource::fromText("postgresql://conta@/contabilidad?host=/run/velko&port=5433");
+    socket.password = "secreto";
+    Connection c(QStringLiteral("ConConta"));
+    c.setDataSource(socket);
+    const QString texto = c.ConnectionString();
+    EXPECT_FALSE(texto.contains("secreto")) << texto.toStdString();
+    const DataSource vuelta = DataSource::fromText(texto);
+    EXPECT_EQ(vuelta.host, "/run/velko");
+    EXPECT_EQ(vuelta.port, 5433);
+    EXPECT_EQ(vuelta.database, "contabilidad");
+    EXPECT_EQ(vuelta.user, "conta");
+    EXPECT_EQ(vuelta.password, "secreto") << "the password the program was given";
+
+    // The test database itself: a private connection on ConConta's text works.
+    Connection privada(QStringLiteral("privada"));
+    privada.setDataSource(DataSource::fromText(con().ConnectionString()));
+    EXPECT_EQ(privada.scalar("SELECT count(*) FROM Documento").toInt(), con().scalar("SELECT count(*) FROM Documento").toInt());
+}
+
+TEST_F(DbLayerDb, AVersionOneDatabaseGetsSixtyFourBitKeysAndTheWaitingAuditTable)
+{
+    // As an earlier program left it: 32-bit keys, no waiting audit rows.
+    con().ExecuteAction("DROP TABLE BitacoraPendiente");
+    if (isPostgres())
+        for (const char* t : {"Partida", "Transaccion", "Temp1"})
+            con().ExecuteAction(QStringLiteral("ALTER TABLE %1 ALTER COLUMN PartSequencial TYPE INTEGER").arg(t));
+    con().ExecuteAction("UPDATE VelkoEsquema SET Version = 1");
+    con().ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                        "VALUES (7, 'PD', 'X', ?)", {QDate(2026, 3, 1)});
+
+    Schema::ensureAccounting(con());
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM BitacoraPendiente").toInt(), 0);
+    EXPECT_EQ(con().scalar("SELECT NumDocumento FROM Partida WHERE PartSequencial = 7").toString(), "X");
+    if (isPostgres()) {
+        Recordset tipos = con().Execute("SELECT table_name, data_type FROM information_schema.columns "
+                                        "WHERE table_schema = current_schema() AND column_name IN ('partsequencial', "
+                                        "'seqpartidaactual') ORDER BY table_name");
+        for (; !tipos.isEOF(); tipos.MoveNext())
+            EXPECT_EQ(tipos.text("data_type"), "bigint") << tipos.text("table_name").toStdString();
+    }
+    // A key beyond 32 bits is stored and read back whole.
+    const qint64 grande = 5000000000LL;
+    con().ExecuteAction("UPDATE ParametroCont SET SeqPartidaActual = ?", {grande});
+    con().ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                        "VALUES (?, 'PD', 'Y', ?)", {grande + 1, QDate(2026, 3, 1)});
+    con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, '1', 1, 0)",
+                        {grande + 1});
+    EXPECT_EQ(con().scalar("SELECT T.PartSequencial FROM Transaccion T INNER JOIN Partida P "
+                           "ON P.PartSequencial = T.PartSequencial WHERE P.NumDocumento = 'Y'").toLongLong(), grande + 1);
 }

@@ -36,3 +36,76 @@ TEST(Money, IsExactWhereDoublesAreNot)
     EXPECT_EQ(Money::fromDouble(0.1 + 0.2), *Money::parse("0.30"));
     EXPECT_EQ(Money::parse("-0.3")->toDecimalString(), QStringLiteral("-0.3000"));
 }
+
+TEST(Money, HoldsEveryAmountOfAMoneyColumnAndRefusesWhatLeavesIt)
+{
+    // Fifteen integer digits, as NUMERIC(19,4) keeps them.
+    struct Case { const char* in; const char* decimal; const char* formatted; };
+    const Case cases[] = {
+        {"100000000000000", "100000000000000.0000", "100,000,000,000,000.00"},
+        {"-100000000000000.25", "-100000000000000.2500", "-100,000,000,000,000.25"},
+        {"922337203685477.5808", "922337203685477.5808", "922,337,203,685,477.58"},
+        {"999999999999999.9999", "999999999999999.9999", "999,999,999,999,999.9999"},
+        {"-999,999,999,999,999.9999", "-999999999999999.9999", "-999,999,999,999,999.9999"},
+    };
+    for (const Case& c : cases) {
+        const auto m = Money::parse(QString::fromLatin1(c.in));
+        ASSERT_TRUE(m.has_value()) << c.in;
+        EXPECT_EQ(m->toDecimalString(), QString::fromLatin1(c.decimal)) << c.in;
+        const bool fourDecimals = QByteArray(c.formatted).endsWith("9999");
+        EXPECT_EQ(m->format(fourDecimals ? "#,##0.0000" : "#,##0.00"), QString::fromLatin1(c.formatted)) << c.in;
+        EXPECT_EQ(Money::parse(m->toDecimalString()), m) << "reads back exactly: " << c.in;
+    }
+    // Sixteen integer digits, or a value rounded past the top, are no amount.
+    for (const char* tooLarge : {"1000000000000000", "9999999999999999", "999999999999999.99995"})
+        EXPECT_FALSE(Money::parse(QString::fromLatin1(tooLarge)).has_value()) << tooLarge;
+
+    // Arithmetic never wraps round: it stays exact up to the top and throws past it.
+    const Money big = *Money::parse("99999999999999.99");
+    EXPECT_EQ((big * 10).toDecimalString(), "999999999999999.9000");
+    Money sum;
+    for (int i = 0; i < 10; ++i)
+        sum += big;
+    EXPECT_EQ(sum, big * 10);
+    EXPECT_THROW(big * 11, MoneyOverflow);
+    EXPECT_THROW(sum + big, MoneyOverflow);
+    EXPECT_THROW(-sum - big, MoneyOverflow);
+    EXPECT_THROW(Money::fromDouble(1e16), MoneyOverflow);
+    EXPECT_THROW(Money::fromUnits(1000000000000000LL), MoneyOverflow);
+    EXPECT_THROW((void)(big * 10).raw(), MoneyOverflow) << "no 64-bit count for it";
+    EXPECT_EQ((big * 10).units(), 999999999999999LL);
+}
+
+TEST(Money, TypedAmountsTakeACommaOnlyBetweenThousands)
+{
+    struct Case { const char* typed; const char* amount; };   // nullptr: no amount
+    const Case cases[] = {
+        {"1,234.56", "1234.5600"},
+        {"1,234,567", "1234567.0000"},
+        {"12,345.5", "12345.5000"},
+        {"(1,234.56)", "-1234.5600"},
+        {"-0.5", "-0.5000"},
+        {".75", "0.7500"},
+        {"5.", "5.0000"},
+        {"0001,234", nullptr},
+        {"12,34,5", nullptr},
+        {"12,34", nullptr},
+        {"1.234,56", nullptr},
+        {"1234,567", nullptr},
+        {"1,2345", nullptr},
+        {",123", nullptr},
+        {"123,", nullptr},
+        {"1,,234", nullptr},
+        {".", nullptr},
+        {"1 234", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto m = Money::parse(QString::fromLatin1(c.typed));
+        if (!c.amount) {
+            EXPECT_FALSE(m.has_value()) << c.typed;
+            continue;
+        }
+        ASSERT_TRUE(m.has_value()) << c.typed;
+        EXPECT_EQ(m->toDecimalString(), QString::fromLatin1(c.amount)) << c.typed;
+    }
+}

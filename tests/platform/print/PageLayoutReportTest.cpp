@@ -112,8 +112,9 @@ TEST(PrintBook, EventsFillOneDetailPerRowAndTheFooterOnce)
     EXPECT_TRUE(doc->pages[0].find("lblTitulo"));
     for (const PrintedPage& p : doc->pages) {
         EXPECT_EQ(p.texts("lblCuenta").size(), 1) << p.number;
-        if (p.number > 1)
+        if (p.number > 1) {
             EXPECT_FALSE(p.find("lblTitulo")) << p.number;
+        }
     }
     // The report header sits above the page header on the first page.
     EXPECT_LT(doc->pages[0].find("lblTitulo")->rect.top(), doc->pages[0].find("lblCuenta")->rect.top());

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,6 +137,11 @@ TEST_F(PrintPreview, PdfGoesWhereAskedOrSaysWhyNot)
     ReportPreview::setFileChooser([&](QWidget*, const QString& s) { suggested = s; return path; });
     p->findChild<QPushButton*>("cmdExportarPdf")->click();
     EXPECT_TRUE(suggested.endsWith("Listado de prueba.pdf"));
+    // In the user's documents folder, which is there to open, never the program's folder.
+    EXPECT_TRUE(QFileInfo(suggested).dir().exists()) << suggested.toStdString();
+    EXPECT_EQ(QFileInfo(suggested).absolutePath(),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+    EXPECT_NE(QFileInfo(suggested).absolutePath(), QCoreApplication::applicationDirPath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");

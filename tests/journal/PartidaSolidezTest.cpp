@@ -1,0 +1,233 @@
+// The journal-entry window when things go wrong around it: a database busy
+// with another workstation, an audit database out of reach, a header
+// without a type or with texts too long, loaded lines that no longer pass.
+#include "PartidaFixture.h"
+
+#include "journal/Partidas.h"
+
+class PartidaSolidezDb : public PartidaFixture {
+protected:
+    void nuevaPD(const QString& numero)
+    {
+        nueva("16/03/2026", "PD", numero, "Pago de energia",
+              {{"51200101", "300.00", ""}, {"11100201", "", "300.00"}});
+    }
+    int bitacora(const QString& numero)
+    {
+        return audit().scalar("select count(*) from Bitacora where NoDoc = ?", {numero}).toInt();
+    }
+    int pendientes() { return cuantas("select count(*) from BitacoraPendiente"); }
+};
+
+TEST_F(PartidaSolidezDb, AnotherWorkstationHoldingTheDatabaseGivesTheSpanishBusyMessageAndWritesNothing)
+{
+    // Another workstation in the middle of its own save.
+    Connection otra(QStringLiteral("otra"));
+    otra.setDataSource(con().dataSource());
+    otra.BeginTrans();
+    otra.ExecuteAction("update ParametroCont set SeqPartidaActual = SeqPartidaActual");
+    con().setCommandTimeout(1);
+    const qint64 antes = contador();
+    const int partidasAntes = partidas();
+
+    nuevaPD("PD-900");
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"La base de datos está ocupada por otra estación de trabajo. "
+                                         "No se grabó nada; intente de nuevo."});
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo) << "the window stays with what was typed";
+    EXPECT_EQ(w->txtNumDoc->text(), "PD-900");
+    EXPECT_EQ(celda(0, 0), "51200101");
+    otra.RollbackTrans();
+    otra.Close();
+    EXPECT_EQ(partidas(), partidasAntes);
+    EXPECT_EQ(contador(), antes);
+    EXPECT_EQ(pendientes(), 0);
+
+    // Once the other workstation is done, the same press saves.
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(partidas(), partidasAntes + 1);
+    EXPECT_EQ(contador(), antes + 1);
+}
+
+TEST_F(PartidaSolidezDb, AnAuditRowThatCannotBeDeliveredArrivesLaterExactlyOnce)
+{
+    // The audit database goes away between the commit and the delivery.
+    deConta().ConBit.setDataSource(DataSource::fromText("sqlite:/nonexistent-velko-folder/velkobit.db"));
+    nuevaPD("PD-901");
+    boxes.clear();
+    w->cmdOk->click();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("La partida quedó grabada, pero su registro de bitácora no se pudo "
+                                            "escribir todavía"))
+        << boxes.texts()[0].toStdString();
+    EXPECT_EQ(w->modo(), frmPartida::Consulta) << "the entry is saved";
+    EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PD-901'"), 1);
+    EXPECT_EQ(pendientes(), 1) << "the audit row waits in the accounting database";
+
+    // A second change while the audit database is still away: both wait.
+    nuevaPD("PD-902");
+    w->cmdOk->click();
+    EXPECT_EQ(pendientes(), 2);
+
+    // The audit database is back: the next change delivers everything, in order.
+    deConta().ConBit.setDataSource(DataSource::fromText(auditUrl()));
+    boxes.clear();
+    nuevaPD("PD-903");
+    w->cmdOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(pendientes(), 0);
+    for (const char* numero : {"PD-901", "PD-902", "PD-903"})
+        EXPECT_EQ(bitacora(QString::fromLatin1(numero)), 1) << numero;
+    Recordset fila = audit().Execute("select CodModulo, Usuario, CodAccion, DirIp, Computadora, TipoDoc, ValorActual, "
+                                     "ValorAnterior from Bitacora where NoDoc = 'PD-901'");
+    EXPECT_EQ(fila.text("CodModulo"), "CG");
+    EXPECT_EQ(fila.text("Usuario"), "CONTA");
+    EXPECT_EQ(fila.integer("CodAccion"), 1);
+    EXPECT_EQ(fila.text("DirIp"), "10.0.0.7");
+    EXPECT_EQ(fila.text("Computadora"), "CONTA-PC");
+    EXPECT_EQ(fila.text("TipoDoc"), "P");
+    EXPECT_EQ(fila.money("ValorActual"), m("300.00"));
+    EXPECT_TRUE(fila.isNull("ValorAnterior"));
+    EXPECT_LT(audit().scalar("select IdBitacora from Bitacora where NoDoc = 'PD-901'").toLongLong(),
+              audit().scalar("select IdBitacora from Bitacora where NoDoc = 'PD-902'").toLongLong());
+
+    // A delivery cut short after Bitacora took a row and before the waiting
+    // row went: the next delivery does not write it twice.
+    deConta().ConBit.setDataSource(DataSource::fromText("sqlite:/nonexistent-velko-folder/velkobit.db"));
+    nuevaPD("PD-904");
+    w->cmdOk->click();
+    ASSERT_EQ(pendientes(), 1);
+    deConta().ConBit.setDataSource(DataSource::fromText(auditUrl()));
+    Recordset p = con().Execute("select CodModulo, Usuario, CodAccion, DirIp, Computadora, NoDoc, TipoDoc, ValorActual, "
+                                "FechaRegistro from BitacoraPendiente");
+    audit().ExecuteAction("insert into Bitacora (CodModulo, Usuario, CodAccion, DirIp, Computadora, NoDoc, TipoDoc, "
+                          "ValorActual, FechaRegistro) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                          {p.value("CodModulo"), p.value("Usuario"), p.value("CodAccion"), p.value("DirIp"),
+                           p.value("Computadora"), p.value("NoDoc"), p.value("TipoDoc"), p.value("ValorActual"),
+                           p.value("FechaRegistro")});
+    QString motivo;
+    EXPECT_TRUE(Partidas::EntregaBitacora(con(), audit(), &motivo)) << motivo.toStdString();
+    EXPECT_EQ(pendientes(), 0);
+    EXPECT_EQ(bitacora("PD-904"), 1);
+}
+
+TEST_F(PartidaSolidezDb, AHeaderWithoutTypeOrWithTextsTooLongIsRefusedTheSameOnBothEngines)
+{
+    // No document type: at the header check and at "Acepta".
+    nueva("16/03/2026", "", "PD-905", "Sin tipo", {{"51200101", "10.00", ""}, {"11100201", "", "10.00"}});
+    w->DC->setCurrentIndex(-1);
+    boxes.clear();
+    w->ValidaEncabezado(4);
+    EXPECT_EQ(boxes.texts(), QStringList{"Debe seleccionar el tipo de documento."});
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"Debe seleccionar el tipo de documento."});
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+    EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PD-905'"), 0);
+
+    // The lengths, checked by the journal routines whatever the engine would take.
+    struct Case { int numero; int descripcion; const char* rechazo; };
+    const Case cases[] = {
+        {50, 150, nullptr},
+        {51, 10, "El número de documento no puede tener más de 50 caracteres."},
+        {10, 151, "La descripción de la partida no puede tener más de 150 caracteres."},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        Partidas::Encabezado e;
+        e.tipo = "PD";
+        e.nombreTipo = "Partida de Diario";
+        e.numero = QString::number(++k).rightJustified(c.numero, 'N');
+        e.fecha = QDate(2026, 3, 16);
+        e.descripcion = QString(c.descripcion, QChar(u'ñ'));
+        const Partidas::Resultado r = Partidas::GrabaNueva(con(), e, {{"51200101", m("1"), Money()}, {"11100201", Money(), m("1")}});
+        EXPECT_EQ(r.hecho, c.rechazo == nullptr) << c.numero << " " << c.descripcion;
+        EXPECT_EQ(r.rechazo, c.rechazo ? QString::fromUtf8(c.rechazo) : QString());
+        EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = ?", {e.numero}), c.rechazo ? 0 : 1);
+    }
+    EXPECT_EQ(cuantas("select count(*) from Partida where length(DescripcionPartida) = 150"), 1);
+}
+
+TEST_F(PartidaSolidezDb, LoadedLinesAreJudgedAtAcceptaUnlessTheirAccountLeftTheChart)
+{
+    // An entry written elsewhere: one line on an account that has since
+    // become a parent (not operable), one 0/0 line, one on a code gone from the chart.
+    con().ExecuteAction("insert into Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, "
+                        "DescripcionPartida, PosteadaDesde) values (70, 'PD', 'PD-970', ?, 'x', 'CG')",
+                        {QDate(2026, 3, 5)});
+    struct L { const char* cuenta; const char* debito; const char* credito; };
+    for (const L& l : {L{"11100101", "50.00", "0"}, L{"11100201", "0", "50.00"}, L{"19999999", "5.00", "0"},
+                       L{"21100101", "0", "5.00"}, L{"51200101", "0", "0"}})
+        con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) values (70, ?, ?, ?)",
+                            {l.cuenta, QVariant::fromValue(m(l.debito)), QVariant::fromValue(m(l.credito))});
+    w->CargaDatos2(70);
+    ASSERT_EQ(w->Flex->rowCount(), 5);
+    w->cmdModificar->click();
+    ASSERT_EQ(w->modo(), frmPartida::Modifica);
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"Debe ingresarle un valor a la transacción."}) << "the 0/0 line";
+    EXPECT_EQ(w->modo(), frmPartida::Modifica);
+
+    // Without the 0/0 line, the account that stopped taking entries is refused.
+    con().ExecuteAction("update Catalogo set Operable = 0 where CtaContable = '21100101'");
+    for (int fila = 0; fila < w->Flex->rowCount(); ++fila)
+        if (celda(fila, 0) == "51200101") {
+            w->Flex->setCurrentCell(fila, 0);
+            w->Flex->removeRow(fila);
+            break;
+        }
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"No puede operar sobre esta cuenta. Debe ser una cuenta operable."});
+    EXPECT_EQ(lineas(), cuantas("select count(*) from Transaccion")) << "nothing written";
+    EXPECT_EQ(cuantas("select count(*) from Transaccion where PartSequencial = 70"), 5);
+
+    // Put back as operable: the line on the code gone from the chart is kept as stored.
+    con().ExecuteAction("update Catalogo set Operable = 1 where CtaContable = '21100101'");
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(w->modo(), frmPartida::Consulta);
+    EXPECT_EQ(cuantas("select count(*) from Transaccion where PartSequencial = 70"), 4);
+    EXPECT_EQ(cuantas("select count(*) from Transaccion where PartSequencial = 70 and CtaContable = '19999999'"), 1);
+}
+
+TEST_F(PartidaSolidezDb, TypedAmountsTakeACommaOnlyBetweenThousands)
+{
+    struct Case { const char* typed; const char* shown; const char* message; };
+    const Case cases[] = {
+        {"1,234.56", "1,234.56", nullptr},
+        {"1234.5", "1,234.50", nullptr},
+        {"12,34,5", nullptr, "El valor de la transacción no es válido"},
+        {"12,34", nullptr, "El valor de la transacción no es válido"},
+        {"1.234,56", nullptr, "El valor de la transacción no es válido"},
+        {"1234567890123456", nullptr, "El valor de la transacción es demasiado grande"},
+    };
+    for (const Case& c : cases) {
+        nueva("16/03/2026", "PD", "PD-960", "Montos", {{"51200101", c.typed, ""}});
+        w->Flex->setCurrentCell(0, 3);
+        estado.clear();
+        const bool paso = w->ValidaValores();
+        EXPECT_EQ(paso, c.message == nullptr) << c.typed;
+        if (c.shown) {
+            EXPECT_EQ(celda(0, 2), QString::fromUtf8(c.shown)) << c.typed;
+        } else {
+            EXPECT_TRUE(w->StatusBar->currentMessage().startsWith(QString::fromUtf8(c.message)))
+                << c.typed << ": " << w->StatusBar->currentMessage().toStdString();
+        }
+        if (!c.message)
+            continue;
+        // "Acepta" refuses the line as well, whatever way the cell was left.
+        ponLinea(1, {"11100201", "", "1234.56"});
+        boxes.clear();
+        w->cmdOk->click();
+        ASSERT_EQ(boxes.texts().size(), 1) << c.typed;
+        EXPECT_TRUE(boxes.texts()[0].startsWith(QString::fromUtf8(c.message))) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PD-960'"), 0);
+        w->cmdCancelar->click();
+    }
+}

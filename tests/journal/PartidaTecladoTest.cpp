@@ -1,0 +1,250 @@
+// The journal-entry window inside the main window, typed the way an
+// accountant types: keys only, the account lookup list with F5 and Enter,
+// real message boxes where the focus after them matters.
+#include "DbFixture.h"
+
+#include "catalog/RetornoSeleccion.h"
+#include "catalog/frmListaCat.h"
+#include "journal/frmPartida.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/Inicio.h"
+#include "shell/Ventanas.h"
+#include "shell/frmMDI.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+class PartidaTecladoDb : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        seedDemo(QDate(2026, 3, 15));
+        SesionUsuario.sUsuario = QStringLiteral("CONTA");
+        SesionUsuario.vDirIp = QStringLiteral("10.0.0.7");
+        SesionUsuario.vComputadora = QStringLiteral("CONTA-PC");
+        registerWindows();
+        mdi = new frmMDI;
+        mdi->show();
+        QApplication::setActiveWindow(mdi);
+        mdi->applyLevel(0);
+        w = frmPartida::Instancia();
+        ASSERT_TRUE(w);
+        QObject::connect(w->StatusBar, &QStatusBar::messageChanged, w->StatusBar,
+                         [this](const QString& m) { if (!m.isEmpty()) estado << m; });
+        QObject::connect(w, &frmPartida::pitido, w, [this] { ++pitidos; });
+    }
+    void TearDown() override
+    {
+        delete mdi;
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RetornoSeleccion = {};
+        DbTest::TearDown();
+    }
+
+    // A key pressed and released where the focus is, then what it set off.
+    void tecla(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& texto = QString())
+    {
+        QWidget* destino = QApplication::focusWidget();
+        ASSERT_TRUE(destino) << "no control has the focus";
+        QKeyEvent press(QEvent::KeyPress, key, mods, texto);
+        QApplication::sendEvent(destino, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, texto);
+        if (QApplication::focusWidget())
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        QApplication::processEvents();
+    }
+    void teclea(const QString& texto)
+    {
+        for (QChar c : texto) {
+            int key = Qt::Key_A;
+            if (c.isDigit()) key = Qt::Key_0 + c.digitValue();
+            else if (c == '/') key = Qt::Key_Slash;
+            else if (c == '.') key = Qt::Key_Period;
+            else if (c == '-') key = Qt::Key_Minus;
+            else if (c == ' ') key = Qt::Key_Space;
+            else if (c.isLetter()) key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+            tecla(key, Qt::NoModifier, QString(c));
+        }
+    }
+    void tab() { tecla(Qt::Key_Tab); }
+    QString celda(int fila, int col) const
+    {
+        return w->Flex->item(fila, col) ? w->Flex->item(fila, col)->text() : QString();
+    }
+    // Where the editor stands, and that the next keys land in it.
+    std::pair<int, int> editor() const
+    {
+        EXPECT_EQ(QApplication::focusWidget(), w->txtFlex) << "the keys would not land in the editor";
+        return {w->Flex->currentRow(), w->Flex->currentColumn()};
+    }
+
+    frmMDI* mdi = nullptr;
+    frmPartida* w = nullptr;
+    QStringList estado;
+    int pitidos = 0;
+};
+
+TEST_F(PartidaTecladoDb, AWholeEntryTypedWithKeysAndAPickFromTheListIsSaved)
+{
+    w->cmdNuevo->setFocus();
+    tecla(Qt::Key_Space);
+    ASSERT_EQ(w->modo(), frmPartida::Nuevo);
+    ASSERT_EQ(QApplication::focusWidget(), w->txtFecha);
+    w->txtFecha->selectAll();
+    teclea("16/03/2026");
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), w->DC);
+    // The document type chosen from the keyboard, down to "Partida de Diario".
+    while (boundValue(w->DC).toString() != "PD" && w->DC->currentIndex() < w->DC->count() - 1)
+        tecla(Qt::Key_Down);
+    ASSERT_EQ(boundValue(w->DC).toString(), "PD");
+    tab();
+    teclea("PD-777");
+    tab();
+    teclea("Compra de energia");
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(0, 0));
+
+    // First line: the code typed.
+    teclea("51200101");
+    tab();
+    EXPECT_EQ(celda(0, 1), "ENERGIA ELECTRICA");
+    ASSERT_EQ(editor(), std::make_pair(0, 2));
+    teclea("2500.75");
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(1, 0));
+
+    // Second line: F5, the account chosen in the list with the arrows, Enter.
+    tecla(Qt::Key_F5);
+    auto* lista = WindowRegistry::instance().find<frmListaCat>("frmListaCat");
+    ASSERT_TRUE(lista);
+    lista->FlexCont->setFocus();
+    int fila = -1;
+    for (int r = 0; r < lista->FlexCont->rowCount(); ++r)
+        if (lista->FlexCont->item(r, 1)->text() == "11100201")
+            fila = r;
+    ASSERT_GE(fila, 0);
+    lista->FlexCont->setCurrentCell(0, 1);
+    for (int r = 0; r < fila; ++r)
+        tecla(Qt::Key_Down);
+    tecla(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_FALSE(WindowRegistry::instance().find("frmListaCat")) << "Enter picks and closes the list";
+    EXPECT_EQ(celda(1, 0), "11100201") << "the picked code is in its cell";
+    EXPECT_EQ(celda(1, 1), "BANCO UNO CUENTA DE CHEQUES") << "and the account check has run";
+    ASSERT_EQ(editor(), std::make_pair(1, 2));
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(1, 3));
+    teclea("2500.75");
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(2, 0));
+    EXPECT_EQ(w->lblTotal1->text(), "2,500.75");
+    EXPECT_EQ(w->lblTotal2->text(), "2,500.75");
+
+    // An empty account ends the lines: Tab goes on to "Acepta", and Space saves.
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), w->cmdOk);
+    tecla(Qt::Key_Space);
+    EXPECT_EQ(w->modo(), frmPartida::Consulta);
+    EXPECT_EQ(con().scalar("select count(*) from Partida where NumDocumento = 'PD-777' and TipoDocumento = 'PD' "
+                           "and DescripcionPartida = 'Compra de energia' and FechaPartida = ?",
+                           {QDate(2026, 3, 16)}).toInt(), 1);
+    Recordset lineas = con().Execute("select CtaContable, Debito, Credito from Transaccion T inner join Partida P "
+                                     "on P.PartSequencial = T.PartSequencial where P.NumDocumento = 'PD-777' "
+                                     "order by CtaContable");
+    ASSERT_EQ(lineas.RecordCount(), 2);
+    EXPECT_EQ(lineas.text("CtaContable"), "11100201");
+    EXPECT_EQ(lineas.money("Credito"), *Money::parse("2500.75"));
+    lineas.MoveNext();
+    EXPECT_EQ(lineas.text("CtaContable"), "51200101");
+    EXPECT_EQ(lineas.money("Debito"), *Money::parse("2500.75"));
+    EXPECT_EQ(w->StatusBar->currentMessage(), "Partida grabada.");
+    EXPECT_EQ(celda(0, 0), "51200101") << "the saved entry stays on screen";
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(PartidaTecladoDb, AnAccountNotFoundKeepsTheFocusInItsCellWithTheReason)
+{
+    w->cmdNuevo->click();
+    w->txtFecha->setText("16/03/2026");
+    setBoundValue(w->DC, "PD");
+    w->txtNumDoc->setText("PD-778");
+    w->Flex->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(editor(), std::make_pair(0, 0));
+    struct Case { const char* codigo; const char* estado; const char* caja; int pitidos; };
+    const Case cases[] = {
+        {"99999999", "Cuenta no encontrada", nullptr, 1},
+        {"111001", nullptr, "No puede operar sobre esta cuenta. Debe ser una cuenta operable.", 0},
+    };
+    for (const Case& k : cases) {
+        boxes.clear();
+        estado.clear();
+        pitidos = 0;
+        teclea(QString::fromLatin1(k.codigo));
+        tab();
+        EXPECT_EQ(editor(), std::make_pair(0, 0)) << k.codigo;
+        EXPECT_EQ(pitidos, k.pitidos) << k.codigo;
+        if (k.estado) {
+            EXPECT_EQ(w->StatusBar->currentMessage(), QString::fromUtf8(k.estado)) << k.codigo;
+            EXPECT_EQ(celda(0, 0), "") << "the cell is emptied";
+            EXPECT_EQ(w->txtFlex->text(), "");
+        } else {
+            EXPECT_EQ(celda(0, 0), QString::fromLatin1(k.codigo)) << "the code stays";
+            w->txtFlex->clear();
+        }
+        const QStringList esperadas = k.caja ? QStringList{QString::fromUtf8(k.caja)} : QStringList{};
+        EXPECT_EQ(boxes.texts(), esperadas) << "no description message hides the reason";
+    }
+    // The next keys go on in the same cell.
+    teclea("51200101");
+    tab();
+    EXPECT_EQ(celda(0, 1), "ENERGIA ELECTRICA");
+    EXPECT_EQ(editor(), std::make_pair(0, 2));
+}
+
+TEST_F(PartidaTecladoDb, AfterTheDescriptionMessageTheKeysLandInTheAccountCell)
+{
+    // Real message boxes: the focus they hand back is what is tested.
+    setMessageBoxes(nullptr);
+    w->cmdNuevo->click();
+    w->txtFecha->setText("16/03/2026");
+    setBoundValue(w->DC, "PD");
+    w->txtNumDoc->setText("PD-779");
+    w->Flex->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(editor(), std::make_pair(0, 0));
+    QString mostrado;
+    QTimer respuesta;
+    QObject::connect(&respuesta, &QTimer::timeout, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* caja = qobject_cast<QMessageBox*>(t); caja && caja->isVisible()) {
+                mostrado = caja->text();
+                caja->buttons().first()->click();
+            }
+    });
+    respuesta.start(20);
+    // A click on the description column of the line.
+    w->Flex->setFocus(Qt::MouseFocusReason);
+    w->Flex->setCurrentCell(0, 1);
+    w->FlexGotFocus();
+    // The desktop hands the main window its activation back once the box is gone.
+    QApplication::setActiveWindow(mdi);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(mostrado, "El campo de la descripción no puede modificarse.");
+    EXPECT_EQ(editor(), std::make_pair(0, 0));
+    teclea("51200101");
+    EXPECT_EQ(w->txtFlex->text(), "51200101");
+}
