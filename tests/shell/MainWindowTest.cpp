@@ -156,9 +156,11 @@ TEST_F(MainWindowDb, WindowsNotBuiltYetSayWhyAndWindowsOpenOnce)
     EXPECT_EQ(frames, 1);
     // It carries the program's icon, as the main window does, not the toolkit's.
     const QImage programa = programIcon().pixmap(16).toImage();
-    for (QMdiSubWindow* sub : mdi->mdiArea()->subWindowList())
-        if (sub->widget() == first)
+    for (QMdiSubWindow* sub : mdi->mdiArea()->subWindowList()) {
+        if (sub->widget() == first) {
             EXPECT_EQ(sub->windowIcon().pixmap(16).toImage(), programa);
+        }
+    }
     EXPECT_EQ(mdi->windowIcon().pixmap(16).toImage(), programa);
 }
 
