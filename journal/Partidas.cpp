@@ -1,5 +1,7 @@
 #include "Partidas.h"
 
+#include "LlavesPartida.h"
+
 #include <QDateTime>
 
 #include "platform/db/Connection.h"
@@ -67,10 +69,8 @@ Recordset periodoBloqueado(Connection& con)
                                       "returning MesActivoInicio, MesActivoFin"));
 }
 
-QString fueraDelPeriodo(const QDate& fecha, const Recordset& p, const QString& anterior)
+QString fueraDelPeriodo(const QDate& fecha, const QDate& inicio, const QDate& fin, const QString& anterior)
 {
-    const QDate inicio = p.date(QStringLiteral("MesActivoInicio"));
-    const QDate fin = p.date(QStringLiteral("MesActivoFin"));
     if (!inicio.isValid() || !fin.isValid())
         return kSinPeriodo;
     if (!fecha.isValid() || fecha < inicio)
@@ -78,6 +78,12 @@ QString fueraDelPeriodo(const QDate& fecha, const Recordset& p, const QString& a
     if (fecha > fin)
         return kFechaPosterior;
     return {};
+}
+
+QString fueraDelPeriodo(const QDate& fecha, const Recordset& p, const QString& anterior)
+{
+    return fueraDelPeriodo(fecha, p.date(QStringLiteral("MesActivoInicio")), p.date(QStringLiteral("MesActivoFin")),
+                           anterior);
 }
 
 void insertaLineas(Connection& con, qint64 llave, const QVector<Linea>& lineas)
@@ -227,18 +233,17 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         // parameter row stays locked until the commit, so no other
         // workstation can take the same key, and a failed save gives the
         // number back by its rollback.
-        const Recordset p = con.Execute(QStringLiteral(
-            "update ParametroCont set SeqPartidaActual = SeqPartidaActual + 1 "
-            "returning SeqPartidaActual, MesActivoInicio, MesActivoFin"));
-        if (p.isEOF() || p.isNull(QStringLiteral("SeqPartidaActual")))
-            return rechazo(kSinParametros);
-        if (const QString fuera = fueraDelPeriodo(e.fecha, p, kFechaAnterior); !fuera.isEmpty())
+        const Llaves llaves = TomaLlaves(con, 1);
+        if (!llaves.hecho)
+            return rechazo(llaves.rechazo);
+        if (const QString fuera = fueraDelPeriodo(e.fecha, llaves.inicioPeriodo, llaves.finPeriodo, kFechaAnterior);
+            !fuera.isEmpty())
             return rechazo(fuera);
         // Checked again behind the lock: two workstations typing the same
         // document at once cannot both pass.
         if (ExisteDocumento(con, e.tipo, e.numero))
             return rechazo(MensajeDuplicado(e.nombreTipo, e.numero));
-        const qint64 llave = p.integer(QStringLiteral("SeqPartidaActual"));
+        const qint64 llave = llaves.ultima;
         con.ExecuteAction(QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, FechaPartida, "
                                          "DescripcionPartida, PosteadaDesde, PartSequencial) values (?, ?, ?, ?, ?, ?)"),
                           {sinBlancosFinales(e.tipo), sinBlancosFinales(e.numero), e.fecha, e.descripcion,
