@@ -16,6 +16,7 @@
 #include "journal/frmPartida.h"
 #include "platform/forms/WindowRegistry.h"
 #include "transfers/frmImpFromPres22.h"
+#include "transfers/frmImpFromTes.h"
 
 void registerWindows()
 {
@@ -39,4 +40,5 @@ void registerWindows()
     r.add(QStringLiteral("frmTasaCambio"), [] { return new frmTasaCambio; });
     r.add(QStringLiteral("frmReportes"), [] { return new frmReportes; });
     r.add(QStringLiteral("frmImpFromPres22"), [] { return new frmImpFromPres22; });
+    r.add(QStringLiteral("frmImpFromTes"), [] { return new frmImpFromTes; });
 }
