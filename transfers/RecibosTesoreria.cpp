@@ -251,7 +251,7 @@ Pendientes LeePendientes(Connection& con, const QDate& desde, const QDate& hasta
                        "D.ValorUnitReciboDet, D.Recargo, D.Interes "
                        "from Recibo R inner join ReciboDet D on D.NumRecibo = R.NumRecibo "
                        "where R.ReciboAnulado = 0 and R.SentToCont = 0 and R.FechaRecibo between ? and ? "
-                       "order by R.NumRecibo"),
+                       "order by R.FechaRecibo, R.NumRecibo"),
         {desde, hasta});
     p.lineas.reserve(rs.RecordCount());
     // The codes without account of each receipt that has one.
@@ -265,15 +265,28 @@ Pendientes LeePendientes(Connection& con, const QDate& desde, const QDate& hasta
             sinCuenta[l.recibo].insert(l.ingreso);
             continue;
         }
+        l.ingreso = m.key();
         l.cuenta = *m->cuenta;
-        l.fecha = rs.date(QStringLiteral("FechaRecibo"));
-        l.descripcion = rs.text(QStringLiteral("DescRecibo"));
-        l.banco = rs.text(QStringLiteral("CtaBanco")).trimmed();
+        // The lines of one receipt share its header's texts.
+        if (!p.lineas.isEmpty() && p.lineas.last().recibo == l.recibo) {
+            const LineaPendiente& anterior = p.lineas.last();
+            l.fecha = anterior.fecha;
+            l.descripcion = anterior.descripcion;
+            l.banco = anterior.banco;
+        } else {
+            l.fecha = rs.date(QStringLiteral("FechaRecibo"));
+            l.descripcion = rs.text(QStringLiteral("DescRecibo"));
+            l.banco = rs.text(QStringLiteral("CtaBanco")).trimmed();
+        }
         l.valor = dineroOpcional(rs, QStringLiteral("ValorUnitReciboDet"));
         l.recargo = dineroOpcional(rs, QStringLiteral("Recargo"));
         l.interes = dineroOpcional(rs, QStringLiteral("Interes"));
         p.lineas.push_back(std::move(l));
     }
+    // Read in the order of the date index, which keeps the receipts of
+    // earlier months out of the read; handed on by receipt number.
+    std::stable_sort(p.lineas.begin(), p.lineas.end(),
+                     [](const LineaPendiente& a, const LineaPendiente& b) { return a.recibo < b.recibo; });
     if (sinCuenta.isEmpty())
         return p;
     // A receipt with a line that cannot be mapped waits whole, its mapped
@@ -305,6 +318,7 @@ QVector<Grupo> AgrupaPorRecibo(const QVector<LineaPendiente>& lineas)
     };
     std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return llave(a) < llave(b); });
     QVector<Grupo> grupos;
+    grupos.reserve(lineas.size());
     for (int k = 0; k < orden.size(); ++k) {
         const LineaPendiente& l = lineas[orden[k]];
         if (k == 0 || llave(orden[k - 1]) != llave(orden[k])) {
@@ -330,6 +344,7 @@ QVector<GrupoDia> AgrupaPorDia(const QVector<LineaPendiente>& lineas)
     };
     std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return llave(a) < llave(b); });
     QVector<GrupoDia> grupos;
+    grupos.reserve(lineas.size());
     for (int k = 0; k < orden.size(); ++k) {
         const LineaPendiente& l = lineas[orden[k]];
         if (k == 0 || llave(orden[k - 1]) != llave(orden[k])) {
@@ -461,12 +476,12 @@ Armado ArmaPorRecibo(const QVector<Grupo>& grupos, const QHash<QString, int>& ti
             Movimiento m = fila(Clase::RecargoInteres, g);
             m.cuenta = *s.cuenta.cuenta;
             m.credito = s.suma;
-            a.movimientos.push_back(m);
+            a.movimientos.push_back(std::move(m));
         }
         Movimiento m = fila(Clase::Contrapartida, g);
         m.cuenta = contrapartida(g.banco, cuentasDeBanco, caja);
         m.debito = totalRecibo;
-        a.movimientos.push_back(m);
+        a.movimientos.push_back(std::move(m));
         totalRecibo = recargoImp = recargoServ = interesImp = interesServ = cero;
     };
 
@@ -509,7 +524,7 @@ Armado ArmaPorRecibo(const QVector<Grupo>& grupos, const QHash<QString, int>& ti
         m.credito = g.suma;
         m.recargo = g.recargo;
         m.interes = g.interes;
-        a.movimientos.push_back(m);
+        a.movimientos.push_back(std::move(m));
     }
     // A receipt in the middle of the month always closes; the last one only
     // when its total is greater than zero.
@@ -548,7 +563,7 @@ Armado ArmaPorDia(const QVector<GrupoDia>& grupos, const QVector<qint64>& recibo
         m.descripcion = descripcion;
         m.cuenta = contrapartida(bancosDelDia.value(dia), cuentasDeBanco, caja);
         m.debito = totalDia;
-        a.movimientos.push_back(m);
+        a.movimientos.push_back(std::move(m));
         totalDia = cero;
     };
     for (int i = 0; i < grupos.size(); ++i) {
@@ -574,7 +589,7 @@ Armado ArmaPorDia(const QVector<GrupoDia>& grupos, const QVector<qint64>& recibo
         m.credito = g.suma;
         m.recargo = g.recargo;
         m.interes = g.interes;
-        a.movimientos.push_back(m);
+        a.movimientos.push_back(std::move(m));
     }
     // A day in the middle of the month always closes; the last one only
     // when its total is greater than zero.
