@@ -678,6 +678,73 @@ TEST_F(TrasladoTesoreriaDb, TwoWorkstationsAtOnceWriteEveryReceiptOnce)
     EXPECT_EQ(marcados(), recibos);
 }
 
+TEST_F(TrasladoTesoreriaDb, OnlyTheReceiptsReadAreHandedOverAndOneTakenMeanwhileUndoesTheRun)
+{
+    const RT::Parametros p = RT::LeeParametros(con());
+    ASSERT_TRUE(p.validos);
+    for (const RT::Variante variante : {RT::Variante::PorRecibo, RT::Variante::PorDia}) {
+        SCOPED_TRACE(variante == RT::Variante::PorDia ? "per day" : "per receipt");
+        // Another workstation hands 5001 over between the search and the write.
+        RT::Busqueda b = RT::BuscaMovimientos(con(), variante, p.inicioMes, p.finMes, p.caja);
+        ASSERT_TRUE(b.hecha);
+        EXPECT_EQ(b.armado.recibos, (QVector<qint64>{5001, 5002}));
+        con().ExecuteAction("update Recibo set SentToCont = 1 where NumRecibo = 5001");
+        RT::Generacion g = RT::GeneraPartidas(con(), &b.armado, variante, p.inicioMes, p.inicioMes);
+        EXPECT_FALSE(g.grabada);
+        EXPECT_EQ(g.mensaje, "Los movimientos ya fueron trasladados desde otra estación de trabajo. "
+                             "No se grabó ninguna partida.");
+        EXPECT_TRUE(asientos().isEmpty());
+        EXPECT_EQ(marcado(5002), 0);
+        EXPECT_EQ(contador(), 4);
+
+        // A receipt the treasury records after the search, on a day the
+        // search saw, stays pending.
+        con().ExecuteAction("update Recibo set SentToCont = 0");
+        b = RT::BuscaMovimientos(con(), variante, p.inicioMes, p.finMes, p.caja);
+        recibo(5004, marzo(5), "Despues de la busqueda", "");
+        linea(5004, "11101", m("8.00"));
+        g = RT::GeneraPartidas(con(), &b.armado, variante, p.inicioMes, p.inicioMes);
+        ASSERT_TRUE(g.grabada) << g.mensaje.toStdString();
+        EXPECT_EQ(asientos().size(), 2);
+        EXPECT_EQ(marcado(5001), 1);
+        EXPECT_EQ(marcado(5002), 1);
+        EXPECT_EQ(marcado(5004), 0);
+
+        con().ExecuteAction("delete from ReciboDet where NumRecibo = 5004");
+        con().ExecuteAction("delete from Recibo where NumRecibo = 5004");
+        con().ExecuteAction("update Recibo set SentToCont = 0");
+        con().ExecuteAction("delete from Transaccion where PartSequencial > 4");
+        con().ExecuteAction("delete from Partida where PartSequencial > 4");
+        con().ExecuteAction("update ParametroCont set SeqPartidaActual = 4");
+    }
+
+    // The writer's own refusals, before anything is written.
+    const RT::Busqueda b = RT::BuscaMovimientos(con(), RT::Variante::PorRecibo, p.inicioMes, p.finMes, p.caja);
+    RT::Armado vacio;
+    vacio.completo = true;
+    RT::Armado detenido = b.armado;
+    detenido.completo = false;
+    struct Caso {
+        const char* caso;
+        const RT::Armado* armado;
+        QDate desde;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"no working set", nullptr, p.inicioMes, RT::kSinBusqueda},
+        {"a stopped assembly", &detenido, p.inicioMes, RT::kSinBusqueda},
+        {"an empty working set", &vacio, p.inicioMes, QString()},
+        {"a date before the month", &b.armado, p.inicioMes.addDays(-1), "Periodo contable, para estos datos ya esta cerrado...!"},
+    };
+    for (const Caso& k : casos) {
+        const RT::Generacion g = RT::GeneraPartidas(con(), k.armado, RT::Variante::PorRecibo, k.desde, p.inicioMes);
+        EXPECT_FALSE(g.grabada) << k.caso;
+        EXPECT_EQ(g.mensaje, k.mensaje) << k.caso;
+        EXPECT_TRUE(asientos().isEmpty()) << k.caso;
+        EXPECT_EQ(marcados(), 0) << k.caso;
+    }
+}
+
 TEST_F(TrasladoTesoreriaDb, OneEntryPerDayWithTheDaysSumsPerAccountAndTheDaysBank)
 {
     porDia();
