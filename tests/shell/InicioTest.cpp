@@ -238,10 +238,10 @@ TEST_F(FirstStart, CreatesTheDemoMunicipalityOnceAndTheDemoUserLogsIn)
     Inicio::resetRunState();
     ASSERT_TRUE(Inicio::Main());
     EXPECT_EQ(DatosEmpresa.sNombreEmpresa, QStringLiteral("MUNICIPALIDAD CAMBIADA"));
-    // The demo entries and the two cheque entries the first login's
-    // budget transfer wrote.
+    // The demo entries, the two receipt entries the first login's treasury
+    // transfer wrote and the two cheque entries of its budget transfer.
     EXPECT_EQ(deConta().ConConta.scalar("SELECT count(*) FROM Partida").toInt(),
-              (QDate::currentDate().month() > 1 ? 4 : 3) + 2);
+              (QDate::currentDate().month() > 1 ? 4 : 3) + 2 + 2);
 }
 
 // A shared server database, empty as the README's lines leave it.

@@ -146,20 +146,21 @@ TEST_F(TrasladoChequesDb, TheDemoFirstStartWritesItsTwoChequesAndHandsTheMonthOv
     EXPECT_FALSE(abierta());
     EXPECT_TRUE(sinMarcosVisibles());
 
+    // The treasury transfer runs first and takes keys 5 and 6.
     const QVector<Asiento> todos = asientos();
     ASSERT_EQ(todos.size(), 2);
-    EXPECT_EQ(todos[0].llave, 5);
+    EXPECT_EQ(todos[0].llave, 7);
     EXPECT_EQ(todos[0].numero, "000125");
     EXPECT_EQ(todos[0].fecha, QDate(2026, 3, 8));
     EXPECT_EQ(todos[0].descripcion, "Pago de energia electrica");
     EXPECT_EQ(todos[0].origen, "PR");
     EXPECT_EQ(todos[0].lineas, ordenadas({"D 51200101 3,200.00", "C 11100201 3,200.00"}));
-    EXPECT_EQ(todos[1].llave, 6);
+    EXPECT_EQ(todos[1].llave, 8);
     EXPECT_EQ(todos[1].numero, "000126");
     EXPECT_EQ(todos[1].fecha, QDate(2026, 3, 12));
     EXPECT_EQ(todos[1].descripcion, "Pago cuota prestamo Banco Uno");
     EXPECT_EQ(todos[1].lineas, ordenadas({"D 22100101 8,000.00", "D 52100101 1,500.00", "C 11100201 9,500.00"}));
-    EXPECT_EQ(contador(), 6);
+    EXPECT_EQ(contador(), 8);
     for (int seq : {701, 702, 703})
         EXPECT_EQ(marcado(seq), 1) << seq;
     EXPECT_EQ(audit().scalar("select count(*) from Bitacora").toInt(), 0);
