@@ -11,6 +11,7 @@
 
 DatosEmpresaT DatosEmpresa;
 ParametrosReporteT ParametrosReporte;
+TotalesBalanCompT TotalesBalanComp;
 SesionUsuarioT SesionUsuario;
 PeriodoActivoT PeriodoActivo;
 
@@ -52,6 +53,7 @@ void resetRunState()
 {
     DatosEmpresa = {};
     ParametrosReporte = {};
+    TotalesBalanComp = {};
     SesionUsuario = {};
     PeriodoActivo = {};
 }
