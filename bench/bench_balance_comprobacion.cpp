@@ -16,6 +16,7 @@
 #include "platform/db/Recordset.h"
 #include "shell/DeConta.h"
 #include "shell/Schema.h"
+#include "reports/BalanceImpreso.h"
 #include "statements/BalanceComprobacion.h"
 
 #include <QDir>
@@ -221,6 +222,52 @@ void BM_BalanceComprobacion(benchmark::State& state)
     }
 }
 
+// The printed trial balance of the report window, without widgets: the
+// figures, the kept rows and the one-character totals, and the kept rows
+// left in the command's recordset for the report and the workbook.
+BalanceImpreso::Resultado impreso(double* tiempo)
+{
+    QElapsedTimer t;
+    t.start();
+    BalanceImpreso::Resultado r = *BalanceImpreso::Calcula(deConta().ConConta, kMes, kNivel);
+    BalanceImpreso::DejaEnBalanceComprob(kNivel, r.filas);
+    *tiempo = segundos(t);
+    return r;
+}
+
+// The same run against the same two references: one grouped query (the
+// floor) and two statements per account (the naive computation), whose
+// rows, kept by the same rule, must be the printed ones.
+void BM_BalanceComprobacionImpreso(benchmark::State& state)
+{
+    libro();
+    for (auto _ : state) {
+        double mejorPiso = 1e9, mejorImpreso = 1e9, tImpreso = 0, tIngenuo = 0;
+        BalanceImpreso::Resultado r;
+        for (int i = 0; i < 3; ++i) {
+            mejorPiso = std::min(mejorPiso, piso());
+            r = impreso(&tImpreso);
+            mejorImpreso = std::min(mejorImpreso, tImpreso);
+        }
+        QVector<BalanceComprobacion::Fila> referencia = ingenuo(&tIngenuo);
+        referencia.erase(std::remove_if(referencia.begin(), referencia.end(),
+                                        [](const BalanceComprobacion::Fila& f) { return !BalanceImpreso::SeMuestra(f); }),
+                         referencia.end());
+        state.SetIterationTime(mejorImpreso);
+        if (!iguales(r.filas, referencia) || deConta().rsBalanceComprob().RecordCount() != r.filas.size()) {
+            state.SkipWithError("el balance impreso y el cálculo ingenuo no dan las mismas filas");
+            break;
+        }
+        state.counters["piso_ms"] = mejorPiso * 1000;
+        state.counters["impreso_ms"] = mejorImpreso * 1000;
+        state.counters["ingenuo_ms"] = tIngenuo * 1000;
+        state.counters["impreso_sobre_piso"] = mejorImpreso / mejorPiso;
+        state.counters["ingenuo_sobre_impreso"] = tIngenuo / mejorImpreso;
+        state.counters["filas_impresas"] = double(r.filas.size());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BalanceComprobacion)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BalanceComprobacionImpreso)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,14 +1,24 @@
 #include "frmReportes.h"
 
+#include "BalanceImpreso.h"
+#include "MovCuentaImpreso.h"
+#include "SalidasReporte.h"
 #include "catalog/RetornoSeleccion.h"
 #include "catalog/rptCatalogo.h"
+#include "closing/MovPendientes.h"
+#include "closing/rptMovPend.h"
 #include "journal/rptPartidas.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
+#include "platform/sheet/SheetError.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
+#include "statements/ControlesEstado.h"
+#include "statements/MovimientosCuenta.h"
+#include "statements/rptBalComprob.h"
+#include "statements/rptTransCuenta.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +30,22 @@
 
 namespace {
 const char* const kDateMask = "99/99/9999;_";
+
+const QString kFechaInvalida = QStringLiteral("Debe ingresar una fecha valida.");
+const QString kFechaInvalida207 = QStringLiteral("Error 207: Debe ingresar una fecha valida.");
+const QString kSinRegistros = QStringLiteral("Ningun registro fue seleccionado...!");
+const QString kCuentaInexistente = QStringLiteral("Ningún registro fué seleccionado...");
+const QString kMesAnioEstado = QStringLiteral("Debe ingresar el Mes y Año del reporte..!");
+const QString kNivelMenorDeUno = QStringLiteral("Nivel del reporte no puede ser menor de 1");
+const QString kAnteriorEstado = QStringLiteral("No existen datos para períodos anteriores al inicio del sistema..!");
+const QString kPosteriorEstado = QStringLiteral("Aún no existen datos para el período solicitado...!");
+const QString kPeriodoIncorrecto = QStringLiteral("Debe ingresar un período correcto.");
+const QString kAnteriorFondos = QStringLiteral("Fecha solicitada es anterior al inicio del sistema.");
+const QString kPosteriorFondos = QStringLiteral("Fecha solicitada es posterior al mes en proceso.");
+const QString kSinParametros = QStringLiteral("No existen parametros definidos, para esta compañia");
+const QString kErrorInesperado = QStringLiteral("Error: el reporte no pudo prepararse.");
+
+bool salidaExcel() { return ParametrosReporte.iSalidaExcel != 0; }
 } // namespace
 
 frmReportes::frmReportes(QWidget* parent)
@@ -239,47 +265,298 @@ void frmReportes::Form_Activate()
     PreparaParametros();
 }
 
-bool frmReportes::datesValid() const
+CamposReporte frmReportes::Campos() const
 {
-    return Utilities::LeeFechaDeCaja(txtFechaDesde).isValid() && Utilities::LeeFechaDeCaja(txtFechaHasta).isValid();
+    CamposReporte c;
+    c.txtFechaDesde = txtFechaDesde->displayText();
+    c.txtFechaHasta = txtFechaHasta->displayText();
+    c.txtCuenta = txtCuenta->text();
+    c.txtMes = txtMes->text();
+    c.txtAno = txtAno->text();
+    c.ChkTodos = ChkTodos->isChecked();
+    c.DCTexto = DC->currentText();
+    c.DCValor = boundValue(DC);
+    return c;
 }
+
+bool frmReportes::datesValid() const { return campos_.FechaDesde().isValid() && campos_.FechaHasta().isValid(); }
 
 void frmReportes::btnAceptar_Click()
 {
+    // Whatever fails in the run or in what it opens is shown as it is
+    // described; the window stays with its fields.
+    QString error;
     try {
+        campos_ = Campos();
         ImprimeReporte();
     } catch (const DbError& e) {
-        MsgBox(e.description());
+        error = e.description();
+    } catch (const sheet::SheetError& e) {
+        error = e.description();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = kErrorInesperado;
     }
+    if (!error.isEmpty())
+        MsgBox(error);
 }
 
 void frmReportes::ImprimeReporte()
 {
     switch (iFlag_) {
-    case 1:
-        ReportePartidas();
-        break;
-    case 10:
-        ReporteCatalogo();
-        break;
-    case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 11: case 40: case 41:
-        MsgBox(QStringLiteral("Reporte no disponible todavía."));
-        break;
-    default:
+    case 1: ReportePartidas(); break;
+    case 2: ReporteMovPendientes(); break;
+    case 3: ReporteMovCuenta(); break;
+    case 5: ReporteAuxiliares(); break;
+    case 6: ReporteBalanceComprobacion(); break;
+    case 7: ReporteBalanceGeneral(); break;
+    case 8: ReporteEstadoResultado(); break;
+    case 9: ReporteOrigenDestinoFondos(); break;
+    case 10: ReporteCatalogo(); break;
+    case 11: ReporteRazonesFinancieras(); break;
+    case 40: ReporteLibroDiario(); break;
+    case 41: ReporteLibroMayor(); break;
+    default: break;
+    }
+}
+
+std::optional<ChequeosReporte::Limites> frmReportes::dentroDelPeriodo(const QDate& primerDia, const QString& anterior,
+                                                                      const QString& posterior)
+{
+    const std::optional<ChequeosReporte::Limites> limites = ChequeosReporte::LeeLimites(deConta().ConConta);
+    if (!limites) {
+        MsgBox(kSinParametros);
+        return std::nullopt;
+    }
+    switch (ChequeosReporte::Ubica(*limites, primerDia)) {
+    case ChequeosReporte::Ubicacion::AnteriorAlInicio:
+        MsgBox(anterior);
+        return std::nullopt;
+    case ChequeosReporte::Ubicacion::PosteriorAlMesEnProceso:
+        MsgBox(posterior);
+        return std::nullopt;
+    case ChequeosReporte::Ubicacion::Valida:
         break;
     }
+    return limites;
+}
+
+void frmReportes::ReportePartidas()
+{
+    if (!datesValid()) {
+        MsgBox(kFechaInvalida);
+        return;
+    }
+    const QDate desde = campos_.FechaDesde();
+    const QDate hasta = campos_.FechaHasta();
+    const QString tipo = campos_.DCValor.toString().trimmed();
+    DeConta& de = deConta();
+    const bool todos = campos_.ChkTodos;
+    Recordset& rs = todos ? de.rsVistaPartidas() : de.rsVistaPartida2();
+    if (rs.State())
+        rs.Close();
+    if (todos)
+        de.VistaPartidas({desde, hasta});
+    else
+        de.VistaPartida2({desde, hasta, tipo});
+    if (rs.RecordCount() == 0) {
+        MsgBox(kSinRegistros);
+        return;
+    }
+    if (salidaExcel()) {
+        SalidasReporte::PartidasExcel(campos_, desde, hasta, tipo);
+        return;
+    }
+    const QString title = QStringLiteral("Período: ") + campos_.txtFechaDesde + QStringLiteral(" al ") + campos_.txtFechaHasta;
+    std::unique_ptr<rptPartidas> report = todos ? std::make_unique<rptPartidas>() : std::make_unique<rptPartidas2>();
+    report->PrintTitles(title);
+    report->setOrientation(PageOrientation::Portrait);
+    report->Show();
+}
+
+void frmReportes::ReporteMovPendientes()
+{
+    if (!datesValid()) {
+        MsgBox(kFechaInvalida207);
+        return;
+    }
+    const QDate desde = campos_.FechaDesde();
+    const QDate hasta = campos_.FechaHasta();
+    // The list is read into memory for this request alone: no shared work
+    // table that another workstation could rebuild meanwhile.
+    const Recordset filas = MovPendientes::Consulta(deConta().ConConta, desde, hasta);
+    if (filas.RecordCount() == 0)
+        return;
+    ParametrosReporte.sPeriodoReporte = MovPendientes::TextoPeriodo(desde, hasta);
+    rptMovPend report;
+    report.setRows(filas);
+    report.setOrientation(PageOrientation::Portrait);
+    report.Show();
+}
+
+void frmReportes::ReporteMovCuenta()
+{
+    try {
+        if (campos_.txtCuenta.isEmpty())
+            return;
+        if (!datesValid()) {
+            MsgBox(kFechaInvalida207);
+            return;
+        }
+        const QDate desde = campos_.FechaDesde();
+        const QDate hasta = campos_.FechaHasta();
+        Connection& c = deConta().ConConta;
+        const std::optional<QString> nombre = MovCuentaImpreso::NombreCuenta(c, campos_.txtCuenta);
+        if (!nombre) {
+            MsgBox(kCuentaInexistente);
+            return;
+        }
+        ParametrosReporte.cSaldoInicialCta = MovCuentaImpreso::SaldoPie(c, campos_.txtCuenta, desde, hasta);
+        rptTransCuenta report;
+        report.sNombreCta = campos_.txtCuenta.trimmed() + QStringLiteral(" - ") + *nombre;
+        const Recordset lineas = MovimientosCuenta::Lineas(c, campos_.txtCuenta, desde, hasta);
+        if (lineas.RecordCount() == 0)
+            return;
+        ParametrosReporte.sPeriodoReporte =
+            QStringLiteral("Período: ") + campos_.txtFechaDesde + QStringLiteral(" al ") + campos_.txtFechaHasta;
+        report.setRows(lineas);
+        report.setOrientation(PageOrientation::Portrait);
+        report.Show();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmReportes::ReporteAuxiliares()
+{
+    try {
+        if (campos_.DCTexto.isEmpty())
+            return;
+        DeConta& de = deConta();
+        Recordset& rs = de.rscmdAuxiliares();
+        if (rs.State())
+            rs.Close();
+        de.cmdAuxiliares({qint16(campos_.DCValor.toString().trimmed().toInt())});
+        SalidasReporte::AuxiliaresImpreso(campos_);
+        DC->setCurrentIndex(-1);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmReportes::ReporteBalanceComprobacion()
+{
+    const QDate primerDia = ChequeosReporte::PrimerDiaMes(campos_.txtMes.trimmed(), campos_.txtAno.trimmed());
+    if (!primerDia.isValid()) {
+        MsgBox(kPeriodoIncorrecto);
+        return;
+    }
+    if (!dentroDelPeriodo(primerDia, kAnteriorFondos, kPosteriorFondos))
+        return;
+    // The level is not checked: "0" or letters list the accounts of level 0.
+    const qint16 nivel = ChequeosReporte::NumeroInicial(campos_.txtCuenta).nivel();
+    std::optional<BalanceImpreso::Resultado> r;
+    {
+        Estados::PasosLargos pasos(this, 3);
+        r = BalanceImpreso::Calcula(deConta().ConConta, primerDia, nivel,
+                                    [&pasos](int paso, const QString& texto) { return pasos.paso(paso, texto); });
+        if (r) {
+            BalanceImpreso::DejaEnBalanceComprob(nivel, r->filas);
+            pasos.paso(3, QString());
+        }
+    }
+    if (!r)
+        return;   // cancelled: nothing shown, nothing handed over
+    ParametrosReporte.dFechaReporte = primerDia;
+    if (r->filas.isEmpty())
+        return;
+    const BalanceImpreso::Totales& t = r->totales;
+    if (salidaExcel()) {
+        TotalesBalanComp.cTotalSaldoAnterior = t.SaldoAnterior;
+        TotalesBalanComp.cTotalDebitos = t.DebitoMensual;
+        TotalesBalanComp.cTotalCreditos = t.CreditoMensual;
+        TotalesBalanComp.cTotalSaldoActual = t.Saldo;
+        SalidasReporte::BalanceComprobacionExcel(campos_);
+        return;
+    }
+    rptBalComprob report;
+    report.cSaldoAnterior = t.SaldoAnterior;
+    report.cSldoDebitos = t.DebitoMensual;
+    report.cSaldoCreditos = t.CreditoMensual;
+    report.cSaldoActual = t.Saldo;
+    report.setDataSource(deConta().rsBalanceComprob());
+    report.setOrientation(PageOrientation::Portrait);
+    report.Show();
+}
+
+std::optional<frmReportes::MesYNivel> frmReportes::mesYNivelEstado()
+{
+    const QDate primerDia = ChequeosReporte::PrimerDiaMes(campos_.txtMes, campos_.txtAno);
+    if (!primerDia.isValid()) {
+        MsgBox(kMesAnioEstado);
+        return std::nullopt;
+    }
+    const ChequeosReporte::NumeroInicial nivel(campos_.txtCuenta);
+    if (nivel.menorQueUno()) {
+        MsgBox(kNivelMenorDeUno);
+        return std::nullopt;
+    }
+    if (!dentroDelPeriodo(primerDia, kAnteriorEstado, kPosteriorEstado))
+        return std::nullopt;
+    return MesYNivel{primerDia, nivel.nivel()};
+}
+
+void frmReportes::ReporteBalanceGeneral()
+{
+    const std::optional<MesYNivel> m = mesYNivelEstado();
+    if (!m)
+        return;
+    if (salidaExcel())
+        SalidasReporte::BalanceGeneralExcel(m->primerDia, m->nivel);
+    else
+        SalidasReporte::BalanceGeneralImpreso(m->primerDia, m->nivel);
+}
+
+void frmReportes::ReporteEstadoResultado()
+{
+    const std::optional<MesYNivel> m = mesYNivelEstado();
+    if (!m)
+        return;
+    if (salidaExcel())
+        SalidasReporte::EstadoResultadoExcel(m->primerDia, m->nivel);
+    else
+        SalidasReporte::EstadoResultadoImpreso(m->primerDia, m->nivel);
+}
+
+void frmReportes::ReporteOrigenDestinoFondos()
+{
+    const QDate primerDia = ChequeosReporte::PrimerDiaMes(campos_.txtMes.trimmed(), campos_.txtAno.trimmed());
+    if (!primerDia.isValid()) {
+        MsgBox(kPeriodoIncorrecto);
+        return;
+    }
+    const QDate ultimoDia = primerDia.addMonths(1).addDays(-1);
+    const std::optional<ChequeosReporte::Limites> limites = dentroDelPeriodo(primerDia, kAnteriorFondos, kPosteriorFondos);
+    if (!limites)
+        return;
+    const bool mesEnProceso = limites->mesActivoInicio == primerDia;
+    const QString periodo = ChequeosReporte::TextoPeriodoFondos(ultimoDia, limites->mesActivoInicio);
+    const QString fondo = txtFondo->text();
+    SalidasReporte::OrigenDestinoFondosImpreso(periodo, fondo.isEmpty() ? std::nullopt : std::optional<QString>(fondo),
+                                               primerDia, ultimoDia, mesEnProceso);
 }
 
 void frmReportes::ReporteCatalogo()
 {
     try {
-        if (DC->currentText().isEmpty())
+        if (campos_.DCTexto.isEmpty())
             return;
         Recordset& rs = deConta().rsVistaCatTipo();
         if (rs.State())
             rs.Close();
         // The account type is stored as a number in the chart.
-        deConta().VistaCatTipo({boundValue(DC).toString().trimmed().toInt()});
+        deConta().VistaCatTipo({campos_.DCValor.toString().trimmed().toInt()});
         rptCatalogo report;
         report.setOrientation(PageOrientation::Portrait);
         report.Show();
@@ -289,36 +566,44 @@ void frmReportes::ReporteCatalogo()
     }
 }
 
-void frmReportes::ReportePartidas()
+void frmReportes::ReporteRazonesFinancieras()
+{
+    if (!datesValid())
+        return;
+    SalidasReporte::RazonesFinancierasImpreso(
+        campos_.FechaDesde(), campos_.FechaHasta(),
+        QStringLiteral("Período del ") + campos_.txtFechaDesde + QStringLiteral(" al ") + campos_.txtFechaHasta);
+}
+
+void frmReportes::ReporteLibroDiario()
 {
     if (!datesValid()) {
-        MsgBox(QStringLiteral("Debe ingresar una fecha valida."));
+        MsgBox(kFechaInvalida);
         return;
     }
-    const QDate desde = Utilities::LeeFechaDeCaja(txtFechaDesde);
-    const QDate hasta = Utilities::LeeFechaDeCaja(txtFechaHasta);
-    DeConta& de = deConta();
-    const bool todos = ChkTodos->isChecked();
-    Recordset& rs = todos ? de.rsVistaPartidas() : de.rsVistaPartida2();
-    if (rs.State())
-        rs.Close();
-    if (todos)
-        de.VistaPartidas({desde, hasta});
+    const QDate desde = campos_.FechaDesde();
+    const QDate hasta = campos_.FechaHasta();
+    if (!ChequeosReporte::HayLineasLibroDiario(deConta().ConConta, desde, hasta)) {
+        MsgBox(kSinRegistros);
+        return;
+    }
+    if (salidaExcel())
+        SalidasReporte::LibroDiarioExcel(campos_, desde, hasta);
     else
-        de.VistaPartida2({desde, hasta, boundValue(DC).toString().trimmed()});
-    if (rs.RecordCount() == 0) {
-        MsgBox(QStringLiteral("Ningun registro fue seleccionado...!"));
+        SalidasReporte::LibroDiarioImpreso(campos_);
+}
+
+void frmReportes::ReporteLibroMayor()
+{
+    // The account is the book's own business: it reads it from the fields.
+    if (!datesValid()) {
+        MsgBox(kFechaInvalida);
         return;
     }
-    if (ParametrosReporte.iSalidaExcel != 0) {
-        MsgBox(QStringLiteral("Reporte no disponible todavía."));
-        return;
-    }
-    const QString title = QStringLiteral("Período: ") + txtFechaDesde->text() + QStringLiteral(" al ") + txtFechaHasta->text();
-    std::unique_ptr<rptPartidas> report = todos ? std::make_unique<rptPartidas>() : std::make_unique<rptPartidas2>();
-    report->PrintTitles(title);
-    report->setOrientation(PageOrientation::Portrait);
-    report->Show();
+    if (salidaExcel())
+        SalidasReporte::LibroMayorExcel(campos_, campos_.FechaDesde(), campos_.FechaHasta());
+    else
+        SalidasReporte::LibroMayorImpreso(campos_);
 }
 
 void frmReportes::btnSalir_Click() { closeChildWindow(this); }

@@ -1,5 +1,9 @@
 #pragma once
+#include "CamposReporte.h"
+#include "ChequeosReporte.h"
+
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -42,17 +46,46 @@ public:
     Q_INVOKABLE void Form_Activate();
     void PreparaParametros();
 
+    // The values of the fields other report code reads, as they stand now.
+    CamposReporte Campos() const;
+
 public slots:
     void btnAceptar_Click();
     void btnSalir_Click();
 
 private:
     void designState();
+    // The run of the kind; every refusal is said here, with its message.
     void ImprimeReporte();
     void ReportePartidas();
+    void ReporteMovPendientes();
+    void ReporteMovCuenta();
+    void ReporteAuxiliares();
+    void ReporteBalanceComprobacion();
+    void ReporteBalanceGeneral();
+    void ReporteEstadoResultado();
+    void ReporteOrigenDestinoFondos();
     void ReporteCatalogo();
+    void ReporteRazonesFinancieras();
+    void ReporteLibroDiario();
+    void ReporteLibroMayor();
+
     bool datesValid() const;
+    // The report month and level of the balance sheet and the income
+    // statement, checked in their order; nullopt after a refusal.
+    struct MesYNivel {
+        QDate primerDia;
+        qint16 nivel;
+    };
+    std::optional<MesYNivel> mesYNivelEstado();
+    // The bounds of the months with data, or the refusal of a month outside
+    // them with the kind's own texts; nullopt after a refusal.
+    std::optional<ChequeosReporte::Limites> dentroDelPeriodo(const QDate& primerDia, const QString& anterior,
+                                                             const QString& posterior);
 
     int iFlag_ = 0;
     QString comboSql_;   // the list DC holds
+    // The fields as they stood when "Imprimir" was pressed: what the run
+    // reads and hands on.
+    CamposReporte campos_;
 };

@@ -20,6 +20,7 @@
 
 DatosEmpresaT DatosEmpresa;
 ParametrosReporteT ParametrosReporte;
+TotalesBalanCompT TotalesBalanComp;
 SesionUsuarioT SesionUsuario;
 PeriodoActivoT PeriodoActivo;
 
@@ -127,6 +128,7 @@ void resetRunState()
 {
     DatosEmpresa = {};
     ParametrosReporte = {};
+    TotalesBalanComp = {};
     SesionUsuario = {};
     PeriodoActivo = {};
 }

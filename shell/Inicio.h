@@ -34,8 +34,19 @@ struct ParametrosReporteT {
     Money cSaldoInicialCta;
 };
 
+// The four totals of the trial balance that its workbook prints in its
+// totals row; written by the report window's trial-balance run just before
+// it builds the workbook.
+struct TotalesBalanCompT {
+    Money cTotalSaldoAnterior;
+    Money cTotalDebitos;
+    Money cTotalCreditos;
+    Money cTotalSaldoActual;
+};
+
 extern DatosEmpresaT DatosEmpresa;
 extern ParametrosReporteT ParametrosReporte;
+extern TotalesBalanCompT TotalesBalanComp;
 extern SesionUsuarioT SesionUsuario;
 extern PeriodoActivoT PeriodoActivo;
 

@@ -104,6 +104,8 @@ TEST_F(ReportesDb, ChartOfAccountsRunsPerTypeAndOtherKindsSayTheyAreNotReady)
     EXPECT_EQ(w->DC->currentIndex(), -1) << "the combo is cleared after a run";
 
     w->setIFlag(7);
+    w->txtMes->setText("03");
+    w->txtAno->setText("2026");
     w->btnAceptar->click();
     EXPECT_EQ(boxes.texts(), QStringList{"Reporte no disponible todavía."});
 }

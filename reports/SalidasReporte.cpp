@@ -1,0 +1,124 @@
+#include "SalidasReporte.h"
+
+#include "platform/forms/MessageBox.h"
+
+namespace SalidasReporte {
+
+namespace {
+void noDisponible() { MsgBox(kNoDisponible); }
+} // namespace
+
+void PartidasExcel(const CamposReporte& campos, const QDate& desde, const QDate& hasta, const QString& tipoDocumento)
+{
+    // MCPartidas m(campos); m.CrearReporte(desde, hasta, tipoDocumento); m.SendToExcel();
+    Q_UNUSED(campos);
+    Q_UNUSED(desde);
+    Q_UNUSED(hasta);
+    Q_UNUSED(tipoDocumento);
+    noDisponible();
+}
+
+void AuxiliaresImpreso(const CamposReporte& campos)
+{
+    // rptAuxiliares r(campos.DCTexto); r.Show(); r.setOrientation(PageOrientation::Portrait);
+    Q_UNUSED(campos);
+    noDisponible();
+}
+
+void BalanceComprobacionExcel(const CamposReporte& campos)
+{
+    // McBalanComp m(campos); m.CrearReporte(); m.SendToExcel();
+    Q_UNUSED(campos);
+    noDisponible();
+}
+
+void BalanceGeneralImpreso(const QDate& primerDia, qint16 nivel)
+{
+    // rptBalanceGral r; r.setOrientation(PageOrientation::Portrait); r.SetupData(primerDia, nivel); r.Show();
+    Q_UNUSED(primerDia);
+    Q_UNUSED(nivel);
+    noDisponible();
+}
+
+void BalanceGeneralExcel(const QDate& primerDia, qint16 nivel)
+{
+    // McBalanG m; m.CrearReporte(primerDia, nivel); m.SendToExcel();
+    Q_UNUSED(primerDia);
+    Q_UNUSED(nivel);
+    noDisponible();
+}
+
+void EstadoResultadoImpreso(const QDate& primerDia, qint16 nivel)
+{
+    // rptEstResAcum r; r.SetupData(primerDia, nivel); r.setOrientation(PageOrientation::Portrait); r.Show();
+    Q_UNUSED(primerDia);
+    Q_UNUSED(nivel);
+    noDisponible();
+}
+
+void EstadoResultadoExcel(const QDate& primerDia, qint16 nivel)
+{
+    // McEstRes m; m.CrearReporte(primerDia, nivel); m.SendToExcel();
+    Q_UNUSED(primerDia);
+    Q_UNUSED(nivel);
+    noDisponible();
+}
+
+void OrigenDestinoFondosImpreso(const QString& textoPeriodo, const std::optional<QString>& fondo,
+                                const QDate& primerDia, const QDate& ultimoDia, bool mesEnProceso)
+{
+    // rptIngresosGastos r; r.setOrientation(PageOrientation::Portrait);
+    // if (fondo) r.SetupDataFondo(textoPeriodo, *fondo, primerDia, ultimoDia, mesEnProceso);
+    // else r.SetupData(textoPeriodo, primerDia, ultimoDia, mesEnProceso);
+    // r.Show();
+    Q_UNUSED(textoPeriodo);
+    Q_UNUSED(fondo);
+    Q_UNUSED(primerDia);
+    Q_UNUSED(ultimoDia);
+    Q_UNUSED(mesEnProceso);
+    noDisponible();
+}
+
+void RazonesFinancierasImpreso(const QDate& desde, const QDate& hasta, const QString& strPeriodo)
+{
+    // Recordset rs; ModConta::RazonesFinancieras(desde, hasta, rs);
+    // rptRazFin r; r.strPeriodo = strPeriodo; r.setRows(rs); r.setOrientation(PageOrientation::Portrait); r.Show();
+    Q_UNUSED(desde);
+    Q_UNUSED(hasta);
+    Q_UNUSED(strPeriodo);
+    noDisponible();
+}
+
+void LibroDiarioImpreso(const CamposReporte& campos)
+{
+    // The one journal book of the program run: RprLibroDiario23::instance().Muestra(campos);
+    Q_UNUSED(campos);
+    noDisponible();
+}
+
+void LibroDiarioExcel(const CamposReporte& campos, const QDate& desde, const QDate& hasta)
+{
+    // McLibroDiario m(campos); m.CrearReporte(desde, hasta); m.SendToExcel();
+    Q_UNUSED(campos);
+    Q_UNUSED(desde);
+    Q_UNUSED(hasta);
+    noDisponible();
+}
+
+void LibroMayorImpreso(const CamposReporte& campos)
+{
+    // The one general-ledger book of the program run: RprLibroMayor::instance().Muestra(campos);
+    Q_UNUSED(campos);
+    noDisponible();
+}
+
+void LibroMayorExcel(const CamposReporte& campos, const QDate& desde, const QDate& hasta)
+{
+    // McLibroMayor m(campos); m.CrearReporte(desde, hasta); m.SendToExcel();
+    Q_UNUSED(campos);
+    Q_UNUSED(desde);
+    Q_UNUSED(hasta);
+    noDisponible();
+}
+
+} // namespace SalidasReporte
