@@ -29,6 +29,7 @@
 #include "statements/frmBalComprob.h"
 #include "statements/frmConsultaSaldo.h"
 #include "statements/frmTransCuenta.h"
+#include "statements/frmBalGerAcum.h"
 
 void registerWindows()
 {
@@ -65,4 +66,5 @@ void registerWindows()
     r.add(QStringLiteral("frmBalComprob"), [] { return new frmBalComprob; });
     r.add(QStringLiteral("frmConsultaSaldo"), [] { return new frmConsultaSaldo; });
     r.add(QStringLiteral("frmTransCuenta"), [] { return new frmTransCuenta; });
+    r.add(QStringLiteral("frmBalGerAcum"), [] { return new frmBalGerAcum; });
 }
