@@ -123,13 +123,15 @@ frmBalGerAcum::frmBalGerAcum(QWidget* parent)
         l->setStyleSheet(banda);
         return l;
     };
-    Label2 = leyenda("Label2", QStringLiteral("Activos:"), twipsRect(6000, 5535, 975, 255));
+    // The captions keep their right edges; this platform's faces are wider
+    // than the designed ones, so they reach further left.
+    Label2 = leyenda("Label2", QStringLiteral("Activos:"), twipsRect(5100, 5505, 1875, 315));
     lblActivos = total("lblActivos", twipsRect(7080, 5535, 1335, 255));
     Label3 = leyenda("Label3", QStringLiteral("Pasivos + Capital:"), twipsRect(4230, 5865, 2745, 375));
     lblPasivosCapital = total("lblPasivosCapital", twipsRect(7080, 5880, 1335, 255));
 
     cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
-                           twipsRect(4455, 6525, 1320, 600));
+                           twipsRect(4200, 6525, 1575, 600));
     cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel con los datos mostrados aqui."));
     cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5925, 6525, 1230, 600));
     cmdOk->setToolTip(QStringLiteral("Vuelve a consultar la base de datos, y llena la lista."));

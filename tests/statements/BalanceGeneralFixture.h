@@ -15,6 +15,26 @@ protected:
                             {periodo.isNull() ? QVariant() : QVariant(periodo), neto.isNull() ? QVariant() : QVariant(neto)});
     }
 
+    // The random ledger's chart with a few entries of 2026, the month in
+    // process May 2026, P "31100102" and N "31100101". At the end of May:
+    // assets 5,550.00 (the petty cash -400.00), liabilities -2,950.00 (of
+    // which -50.00 on "22", of level 0), capital -2,000.00 and a profit of
+    // 600.00 in the year.
+    void libroBalance()
+    {
+        mesEnProceso(QDate(2026, 5, 1));
+        LibroAleatorio::escribeCatalogo(con());
+        tiposDeCuenta();
+        resultados("31100102", "31100101");
+        partida(1, QDate(2026, 1, 1), "PI", "1",
+                {{"11100101", "5000", "0"}, {"21100101", "0", "3000"}, {"31100201", "0", "2000"}});
+        partida(2, QDate(2026, 2, 1), "PD", "2", {{"11100101", "50", "0"}, {"22", "0", "50"}});
+        partida(3, QDate(2026, 3, 10), "PD", "3", {{"11100101", "1000", "0"}, {"41100101", "0", "1000"}});
+        partida(4, QDate(2026, 4, 2), "PD", "4", {{"51100101", "400", "0"}, {"11100102", "0", "400"}});
+        partida(5, QDate(2026, 5, 20), "PD", "5", {{"21100101", "100", "0"}, {"11100101", "0", "100"}});
+        partida(6, QDate(2026, 6, 1), "PD", "6", {{"11100101", "777", "0"}, {"41100101", "0", "777"}});
+    }
+
     // One type per class, as the chart's types: 10 assets ... 50 expenses.
     void tiposDeCuenta()
     {

@@ -412,7 +412,7 @@ TEST_F(BalanceGeneralDb, LevelOneTotalsAreSetByClassFromTheAccountTypes)
     // type gives nothing.
     con().ExecuteAction("DELETE FROM TipoCuenta");
     for (const auto& [code, clase] : std::vector<std::pair<QString, int>>{
-             {"11", 0}, {"10", 0}, {"2x", 1}, {"300", 1}, {"30", 2}, {" 7", 1}})
+             {"11", 0}, {"10", 0}, {"2x", 1}, {"-1", 1}, {"30", 2}, {" 7", 1}})
         con().ExecuteAction("INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) VALUES (?, 'T', ?)",
                             {code, clase});
     Recordset t = tabla({f("1", 10, 1, "1"), f("2", 11, 1, "2"), f("3", 30, 1, "3"), f("4", 7, 1, "4"),
