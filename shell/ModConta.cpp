@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace ModConta {
 
@@ -142,6 +143,32 @@ QHash<QString, QVector<DebitoCredito>> SumasPorPrefijo(Connection& c, const QVec
     return AcumulaPorPrefijo(SumaPorCuentaYVentana(c, ventanas), codigos);
 }
 
+QVector<DebitoCredito> SumasPorTipoCuenta(Connection& c, const SumasPorCuenta& porCuenta, const QList<int>& tipos)
+{
+    QVector<DebitoCredito> out(porCuenta.ventanas);
+    if (tipos.isEmpty() || porCuenta.cuentas.isEmpty())
+        return out;
+    // The chart's accounts of those types: a few hundred codes, read once.
+    QStringList marcas;
+    QVariantList params;
+    for (int t : tipos) {
+        marcas << QStringLiteral("?");
+        params << t;
+    }
+    Recordset rs = c.Execute(QStringLiteral("select CtaContable from Catalogo where TipoCta in (%1)").arg(marcas.join(',')),
+                             params);
+    QSet<QString> delTipo;
+    for (; !rs.isEOF(); rs.MoveNext())
+        delTipo.insert(rs.text(QStringLiteral("CtaContable")).trimmed());
+    for (int cuenta = 0; cuenta < porCuenta.cuentas.size(); ++cuenta) {
+        if (!delTipo.contains(porCuenta.cuentas.at(cuenta)))
+            continue;
+        for (int v = 0; v < porCuenta.ventanas; ++v)
+            out[v] += porCuenta.at(cuenta, v);
+    }
+    return out;
+}
+
 namespace {
 const QString kTituloMayoriza = QStringLiteral("CONTA.ModConta.MayorizaPartida");
 
@@ -253,6 +280,62 @@ QString SangriaNivel(quint8 nivel, const QString& nombre)
 {
     const int blancos = nivel <= 1 ? 0 : 2 * (qMin<int>(nivel, 5) - 1);
     return QString(blancos, QLatin1Char(' ')) + nombre;
+}
+
+namespace {
+// A type code of TipoCuenta as a number: the whole numbers 0 to 255 only.
+std::optional<int> codigoDeTipo(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 3)
+        return std::nullopt;
+    for (const QChar ch : t)
+        if (!ch.isDigit() || ch.unicode() > '9')
+            return std::nullopt;
+    const int v = t.toInt();
+    if (v > 255)
+        return std::nullopt;
+    return v;
+}
+} // namespace
+
+void TotalesPorTipoCuenta(const Recordset& tabla, Money& activos, Money& pasivos, Money& capital)
+{
+    TotalesPorTipoCuenta(deConta().ConConta, tabla, activos, pasivos, capital);
+}
+
+void TotalesPorTipoCuenta(Connection& c, const Recordset& tabla, Money& activos, Money& pasivos, Money& capital)
+{
+    // The type of each class; none until a row of TipoCuenta names it. Read
+    // in code order, so that of two types of one class every engine keeps
+    // the same one.
+    std::optional<int> tipoDe[3];
+    Recordset tipos = c.Execute(QStringLiteral("select CodigoTipoCuenta, TipoCuenta from TipoCuenta "
+                                               "order by CodigoTipoCuenta"));
+    for (; !tipos.isEOF(); tipos.MoveNext()) {
+        if (tipos.isNull(QStringLiteral("TipoCuenta")))
+            continue;
+        const qint64 clase = tipos.integer(QStringLiteral("TipoCuenta"));
+        const std::optional<int> codigo = codigoDeTipo(tipos.text(QStringLiteral("CodigoTipoCuenta")));
+        if (clase >= 0 && clase <= 2 && codigo)
+            tipoDe[clase] = codigo;
+    }
+    if (!tabla.State())
+        return;
+    Money* total[3] = {&activos, &pasivos, &capital};
+    Recordset rs = tabla;   // a copy of the rows: the table's own cursor stays
+    if (rs.RecordCount() == 0)
+        return;
+    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+        if (rs.integer(QStringLiteral("NivelCuenta")) != 1 || rs.isNull(QStringLiteral("TipoCta")))
+            continue;
+        const qint64 tipo = rs.integer(QStringLiteral("TipoCta"));
+        for (int clase = 0; clase < 3; ++clase)
+            if (tipoDe[clase] && *tipoDe[clase] == tipo) {
+                *total[clase] = rs.money(QStringLiteral("DebitoMensual"));
+                break;
+            }
+    }
 }
 
 } // namespace ModConta

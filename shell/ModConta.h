@@ -97,6 +97,22 @@ QHash<QString, QVector<DebitoCredito>> AcumulaPorPrefijo(const SumasPorCuenta& p
 QHash<QString, QVector<DebitoCredito>> SumasPorPrefijo(Connection& c, const QVector<VentanaFechas>& ventanas,
                                                        const QStringList& codigos);
 
+// The sums by the type of each line's own account: for each window, the
+// debits and credits of the line accounts that are accounts of the chart
+// (the same code, compared without surrounding blanks as above) whose
+// TipoCta is one of `tipos`. A line on a code the chart lacks counts in no
+// type (it still counts in every prefix it begins with); a type never
+// reaches the groups above its accounts. The balance sheet takes the result
+// of the income statement this way, types 40 and 50 over the same pass that
+// gives its balances:
+//
+//     const auto porCuenta = ModConta::SumaPorCuentaYVentana(con, {{{}, y.addDays(-1)}, {y, e}});
+//     const auto resultado = ModConta::SumasPorTipoCuenta(con, porCuenta, {40, 50});
+//     Money aniosAnteriores = resultado[0].saldo(), delAnio = resultado[1].saldo();
+//
+// Reads the chart on the given connection; errors reach the caller.
+QVector<DebitoCredito> SumasPorTipoCuenta(Connection& c, const SumasPorCuenta& porCuenta, const QList<int>& tipos);
+
 // Posts an opening entry ("PI") into the accumulated totals of the chart.
 // rsLineas holds the entry's lines (CtaContable, Debito, Credito) and is
 // walked from its first row. Each line's own account must carry no
@@ -141,5 +157,20 @@ QString NombreCuenta(const QString& codigo);
 // unindented and one deeper than 5 gets eight blanks, so no account shown in
 // a report loses its name.
 QString SangriaNivel(quint8 nivel, const QString& nombre);
+
+// The level-1 balances of a computed balance sheet (the balance table of
+// the window "Balance General": fields NivelCuenta, TipoCta and
+// DebitoMensual, debit-positive). The account types of the classes 0
+// (assets), 1 (liabilities) and 2 (capital) are read from TipoCuenta in
+// CodigoTipoCuenta order, a later type of a class replacing an earlier one;
+// a CodigoTipoCuenta that is not a whole number from 0 to 255 is skipped. Each
+// level-1 row whose TipoCta is the type of a class (assets tried first, then
+// liabilities, then capital) SETS that class's total to its DebitoMensual, so
+// of two level-1 rows of one type the later in the table counts. A total
+// whose class has no type or no level-1 row in the table, or an empty table,
+// keeps the value the caller passed. The table's cursor does not move.
+// Reads TipoCuenta on ConConta; errors reach the caller.
+void TotalesPorTipoCuenta(const Recordset& tabla, Money& activos, Money& pasivos, Money& capital);
+void TotalesPorTipoCuenta(Connection& c, const Recordset& tabla, Money& activos, Money& pasivos, Money& capital);
 
 } // namespace ModConta

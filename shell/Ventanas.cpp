@@ -30,6 +30,7 @@
 #include "statements/frmConsultaSaldo.h"
 #include "statements/frmTransCuenta.h"
 #include "transfers/frmImpFromTes.h"
+#include "statements/frmBalGerAcum.h"
 
 void registerWindows()
 {
@@ -67,4 +68,5 @@ void registerWindows()
     r.add(QStringLiteral("frmConsultaSaldo"), [] { return new frmConsultaSaldo; });
     r.add(QStringLiteral("frmTransCuenta"), [] { return new frmTransCuenta; });
     r.add(QStringLiteral("frmImpFromTes"), [] { return new frmImpFromTes; });
+    r.add(QStringLiteral("frmBalGerAcum"), [] { return new frmBalGerAcum; });
 }

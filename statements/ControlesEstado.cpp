@@ -98,6 +98,7 @@ std::function<void(QProgressDialog&, int, const QString&)>& observador()
 struct PasosLargos::Impl {
     WaitCursor reloj;
     QProgressDialog dialogo;
+    bool cancelable = true;
     Impl(QWidget* ventana, int pasos)
         : dialogo(QString(), QStringLiteral("Cancelar"), 0, pasos, ventana)
     {
@@ -115,6 +116,15 @@ PasosLargos::PasosLargos(QWidget* ventana, int pasos)
     d->dialogo.setValue(0);
 }
 
+PasosLargos::PasosLargos(QWidget* ventana, int pasos, bool cancelable)
+    : PasosLargos(ventana, pasos)
+{
+    if (!cancelable) {
+        d->dialogo.setCancelButton(nullptr);
+        d->cancelable = false;
+    }
+}
+
 PasosLargos::~PasosLargos() = default;
 
 bool PasosLargos::paso(int numero, const QString& texto)
@@ -126,7 +136,7 @@ bool PasosLargos::paso(int numero, const QString& texto)
     d->dialogo.setValue(std::min(numero - 1 + (texto.isEmpty() ? 1 : 0), d->dialogo.maximum()));
     if (observador())
         observador()(d->dialogo, numero, texto);
-    return !d->dialogo.wasCanceled();
+    return !d->cancelable || !d->dialogo.wasCanceled();
 }
 
 void PasosLargos::setObservador(std::function<void(QProgressDialog&, int, const QString&)> f) { observador() = std::move(f); }

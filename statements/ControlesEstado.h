@@ -64,6 +64,9 @@ QDate LeeCajaFecha(const QLineEdit* caja);
 class PasosLargos {
 public:
     PasosLargos(QWidget* ventana, int pasos);
+    // Without `cancelable` (a printed report's run) the dialog has no
+    // "Cancelar" button and every step goes on.
+    PasosLargos(QWidget* ventana, int pasos, bool cancelable);
     ~PasosLargos();
     PasosLargos(const PasosLargos&) = delete;
     PasosLargos& operator=(const PasosLargos&) = delete;

@@ -1,0 +1,136 @@
+#include "rptBalanceGral.h"
+
+#include "BalanceGeneral.h"
+#include "ControlesEstado.h"
+#include "platform/print/ReportPreview.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+
+#include <QApplication>
+
+namespace {
+// The declared width of the name column.
+constexpr int kAnchoNombre = 50;
+const QString kFormato = QStringLiteral("#,##0.00");
+} // namespace
+
+rptBalanceGral::rptBalanceGral()
+{
+    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
+    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
+    const ReportFont columna{QStringLiteral("Arial"), 8.25, true};
+    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Balance General");
+    l.width = 8640;
+    l.margins = {1440, 1440, 1440, 1440};
+    l.font = {QStringLiteral("Arial"), 8.25};
+
+    l.reportHeader(QStringLiteral("Sección4"), 0);
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1395);
+    ph.label("lblNombreAlcaldia", {}, {1845, 45, 5115, 270}, titulo, ReportAlign::Center);
+    ph.label("Etiqueta1", QStringLiteral("Balance General"), {1830, 375, 5130, 285}, subtitulo, ReportAlign::Center);
+    ph.label("Etiqueta2", QStringLiteral("Expresado en Lempiras"), {1830, 615, 5130, 285}, subtitulo,
+             ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {1830, 1050, 5130, 240}, columna, ReportAlign::Center);
+
+    // No code is printed: the hierarchy shows through the indented names.
+    ReportSection& d = l.detail(QStringLiteral("Sección1"), 270);
+    d.field("txtNombreCta", "NombreCta", {1020, 30, 3465, 240});
+    d.field("txtDebitoMensual", "Acumulado", {6300, 30, 1605, 240}, kFormato, {}, ReportAlign::Right);
+
+    ReportSection& pf = l.pageFooter(QStringLiteral("Seccion3"), 885);
+    pf.label("Etiqueta8", "%d", {0, 570, 1440, 240}, pie);
+    pf.label("lblNombreModulo", {}, {1605, 555, 5745, 285}, pie, ReportAlign::Center);
+    pf.label("Etiqueta12", QStringLiteral("Pág."), {7530, 570, 570, 270}, pie, ReportAlign::Right);
+    pf.label("Etiqueta10", "%p", {8235, 585, 390, 240}, pie);
+
+    ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 2520);
+    rf.label("Etiqueta5", QStringLiteral("Activos:"), {615, 570, 930, 240}, columna, ReportAlign::Right);
+    rf.label("lblActivos", {}, {1620, 570, 1875, 240}, columna, ReportAlign::Right);
+    rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {4440, 600, 1740, 240}, columna, ReportAlign::Right);
+    rf.label("lblPasCap", {}, {6285, 600, 1650, 240}, columna, ReportAlign::Right);
+    rf.hline(QStringLiteral("Line1"), 60, 60 + 2865, 1920);
+    rf.label("Label1", QStringLiteral("Firma Alcalde(sa) Municipal"), {60, 1965, 2820, 255}, columna,
+             ReportAlign::Center);
+    rf.hline(QStringLiteral("Line3"), 5715, 5715 + 2865, 1950);
+    rf.label("Label3", QStringLiteral("Firma Contador(a) Municipal"), {5700, 1980, 2820, 255}, columna,
+             ReportAlign::Center);
+}
+
+rptBalanceGral& rptBalanceGral::instance()
+{
+    static rptBalanceGral r;
+    return r;
+}
+
+QString rptBalanceGral::NombreImpreso(int nivel, const QString& nombre)
+{
+    if (nivel == 2)
+        return (QStringLiteral("   ") + nombre).left(kAnchoNombre);
+    if (nivel > 2)
+        return (QStringLiteral("      ") + nombre).left(kAnchoNombre);
+    return nombre.left(kAnchoNombre);
+}
+
+void rptBalanceGral::Initialize()
+{
+    // Until a run sets it, the caption names the month in process.
+    setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa);
+    Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
+    const QDate mes = rs.isEOF() ? QDate() : rs.date(QStringLiteral("MesActivoInicio"));
+    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("DATOS A: ") + (mes.isValid() ? Utilities::MesDelAnio(mes) : QString()));
+}
+
+void rptBalanceGral::SetupData(const QDate& dFecha, qint16 nNivel)
+{
+    if (!dFecha.isValid())
+        throw DbError(QStringLiteral("Debe ingresar el Mes y Año del reporte..!"));
+    control(QStringLiteral("lblPeriodo"));   // the object's creation runs before its first run
+    std::optional<QVector<BalanceGeneral::Fila>> filas;
+    {
+        Estados::PasosLargos pasos(QApplication::activeWindow(), BalanceGeneral::kPasos, false);
+        filas = BalanceGeneral::Calcula(deConta().ConConta, BalanceGeneral::PeriodoDelMes(dFecha), nNivel,
+                                        [&pasos](int p, const QString& t) { return pasos.paso(p, t); });
+    }
+    // Each run starts from zero totals. Level-1 rows only: an asset row
+    // sets the asset total, a liability or capital row adds to the other.
+    Money activos, pasivoCapital;
+    for (BalanceGeneral::Fila& f : *filas) {
+        if (f.NivelCuenta == 1) {
+            if (f.TipoCta == 10)
+                activos = f.Acumulado;
+            else if (f.TipoCta == 20 || f.TipoCta == 30)
+                pasivoCapital += f.Acumulado;
+        }
+        f.NombreCta = NombreImpreso(f.NivelCuenta, f.NombreCta);
+    }
+    Recordset tabla = BalanceGeneral::ComoRecordset(*filas);
+    // The accounts without a balance stay in the table, unprinted.
+    tabla.setFilter([](const Recordset& rs) { return !rs.money(QStringLiteral("Acumulado")).isZero(); });
+    if (tabla.RecordCount() > 0)
+        tabla.MoveFirst();
+    tabla_ = tabla;
+    cTotalActivos = activos;
+    cTotalPasivoCapital = pasivoCapital;
+    setRows(tabla_);
+    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("DATOS A:   ") + Utilities::MesDelAnio(dFecha));
+}
+
+void rptBalanceGral::Activate()
+{
+    setCaption(QStringLiteral("lblActivos"), cTotalActivos.format(kFormato));
+    setCaption(QStringLiteral("lblPasCap"), cTotalPasivoCapital.format(kFormato));
+    setCaption(QStringLiteral("lblNombreModulo"), DatosEmpresa.sNombreModulo);
+}
+
+PrintedDocument rptBalanceGral::layOut()
+{
+    Activate();
+    return BandedReport::layOut();
+}
+
+ReportPreview* rptBalanceGral::Show() { return ReportPreview::open(layOut()); }
