@@ -1,6 +1,7 @@
 #include "SalidasReporte.h"
 
 #include "platform/forms/MessageBox.h"
+#include "statements/rptBalanceGral.h"
 
 namespace SalidasReporte {
 
@@ -34,10 +35,10 @@ void BalanceComprobacionExcel(const CamposReporte& campos)
 
 void BalanceGeneralImpreso(const QDate& primerDia, qint16 nivel)
 {
-    // rptBalanceGral r; r.setOrientation(PageOrientation::Portrait); r.SetupData(primerDia, nivel); r.Show();
-    Q_UNUSED(primerDia);
-    Q_UNUSED(nivel);
-    noDisponible();
+    rptBalanceGral& r = rptBalanceGral::instance();
+    r.SetupData(primerDia, nivel);
+    r.setOrientation(PageOrientation::Portrait);
+    r.Show();
 }
 
 void BalanceGeneralExcel(const QDate& primerDia, qint16 nivel)

@@ -86,7 +86,7 @@ TEST_F(ReportesDb, EachKindEnablesAndMarksItsFieldsAndForgetsTheEarlierKind)
     EXPECT_TRUE(RetornoSeleccion.sCtaRetorno.isEmpty());
 }
 
-TEST_F(ReportesDb, ChartOfAccountsRunsPerTypeAndOtherKindsSayTheyAreNotReady)
+TEST_F(ReportesDb, ChartOfAccountsRunsPerTypeAndTheNextKindItsOwnReport)
 {
     w->setIFlag(10);
     w->btnAceptar->click();   // no type chosen: nothing happens
@@ -107,7 +107,8 @@ TEST_F(ReportesDb, ChartOfAccountsRunsPerTypeAndOtherKindsSayTheyAreNotReady)
     w->txtMes->setText("03");
     w->txtAno->setText("2026");
     w->btnAceptar->click();
-    EXPECT_EQ(boxes.texts(), QStringList{"Reporte no disponible todavía."});
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(previews.size(), 2) << "the balance sheet opens its own preview";
 }
 
 TEST_F(ReportesDb, RegisteredEntriesPrintOneBlockPerEntryWithItsTotals)
