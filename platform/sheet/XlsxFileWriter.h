@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <utility>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -43,7 +44,7 @@ private:
     QString path_;
     lxw_workbook* wb_ = nullptr;
     lxw_worksheet* ws_ = nullptr;
-    QHash<QString, lxw_format*> formats_;
+    QHash<std::pair<quint64, QString>, lxw_format*> formats_;
     int nextRow_ = 1;   // constant memory: the lowest row still writable
     bool constantMemory_ = false;
 };

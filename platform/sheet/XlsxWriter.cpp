@@ -77,15 +77,13 @@ void XlsxFileWriter::check(int error, int row, int column)
 
 lxw_format* XlsxFileWriter::formatFor(const CellFormat& f)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5%6%7%8")
-                            .arg(f.bold)
-                            .arg(int(f.horizontal))
-                            .arg(f.numberFormat)
-                            .arg(f.fill ? rgbHex(f.fill->rgb()) : QString())
-                            .arg(f.borderLeft)
-                            .arg(f.borderTop)
-                            .arg(f.borderRight)
-                            .arg(f.borderBottom);
+    // Looked up for every cell written, so the key is packed rather than
+    // spelled out.
+    quint64 bits = (f.bold ? 1u : 0u) | (quint64(f.horizontal) << 1) | (f.borderLeft ? 1u << 4 : 0u)
+        | (f.borderTop ? 1u << 5 : 0u) | (f.borderRight ? 1u << 6 : 0u) | (f.borderBottom ? 1u << 7 : 0u);
+    if (f.fill)
+        bits |= (quint64(1) << 8) | (quint64(f.fill->rgb()) << 9);
+    const std::pair<quint64, QString> key{bits, f.numberFormat};
     if (lxw_format* known = formats_.value(key))
         return known;
     lxw_format* x = workbook_add_format(wb_);
