@@ -1,5 +1,7 @@
 #include "HandOver.h"
 
+#include "NewFile.h"
+
 #include "SheetError.h"
 #include "XlsxWriter.h"
 
@@ -35,12 +37,23 @@ QString safeFileName(const QString& reportName)
 
 bool DesktopOpener::open(const QString& path, const Workbook&)
 {
+    return openPath(path);
+}
+
+bool DesktopOpener::openPath(const QString& path)
+{
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 bool RecordingOpener::open(const QString& path, const Workbook& book)
 {
     opened.append(Opened{path, book});
+    return succeeds;
+}
+
+bool RecordingOpener::openPath(const QString& path)
+{
+    opened.append(Opened{path, Workbook(), true});
     return succeeds;
 }
 
@@ -60,22 +73,27 @@ QString outputFolder()
 
 void setOutputFolder(const QString& folder) { folderOverride() = folder; }
 
-QString saveAsNewFile(const Workbook& book, const QString& folder, const QString& reportName)
+namespace detail {
+
+std::unique_ptr<QTemporaryFile> reservePartFile(const QString& folder)
 {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         throw SheetError(QStringLiteral("Error: la carpeta \"%1\" no existe; no se pudo guardar el libro.").arg(folder));
-
-    // Written under a private temporary name first, so that a failure part-way
-    // leaves no file under the report's name; the temporary file removes
-    // itself unless it was renamed.
-    QTemporaryFile part(dir.filePath(QStringLiteral(".velko-XXXXXX.part")));
-    if (!part.open())
+    // A private temporary name first, so that a failure part-way leaves no
+    // file under the report's name; the temporary file removes itself
+    // unless it was renamed.
+    auto part = std::make_unique<QTemporaryFile>(dir.filePath(QStringLiteral(".velko-XXXXXX.part")));
+    if (!part->open())
         throw SheetError(QStringLiteral("Error: no se pudo crear el libro en la carpeta \"%1\": %2.")
-                             .arg(QDir::toNativeSeparators(folder), part.errorString()));
-    part.close();
-    writeXlsx(book, part.fileName());
+                             .arg(QDir::toNativeSeparators(folder), part->errorString()));
+    part->close();
+    return part;
+}
 
+QString renameToNewFile(QTemporaryFile& part, const QString& folder, const QString& reportName)
+{
+    const QDir dir(folder);
     const QString base = safeFileName(reportName) + ' '
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     for (int n = 1; n < 1000; ++n) {
@@ -95,6 +113,15 @@ QString saveAsNewFile(const Workbook& book, const QString& folder, const QString
     }
     throw SheetError(QStringLiteral("Error: no hay un nombre libre para el libro \"%1\" en la carpeta \"%2\".")
                          .arg(base, QDir::toNativeSeparators(folder)));
+}
+
+} // namespace detail
+
+QString saveAsNewFile(const Workbook& book, const QString& folder, const QString& reportName)
+{
+    const std::unique_ptr<QTemporaryFile> part = detail::reservePartFile(folder);
+    writeXlsx(book, part->fileName());
+    return detail::renameToNewFile(*part, folder, reportName);
 }
 
 QString handOver(const Workbook& book, const QString& reportName)

@@ -13,12 +13,17 @@ public:
     virtual ~Opener() = default;
     // False when the file could not be opened.
     virtual bool open(const QString& path, const Workbook& book) = 0;
+    // A workbook written while it was filled (StreamedWorkbook.h), which has
+    // no model left to give: the file alone. By default as open() with an
+    // empty model.
+    virtual bool openPath(const QString& path) { return open(path, Workbook()); }
 };
 
 // Opens the file with the program the desktop associates with .xlsx files.
 class DesktopOpener : public Opener {
 public:
     bool open(const QString& path, const Workbook& book) override;
+    bool openPath(const QString& path) override;
 };
 
 // Keeps what it was asked to open (the path and a copy of the model), and
@@ -27,12 +32,14 @@ class RecordingOpener : public Opener {
 public:
     struct Opened {
         QString path;
-        Workbook book;
+        Workbook book;            // empty for a streamed workbook
+        bool pathOnly = false;    // opened through openPath()
     };
     QList<Opened> opened;
     bool succeeds = true;
 
     bool open(const QString& path, const Workbook& book) override;
+    bool openPath(const QString& path) override;
 };
 
 // The opener in use (the desktop one unless a test set another).

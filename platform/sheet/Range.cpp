@@ -49,6 +49,12 @@ Range& Range::setFormula(const QString& formula)
     return *this;
 }
 
+Range& Range::setFormula(const QString& formula, const CellValue& result)
+{
+    sheet_->setFormula(area_, formula, result);
+    return *this;
+}
+
 Range& Range::setValue(const CellValue& value)
 {
     if (value.isDate())

@@ -38,6 +38,12 @@ public:
     // never shows as a bare day number.
     Range& setDate(const QDate& date);
     Range& setFormula(const QString& formula);
+    // A formula with the result the file is to store with it, for a formula
+    // over rows a streamed sheet has already written (StreamedWorkbook.h).
+    // Where the layer can compute the result itself it checks the given one
+    // against it and throws SheetError when they differ; where it cannot
+    // (rows no longer in memory), the given result is stored.
+    Range& setFormula(const QString& formula, const CellValue& result);
     Range& setValue(const CellValue& value);
     Range& clearContents();
 

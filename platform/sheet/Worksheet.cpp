@@ -104,11 +104,18 @@ struct Worksheet::Results::Impl : formula::Cells {
     const Worksheet& sheet;
     std::map<Key, std::optional<CellValue>> done;
     std::set<Key> underway;
+    // The formula being computed reads a row a streamed sheet has already
+    // written: its result here would leave those rows out.
+    bool readsWrittenRows = false;
 
     explicit Impl(const Worksheet& s) : sheet(s) {}
 
     std::optional<CellValue> resultAt(int row, int column) override
     {
+        if (row < sheet.firstOpenRow_) {
+            readsWrittenRows = true;
+            return CellValue();
+        }
         const CellValue v = sheet.value(row, column);
         if (!v.isFormula())
             return v;
@@ -118,7 +125,17 @@ struct Worksheet::Results::Impl : formula::Cells {
         if (underway.count(key))
             return std::nullopt;   // a reference cycle has no result
         underway.insert(key);
-        const std::optional<CellValue> r = formula::evaluate(v.text(), *this);
+        const bool outer = readsWrittenRows;
+        readsWrittenRows = false;
+        std::optional<CellValue> r = formula::evaluate(v.text(), *this);
+        if (readsWrittenRows)
+            r = std::nullopt;
+        readsWrittenRows = outer;
+        // The layer's own result when it has one; else the one given with
+        // the formula.
+        if (!r)
+            if (const auto stated = sheet.statedResults_.find(key); stated != sheet.statedResults_.end())
+                r = stated->second;
         underway.erase(key);
         done[key] = r;
         return r;
@@ -126,6 +143,8 @@ struct Worksheet::Results::Impl : formula::Cells {
 
     void forEachFilled(const Area& area, const std::function<void(int, int)>& visit) override
     {
+        if (area.firstRow < sheet.firstOpenRow_)
+            readsWrittenRows = true;
         for (auto it = sheet.cells_.lower_bound({area.firstRow, 0});
              it != sheet.cells_.end() && it->first.first <= area.lastRow; ++it) {
             if (area.contains(it->first.first, it->first.second) && !it->second.value.isEmpty())
@@ -271,6 +290,38 @@ void Worksheet::requireCells(const Area& area, const char* what) const
                              .arg(QString::fromUtf8(what), area.address()));
     if (int64_t(area.rowCount()) * area.columnCount() > kMaxCellsPerCall)
         throw SheetError(QStringLiteral("Error: el rango %1 es demasiado grande.").arg(area.address()));
+    requireOpenRows(area.firstRow);
+}
+
+void Worksheet::requireOpenRows(int firstRow) const
+{
+    if (firstRow < firstOpenRow_)
+        throw SheetError(QStringLiteral("Error: la fila %1 ya se escribió en el archivo del libro; no se puede cambiar.")
+                             .arg(firstRow));
+}
+
+void Worksheet::requireNoRowWritten(const char* what) const
+{
+    // A change that reaches every row of a column would miss the rows the
+    // file already holds.
+    if (firstOpenRow_ > 1)
+        throw SheetError(QStringLiteral("Error: no se puede %1 después de escribir filas en el archivo del libro.")
+                             .arg(QString::fromUtf8(what)));
+}
+
+void Worksheet::dropRowsBefore(int row)
+{
+    if (row <= firstOpenRow_)
+        return;
+    cells_.erase(cells_.begin(), cells_.lower_bound({row, 0}));
+    statedResults_.erase(statedResults_.begin(), statedResults_.lower_bound({row, 0}));
+    // The line under the last written row is also the top line of `row`.
+    horizontalLines_.erase(horizontalLines_.begin(), horizontalLines_.lower_bound({row - 1, 0}));
+    verticalLines_.erase(verticalLines_.begin(), verticalLines_.lower_bound({row, 0}));
+    rowHeights_.erase(rowHeights_.begin(), rowHeights_.lower_bound(row));
+    merges_.erase(std::remove_if(merges_.begin(), merges_.end(), [row](const Area& m) { return m.lastRow < row; }),
+                  merges_.end());
+    firstOpenRow_ = row;
 }
 
 void Worksheet::prune(int row, int column)
@@ -282,6 +333,7 @@ void Worksheet::prune(int row, int column)
 
 void Worksheet::storeValue(int row, int column, const CellValue& value)
 {
+    statedResults_.erase({row, column});
     if (value.isEmpty()) {
         if (const auto it = cells_.find({row, column}); it != cells_.end()) {
             it->second.value = CellValue();
@@ -308,6 +360,32 @@ void Worksheet::setValue(const Area& area, const CellValue& value)
     for (int r = area.firstRow; r <= area.lastRow; ++r)
         for (int c = area.firstColumn; c <= area.lastColumn; ++c)
             storeValue(r, c, stored);
+}
+
+void Worksheet::setFormula(const Area& area, const QString& formula, const CellValue& result)
+{
+    if (!result.isNumber() && !result.isText())
+        throw SheetError(QStringLiteral("Error: el resultado de la fórmula para %1 debe ser un número o un texto.")
+                             .arg(area.address()));
+    if (result.isText())
+        checkText(result.text(), area);
+    setValue(area, CellValue::formula(formula));
+    Results own(*this);
+    for (int r = area.firstRow; r <= area.lastRow; ++r) {
+        for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+            const std::optional<CellValue> computed = own.at(r, c);
+            if (computed && *computed != result) {
+                const QString shown = computed->isNumber() ? computed->number().toPlainString() : computed->text();
+                const QString given = result.isNumber() ? result.number().toPlainString() : result.text();
+                setValue(area, CellValue());
+                throw SheetError(QStringLiteral("Error: la fórmula de %1 da %2, no %3.")
+                                     .arg(cellAddress(r, c), shown, given));
+            }
+        }
+    }
+    for (int r = area.firstRow; r <= area.lastRow; ++r)
+        for (int c = area.firstColumn; c <= area.lastColumn; ++c)
+            statedResults_[{r, c}] = result;
 }
 
 void Worksheet::putTyped(const Area& area, const QString& typed)
@@ -353,6 +431,7 @@ void Worksheet::applyAttributes(const Area& area, const std::function<void(Attri
 {
     const uint64_t stamp = ++stamp_;
     if (area.wholeColumns) {
+        requireNoRowWritten("dar formato a columnas enteras");
         for (int c = area.firstColumn; c <= area.lastColumn; ++c)
             change(columns_[c].attributes, stamp);
         return;
@@ -366,6 +445,13 @@ void Worksheet::applyAttributes(const Area& area, const std::function<void(Attri
 void Worksheet::setLines(const Area& area, bool outer, std::optional<bool> inner)
 {
     requireCells(area, "trazar bordes");
+    // The top edge is also the bottom line of the row above, which a
+    // streamed sheet may have written already.
+    if (area.firstRow - 1 >= 1 && area.firstRow - 1 < firstOpenRow_) {
+        for (int c = area.firstColumn; c <= area.lastColumn; ++c)
+            if ((horizontalLines_.count({area.firstRow - 1, c}) > 0) != outer)
+                requireOpenRows(area.firstRow - 1);
+    }
     auto set = [](std::set<Key>& lines, Key key, bool on) {
         if (on)
             lines.insert(key);
@@ -395,6 +481,11 @@ void Worksheet::setLines(const Area& area, bool outer, std::optional<bool> inner
 void Worksheet::merge(const Area& area)
 {
     requireCells(area, "combinar celdas");
+    // A streamed sheet writes a row when the report has moved past it, so a
+    // merge cannot wait for rows below its first one.
+    if (streamed_ && area.rowCount() > 1)
+        throw SheetError(QStringLiteral("Error: en un libro escrito por filas sólo se combinan celdas de una fila (%1).")
+                             .arg(area.address()));
     if (area.isSingleCell())
         return;
     merges_.erase(std::remove_if(merges_.begin(), merges_.end(), [&](const Area& m) { return m.intersects(area); }),
@@ -425,6 +516,7 @@ void Worksheet::setRowHeight(const Area& area, double points)
 
 void Worksheet::autoFit(const Area& area)
 {
+    requireNoRowWritten("ajustar el ancho de columnas");
     std::map<int, double> widest;
     Results results(*this);
     for (const auto& [key, cell] : cells_) {

@@ -65,6 +65,12 @@ public:
     // ordered by row, then column.
     std::set<std::pair<int, int>> usedCells() const;
 
+    // The first row still held in memory. A sheet kept whole (Workbook)
+    // answers 1; a streamed one (StreamedWorkbook.h) has written the rows
+    // above it to its file and dropped them: they read as empty here, and a
+    // call that would change them throws SheetError.
+    int firstOpenRow() const { return firstOpenRow_; }
+
     // Results of every formula of the sheet, each computed once.
     class Results {
     public:
@@ -81,6 +87,7 @@ public:
 
 private:
     friend class Range;
+    friend class StreamedWorkbook;
 
     template <class T>
     struct Slot {
@@ -108,6 +115,7 @@ private:
     void putTyped(const Area& area, const QString& typed);
     void setValue(const Area& area, const CellValue& value);
     void setDate(const Area& area, const QDate& date);
+    void setFormula(const Area& area, const QString& formula, const CellValue& result);
     void applyAttributes(const Area& area, const std::function<void(Attributes&, uint64_t stamp)>& change);
     void setLines(const Area& area, bool outer, std::optional<bool> inner);
     void merge(const Area& area);
@@ -116,6 +124,10 @@ private:
     void autoFit(const Area& area);
 
     void requireCells(const Area& area, const char* what) const;
+    void requireOpenRows(int firstRow) const;
+    void requireNoRowWritten(const char* what) const;
+    // Streaming: rows above `row` have gone to the file.
+    void dropRowsBefore(int row);
     void storeValue(int row, int column, const CellValue& value);
     void prune(int row, int column);
     static CellFormat resolve(const Attributes* cell, const Attributes* column);
@@ -131,6 +143,11 @@ private:
     std::set<Key> horizontalLines_;
     std::set<Key> verticalLines_;
     QList<Area> merges_;
+    // Results given with their formulas (Range::setFormula(text, result)),
+    // for the cells whose formula the layer cannot compute itself.
+    std::map<Key, CellValue> statedResults_;
+    int firstOpenRow_ = 1;
+    bool streamed_ = false;
 };
 
 } // namespace sheet

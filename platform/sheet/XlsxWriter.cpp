@@ -1,14 +1,16 @@
 #include "XlsxWriter.h"
 
 #include "SheetError.h"
+#include "XlsxFileWriter.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QHash>
 #include <cmath>
 #include <xlsxwriter.h>
 
 namespace sheet {
+
+namespace detail {
 
 namespace {
 
@@ -31,165 +33,191 @@ double exactDouble(Money m, int row, int column)
     return d;
 }
 
-class Writer {
-public:
-    Writer(const Workbook& book, const QString& path) : book_(book), path_(path) {}
+} // namespace
 
-    void run()
-    {
-        const QByteArray file = QFile::encodeName(path_);
-        wb_ = workbook_new(file.constData());
-        if (!wb_)
-            throw SheetError(QStringLiteral("Error: no se pudo preparar el libro \"%1\".").arg(path_));
-        try {
-            fill();
-        } catch (...) {
-            workbook_close(wb_);
-            QFile::remove(path_);
-            throw;
-        }
-        const lxw_error closed = workbook_close(wb_);
+XlsxFileWriter::XlsxFileWriter(const QString& path, const QString& sheetName, bool constantMemory)
+    : path_(path), constantMemory_(constantMemory)
+{
+    const QByteArray file = QFile::encodeName(path_);
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    wb_ = workbook_new_opt(file.constData(), &options);
+    if (!wb_)
+        throw SheetError(QStringLiteral("Error: no se pudo preparar el libro \"%1\".").arg(path_));
+    // The library copies the names, texts and formulas it is given.
+    const QByteArray name = sheetName.toUtf8();
+    ws_ = workbook_add_worksheet(wb_, name.constData());
+    if (!ws_) {
+        lxw_workbook_free(wb_);
         wb_ = nullptr;
-        if (closed != LXW_NO_ERROR) {
-            QFile::remove(path_);
-            throw SheetError(QStringLiteral("Error: no se pudo escribir el libro \"%1\": %2.")
-                                 .arg(path_, describe(closed)));
-        }
+        throw SheetError(QStringLiteral("Error: no se pudo crear la hoja \"%1\".").arg(sheetName));
     }
+}
 
-private:
-    const Workbook& book_;
-    QString path_;
-    lxw_workbook* wb_ = nullptr;
-    lxw_worksheet* ws_ = nullptr;
-    QHash<QString, lxw_format*> formats_;
-    QList<QByteArray> keep_;   // strings handed to the library live until the file is closed
-
-    void check(lxw_error error, int row, int column)
-    {
-        if (error != LXW_NO_ERROR)
-            throw SheetError(QStringLiteral("Error: no se pudo escribir la celda %1: %2.")
-                                 .arg(cellAddress(row, column), describe(error)));
-    }
-
-    const char* keep(const QString& text)
-    {
-        keep_.append(text.toUtf8());
-        return keep_.last().constData();
-    }
-
-    lxw_format* formatFor(const CellFormat& f)
-    {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5%6%7%8")
-                                .arg(f.bold)
-                                .arg(int(f.horizontal))
-                                .arg(f.numberFormat)
-                                .arg(f.fill ? rgbHex(f.fill->rgb()) : QString())
-                                .arg(f.borderLeft)
-                                .arg(f.borderTop)
-                                .arg(f.borderRight)
-                                .arg(f.borderBottom);
-        if (lxw_format* known = formats_.value(key))
-            return known;
-        lxw_format* x = workbook_add_format(wb_);
-        if (f.bold)
-            format_set_bold(x);
-        switch (f.horizontal) {
-        case HAlign::General: break;
-        case HAlign::Left: format_set_align(x, LXW_ALIGN_LEFT); break;
-        case HAlign::Center: format_set_align(x, LXW_ALIGN_CENTER); break;
-        case HAlign::Right: format_set_align(x, LXW_ALIGN_RIGHT); break;
+XlsxFileWriter::~XlsxFileWriter()
+{
+    if (wb_) {
+        // The library closes the scratch file of a constant-memory sheet
+        // only when it writes the workbook.
+        if (ws_ && ws_->optimize_tmpfile) {
+            fclose(ws_->optimize_tmpfile);
+            ws_->optimize_tmpfile = nullptr;
         }
-        if (f.numberFormat != kGeneralFormat)
-            format_set_num_format(x, keep(f.numberFormat));
-        if (f.fill) {
-            // A solid pattern takes its colour from the background colour
-            // call; the pattern colour stays automatic.
-            format_set_pattern(x, LXW_PATTERN_SOLID);
-            format_set_bg_color(x, lxw_color_t(f.fill->rgb()));
-        }
-        if (f.borderLeft) format_set_left(x, LXW_BORDER_THIN);
-        if (f.borderTop) format_set_top(x, LXW_BORDER_THIN);
-        if (f.borderRight) format_set_right(x, LXW_BORDER_THIN);
-        if (f.borderBottom) format_set_bottom(x, LXW_BORDER_THIN);
-        formats_.insert(key, x);
-        return x;
+        lxw_workbook_free(wb_);
+        QFile::remove(path_);
     }
+}
 
-    void fill()
-    {
-        const Worksheet& sheet = book_.sheet();
-        ws_ = workbook_add_worksheet(wb_, keep(sheet.name()));
-        if (!ws_)
-            throw SheetError(QStringLiteral("Error: no se pudo crear la hoja \"%1\".").arg(sheet.name()));
+void XlsxFileWriter::check(int error, int row, int column)
+{
+    if (error != LXW_NO_ERROR)
+        throw SheetError(QStringLiteral("Error: no se pudo escribir la celda %1: %2.")
+                             .arg(cellAddress(row, column), describe(lxw_error(error))));
+}
 
-        for (int column : sheet.formattedColumns()) {
-            const CellFormat f = sheet.columnFormat(column);
-            lxw_format* x = f == CellFormat() ? nullptr : formatFor(f);
-            check(worksheet_set_column(ws_, lxw_col_t(column - 1), lxw_col_t(column - 1), sheet.columnWidth(column), x),
-                  1, column);
-        }
-        for (const auto& [row, height] : sheet.rowHeights())
-            check(worksheet_set_row(ws_, lxw_row_t(row - 1), height, nullptr), row, 1);
+lxw_format* XlsxFileWriter::formatFor(const CellFormat& f)
+{
+    // Looked up for every cell written, so the key is packed rather than
+    // spelled out.
+    quint64 bits = (f.bold ? 1u : 0u) | (quint64(f.horizontal) << 1) | (f.borderLeft ? 1u << 4 : 0u)
+        | (f.borderTop ? 1u << 5 : 0u) | (f.borderRight ? 1u << 6 : 0u) | (f.borderBottom ? 1u << 7 : 0u);
+    if (f.fill)
+        bits |= (quint64(1) << 8) | (quint64(f.fill->rgb()) << 9);
+    const std::pair<quint64, QString> key{bits, f.numberFormat};
+    if (lxw_format* known = formats_.value(key))
+        return known;
+    lxw_format* x = workbook_add_format(wb_);
+    if (f.bold)
+        format_set_bold(x);
+    switch (f.horizontal) {
+    case HAlign::General: break;
+    case HAlign::Left: format_set_align(x, LXW_ALIGN_LEFT); break;
+    case HAlign::Center: format_set_align(x, LXW_ALIGN_CENTER); break;
+    case HAlign::Right: format_set_align(x, LXW_ALIGN_RIGHT); break;
+    }
+    if (f.numberFormat != kGeneralFormat)
+        format_set_num_format(x, f.numberFormat.toUtf8().constData());
+    if (f.fill) {
+        // A solid pattern takes its colour from the background colour
+        // call; the pattern colour stays automatic.
+        format_set_pattern(x, LXW_PATTERN_SOLID);
+        format_set_bg_color(x, lxw_color_t(f.fill->rgb()));
+    }
+    if (f.borderLeft) format_set_left(x, LXW_BORDER_THIN);
+    if (f.borderTop) format_set_top(x, LXW_BORDER_THIN);
+    if (f.borderRight) format_set_right(x, LXW_BORDER_THIN);
+    if (f.borderBottom) format_set_bottom(x, LXW_BORDER_THIN);
+    formats_.insert(key, x);
+    return x;
+}
 
-        // Merges first: the library puts an empty text into the first cell of
-        // a merge, which the cells written next replace with their own.
-        for (const Area& m : sheet.merges()) {
+void XlsxFileWriter::writeColumns(const Worksheet& sheet)
+{
+    for (int column : sheet.formattedColumns()) {
+        const CellFormat f = sheet.columnFormat(column);
+        lxw_format* x = f == CellFormat() ? nullptr : formatFor(f);
+        check(worksheet_set_column(ws_, lxw_col_t(column - 1), lxw_col_t(column - 1), sheet.columnWidth(column), x), 1,
+              column);
+    }
+}
+
+void XlsxFileWriter::writeRows(const Worksheet& sheet, Worksheet::Results& results, int firstRow, int lastRow)
+{
+    if (constantMemory_ && firstRow < nextRow_)
+        throw SheetError(QStringLiteral("Error: la fila %1 ya se escribió en el archivo del libro.").arg(firstRow));
+    struct RowWork {
+        std::optional<double> height;
+        QList<Area> merges;
+        QList<int> columns;
+    };
+    std::map<int, RowWork> rows;
+    for (const auto& [row, height] : sheet.rowHeights())
+        if (row >= firstRow && row <= lastRow)
+            rows[row].height = height;
+    for (const Area& m : sheet.merges())
+        if (m.firstRow >= firstRow && m.firstRow <= lastRow)
+            rows[m.firstRow].merges.append(m);
+    for (const auto& [row, column] : sheet.usedCells())
+        if (row >= firstRow && row <= lastRow)
+            rows[row].columns.append(column);
+
+    for (const auto& [row, work] : rows) {
+        if (work.height)
+            check(worksheet_set_row(ws_, lxw_row_t(row - 1), *work.height, nullptr), row, 1);
+        // Merges first: the library may put an empty text into the first
+        // cell of a merge, which the cells written next replace with their own.
+        for (const Area& m : work.merges)
             check(worksheet_merge_range(ws_, lxw_row_t(m.firstRow - 1), lxw_col_t(m.firstColumn - 1),
                                         lxw_row_t(m.lastRow - 1), lxw_col_t(m.lastColumn - 1), "", nullptr),
                   m.firstRow, m.firstColumn);
-        }
-
-        Worksheet::Results results(sheet);
-        for (const auto& [row, column] : sheet.usedCells())
+        for (int column : work.columns)
             writeCell(sheet, results, row, column);
     }
+    if (lastRow >= nextRow_)
+        nextRow_ = lastRow + 1;
+}
 
-    void writeCell(const Worksheet& sheet, Worksheet::Results& results, int row, int column)
-    {
-        const lxw_row_t r = lxw_row_t(row - 1);
-        const lxw_col_t c = lxw_col_t(column - 1);
-        // Every cell gets a format object, the plain one included: the library
-        // drops a blank cell written without one, and the file is to carry
-        // every cell of the model.
-        lxw_format* x = formatFor(sheet.format(row, column));
-        const CellValue v = sheet.value(row, column);
-        switch (v.kind()) {
-        case CellValue::Kind::Empty:
-            check(worksheet_write_blank(ws_, r, c, x), row, column);
-            break;
-        case CellValue::Kind::Text:
-            check(worksheet_write_string(ws_, r, c, keep(v.text()), x), row, column);
-            break;
-        case CellValue::Kind::Number:
-            check(worksheet_write_number(ws_, r, c, exactDouble(v.number(), row, column), x), row, column);
-            break;
-        case CellValue::Kind::Date:
-            check(worksheet_write_number(ws_, r, c, double(dateSerial(v.date())), x), row, column);
-            break;
-        case CellValue::Kind::Formula: {
-            const std::optional<CellValue> result = results.at(row, column);
-            const char* formula = keep(v.text());
-            if (result && result->isNumber())
-                check(worksheet_write_formula_num(ws_, r, c, formula, x, exactDouble(result->number(), row, column)),
-                      row, column);
-            else if (result && result->isText())
-                check(worksheet_write_formula_str(ws_, r, c, formula, x, keep(result->text())), row, column);
-            else
-                // No result rather than a wrong one: the empty text result
-                // also makes a reader that trusts stored results recalculate.
-                check(worksheet_write_formula_str(ws_, r, c, formula, x, ""), row, column);
-            break;
-        }
-        }
+void XlsxFileWriter::writeCell(const Worksheet& sheet, Worksheet::Results& results, int row, int column)
+{
+    const lxw_row_t r = lxw_row_t(row - 1);
+    const lxw_col_t c = lxw_col_t(column - 1);
+    // Every cell gets a format object, the plain one included: the library
+    // drops a blank cell written without one, and the file is to carry
+    // every cell of the model.
+    lxw_format* x = formatFor(sheet.format(row, column));
+    const CellValue v = sheet.value(row, column);
+    switch (v.kind()) {
+    case CellValue::Kind::Empty:
+        check(worksheet_write_blank(ws_, r, c, x), row, column);
+        break;
+    case CellValue::Kind::Text:
+        check(worksheet_write_string(ws_, r, c, v.text().toUtf8().constData(), x), row, column);
+        break;
+    case CellValue::Kind::Number:
+        check(worksheet_write_number(ws_, r, c, exactDouble(v.number(), row, column), x), row, column);
+        break;
+    case CellValue::Kind::Date:
+        check(worksheet_write_number(ws_, r, c, double(dateSerial(v.date())), x), row, column);
+        break;
+    case CellValue::Kind::Formula: {
+        const std::optional<CellValue> result = results.at(row, column);
+        const QByteArray formula = v.text().toUtf8();
+        if (result && result->isNumber())
+            check(worksheet_write_formula_num(ws_, r, c, formula.constData(), x,
+                                              exactDouble(result->number(), row, column)),
+                  row, column);
+        else if (result && result->isText())
+            check(worksheet_write_formula_str(ws_, r, c, formula.constData(), x, result->text().toUtf8().constData()),
+                  row, column);
+        else
+            // No result rather than a wrong one: the empty text result
+            // also makes a reader that trusts stored results recalculate.
+            check(worksheet_write_formula_str(ws_, r, c, formula.constData(), x, ""), row, column);
+        break;
     }
-};
+    }
+}
 
-} // namespace
+void XlsxFileWriter::close()
+{
+    const lxw_error closed = workbook_close(wb_);
+    wb_ = nullptr;
+    if (closed != LXW_NO_ERROR) {
+        QFile::remove(path_);
+        throw SheetError(QStringLiteral("Error: no se pudo escribir el libro \"%1\": %2.").arg(path_, describe(closed)));
+    }
+}
+
+} // namespace detail
 
 void writeXlsx(const Workbook& book, const QString& path)
 {
-    Writer(book, path).run();
+    const Worksheet& sheet = book.sheet();
+    detail::XlsxFileWriter writer(path, sheet.name(), false);
+    writer.writeColumns(sheet);
+    Worksheet::Results results(sheet);
+    writer.writeRows(sheet, results, 1, kMaxRows);
+    writer.close();
 }
 
 } // namespace sheet

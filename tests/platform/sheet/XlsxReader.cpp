@@ -39,7 +39,9 @@ XlsxFile::XlsxFile(const QString& path)
 {
     const QByteArray workbook = part(path, QStringLiteral("xl/workbook.xml"), &error);
     const QByteArray sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"), &error);
-    const QByteArray strings = part(path, QStringLiteral("xl/sharedStrings.xml"), &error);
+    // A file that keeps its texts in the cells has no shared-text part.
+    QString noSharedStrings;
+    const QByteArray strings = part(path, QStringLiteral("xl/sharedStrings.xml"), &noSharedStrings);
     const QByteArray stylesXml = part(path, QStringLiteral("xl/styles.xml"), &error);
     const QByteArray theme = part(path, QStringLiteral("xl/theme/theme1.xml"), &error);
     if (!error.isEmpty())
@@ -82,6 +84,12 @@ XlsxFile::XlsxFile(const QString& path)
                 c.style = attr(x, "s").toInt();
             } else if (x.name() == QLatin1String("f")) {
                 cells[address].formula = x.readElementText();
+            } else if (x.name() == QLatin1String("t") && cells[address].type == QLatin1String("inlineStr")) {
+                // A text written in the cell itself, as a sheet written row
+                // by row stores it.
+                XlsxCell& c = cells[address];
+                c.value += x.readElementText();
+                c.hasValue = true;
             } else if (x.name() == QLatin1String("v")) {
                 XlsxCell& c = cells[address];
                 c.value = x.readElementText();

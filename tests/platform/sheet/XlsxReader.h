@@ -8,11 +8,13 @@
 // unpacking its XML with the unzip tool, so that tests see the file itself
 // and not the model that produced it.
 struct XlsxCell {
-    QString type;       // "s" shared text, "str" formula text result, "" number
+    QString type;       // "s" shared text, "inlineStr" text in the cell, "str" formula text result, "" number
     int style = 0;
     QString formula;    // without "="
     QString value;      // <v> as written; a shared text already resolved
     bool hasValue = false;
+    // A text value, shared or in the cell.
+    bool isText() const { return type == QLatin1String("s") || type == QLatin1String("inlineStr"); }
 };
 
 struct XlsxStyle {

@@ -1,0 +1,353 @@
+// The report workbooks on SQLite, each against a reference in the same run.
+//
+// BM_LibroMayorExcel/N: the general-ledger workbook of one account with N
+// lines in a year (CrearReporte + SendToExcel into a file, a recording
+// opener instead of the spreadsheet program) against the same lines read
+// with one query and written straight with libxlsxwriter in constant-memory
+// mode (best of two each). Counters: programa_s (target under 10 s at
+// 100,000 lines), referencia_s, razon (target at most 3) and
+// memoria_extra_mb, the growth of the peak memory while the program's first
+// run went (the peak is reset through /proc/self/clear_refs before it). The
+// growth at 100,000 lines is to stay within 10 MB of that at 10,000, each
+// size run in its own process:
+//     velko_bench --benchmark_filter='LibroMayorExcel/10000$'
+//     velko_bench --benchmark_filter='LibroMayorExcel/100000$'
+//
+// BM_BalanceGeneralExcel: the balance-sheet computation of June 2026 at
+// level 3 over about 1,000,000 lines in five years (an opening entry each 1
+// January) against one raw grouped query over the same lines (date up to
+// the month's end, grouped by account; best of three each). Counters:
+// programa_sobre_piso (target at most 2), ingenuo_sobre_programa; the run
+// fails when the program's rows and totals differ from the old
+// per-account statements (run once).
+#include "BalanceGeneralIngenuo.h"
+#include "BenchLedger.h"
+#include "excel/McBalanG.h"
+#include "excel/McLibroMayor.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/sheet/HandOver.h"
+#include "shell/DeConta.h"
+#include "shell/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace {
+
+double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// The peak of the process's resident memory, in kB, and its reset to the
+// memory in use now.
+long picoKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+long residenteKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith("VmRSS:"))
+            return linea.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+void reiniciaPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void abre(const QString& path)
+{
+    DataSource ds;
+    ds.file = path;
+    deConta().configure(ds, ds);
+    Schema::ensureAccounting(deConta().ConConta);
+}
+
+void municipio(Connection& c, const QString& periodo, const QString& neto)
+{
+    c.ExecuteAction(QStringLiteral("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES ('0401', ?, ?)"),
+                    {QStringLiteral("Santa Rosa de Copán"), QStringLiteral("Copán")});
+    c.ExecuteAction(QStringLiteral("INSERT INTO ParametroCont (MesActivoInicio, MesActivoFin, CtaResultadoPeriodo, "
+                                   "CtaResultadoNeto) VALUES (?, ?, ?, ?)"),
+                    {QDate(2026, 6, 1), QDate(2026, 6, 30), periodo, neto});
+}
+
+// ------------------------------------------------------------ ledger book
+
+const QString kCuenta = QStringLiteral("11100101");
+
+// A year of `lineas` entries, each with one line on kCuenta and one on
+// another leaf, built once per size.
+void libroMayor(int lineas)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-mayor-%1.db").arg(lineas);
+    const bool nuevo = !QFile::exists(path);
+    abre(path);
+    if (!nuevo)
+        return;
+    Connection& c = deConta().ConConta;
+    c.BeginTrans();
+    QStringList hojas;
+    buildChart(c, &hojas);
+    municipio(c, QString(), QString());
+    QSqlQuery partida(c.database());
+    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
+                                   "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
+    QSqlQuery linea(c.database());
+    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+    QRandomGenerator rng(2025);
+    for (int k = 1; k <= lineas; ++k) {
+        partida.addBindValue(k);
+        partida.addBindValue(k);
+        partida.addBindValue(QString::number(rng.bounded(1, 99999)));
+        partida.addBindValue(QDate(2025, 1, 1).addDays(rng.bounded(365)).toString(Qt::ISODate));
+        partida.addBindValue(QStringLiteral("Pago de la orden %1 a proveedores de la municipalidad").arg(k));
+        partida.exec();
+        const double monto = double(rng.bounded(1, 10'000'000)) / 100;
+        const bool debito = k % 3 != 0;
+        for (int lado = 0; lado < 2; ++lado) {
+            linea.addBindValue(k);
+            linea.addBindValue(lado == 0 ? kCuenta : hojas[rng.bounded(int(hojas.size()))]);
+            linea.addBindValue((lado == 0) == debito ? monto : 0.0);
+            linea.addBindValue((lado == 0) == debito ? 0.0 : monto);
+            linea.exec();
+        }
+    }
+    c.CommitTrans();
+}
+
+// The same lines read with one query and written straight into a workbook
+// in constant-memory mode.
+double referenciaMayor(const QString& carpeta)
+{
+    QElapsedTimer t;
+    t.start();
+    const QByteArray archivo = QFile::encodeName(carpeta + QStringLiteral("/referencia.xlsx"));
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(archivo.constData(), &opciones);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* fecha = workbook_add_format(wb);
+    format_set_num_format(fecha, "dd/mm/yyyy");
+    lxw_format* importe = workbook_add_format(wb);
+    format_set_num_format(importe, "#,###,###,##0.00");
+    QSqlQuery q(deConta().ConConta.database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "select Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento, Partida.DescripcionPartida, "
+        "Transaccion.Debito, Transaccion.Credito from Partida inner join Transaccion on Partida.PartSequencial = "
+        "Transaccion.PartSequencial where substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida between ? and ? "
+        "order by Partida.FechaPartida, case when Partida.NumDocumento is null then 0 else 1 end, Partida.NumDocumento, "
+        "Partida.PartSequencial, Transaccion.CtaContable, Transaccion.Debito, Transaccion.Credito"));
+    q.addBindValue(int(kCuenta.size()));
+    q.addBindValue(kCuenta);
+    q.addBindValue(QStringLiteral("2025-01-01"));
+    q.addBindValue(QStringLiteral("2025-12-31"));
+    q.exec();
+    const QDate base(1899, 12, 30);
+    double saldo = 0;
+    lxw_row_t fila = 11;
+    while (q.next()) {
+        const double debito = q.value(4).toDouble(), credito = q.value(5).toDouble();
+        saldo += debito - credito;
+        worksheet_write_number(ws, fila, 0, double(base.daysTo(QDate::fromString(q.value(0).toString(), Qt::ISODate))), fecha);
+        worksheet_write_number(ws, fila, 1, q.value(1).toDouble(), nullptr);
+        worksheet_write_string(ws, fila, 2, q.value(2).toString().toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, fila, 3, q.value(3).toString().toUtf8().constData(), nullptr);
+        worksheet_write_number(ws, fila, 4, debito, importe);
+        worksheet_write_number(ws, fila, 5, credito, importe);
+        worksheet_write_number(ws, fila, 6, saldo, importe);
+        ++fila;
+    }
+    workbook_close(wb);
+    QFile::remove(QString::fromLocal8Bit(archivo));
+    return segundos(t);
+}
+
+double programaMayor(const QString& carpeta, long* memoriaKb)
+{
+    sheet::ScopedHandOverRecorder entregas(carpeta);
+    const long antes = residenteKb();
+    reiniciaPico();
+    QElapsedTimer t;
+    t.start();
+    McLibroMayor libro({kCuenta, QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025")});
+    libro.setAvance([](int, int) { return true; });
+    libro.CrearReporte(QDate(), QDate());
+    libro.SendToExcel();
+    const double s = segundos(t);
+    if (memoriaKb)
+        *memoriaKb = picoKb() - antes;
+    for (const auto& abierto : entregas.recorder.opened)
+        QFile::remove(abierto.path);
+    return entregas.recorder.opened.size() == 1 ? s : -1;
+}
+
+void BM_LibroMayorExcel(benchmark::State& state)
+{
+    const int lineas = int(state.range(0));
+    libroMayor(lineas);
+    QTemporaryDir carpeta;
+    for (auto _ : state) {
+        long memoria = 0;
+        double programa = programaMayor(carpeta.path(), &memoria);
+        if (programa < 0) {
+            state.SkipWithError("el libro no se entregó");
+            break;
+        }
+        programa = std::min(programa, programaMayor(carpeta.path(), nullptr));
+        const double referencia = std::min(referenciaMayor(carpeta.path()), referenciaMayor(carpeta.path()));
+        state.SetIterationTime(programa);
+        state.counters["lineas"] = lineas;
+        state.counters["programa_s"] = programa;
+        state.counters["referencia_s"] = referencia;
+        state.counters["razon"] = programa / referencia;
+        state.counters["memoria_extra_mb"] = double(memoria) / 1024;
+    }
+}
+
+// ---------------------------------------------------------- balance sheet
+
+const QDate kMes(2026, 6, 1);
+constexpr int kLineasBalance = 1'000'000;
+constexpr int kNivel = 3;
+
+// About 1,000,000 lines in the five years 2022 to 2026, each opened by an
+// opening entry on 1 January; built once.
+void libroBalance()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-balance-general-%1.db").arg(kLineasBalance);
+    const bool nuevo = !QFile::exists(path);
+    abre(path);
+    if (!nuevo)
+        return;
+    Connection& c = deConta().ConConta;
+    c.BeginTrans();
+    QStringList hojas;
+    buildChart(c, &hojas);
+    // The period's and the earlier years' result accounts: siblings of
+    // eight characters in class 3.
+    municipio(c, QStringLiteral("31100101"), QStringLiteral("31100102"));
+    QSqlQuery partida(c.database());
+    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                                   "VALUES (?, ?, ?, ?)"));
+    QSqlQuery linea(c.database());
+    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+    QRandomGenerator rng(4243);
+    int escritas = 0, clave = 0;
+    auto escribe = [&](const QString& tipo, const QDate& dia, const QStringList& cuentas) {
+        ++clave;
+        partida.addBindValue(clave);
+        partida.addBindValue(tipo);
+        partida.addBindValue(QString::number(clave));
+        partida.addBindValue(dia.toString(Qt::ISODate));
+        partida.exec();
+        Money saldo;
+        for (int i = 0; i < cuentas.size(); ++i) {
+            const Money monto = Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100);
+            const bool ultima = i == cuentas.size() - 1;
+            const Money debito = ultima ? (saldo < Money() ? -saldo : Money()) : (i % 2 == 0 ? monto : Money());
+            const Money credito = ultima ? (saldo > Money() ? saldo : Money()) : (i % 2 == 0 ? Money() : monto);
+            saldo += debito - credito;
+            linea.addBindValue(clave);
+            linea.addBindValue(cuentas[i]);
+            linea.addBindValue(debito.toDouble());
+            linea.addBindValue(credito.toDouble());
+            linea.exec();
+        }
+        escritas += int(cuentas.size());
+    };
+    QStringList apertura;
+    for (int i = 0; i < hojas.size(); i += 5)
+        apertura << hojas[i];
+    for (int anio = 2022; anio <= 2026; ++anio)
+        escribe(QStringLiteral("PI"), QDate(anio, 1, 1), apertura);
+    const int dias = int(QDate(2022, 1, 1).daysTo(QDate(2026, 12, 31))) + 1;
+    while (escritas < kLineasBalance) {
+        QStringList cuentas;
+        for (int i = 2 + rng.bounded(3); i > 0; --i)
+            cuentas << hojas[rng.bounded(int(hojas.size()))];
+        escribe(QStringLiteral("PD"), QDate(2022, 1, 1).addDays(rng.bounded(dias)), cuentas);
+    }
+    c.CommitTrans();
+}
+
+// The floor: one grouped query over the same lines, every row read.
+double pisoBalance()
+{
+    QElapsedTimer t;
+    t.start();
+    Recordset rs = deConta().ConConta.Execute(
+        QStringLiteral("select B.CtaContable, sum(B.Debito) as Debito, sum(B.Credito) as Credito "
+                       "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
+                       "where A.FechaPartida <= ? group by B.CtaContable"),
+        {kMes.addMonths(1).addDays(-1)});
+    Money total;
+    for (; !rs.isEOF(); rs.MoveNext())
+        total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
+    benchmark::DoNotOptimize(total);
+    return segundos(t);
+}
+
+void BM_BalanceGeneralExcel(benchmark::State& state)
+{
+    libroBalance();
+    for (auto _ : state) {
+        double piso = 1e9, programa = 1e9;
+        McBalanG reporte;
+        for (int i = 0; i < 3; ++i) {
+            piso = std::min(piso, pisoBalance());
+            QElapsedTimer t;
+            t.start();
+            reporte = McBalanG();
+            reporte.CrearReporte(kMes, kNivel);
+            programa = std::min(programa, segundos(t));
+        }
+        QElapsedTimer t;
+        t.start();
+        const BalanceIngenuo ingenuo = balanceIngenuo(deConta().ConConta, kMes.addMonths(1).addDays(-1), kNivel);
+        const double tIngenuo = segundos(t);
+        state.SetIterationTime(programa);
+        bool iguales = ingenuo.filas.size() == reporte.filas().size() && ingenuo.activos == reporte.cTotalActivos
+            && ingenuo.pasivoCapital == reporte.cTotalPasivoCapital;
+        for (int i = 0; iguales && i < ingenuo.filas.size(); ++i)
+            iguales = ingenuo.filas[i].codigo == reporte.filas()[i].CtaContable
+                && ingenuo.filas[i].saldo == reporte.filas()[i].Acumulado;
+        if (!iguales) {
+            state.SkipWithError("el programa y las instrucciones por cuenta no dan el mismo balance");
+            break;
+        }
+        state.counters["piso_ms"] = piso * 1000;
+        state.counters["programa_ms"] = programa * 1000;
+        state.counters["ingenuo_ms"] = tIngenuo * 1000;
+        state.counters["programa_sobre_piso"] = programa / piso;
+        state.counters["ingenuo_sobre_programa"] = tIngenuo / programa;
+        state.counters["filas"] = double(reporte.filas().size());
+        state.counters["cuadra"] = reporte.cTotalActivos == reporte.cTotalPasivoCapital ? 1 : 0;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LibroMayorExcel)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BalanceGeneralExcel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

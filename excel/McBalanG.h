@@ -1,0 +1,89 @@
+#pragma once
+#include "platform/db/Money.h"
+#include "platform/sheet/Workbook.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class Connection;
+
+// The balance sheet ("BALANCE GENERAL") at the end of a month as a workbook:
+// every asset, liability and capital account down to a level with its
+// balance, the year's and the earlier years' income-and-expense result
+// folded into the result accounts of ParametroCont, liabilities and capital
+// shown credit-positive, and the two totals. The report window's kind 7
+// with Excel output makes a fresh instance per run:
+//
+//     McBalanG reporte;
+//     reporte.CrearReporte(primerDiaDelMes, nivel);
+//     reporte.SendToExcel();
+//
+// Nothing is written to the database; every figure comes from the entry
+// lines for the run.
+class McBalanG {
+public:
+    // One line of the sheet: the account's name indented by the length of
+    // its code, and its balance as shown (never 0).
+    struct Fila {
+        QString CtaContable;   // the code, trimmed
+        QString NombreCta;
+        Money Acumulado;
+    };
+
+    McBalanG() = default;
+
+    // The balance sheet at the end of dFecha's month down to level nNivel
+    // (accounts of level 0, created since the last recalculation of levels,
+    // at any level). Without a Parametro row the report stays empty; without
+    // a ParametroCont row it fails with "Error 207: ..." (DbError), as do
+    // other database errors. Call once, on a fresh instance.
+    void CrearReporte(const QDate& dFecha, int nNivel);
+
+    // Writes the report into a new workbook and hands it to the user's
+    // spreadsheet program in a file of its own; an empty report starts
+    // nothing and says nothing. Errors of the workbook (sheet::SheetError) or
+    // of the database reach the caller; then no file is left and nothing
+    // opens.
+    void SendToExcel();
+
+    // The sheet SendToExcel hands over; nothing for an empty report.
+    std::optional<sheet::Workbook> Hoja() const;
+
+    // The day the sheet says it was made (today unless set).
+    void setHoy(const QDate& dia) { hoy_ = dia; }
+
+    // What CrearReporte left.
+    const QVector<Fila>& filas() const { return rsReporte; }
+    Money cTotalActivos;         // level-1 asset accounts, summed
+    Money cTotalPasivoCapital;   // level-1 liability and capital accounts, credit-positive
+    QDate dFechaBalance;
+
+private:
+    QVector<Fila> rsReporte;
+    QDate hoy_;
+};
+
+namespace BalanceGeneral {
+
+// The balance-sheet figures of every listed account at the end of a month:
+// the prefix balance of all lines up to the month's end (every year, opening
+// entries included, posted or not), plus the income-and-expense result R
+// (the lines whose own account has TipoCta 40 or 50, debit-positive) folded
+// in by the result accounts, each fold at most once per account:
+//   - R before 1 January of the month's year when the trimmed
+//     CtaResultadoNeto begins with the account's code;
+//   - R from 1 January to the month's end when the trimmed
+//     CtaResultadoPeriodo begins with it.
+// An empty result account folds nothing. Lines are read in one grouped pass
+// and rolled up by prefix in memory. Keyed by the codes as listed; errors
+// reach the caller.
+struct Cuenta {
+    QString codigo;
+    Money saldo;   // debit-positive, results folded in
+};
+QVector<Cuenta> Saldos(Connection& con, const QDate& finMes, const QStringList& codigos,
+                       const QString& ctaResultadoPeriodo, const QString& ctaResultadoNeto);
+
+} // namespace BalanceGeneral

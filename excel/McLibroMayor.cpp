@@ -1,0 +1,199 @@
+#include "McLibroMayor.h"
+
+#include "Inicio.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/RowStream.h"
+#include "platform/forms/ProgressRun.h"
+#include "platform/sheet/StreamedWorkbook.h"
+#include "shell/Alcaldia.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+
+#include <QApplication>
+#include <memory>
+
+using sheet::CellValue;
+using sheet::HAlign;
+
+namespace {
+const QString kFormatoImporte = QStringLiteral("#,###,###,##0.00");
+constexpr int kPrimeraLinea = 12;
+
+QString sinBlancosFinales(const QString& texto)
+{
+    QString t = texto;
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t;
+}
+
+// Two decimals, as the book shows its opening figures.
+Money centavos(Money m) { return m.rounded(2); }
+} // namespace
+
+McLibroMayor::McLibroMayor(const CamposLibroMayor& campos)
+    : campos_(campos)
+    // The prefix is compared without its trailing blanks, which the old
+    // server ignored, over the length of the text without any blanks: a
+    // leading blank makes it match nothing.
+    , prefijo_(sinBlancosFinales(campos.txtCuenta))
+    , largo_(int(campos.txtCuenta.trimmed().size()))
+{
+}
+
+// The lines of the book: every line whose code begins with the prefix,
+// dated in the period, posted or not.
+const QString kLineasDelLibro = QStringLiteral(
+    " from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
+    "where substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida between ? and ?");
+
+QString McLibroMayor::sqlLineas() const
+{
+    // By date and document number as text ("10" before "9"), entries without
+    // a document first as the old server put them; ties by entry key and then
+    // by the line's own values, so that two runs give the same sheet.
+    return QStringLiteral("select Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento, "
+                          "Partida.DescripcionPartida, Transaccion.Debito, Transaccion.Credito")
+        + kLineasDelLibro
+        + QStringLiteral(" order by Partida.FechaPartida, case when Partida.NumDocumento is null then 0 else 1 end, "
+                         "Partida.NumDocumento, Partida.PartSequencial, Transaccion.CtaContable, Transaccion.Debito, "
+                         "Transaccion.Credito");
+}
+
+QVariantList McLibroMayor::parametrosLineas() const
+{
+    return {largo_, prefijo_, desde_, hasta_};
+}
+
+void McLibroMayor::CrearReporte(const QDate&, const QDate&)
+{
+    lineas_ = 0;
+    Connection& con = deConta().ConConta;
+    if (con.Execute(QStringLiteral("select * from Parametro")).isEOF())
+        return;
+    desde_ = Utilities::LeeFecha(campos_.txtFechaDesde);
+    hasta_ = Utilities::LeeFecha(campos_.txtFechaHasta);
+    if (!desde_.isValid() || !hasta_.isValid())
+        throw DbError(QStringLiteral("Debe ingresar una fecha valida."));
+
+    // The lines are counted here and read in SendToExcel: no line, no book,
+    // even when the account has a balance.
+    lineas_ = int(con.scalar(QStringLiteral("select count(*)") + kLineasDelLibro, parametrosLineas()).toLongLong());
+    if (lineas_ == 0)
+        return;
+
+    ParametrosReporte.cSaldoInicialCta = Money();
+    // The balance of the prefix before the period starts the running balance
+    // and is the opening amount shown ...
+    const Money antes = centavos(Utilities::SaldoAnterior(desde_, campos_.txtCuenta));
+    vSaldo = antes;
+    cSaldoApertura = antes;
+    // ... unless the account itself has opening-entry lines in the period's
+    // first month: then their net is shown (the running balance stays).
+    const QDate mes(desde_.year(), desde_.month(), 1);
+    const Recordset apertura = con.Execute(
+        QStringLiteral("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
+                       "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
+                       "where Transaccion.CtaContable = ? and Partida.FechaPartida >= ? and Partida.FechaPartida < ? "
+                       "and Partida.TipoDocumento = ?"),
+        {prefijo_, mes, mes.addMonths(1), QStringLiteral("PI")});
+    if (!apertura.isEOF() && !apertura.isNull(QStringLiteral("Saldo")) && !apertura.money(QStringLiteral("Saldo")).isZero())
+        cSaldoApertura = centavos(apertura.money(QStringLiteral("Saldo")));
+}
+
+void McLibroMayor::SendToExcel()
+{
+    if (lineas_ == 0)
+        return;
+    Connection& con = deConta().ConConta;
+    // The book is headed by the account it was asked for: a prefix that is
+    // no account's code (or an empty text) shows nothing.
+    const Recordset cuenta =
+        con.Execute(QStringLiteral("select NombreCta from Catalogo where CtaContable = ?"), {prefijo_});
+    if (prefijo_.trimmed().isEmpty() || cuenta.isEOF())
+        return;
+    const Alcaldia alcaldia;
+
+    std::unique_ptr<ProgressRun> dialogo;
+    Avance avance = avance_;
+    if (!avance) {
+        dialogo = std::make_unique<ProgressRun>(QApplication::activeWindow());
+        avance = [&dialogo](int hecho, int total) {
+            return dialogo->step(QStringLiteral("Escribiendo línea %1 de %2").arg(hecho).arg(total), hecho, total);
+        };
+    }
+
+    sheet::StreamedWorkbook libro(QStringLiteral("Libro Mayor"));
+    sheet::Worksheet& ws = libro.sheet();
+    ws.cell("A1").setText(QStringLiteral("MUNICIPIO: ") + alcaldia.Nombre);
+    ws.cell("A2").setText(QStringLiteral("Libro Mayor"));
+    ws.cell("A6").setText(QStringLiteral("Departamento: ") + alcaldia.Departamento);
+    ws.cell("C6").setText(QStringLiteral("De: ") + desde_.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" A: ")
+                          + hasta_.toString(QStringLiteral("dd/MM/yyyy")));
+    ws.cell("A7").setText(QStringLiteral("Cuenta: ") + campos_.txtCuenta);
+    ws.cell("A8").setText(QStringLiteral("Fecha Elaboración: ")
+                          + Utilities::FechaEnLetras(hoy_.isValid() ? hoy_ : QDate::currentDate()));
+    ws.cell("B7").setText(cuenta.text(QStringLiteral("NombreCta")));
+    ws.cell("F10").setText(QStringLiteral("Saldo Anterior:"));
+    ws.cell("G10").setMoney(cSaldoApertura);
+    Inicio::SombreaRango(ws.range("F10:G10"));
+    for (int fila = 1; fila <= 4; ++fila)
+        ws.range(fila, 1, fila, 8).setHorizontalAlignment(HAlign::Center).merge();
+    const char* const titulos[] = {"Fecha", "No. Partida", "No. Documento", "Detalle", "Debito", "Credito", "Saldo"};
+    for (int c = 0; c < 7; ++c)
+        ws.cell(11, c + 1).setText(QString::fromUtf8(titulos[c]));
+    Inicio::SombreaRango(ws.range("A11:G11"));
+    ws.range("A1:N11").setBold();
+    ws.range("A:C").setColumnWidth(16);
+    ws.range("D").setColumnWidth(55);
+    ws.range("E:H").setColumnWidth(16);
+    ws.range("A10:H11").setHorizontalAlignment(HAlign::Center);
+    // The amounts' format reaches every row of E to H, so it is set before
+    // the rows go to the file.
+    ws.range("E:H").setNumberFormat(kFormatoImporte);
+    libro.writeRowsBefore(kPrimeraLinea);
+
+    int fila = kPrimeraLinea;
+    Money debitos, creditos;
+    {
+        RowStream lineas(con, sqlLineas(), parametrosLineas());
+        while (lineas.next()) {
+            const Money debito = lineas.money(QStringLiteral("Debito"));
+            const Money credito = lineas.money(QStringLiteral("Credito"));
+            ws.cell(fila, 1).setDate(lineas.date(QStringLiteral("FechaPartida")));
+            ws.cell(fila, 2).setInteger(lineas.integer(QStringLiteral("NumPartida")));
+            // Documents and descriptions stay text: a document keeps its
+            // leading zeros, and a description that begins with "=" is no
+            // formula.
+            ws.cell(fila, 3).setText(lineas.text(QStringLiteral("NumDocumento")));
+            ws.cell(fila, 4).setText(lineas.text(QStringLiteral("DescripcionPartida")));
+            ws.cell(fila, 5).setMoney(debito);
+            ws.cell(fila, 6).setMoney(credito);
+            vSaldo += debito - credito;
+            ws.cell(fila, 7).setMoney(vSaldo);
+            debitos += debito;
+            creditos += credito;
+            libro.writeRowsBefore(fila + 1);
+            const int hecho = fila - kPrimeraLinea + 1;
+            if ((hecho % 256 == 0 || hecho == lineas_) && !avance(hecho, std::max(lineas_, hecho)))
+                return;   // stopped: the unfinished file goes with the workbook
+            ++fila;
+        }
+    }
+    // Lines removed since they were counted leave nothing to show.
+    if (fila == kPrimeraLinea)
+        return;
+
+    const int total = fila;
+    ws.cell(total, 4).setText(QStringLiteral("T O T A L:"));
+    ws.cell(total, 5).setFormula(QStringLiteral("=sum(E%1:E%2)").arg(kPrimeraLinea).arg(total - 1),
+                                 CellValue::number(debitos));
+    ws.cell(total, 6).setFormula(QStringLiteral("=sum(F%1:F%2)").arg(kPrimeraLinea).arg(total - 1),
+                                 CellValue::number(creditos));
+    ws.cell(total, 7).setMoney(vSaldo);
+    ws.range(total, 1, total, 8).setBold();
+    Inicio::SombreaRango(ws.range(total, 4, total, 7));
+    libro.handOver();
+}
