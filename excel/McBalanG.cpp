@@ -8,64 +8,10 @@
 #include "shell/DeConta.h"
 #include "shell/ModConta.h"
 #include "shell/Utilities.h"
+#include "statements/BalanceGeneral.h"
 
-#include <QSet>
 
 using sheet::HAlign;
-
-namespace BalanceGeneral {
-
-QVector<Cuenta> Saldos(Connection& con, const QDate& finMes, const QStringList& codigos,
-                       const QString& ctaResultadoPeriodo, const QString& ctaResultadoNeto)
-{
-    // Two windows split at 1 January: together every line up to the month's
-    // end (the balances), apart the earlier years' and the year's result.
-    const QDate inicioAnio(finMes.year(), 1, 1);
-    const QVector<ModConta::VentanaFechas> ventanas = {{QDate(), inicioAnio.addDays(-1)}, {inicioAnio, finMes}};
-    const ModConta::SumasPorCuenta porCuenta = ModConta::SumaPorCuentaYVentana(con, ventanas);
-
-    // The result counts the lines whose own account (its exact code in the
-    // chart) is an income or expense account; a line on a code missing from
-    // the chart counts in the balances only.
-    QSet<QString> deResultado;
-    for (Recordset rs = con.Execute(QStringLiteral("select CtaContable from Catalogo where TipoCta = ? or TipoCta = ?"),
-                                    {40, 50});
-         !rs.isEOF(); rs.MoveNext())
-        deResultado.insert(rs.text(QStringLiteral("CtaContable")).trimmed());
-    Money resultadoAnterior, resultadoAnio;
-    for (int i = 0; i < porCuenta.cuentas.size(); ++i) {
-        if (!deResultado.contains(porCuenta.cuentas[i]))
-            continue;
-        resultadoAnterior += porCuenta.at(i, 0).saldo();
-        resultadoAnio += porCuenta.at(i, 1).saldo();
-    }
-
-    const QHash<QString, QVector<ModConta::DebitoCredito>> sumas = ModConta::AcumulaPorPrefijo(porCuenta, codigos);
-    const QString periodo = ctaResultadoPeriodo.trimmed();
-    const QString neto = ctaResultadoNeto.trimmed();
-    QVector<Cuenta> out;
-    out.reserve(codigos.size());
-    for (const QString& listado : codigos) {
-        const QVector<ModConta::DebitoCredito> v = sumas.value(listado);
-        Cuenta c{listado, v.value(0).saldo() + v.value(1).saldo()};
-        const QString code = listado.trimmed();
-        // Each result once: the earlier years' into the prior-years result
-        // account and the groups above it, the year's into the period's
-        // result account and the groups above it. With both accounts under
-        // the same groups, a group gets the result of every year, and the
-        // sheet balances.
-        if (!code.isEmpty()) {
-            if (!neto.isEmpty() && neto.startsWith(code))
-                c.saldo += resultadoAnterior;
-            if (!periodo.isEmpty() && periodo.startsWith(code))
-                c.saldo += resultadoAnio;
-        }
-        out << c;
-    }
-    return out;
-}
-
-} // namespace BalanceGeneral
 
 namespace {
 // Blanks before a name by the length of its code, as the sheet indents it.
@@ -111,13 +57,30 @@ void McBalanG::CrearReporte(const QDate& dFecha, int nNivel)
                          int(rs.integer(QStringLiteral("NivelCuenta")))};
         codigos << code;
     }
-    const QVector<BalanceGeneral::Cuenta> saldos = BalanceGeneral::Saldos(
-        con, Utilities::UltimoDiaMes(dFecha), codigos, parametros.text(QStringLiteral("CtaResultadoPeriodo")),
-        parametros.text(QStringLiteral("CtaResultadoNeto")));
+    // The sums the balance sheet on screen and printed uses; the workbook
+    // folds each result once by its own rule: the earlier years' into every
+    // account the trimmed CtaResultadoNeto begins with, the year's into
+    // every account the trimmed CtaResultadoPeriodo begins with. With both
+    // accounts under the same groups a group gets the result of every year
+    // and the sheet balances; an empty result account folds nothing.
+    const std::optional<BalanceGeneral::Sumas> sumas =
+        BalanceGeneral::SumaSaldosYResultados(con, BalanceGeneral::PeriodoDelMes(dFecha), codigos);
+    const QString periodo = parametros.text(QStringLiteral("CtaResultadoPeriodo")).trimmed();
+    const QString neto = parametros.text(QStringLiteral("CtaResultadoNeto")).trimmed();
+    auto saldoConResultados = [&](const QString& code) {
+        Money saldo = sumas->porCodigo.value(code).saldo();
+        if (!code.isEmpty()) {
+            if (!neto.isEmpty() && neto.startsWith(code))
+                saldo += sumas->resultadoAnterior;
+            if (!periodo.isEmpty() && periodo.startsWith(code))
+                saldo += sumas->resultadoDelAnio;
+        }
+        return saldo;
+    };
 
     for (int i = 0; i < cuentas.size(); ++i) {
         const Datos& d = cuentas[i];
-        Money saldo = saldos[i].saldo;
+        Money saldo = saldoConResultados(d.codigo);
         if (d.tipo == 20 || d.tipo == 30)
             saldo = -saldo;
         if (d.nivel == 1) {

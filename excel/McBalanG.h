@@ -64,26 +64,3 @@ private:
     QVector<Fila> rsReporte;
     QDate hoy_;
 };
-
-namespace BalanceGeneral {
-
-// The balance-sheet figures of every listed account at the end of a month:
-// the prefix balance of all lines up to the month's end (every year, opening
-// entries included, posted or not), plus the income-and-expense result R
-// (the lines whose own account has TipoCta 40 or 50, debit-positive) folded
-// in by the result accounts, each fold at most once per account:
-//   - R before 1 January of the month's year when the trimmed
-//     CtaResultadoNeto begins with the account's code;
-//   - R from 1 January to the month's end when the trimmed
-//     CtaResultadoPeriodo begins with it.
-// An empty result account folds nothing. Lines are read in one grouped pass
-// and rolled up by prefix in memory. Keyed by the codes as listed; errors
-// reach the caller.
-struct Cuenta {
-    QString codigo;
-    Money saldo;   // debit-positive, results folded in
-};
-QVector<Cuenta> Saldos(Connection& con, const QDate& finMes, const QStringList& codigos,
-                       const QString& ctaResultadoPeriodo, const QString& ctaResultadoNeto);
-
-} // namespace BalanceGeneral
