@@ -1,5 +1,7 @@
 #include "SalidasReporte.h"
 
+#include "excel/McBalanG.h"
+#include "excel/McLibroMayor.h"
 #include "platform/forms/MessageBox.h"
 #include "statements/rptBalanceGral.h"
 
@@ -43,10 +45,9 @@ void BalanceGeneralImpreso(const QDate& primerDia, qint16 nivel)
 
 void BalanceGeneralExcel(const QDate& primerDia, qint16 nivel)
 {
-    // McBalanG m; m.CrearReporte(primerDia, nivel); m.SendToExcel();
-    Q_UNUSED(primerDia);
-    Q_UNUSED(nivel);
-    noDisponible();
+    McBalanG m;
+    m.CrearReporte(primerDia, nivel);
+    m.SendToExcel();
 }
 
 void EstadoResultadoImpreso(const QDate& primerDia, qint16 nivel)
@@ -115,11 +116,9 @@ void LibroMayorImpreso(const CamposReporte& campos)
 
 void LibroMayorExcel(const CamposReporte& campos, const QDate& desde, const QDate& hasta)
 {
-    // McLibroMayor m(campos); m.CrearReporte(desde, hasta); m.SendToExcel();
-    Q_UNUSED(campos);
-    Q_UNUSED(desde);
-    Q_UNUSED(hasta);
-    noDisponible();
+    McLibroMayor m({campos.txtCuenta, campos.txtFechaDesde, campos.txtFechaHasta});
+    m.CrearReporte(desde, hasta);
+    m.SendToExcel();
 }
 
 } // namespace SalidasReporte

@@ -136,10 +136,12 @@ TEST_F(CorridasReporteDb, EachKindOpensItsPrintedReportOrItsWorkbookByTheOutputM
     // program; the others answer that the report is not available yet.
     const Caso casos[] = {
         {1, todos, false, true, false},  {2, marzo, true, true, false},   {3, marzo, true, true, false},
-        {5, activos, true, false, false}, {6, nivel, false, true, false},  {7, nivel, false, true, false},
+        {5, activos, true, false, false}, {6, nivel, false, true, false},  {7, nivel, false, true, true},
         {8, nivel, false, false, false}, {9, nivel, true, false, false},  {10, activos, true, true, false},
-        {11, marzo, true, false, false}, {40, marzo, false, false, false}, {41, marzo, false, false, false},
+        {11, marzo, true, false, false}, {40, marzo, false, false, false}, {41, marzo, false, false, true},
     };
+    QTemporaryDir dir;
+    sheet::ScopedHandOverRecorder entregas(dir.path());
     for (const Caso& c : casos) {
         for (int excel : {0, 1}) {
             const std::string que = "kind " + std::to_string(c.kind) + " excel " + std::to_string(excel);
@@ -148,10 +150,12 @@ TEST_F(CorridasReporteDb, EachKindOpensItsPrintedReportOrItsWorkbookByTheOutputM
             boxes.clear();
             qDeleteAll(previews);
             previews.clear();
+            entregas.recorder.opened.clear();
             imprime();
             const bool impreso = excel == 0 || c.impresoSiempre;
             const bool disponible = impreso ? c.hayImpreso : c.hayExcel;
-            EXPECT_EQ(previews.size(), disponible ? 1 : 0) << que << " " << boxes.texts().join("|").toStdString();
+            EXPECT_EQ(previews.size(), disponible && impreso ? 1 : 0) << que << " " << boxes.texts().join("|").toStdString();
+            EXPECT_EQ(entregas.recorder.opened.size(), disponible && !impreso ? 1 : 0) << que;
             EXPECT_EQ(boxes.texts(), disponible ? QStringList() : QStringList{kNoDisponible}) << que;
             if (c.kind == 5 || c.kind == 10) {
                 EXPECT_EQ(w->DC->currentIndex(), -1) << que << ": the combo is cleared after the run";
