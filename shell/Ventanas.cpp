@@ -29,6 +29,8 @@
 #include "statements/frmBalComprob.h"
 #include "statements/frmConsultaSaldo.h"
 #include "statements/frmTransCuenta.h"
+#include "statements/frmEstResAcum.h"
+#include "statements/frmEstResMes.h"
 
 void registerWindows()
 {
@@ -65,4 +67,6 @@ void registerWindows()
     r.add(QStringLiteral("frmBalComprob"), [] { return new frmBalComprob; });
     r.add(QStringLiteral("frmConsultaSaldo"), [] { return new frmConsultaSaldo; });
     r.add(QStringLiteral("frmTransCuenta"), [] { return new frmTransCuenta; });
+    r.add(QStringLiteral("frmEstResAcum"), [] { return new frmEstResAcum; });
+    r.add(QStringLiteral("frmEstResMes"), [] { return new frmEstResMes; });
 }

@@ -8,6 +8,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
+#include "statements/rptNotasEstados.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -83,7 +84,7 @@ const MenuRow kMenus[] = {
     {1, "mnuRepMovPend", "Movimientos Pendientes de Mayorizar", false, false, nullptr, 2,
      "Movimientos Pendientes de Mayorizar"},
     {1, "mnuRepTransRealizadas", "Movimiento por Cuenta", true, true, nullptr, 3, "Movimiento por Cuenta"},
-    {1, "mnuMayores", "Notas a Estados Financieros", true, true, "rptNotasEstados"},
+    {1, "mnuMayores", "Notas a Estados Financieros", true, true},
     {1, "mnurptAuxiliares", "Auxiliares", true, true, nullptr, 5, "Auxiliares"},
     {1, "mnuIngGasto", "Origen y Destino de Fondos", true, true, nullptr, 9, "Origen y Destino de Fondos", true},
     {1, "mnuSep5", "-"},
@@ -225,7 +226,8 @@ void frmMDI::buildMenus()
         QMenu* into = r.depth == 2 ? sub : top;
         QAction* a = nullptr;
         const bool hasSubmenu = !r.window && r.kind == 0 && r.depth == 1 && caption != QLatin1String("-")
-                                && name != QLatin1String("ImporPar") && name != QLatin1String("mnuCloseModule");
+                                && name != QLatin1String("ImporPar") && name != QLatin1String("mnuCloseModule")
+                                && name != QLatin1String("mnuMayores");
         if (caption == QLatin1String("-")) {
             a = into->addSeparator();
         } else if (hasSubmenu) {
@@ -240,6 +242,8 @@ void frmMDI::buildMenus()
         a->setEnabled(r.enabled);
         if (name == QLatin1String("ImporPar")) {
             connect(a, &QAction::triggered, this, &frmMDI::ImporPar_Click);
+        } else if (name == QLatin1String("mnuMayores")) {
+            connect(a, &QAction::triggered, this, &frmMDI::mnuMayores_Click);
         } else if (name == QLatin1String("mnuCloseModule")) {
             connect(a, &QAction::triggered, this, &QWidget::close);
         } else if (r.window) {
@@ -589,3 +593,14 @@ void frmMDI::closeEvent(QCloseEvent* e)
     area_->closeAllSubWindows();
     e->accept();
 }
+
+void frmMDI::mnuMayores_Click()
+{
+    try {
+        rptNotasEstados::Muestra();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmMDI::MuestraEstResMes() { showWindow(QStringLiteral("frmEstResMes")); }

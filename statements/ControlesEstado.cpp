@@ -98,9 +98,11 @@ std::function<void(QProgressDialog&, int, const QString&)>& observador()
 struct PasosLargos::Impl {
     WaitCursor reloj;
     QProgressDialog dialogo;
-    Impl(QWidget* ventana, int pasos)
+    Impl(QWidget* ventana, int pasos, bool cancelable)
         : dialogo(QString(), QStringLiteral("Cancelar"), 0, pasos, ventana)
     {
+        if (!cancelable)
+            dialogo.setCancelButton(nullptr);
         dialogo.setWindowTitle(ventana ? ventana->windowTitle() : QString());
         dialogo.setWindowModality(Qt::WindowModal);
         dialogo.setMinimumDuration(1000);
@@ -109,8 +111,8 @@ struct PasosLargos::Impl {
     }
 };
 
-PasosLargos::PasosLargos(QWidget* ventana, int pasos)
-    : d(std::make_unique<Impl>(ventana, pasos))
+PasosLargos::PasosLargos(QWidget* ventana, int pasos, bool cancelable)
+    : d(std::make_unique<Impl>(ventana, pasos, cancelable))
 {
     d->dialogo.setValue(0);
 }

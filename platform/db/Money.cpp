@@ -1,6 +1,7 @@
 #include "Money.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 Money Money::fromDouble(double d)
@@ -74,6 +75,43 @@ Money Money::rounded(int decimals) const
     const int64_t a = v_ < 0 ? -v_ : v_;
     const int64_t r = (a + step / 2) / step * step;
     return fromRaw(v_ < 0 ? -r : r);
+}
+
+namespace {
+// q rounded by the remainder r of a division by d (all magnitudes): up when
+// the remainder is over half the divisor, to the even neighbour at half.
+template <class T> T halfEven(T q, T r, T d)
+{
+    const T twice = r * 2;
+    if (twice > d || (twice == d && q % 2 != 0))
+        ++q;
+    return q;
+}
+} // namespace
+
+Money Money::roundedHalfEven(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    int64_t step = 1;
+    for (int i = std::max(decimals, 0); i < 4; ++i)
+        step *= 10;
+    const __int128 a = v_ < 0 ? -__int128(v_) : __int128(v_);
+    const __int128 r = halfEven<__int128>(a / step, a % step, step) * step;
+    return fromRaw(int64_t(v_ < 0 ? -r : r));
+}
+
+std::optional<Money> Money::quotient(Money dividend, Money divisor)
+{
+    if (divisor.v_ == 0)
+        return std::nullopt;
+    const bool negative = (dividend.v_ < 0) != (divisor.v_ < 0);
+    const __int128 n = (dividend.v_ < 0 ? -__int128(dividend.v_) : __int128(dividend.v_)) * kScale;
+    const __int128 d = divisor.v_ < 0 ? -__int128(divisor.v_) : __int128(divisor.v_);
+    const __int128 q = halfEven<__int128>(n / d, n % d, d);
+    if (q > __int128(INT64_MAX))
+        return std::nullopt;
+    return fromRaw(int64_t(negative ? -q : q));
 }
 
 QString Money::format(const QString& maskIn) const
