@@ -87,8 +87,9 @@ frmEstResAcum::frmEstResAcum(QWidget* parent)
     Frame1 = new QGroupBox(QStringLiteral("Nivel de Cuenta"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(120, 6090, 2055, 780));
+    // Arrows stacked as in the other statement windows, tall enough to hit.
     UpDown1 = new Estados::UpDown(Frame1);
-    UpDown1->setGeometry(twipsRect(300, 345, 960, 240));
+    UpDown1->setGeometry(twipsRect(300, 300, 480, 390));
     txtNivel = new QLineEdit(QStringLiteral("3"), Frame1);
     txtNivel->setObjectName(QStringLiteral("txtNivel"));
     txtNivel->setGeometry(twipsRect(1485, 330, 375, 285));
@@ -102,6 +103,10 @@ frmEstResAcum::frmEstResAcum(QWidget* parent)
     cmdOk->setToolTip(QStringLiteral("Vuelve a consultar la base de datos, y llena la lista."));
     cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cerrar"), twipsRect(7065, 6375, 1365, 555));
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+
+    // The captions fit the buttons' designed width in a small face.
+    for (QPushButton* b : {cmdToExcel, cmdOk, cmdSalir})
+        b->setStyleSheet(QStringLiteral("font-size: 8pt;"));
 
     connect(cmdOk, &QPushButton::clicked, this, &frmEstResAcum::cmdOk_Click);
     connect(cmdToExcel, &QPushButton::clicked, this, &frmEstResAcum::cmdToExcel_Click);
