@@ -1,7 +1,6 @@
 #include "rptAuxiliares.h"
 
 #include "EstadoResultado.h"
-#include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
@@ -51,6 +50,8 @@ rptAuxiliares::rptAuxiliares(const QString& tipoCuenta)
     rf.label("Etiqueta10", QStringLiteral("Totales:"), {3600, 180, 1700, 240}, negrita, ReportAlign::Right);
     rf.sum(QStringLiteral("Función1"), "Saldo", {5400, 180, 1700, 240}, money, negrita);
     rf.sum(QStringLiteral("Función2"), "Mes", {7260, 180, 1700, 240}, money, negrita);
+
+    setDataSource(deConta().rscmdAuxiliares());
 }
 
 void rptAuxiliares::Initialize()
@@ -63,15 +64,3 @@ void rptAuxiliares::Initialize()
         ->setText(QStringLiteral("Datos del Periodo: ") + Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
     layout().find(QStringLiteral("lblTipoCuenta"))->setText(tipoCuenta_);
 }
-
-PrintedDocument rptAuxiliares::layOut()
-{
-    // The command has no order of its own: the accounts print in code order.
-    Recordset filas = deConta().rscmdAuxiliares();
-    if (filas.State())
-        filas.Sort(QStringLiteral("CtaContable"));
-    setRows(filas);
-    return BandedReport::layOut();
-}
-
-ReportPreview* rptAuxiliares::Show() { return ReportPreview::open(layOut()); }

@@ -3,14 +3,12 @@
 
 #include <QString>
 
-class ReportPreview;
-
 // "Reporte de Auxiliares": every operable account of one account type with
 // its stored balance before the month and its stored movement of the month
 // (debit-positive, no sign turned), in code order, and their totals. It
 // lays out the rows of the command cmdAuxiliares as the caller's run left
 // them; the type's name is the caller's, and the period line is the month
-// in process when the report object is made, so each print makes a new
+// in process when the report is first laid out, so each print makes a new
 // report:
 //
 //   Recordset& rs = deConta().rscmdAuxiliares();
@@ -21,10 +19,6 @@ class ReportPreview;
 class rptAuxiliares : public BandedReport {
 public:
     explicit rptAuxiliares(const QString& tipoCuenta);
-
-    // The command's rows, in code order, as they are at each lay-out.
-    PrintedDocument layOut();
-    ReportPreview* Show();
 
 protected:
     // The municipality, the module, the period and the type's name; DbError
