@@ -3,7 +3,11 @@
 #include "excel/McBalanG.h"
 #include "excel/McLibroMayor.h"
 #include "platform/forms/MessageBox.h"
+#include "shell/ModConta.h"
+#include "statements/rptAuxiliares.h"
 #include "statements/rptBalanceGral.h"
+#include "statements/rptEstResAcum.h"
+#include "statements/rptRazFin.h"
 
 namespace SalidasReporte {
 
@@ -23,9 +27,9 @@ void PartidasExcel(const CamposReporte& campos, const QDate& desde, const QDate&
 
 void AuxiliaresImpreso(const CamposReporte& campos)
 {
-    // rptAuxiliares r(campos.DCTexto); r.Show(); r.setOrientation(PageOrientation::Portrait);
-    Q_UNUSED(campos);
-    noDisponible();
+    rptAuxiliares r(campos.DCTexto);
+    r.setOrientation(PageOrientation::Portrait);
+    r.Show();
 }
 
 void BalanceComprobacionExcel(const CamposReporte& campos)
@@ -52,10 +56,10 @@ void BalanceGeneralExcel(const QDate& primerDia, qint16 nivel)
 
 void EstadoResultadoImpreso(const QDate& primerDia, qint16 nivel)
 {
-    // rptEstResAcum r; r.SetupData(primerDia, nivel); r.setOrientation(PageOrientation::Portrait); r.Show();
-    Q_UNUSED(primerDia);
-    Q_UNUSED(nivel);
-    noDisponible();
+    rptEstResAcum r;
+    r.SetupData(primerDia, nivel);
+    r.setOrientation(PageOrientation::Portrait);
+    r.Show();
 }
 
 void EstadoResultadoExcel(const QDate& primerDia, qint16 nivel)
@@ -83,12 +87,13 @@ void OrigenDestinoFondosImpreso(const QString& textoPeriodo, const std::optional
 
 void RazonesFinancierasImpreso(const QDate& desde, const QDate& hasta, const QString& strPeriodo)
 {
-    // Recordset rs; ModConta::RazonesFinancieras(desde, hasta, rs);
-    // rptRazFin r; r.strPeriodo = strPeriodo; r.setRows(rs); r.setOrientation(PageOrientation::Portrait); r.Show();
-    Q_UNUSED(desde);
-    Q_UNUSED(hasta);
-    Q_UNUSED(strPeriodo);
-    noDisponible();
+    Recordset tabla;
+    ModConta::RazonesFinancieras(desde, hasta, tabla);
+    rptRazFin r;
+    r.strPeriodo = strPeriodo;
+    r.setRows(tabla);
+    r.setOrientation(PageOrientation::Portrait);
+    r.Show();
 }
 
 void LibroDiarioImpreso(const CamposReporte& campos)

@@ -121,7 +121,7 @@ const QVector<C>& commands()
          "and NivelCuenta<=3 and (TipoCta=10 or TipoCta=20 or TipoCta=30) order by CtaContable"},
         {"cmdAuxiliares", "ConConta", C::Query, RO,
          "select CtaContable,NombreCta,DebitoAcumulado-CreditoAcumulado as Saldo,DebitoMensual-CreditoMensual as Mes "
-         "from Catalogo where (TipoCta=?) and Operable= 1"},
+         "from Catalogo where (TipoCta=?) and Operable= 1 order by CtaContable"},
         {"cmdPartida", "ConConta", C::Query, OPT,
          "select * from Partida where FechaPartida between ? and ? order by FechaPartida, PartSequencial"},
         {"cmdRevMay", "ConConta", C::Action, RO,

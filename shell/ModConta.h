@@ -172,5 +172,16 @@ QString SangriaNivel(quint8 nivel, const QString& nombre);
 // Reads TipoCuenta on ConConta; errors reach the caller.
 void TotalesPorTipoCuenta(const Recordset& tabla, Money& activos, Money& pasivos, Money& capital);
 void TotalesPorTipoCuenta(Connection& c, const Recordset& tabla, Money& activos, Money& pasivos, Money& capital);
+// The five financial ratios of a date range (both days included), built
+// into `tabla` (emptied first) as an in-memory table with the fields
+// NombreRazon, Valor1, Valor2, Valor3 (money) and Descripcion, in the
+// ratios' order, the last row current. The nine balances they need (the
+// lines whose code begins "4", "5", "11", "21", "111", "112", "2", "3" and
+// "12", opening entries included, each the same as SaldoPorPrefijo) come
+// from one pass over the lines on ConConta. Valor3 is Valor1 / Valor2 to
+// four decimals, a half to the even neighbour, and 0 when Valor2 is 0. A
+// failing statement raises DbError before the table is touched: no ratio is
+// ever built without its terms. Built in statements/RazonesFinancieras.cpp.
+void RazonesFinancieras(const QDate& desde, const QDate& hasta, Recordset& tabla);
 
 } // namespace ModConta

@@ -31,6 +31,8 @@
 #include "statements/frmTransCuenta.h"
 #include "transfers/frmImpFromTes.h"
 #include "statements/frmBalGerAcum.h"
+#include "statements/frmEstResAcum.h"
+#include "statements/frmEstResMes.h"
 
 void registerWindows()
 {
@@ -69,4 +71,6 @@ void registerWindows()
     r.add(QStringLiteral("frmTransCuenta"), [] { return new frmTransCuenta; });
     r.add(QStringLiteral("frmImpFromTes"), [] { return new frmImpFromTes; });
     r.add(QStringLiteral("frmBalGerAcum"), [] { return new frmBalGerAcum; });
+    r.add(QStringLiteral("frmEstResAcum"), [] { return new frmEstResAcum; });
+    r.add(QStringLiteral("frmEstResMes"), [] { return new frmEstResMes; });
 }

@@ -9,6 +9,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
+#include "statements/rptNotasEstados.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -84,7 +85,7 @@ const MenuRow kMenus[] = {
     {1, "mnuRepMovPend", "Movimientos Pendientes de Mayorizar", false, false, nullptr, 2,
      "Movimientos Pendientes de Mayorizar"},
     {1, "mnuRepTransRealizadas", "Movimiento por Cuenta", true, true, nullptr, 3, "Movimiento por Cuenta"},
-    {1, "mnuMayores", "Notas a Estados Financieros", true, true, "rptNotasEstados"},
+    {1, "mnuMayores", "Notas a Estados Financieros", true, true},
     {1, "mnurptAuxiliares", "Auxiliares", true, true, nullptr, 5, "Auxiliares"},
     {1, "mnuIngGasto", "Origen y Destino de Fondos", true, true, nullptr, 9, "Origen y Destino de Fondos", true},
     {1, "mnuSep5", "-"},
@@ -229,7 +230,8 @@ void frmMDI::buildMenus()
         QMenu* into = r.depth == 2 ? sub : top;
         QAction* a = nullptr;
         const bool hasSubmenu = !r.window && r.kind == 0 && r.depth == 1 && caption != QLatin1String("-")
-                                && name != QLatin1String("ImporPar") && name != QLatin1String("mnuCloseModule");
+                                && name != QLatin1String("ImporPar") && name != QLatin1String("mnuCloseModule")
+                                && name != QLatin1String("mnuMayores");
         if (caption == QLatin1String("-")) {
             a = into->addSeparator();
         } else if (hasSubmenu) {
@@ -244,6 +246,8 @@ void frmMDI::buildMenus()
         a->setEnabled(r.enabled);
         if (name == QLatin1String("ImporPar")) {
             connect(a, &QAction::triggered, this, &frmMDI::ImporPar_Click);
+        } else if (name == QLatin1String("mnuMayores")) {
+            connect(a, &QAction::triggered, this, &frmMDI::mnuMayores_Click);
         } else if (name == QLatin1String("mnuCloseModule")) {
             connect(a, &QAction::triggered, this, &QWidget::close);
         } else if (r.window) {
@@ -598,3 +602,14 @@ void frmMDI::closeEvent(QCloseEvent* e)
     // With the main window gone the program ends.
     Inicio::TerminaPrograma();
 }
+
+void frmMDI::mnuMayores_Click()
+{
+    try {
+        rptNotasEstados::Muestra();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmMDI::MuestraEstResMes() { showWindow(QStringLiteral("frmEstResMes")); }

@@ -68,6 +68,10 @@ public:
 
 public slots:
     void ImporPar_Click();
+    // "Notas a Estados Financieros": a new preview of the notes each time.
+    void mnuMayores_Click();
+    // Opens the monthly income statement window; nothing calls it yet.
+    void MuestraEstResMes();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -98,10 +98,12 @@ std::function<void(QProgressDialog&, int, const QString&)>& observador()
 struct PasosLargos::Impl {
     WaitCursor reloj;
     QProgressDialog dialogo;
-    bool cancelable = true;
-    Impl(QWidget* ventana, int pasos)
-        : dialogo(QString(), QStringLiteral("Cancelar"), 0, pasos, ventana)
+    bool cancelable;
+    Impl(QWidget* ventana, int pasos, bool puedeCancelar)
+        : dialogo(QString(), QStringLiteral("Cancelar"), 0, pasos, ventana), cancelable(puedeCancelar)
     {
+        if (!cancelable)
+            dialogo.setCancelButton(nullptr);
         dialogo.setWindowTitle(ventana ? ventana->windowTitle() : QString());
         dialogo.setWindowModality(Qt::WindowModal);
         dialogo.setMinimumDuration(1000);
@@ -110,19 +112,10 @@ struct PasosLargos::Impl {
     }
 };
 
-PasosLargos::PasosLargos(QWidget* ventana, int pasos)
-    : d(std::make_unique<Impl>(ventana, pasos))
+PasosLargos::PasosLargos(QWidget* ventana, int pasos, bool cancelable)
+    : d(std::make_unique<Impl>(ventana, pasos, cancelable))
 {
     d->dialogo.setValue(0);
-}
-
-PasosLargos::PasosLargos(QWidget* ventana, int pasos, bool cancelable)
-    : PasosLargos(ventana, pasos)
-{
-    if (!cancelable) {
-        d->dialogo.setCancelButton(nullptr);
-        d->cancelable = false;
-    }
 }
 
 PasosLargos::~PasosLargos() = default;

@@ -60,13 +60,10 @@ QDate LeeCajaFecha(const QLineEdit* caja);
 // The progress of a refresh made of a few steps: the hourglass for its
 // whole life and, once it has lasted a second, a progress dialog with the
 // step's text and a "Cancelar" button. The user's cancel is seen between
-// steps.
+// steps. A run that must end (a printed report) has no "Cancelar".
 class PasosLargos {
 public:
-    PasosLargos(QWidget* ventana, int pasos);
-    // Without `cancelable` (a printed report's run) the dialog has no
-    // "Cancelar" button and every step goes on.
-    PasosLargos(QWidget* ventana, int pasos, bool cancelable);
+    PasosLargos(QWidget* ventana, int pasos, bool cancelable = true);
     ~PasosLargos();
     PasosLargos(const PasosLargos&) = delete;
     PasosLargos& operator=(const PasosLargos&) = delete;

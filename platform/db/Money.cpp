@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,6 +145,44 @@ Money Money::rounded(int decimals) const
     Money m;
     m.v_ = v_ < 0 ? -r : r;
     return m;
+}
+
+namespace {
+// q rounded by the remainder r of a division by d (all magnitudes): up when
+// the remainder is over half the divisor, to the even neighbour at half.
+template <class T> T halfEven(T q, T r, T d)
+{
+    const T twice = r * 2;
+    if (twice > d || (twice == d && q % 2 != 0))
+        ++q;
+    return q;
+}
+} // namespace
+
+Money Money::roundedHalfEven(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    int64_t step = 1;
+    for (int i = std::max(decimals, 0); i < 4; ++i)
+        step *= 10;
+    const __int128 a = v_ < 0 ? -v_ : v_;
+    const __int128 r = halfEven<__int128>(a / step, a % step, step) * step;
+    return fromRawWide(v_ < 0 ? -r : r);
+}
+
+std::optional<Money> Money::quotient(Money dividend, Money divisor)
+{
+    if (divisor.v_ == 0)
+        return std::nullopt;
+    const bool negative = (dividend.v_ < 0) != (divisor.v_ < 0);
+    // |dividend| * 10^4 stays far inside 128 bits for every amount in range.
+    const __int128 n = (dividend.v_ < 0 ? -dividend.v_ : dividend.v_) * kScale;
+    const __int128 d = divisor.v_ < 0 ? -divisor.v_ : divisor.v_;
+    const __int128 q = halfEven<__int128>(n / d, n % d, d);
+    if (q > kMaxRaw)
+        return std::nullopt;
+    return fromRawWide(negative ? -q : q);
 }
 
 QString Money::format(const QString& maskIn) const

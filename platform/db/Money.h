@@ -63,6 +63,13 @@ public:
     // section after ';' formats negatives (without their sign).
     QString format(const QString& mask = QStringLiteral("#,##0.00")) const;
     Money rounded(int decimals) const;   // half away from zero
+    // To `decimals` places (0 to 4), a half going to the even neighbour:
+    // 0.125 gives 0.12, 0.135 gives 0.14, -0.125 gives -0.12.
+    Money roundedHalfEven(int decimals) const;
+    // The exact quotient dividend / divisor to four decimals, a half going
+    // to the even neighbour, computed in wide integers (no floating point);
+    // nullopt when the divisor is 0 or the quotient does not fit.
+    static std::optional<Money> quotient(Money dividend, Money divisor);
 
     Money operator-() const { return fromRawWide(-v_); }
     Money operator+(Money o) const { return fromRawWide(v_ + o.v_); }

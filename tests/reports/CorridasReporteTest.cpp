@@ -136,9 +136,9 @@ TEST_F(CorridasReporteDb, EachKindOpensItsPrintedReportOrItsWorkbookByTheOutputM
     // program; the others answer that the report is not available yet.
     const Caso casos[] = {
         {1, todos, false, true, false},  {2, marzo, true, true, false},   {3, marzo, true, true, false},
-        {5, activos, true, false, false}, {6, nivel, false, true, false},  {7, nivel, false, true, true},
-        {8, nivel, false, false, false}, {9, nivel, true, false, false},  {10, activos, true, true, false},
-        {11, marzo, true, false, false}, {40, marzo, false, false, false}, {41, marzo, false, false, true},
+        {5, activos, true, true, false}, {6, nivel, false, true, false},  {7, nivel, false, true, true},
+        {8, nivel, false, true, false}, {9, nivel, true, false, false},  {10, activos, true, true, false},
+        {11, marzo, true, true, false}, {40, marzo, false, false, false}, {41, marzo, false, false, true},
     };
     QTemporaryDir dir;
     sheet::ScopedHandOverRecorder entregas(dir.path());
@@ -230,7 +230,7 @@ TEST_F(CorridasReporteDb, PeriodBoundsAcceptTheMonthInProcessAndRefuseAStartInMi
         {7, QStringLiteral("No existen datos para períodos anteriores al inicio del sistema..!"),
          QStringLiteral("Aún no existen datos para el período solicitado...!"), ""},
         {8, QStringLiteral("No existen datos para períodos anteriores al inicio del sistema..!"),
-         QStringLiteral("Aún no existen datos para el período solicitado...!"), kNoDisponible},
+         QStringLiteral("Aún no existen datos para el período solicitado...!"), ""},
         {9, "Fecha solicitada es anterior al inicio del sistema.", "Fecha solicitada es posterior al mes en proceso.",
          kNoDisponible},
     };

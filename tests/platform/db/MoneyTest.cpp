@@ -109,3 +109,48 @@ TEST(Money, TypedAmountsTakeACommaOnlyBetweenThousands)
         EXPECT_EQ(m->toDecimalString(), QString::fromLatin1(c.amount)) << c.typed;
     }
 }
+
+TEST(Money, RoundsHalfToEvenAndDividesExactly)
+{
+    struct Redondeo { const char* in; int decimales; const char* out; };
+    const Redondeo redondeos[] = {
+        {"0.125", 2, "0.12"},  {"0.135", 2, "0.14"},  {"-0.125", 2, "-0.12"}, {"-0.135", 2, "-0.14"},
+        {"0.1251", 2, "0.13"}, {"0.1249", 2, "0.12"}, {"2.5", 0, "2"},        {"3.5", 0, "4"},
+        {"1.2345", 4, "1.2345"}, {"-0.0050", 2, "0"}, {"0.0150", 2, "0.02"},
+    };
+    for (const Redondeo& r : redondeos)
+        EXPECT_EQ(Money::parse(r.in)->roundedHalfEven(r.decimales), *Money::parse(r.out)) << r.in << " a " << r.decimales;
+
+    struct Division { const char* a; const char* b; const char* q; };
+    const Division divisiones[] = {
+        {"15000", "10000", "1.5"},
+        {"10000", "8000", "1.25"},
+        {"1", "3", "0.3333"},
+        {"2", "3", "0.6667"},
+        {"0.0001", "2", "0"},           // 0.00005, half of the last place: to the even 0
+        {"0.0003", "2", "0.0002"},      // 0.00015: to the even 2
+        {"0.0005", "2", "0.0002"},      // 0.00025: to the even 2 again
+        {"1", "80000", "0"},            // 0.0000125: below half
+        {"3", "80000", "0"},            // 0.0000375: below half of the last place
+        {"-10", "4", "-2.5"},
+        {"10", "-3", "-3.3333"},
+        {"123456789012.34", "0.07", "1763668414462"},
+    };
+    for (const Division& d : divisiones) {
+        const auto q = Money::quotient(*Money::parse(d.a), *Money::parse(d.b));
+        ASSERT_TRUE(q) << d.a << " / " << d.b;
+        EXPECT_EQ(*q, *Money::parse(d.q)) << d.a << " / " << d.b;
+    }
+    // The largest amounts round without overflowing.
+    EXPECT_EQ(Money::fromRaw(INT64_MAX).roundedHalfEven(2), Money::fromRaw(INT64_MAX - 7));
+    EXPECT_EQ(Money::fromRaw(INT64_MIN + 1).roundedHalfEven(2), Money::fromRaw(INT64_MIN + 8));
+
+    // Amounts beyond 64 bits of ten-thousandths round and divide as well.
+    EXPECT_EQ(Money::parse("999999999999999.1250")->roundedHalfEven(2), *Money::parse("999999999999999.12"));
+    EXPECT_EQ(Money::quotient(*Money::parse("999999999999999"), *Money::parse("1")), Money::parse("999999999999999"));
+    EXPECT_EQ(Money::quotient(*Money::parse("-999999999999999.9999"), *Money::parse("3")),
+              Money::parse("-333333333333333.3333"));
+
+    EXPECT_FALSE(Money::quotient(Money::fromUnits(5), Money()));
+    EXPECT_FALSE(Money::quotient(Money::fromUnits(900'000'000'000'000), Money::fromRaw(1))) << "does not fit";
+}

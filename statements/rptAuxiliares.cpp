@@ -1,0 +1,66 @@
+#include "rptAuxiliares.h"
+
+#include "EstadoResultado.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+
+rptAuxiliares::rptAuxiliares(const QString& tipoCuenta)
+    : tipoCuenta_(tipoCuenta)
+{
+    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
+    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
+    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
+    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const QString money = QStringLiteral("#,##0.00");
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Reporte de Auxiliares");
+    l.width = 9000;
+    l.margins = {1000, 1440, 1000, 1440};
+    l.font = {QStringLiteral("Arial"), 8.25};
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1800);
+    ph.label("lblNombreAlcaldia", QStringLiteral("Nombre Empresa"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
+    ph.label("Etiqueta1", QStringLiteral("Reporte de Auxiliares"), {1500, 345, 6000, 285}, subtitulo,
+             ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {1500, 690, 6000, 255}, negrita, ReportAlign::Center);
+    ph.label("Etiqueta2", QStringLiteral("Tipo de Cuenta:"), {1500, 990, 1500, 255}, negrita, ReportAlign::Right);
+    ph.label("lblTipoCuenta", {}, {3060, 990, 4440, 255}, negrita);
+    ph.label("Etiqueta3", QStringLiteral("Cta Contable"), {0, 1440, 1700, 255}, negrita);
+    ph.label("Etiqueta4", QStringLiteral("Nombre de Cuenta"), {1760, 1440, 3500, 255}, negrita);
+    ph.label("Etiqueta5", QStringLiteral("Saldo Anterior"), {5400, 1440, 1700, 255}, negrita, ReportAlign::Right);
+    ph.label("Etiqueta6", QStringLiteral("Movimiento Mes"), {7260, 1440, 1700, 255}, negrita, ReportAlign::Right);
+    ph.hline(QStringLiteral("Línea1"), 0, 9000, 1740);
+
+    ReportSection& d = l.detail(QStringLiteral("Sección1"), 255);
+    d.field("txtCtaContable", "CtaContable", {0, 0, 1700, 240});
+    d.field("txtNombreCta", "NombreCta", {1760, 0, 3580, 240});
+    d.field("txtSaldo", "Saldo", {5400, 0, 1700, 240}, money, {}, ReportAlign::Right);
+    d.field("txtMes", "Mes", {7260, 0, 1700, 240}, money, {}, ReportAlign::Right);
+
+    ReportSection& pf = l.pageFooter(QStringLiteral("Seccion3"), 705);
+    pf.label("Etiqueta7", "%d", {0, 420, 1440, 240}, pie);
+    pf.label("lblNombreModulo", {}, {1530, 420, 6135, 285}, pie, ReportAlign::Center);
+    pf.label("Etiqueta8", QStringLiteral("Pág."), {7755, 420, 570, 270}, pie, ReportAlign::Right);
+    pf.label("Etiqueta9", "%p", {8460, 435, 390, 240}, pie);
+
+    ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 555);
+    rf.hline(QStringLiteral("Línea2"), 5400, 8960, 90);
+    rf.label("Etiqueta10", QStringLiteral("Totales:"), {3600, 180, 1700, 240}, negrita, ReportAlign::Right);
+    rf.sum(QStringLiteral("Función1"), "Saldo", {5400, 180, 1700, 240}, money, negrita);
+    rf.sum(QStringLiteral("Función2"), "Mes", {7260, 180, 1700, 240}, money, negrita);
+
+    setDataSource(deConta().rscmdAuxiliares());
+}
+
+void rptAuxiliares::Initialize()
+{
+    Recordset par = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
+    if (par.isEOF() || !par.date(QStringLiteral("MesActivoInicio")).isValid())
+        throw DbError(EstadoResultado::kSinParametros);
+    setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
+    layout().find(QStringLiteral("lblPeriodo"))
+        ->setText(QStringLiteral("Datos del Periodo: ") + Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
+    layout().find(QStringLiteral("lblTipoCuenta"))->setText(tipoCuenta_);
+}

@@ -1,0 +1,87 @@
+#include "rptEstResAcum.h"
+
+#include "ControlesEstado.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+
+#include <QApplication>
+
+rptEstResAcum::rptEstResAcum()
+{
+    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
+    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
+    const ReportFont columna{QStringLiteral("Arial"), 8.25, true};
+    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const QString money = QStringLiteral("#,##0.00");
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Estado de Resultados Acumulado");
+    l.width = 9000;
+    l.margins = {1000, 1440, 1000, 1440};
+    l.font = {QStringLiteral("Arial"), 8.25};
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("Section2"), 2070);
+    ph.label("lblNombreAlcaldia", QStringLiteral("Nombre Empresa"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
+    ph.label("Label1", QStringLiteral("Estado de Resultados Acumulado"), {1500, 330, 6000, 270}, subtitulo,
+             ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {1500, 630, 6000, 255}, columna, ReportAlign::Center);
+    ph.label("Label2", QStringLiteral("Expresado en Lempiras"), {1500, 915, 6000, 255}, columna, ReportAlign::Center);
+    ph.label("Label3", QStringLiteral("NOMBRE DE CUENTA"), {0, 1650, 4000, 255}, columna);
+    ph.label("Label4", QStringLiteral("ACUMULADO"), {5100, 1650, 1700, 255}, columna, ReportAlign::Right);
+    ph.label("Label5", QStringLiteral("MES ACTUAL"), {7200, 1650, 1700, 255}, columna, ReportAlign::Right);
+    ph.hline(QStringLiteral("Line1"), 0, 9000, 1980);
+
+    ReportSection& d = l.detail(QStringLiteral("Section1"), 255);
+    d.field("txtNombreCta", "NombreCta", {0, 0, 4900, 240});
+    d.field("txtCreditoMensual", "AcumReport", {5100, 0, 1700, 240}, money, {}, ReportAlign::Right);
+    d.field("txtSaldo", "MensualReport", {7200, 0, 1700, 240}, QStringLiteral("#,##0.00;(#,##0.00)"), {},
+            ReportAlign::Right);
+
+    ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 705);
+    pf.hline(QStringLiteral("Line2"), 0, 9000, 300);
+    pf.label("Label6", "%d", {0, 420, 1440, 240}, pie);
+    pf.label("lblNombreModulo", {}, {1530, 420, 6135, 285}, pie, ReportAlign::Center);
+    pf.label("Label7", QStringLiteral("Pág."), {7755, 420, 570, 270}, pie, ReportAlign::Right);
+    pf.label("Label8", "%p", {8460, 435, 390, 240}, pie);
+
+    ReportSection& rf = l.reportFooter(QStringLiteral("Section5"), 2400);
+    rf.hline(QStringLiteral("Line3"), 5100, 9000, 120);
+    rf.label("Label9", QStringLiteral("RESULTADO DEL PERÍODO"), {0, 240, 4900, 255}, columna);
+    rf.label("lblResAcum", {}, {5100, 240, 1700, 255}, columna, ReportAlign::Right);
+    rf.label("lblResMensual", {}, {7200, 240, 1700, 255}, columna, ReportAlign::Right);
+    // Two signature lines, well below the result.
+    rf.hline(QStringLiteral("Line4"), 300, 3900, 1800);
+    rf.label("Label10", QStringLiteral("Firma Alcalde(sa) Municipal"), {300, 1860, 3600, 255}, columna,
+             ReportAlign::Center);
+    rf.hline(QStringLiteral("Line5"), 5100, 8700, 1800);
+    rf.label("Label11", QStringLiteral("Firma Contador(a) Municipal"), {5100, 1860, 3600, 255}, columna,
+             ReportAlign::Center);
+}
+
+void rptEstResAcum::Initialize() { setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo); }
+
+void rptEstResAcum::SetupData(const QDate& dFecha, qint16 nNivel)
+{
+    if (!dFecha.isValid())
+        throw DbError(QStringLiteral("Debe ingresar el Mes y Año del reporte..!"));
+    const QDate inicioMes = dFecha;
+    const QDate finMes = QDate(dFecha.year(), dFecha.month(), 1).addMonths(1).addDays(-1);
+
+    std::optional<EstadoResultado::Estado> estado;
+    {
+        // A printed run always ends: its progress has no "Cancelar".
+        Estados::PasosLargos pasos(QApplication::activeWindow(), EstadoResultado::kPasos, false);
+        estado = EstadoResultado::Calcula(deConta().ConConta, inicioMes, finMes, nNivel, [&pasos](int p, const QString& t) {
+            pasos.paso(p, t);
+            return true;
+        });
+    }
+    estado_ = *estado;
+    lista_ = EstadoResultado::ComoInforme(estado_);
+    setRows(lista_);
+    const QString money = QStringLiteral("#,##0.00");
+    setCaption(QStringLiteral("lblResAcum"), estado_.resultadoAnio().format(money));
+    setCaption(QStringLiteral("lblResMensual"), estado_.resultadoMes().format(money));
+    setCaption(QStringLiteral("lblPeriodo"), Utilities::TextoPeriodo(QDate(finMes.year(), 1, 1), finMes));
+}

@@ -1,0 +1,73 @@
+#include "rptEstResMes.h"
+
+#include "EstadoResultado.h"
+#include "platform/print/ReportPreview.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+
+rptEstResMes::rptEstResMes()
+{
+    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
+    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
+    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
+    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const QString money = QStringLiteral("#,##0.00");
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Estado de Resultados Mensual");
+    l.width = 9000;
+    l.margins = {1000, 1440, 1000, 1440};
+    l.font = {QStringLiteral("Arial"), 8.25};
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("Section2"), 1500);
+    ph.label("lblNombreAlcaldia", QStringLiteral("Nombre Empresa"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
+    ph.label("Label1", QStringLiteral("Estado de Resultados Mensual"), {1500, 345, 6000, 285}, subtitulo,
+             ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {1500, 690, 6000, 255}, negrita, ReportAlign::Center);
+    ph.label("Label2", QStringLiteral("Cuenta"), {0, 1140, 1200, 255}, negrita);
+    ph.label("Label3", QStringLiteral("Descripcion"), {1260, 1140, 2800, 255}, negrita);
+    ph.label("Label4", QStringLiteral("Debitos"), {4140, 1140, 1550, 255}, negrita, ReportAlign::Right);
+    ph.label("Label5", QStringLiteral("Creditos"), {5760, 1140, 1550, 255}, negrita, ReportAlign::Right);
+    ph.label("Label6", QStringLiteral("Saldo"), {7380, 1140, 1600, 255}, negrita, ReportAlign::Right);
+    ph.hline(QStringLiteral("Line1"), 0, 9000, 1440);
+
+    ReportSection& d = l.detail(QStringLiteral("Section1"), 255);
+    d.field("txtCtaContable", "CtaContable", {0, 0, 1200, 240});
+    d.field("txtNombreCta", "NombreCta", {1260, 0, 2800, 240});
+    d.field("txtDebitoMensual", "DebitoMensual", {4140, 0, 1550, 240}, money, {}, ReportAlign::Right);
+    d.field("txtCreditoMensual", "CreditoMensual", {5760, 0, 1550, 240}, money, {}, ReportAlign::Right);
+    d.field("txtSaldo", "Saldo", {7380, 0, 1600, 240}, QStringLiteral("#,##0.00;(#,##0.00)"), {}, ReportAlign::Right);
+
+    ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 705);
+    pf.label("Label7", "%d", {0, 420, 1440, 240}, pie);
+    pf.label("lblNombreModulo", {}, {1530, 420, 6135, 285}, pie, ReportAlign::Center);
+    pf.label("Label8", QStringLiteral("Pág."), {7755, 420, 570, 270}, pie, ReportAlign::Right);
+    pf.label("Label9", "%p", {8460, 435, 390, 240}, pie);
+
+    ReportSection& rf = l.reportFooter(QStringLiteral("Section5"), 555);
+    rf.hline(QStringLiteral("Line2"), 7380, 8980, 90);
+    rf.label("Label10", QStringLiteral("Resultado del período"), {4140, 180, 3100, 240}, negrita, ReportAlign::Right);
+    rf.label("lblResultado", {}, {7380, 180, 1600, 240}, negrita, ReportAlign::Right);
+
+    setDataSource(deConta().rsEstResultadoMes());
+}
+
+void rptEstResMes::Initialize()
+{
+    Recordset par = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
+    if (par.isEOF() || !par.date(QStringLiteral("MesActivoInicio")).isValid())
+        throw DbError(EstadoResultado::kSinParametros);
+    setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
+    layout().find(QStringLiteral("lblPeriodo"))
+        ->setText(QStringLiteral("Datos del Período: ") + Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
+}
+
+PrintedDocument rptEstResMes::layOut()
+{
+    const Money resultado = EstadoResultado::ResultadoDelMes(deConta().rsEstResultadoMes());
+    setCaption(QStringLiteral("lblResultado"), resultado.format(QStringLiteral("##,##0.00")));
+    return BandedReport::layOut();
+}
+
+ReportPreview* rptEstResMes::Show() { return ReportPreview::open(layOut()); }

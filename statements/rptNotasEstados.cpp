@@ -1,0 +1,84 @@
+#include "rptNotasEstados.h"
+
+#include "EstadoResultado.h"
+#include "platform/print/ReportPreview.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+
+rptNotasEstados::rptNotasEstados()
+{
+    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
+    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
+    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
+    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const QString money = QStringLiteral("#,##0.00");
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Notas a Estados Financieros");
+    l.width = 9000;
+    l.margins = {1000, 1440, 1000, 1440};
+    l.font = {QStringLiteral("Arial"), 8.25};
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 1080);
+    ph.label("lblNombreAlcaldia", QStringLiteral("Nombre Empresa"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
+    ph.label("Label1", QStringLiteral("Notas a Estados Financieros"), {1500, 345, 6000, 285}, subtitulo,
+             ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {1500, 690, 6000, 255}, negrita, ReportAlign::Center);
+
+    ReportGroup& g = l.groupOnChild(QStringLiteral("Auxiliares"));
+    ReportSection& gh = g.header(QStringLiteral("NotasEstados_Header"), 780);
+    gh.field("txtCtaContable", "CtaContable", {0, 120, 1500, 255}, {}, negrita);
+    gh.field("txtNombreCta", "NombreCta", {1560, 120, 5000, 255}, {}, negrita);
+    gh.label("Label2", QStringLiteral("Cuenta"), {0, 480, 1500, 255}, negrita);
+    gh.label("Label3", QStringLiteral("Nombre de Cuenta"), {1560, 480, 3800, 255}, negrita);
+    gh.label("Label4", QStringLiteral("Débito Mensual"), {5400, 480, 1700, 255}, negrita, ReportAlign::Right);
+    gh.label("Label5", QStringLiteral("Crédito Mensual"), {7260, 480, 1700, 255}, negrita, ReportAlign::Right);
+
+    ReportSection& d = l.detail(QStringLiteral("Auxiliares_Detail"), 255);
+    d.field("txtCtaContableAux", "CtaContable", {0, 0, 1500, 240});
+    d.field("txtNombreCtaAux", "NombreCta", {1560, 0, 3800, 240});
+    d.field("txtDebitoMensual", "DebitoMensual", {5400, 0, 1700, 240}, {}, {}, ReportAlign::Right);
+    d.field("txtCreditoMensual", "CreditoMensual", {7260, 0, 1700, 240}, {}, {}, ReportAlign::Right);
+
+    ReportSection& gf = g.footer(QStringLiteral("NotasEstados_Footer"), 1200);
+    gf.hline(QStringLiteral("Line1"), 5400, 8960, 45);
+    gf.hline(QStringLiteral("Line2"), 5400, 8960, 90);
+    gf.sum(QStringLiteral("Function1"), "DebitoMensual", {5400, 150, 1700, 240}, money, negrita);
+    gf.sum(QStringLiteral("Function2"), "CreditoMensual", {7260, 150, 1700, 240}, money, negrita);
+    gf.label("Label6", QStringLiteral("Saldo Inicial:"), {3600, 450, 1700, 240}, negrita, ReportAlign::Right);
+    gf.field("txtSaldoInicial", "SaldoInicial", {5400, 450, 1700, 240}, money, {}, ReportAlign::Right);
+    gf.label("Label7", QStringLiteral("Movimiento:"), {3600, 690, 1700, 240}, negrita, ReportAlign::Right);
+    gf.field("txtMovimiento", "Movimiento", {5400, 690, 1700, 240}, money, {}, ReportAlign::Right);
+    gf.label("Label8", QStringLiteral("Saldo Actual:"), {3600, 930, 1700, 240}, negrita, ReportAlign::Right);
+    gf.field("txtSaldoActual", "SaldoActual", {5400, 930, 1700, 240}, money, {}, ReportAlign::Right);
+
+    ReportSection& pf = l.pageFooter(QStringLiteral("PageFooter"), 705);
+    pf.label("Label9", "%d", {0, 420, 1440, 240}, pie);
+    pf.label("lblNombreModulo", {}, {1530, 420, 6135, 285}, pie, ReportAlign::Center);
+    pf.label("Label10", QStringLiteral("Pág."), {7755, 420, 570, 270}, pie, ReportAlign::Right);
+    pf.label("Label11", "%p", {8460, 435, 390, 240}, pie);
+
+    setDataSource(deConta().rsNotasEstados());
+}
+
+void rptNotasEstados::Initialize()
+{
+    Recordset par = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
+    if (par.isEOF() || !par.date(QStringLiteral("MesActivoInicio")).isValid())
+        throw DbError(EstadoResultado::kSinParametros);
+    setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
+    layout().find(QStringLiteral("lblPeriodo"))
+        ->setText(QStringLiteral("Datos de ") + Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
+}
+
+ReportPreview* rptNotasEstados::Muestra()
+{
+    Recordset& rs = deConta().rsNotasEstados();
+    if (rs.State())
+        rs.Close();
+    deConta().NotasEstados();
+    rptNotasEstados report;
+    report.setOrientation(PageOrientation::Portrait);
+    return report.Show();
+}

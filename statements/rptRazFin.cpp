@@ -1,0 +1,49 @@
+#include "rptRazFin.h"
+
+#include "platform/print/ReportPreview.h"
+#include "shell/Inicio.h"
+
+rptRazFin::rptRazFin()
+{
+    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
+    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
+    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
+    const QString money = QStringLiteral("#,##0.00");
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Razones Financieras");
+    l.width = 9000;
+    l.margins = {1000, 1440, 1000, 1440};
+    l.font = {QStringLiteral("Arial"), 8.25};
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("Section2"), 1200);
+    ph.label("lblNombreAlcaldia", QStringLiteral("Alcaldía de"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
+    ph.label("Label1", QStringLiteral("Razones Financieras"), {1500, 345, 6000, 285}, subtitulo, ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {1500, 690, 6000, 255}, negrita, ReportAlign::Center);
+    ph.hline(QStringLiteral("Line1"), 0, 9000, 1080);
+
+    // The name and the three amounts on one line; the sentence under them
+    // across the page, growing to as many lines as it takes.
+    ReportSection& d = l.detail(QStringLiteral("Section1"), 840);
+    d.field("txtNombreRazon", "NombreRazon", {0, 60, 3600, 255}, {}, negrita);
+    d.field("txtValor1", "Valor1", {3660, 60, 1500, 255}, money, {}, ReportAlign::Right);
+    d.label("Label2", QStringLiteral("/"), {5200, 60, 200, 255}, {}, ReportAlign::Center);
+    d.field("txtValor2", "Valor2", {5440, 60, 1500, 255}, money, {}, ReportAlign::Right);
+    d.label("Label3", QStringLiteral("="), {6980, 60, 200, 255}, {}, ReportAlign::Center);
+    d.field("Text1", "Valor3", {7220, 60, 1500, 255}, money, {}, ReportAlign::Right);
+    d.field("Text2", "Descripcion", {0, 375, 9000, 255}).setCanGrow();
+}
+
+void rptRazFin::Activate()
+{
+    setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa);
+    setCaption(QStringLiteral("lblPeriodo"), strPeriodo);
+}
+
+PrintedDocument rptRazFin::layOut()
+{
+    Activate();
+    return BandedReport::layOut();
+}
+
+ReportPreview* rptRazFin::Show() { return ReportPreview::open(layOut()); }
