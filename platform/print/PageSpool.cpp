@@ -34,7 +34,9 @@ PageSpool::PageSpool(QString title, QSize pageSize)
 {
     file_.setFileTemplate(QDir(directory()).filePath(QString(filePattern()).replace('*', QLatin1String("XXXXXX"))));
     file_.setAutoRemove(true);
-    if (!file_.open())
+    // Asking the name gives the file one at once (Linux may otherwise keep
+    // it unnamed), so that it is seen in its folder until the spool goes.
+    if (!file_.open() || file_.fileName().isEmpty())
         throw DbError(QStringLiteral("No se pudo crear el archivo temporal del reporte en \"%1\" (%2).")
                           .arg(QDir::toNativeSeparators(directory()), file_.errorString()));
 }
