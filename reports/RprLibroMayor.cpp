@@ -13,22 +13,27 @@ const QString kMonto = QStringLiteral("#,##0.00");
 
 // The lines whose account code begins with the code (compared as text of
 // the code's length, so '%' or '_' match only themselves), dated in the
-// range.
-const QString kSeleccion = QStringLiteral(
-    "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
-    "where substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida between ? and ?");
-
-// Date, then document number as text ("10" before "9", none first); ties
-// broken by the entry's key and the account, so every run prints the same.
-const QString kLineas = QStringLiteral(
-    "select Partida.NumPartida, Partida.NumDocumento, Partida.DescripcionPartida, Partida.FechaPartida, "
-    "Transaccion.Debito, Transaccion.Credito ") + kSeleccion + QStringLiteral(
-    " order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), Partida.PartSequencial, "
-    "Transaccion.CtaContable");
+// range. The codes from the code up to the next code of its length bound
+// the search, so that the index on the account code serves it.
+QString seleccion(const QString& codigo)
+{
+    return QStringLiteral("from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
+                          "where ") +
+           (codigo.isEmpty() || codigo.back().unicode() == 0xFFFF
+                ? QString()
+                : QStringLiteral("Transaccion.CtaContable >= ? and Transaccion.CtaContable < ? and ")) +
+           QStringLiteral("substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida between ? and ?");
+}
 
 QVariantList parametros(const QString& codigo, const QDate& desde, const QDate& hasta)
 {
-    return {int(codigo.trimmed().size()), codigo, desde, hasta};
+    QVariantList p;
+    if (!codigo.isEmpty() && codigo.back().unicode() != 0xFFFF) {
+        QString siguiente = codigo;
+        siguiente.back() = QChar(char16_t(codigo.back().unicode() + 1));
+        p << codigo << siguiente;
+    }
+    return p << int(codigo.trimmed().size()) << codigo << desde << hasta;
 }
 
 } // namespace
@@ -107,8 +112,22 @@ QString RprLibroMayor::CodigoBuscado(const QString& cuentaTecleada)
 
 qint64 RprLibroMayor::CuentaLineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
-    return con.scalar(QStringLiteral("select count(*) ") + kSeleccion, parametros(CodigoBuscado(cuenta), desde, hasta))
-        .toLongLong();
+    const QString codigo = CodigoBuscado(cuenta);
+    return con.scalar(QStringLiteral("select count(*) ") + seleccion(codigo), parametros(codigo, desde, hasta)).toLongLong();
+}
+
+RowStream RprLibroMayor::Lineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
+{
+    // Date, then document number as text ("10" before "9", none first);
+    // ties broken by the entry's key and the account, so every run prints
+    // the same.
+    const QString codigo = CodigoBuscado(cuenta);
+    return con.Stream(QStringLiteral("select Partida.NumPartida, Partida.NumDocumento, Partida.DescripcionPartida, "
+                                     "Partida.FechaPartida, Transaccion.Debito, Transaccion.Credito ") +
+                          seleccion(codigo) +
+                          QStringLiteral(" order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), "
+                                         "Partida.PartSequencial, Transaccion.CtaContable"),
+                      parametros(codigo, desde, hasta));
 }
 
 ReportPreview* RprLibroMayor::Muestra(const CamposLibro& campos)
@@ -177,7 +196,7 @@ void RprLibroMayor::ReportStart()
 
     // The lines stream on a connection of their own, so that nothing else
     // waits on ConConta while the book is laid out.
-    filas_ = deConta().ContaCon.Stream(kLineas, parametros(codigo, desde, hasta));
+    filas_ = Lineas(deConta().ContaCon, codigo, desde, hasta);
     setOrientation(PageOrientation::Landscape);
 }
 

@@ -42,6 +42,10 @@ public:
     // The lines of the range whose code begins with the code, counted
     // without reading them.
     static qint64 CuentaLineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta);
+    // Those lines, read one at a time in the order the book prints them:
+    // NumPartida, NumDocumento, DescripcionPartida, FechaPartida, Debito,
+    // Credito. The connection runs nothing else while the stream is open.
+    static RowStream Lineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta);
     qint64 totalLineas() const { return totalLineas_; }
 
 protected:
