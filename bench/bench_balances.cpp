@@ -9,6 +9,7 @@
 #include "shell/Schema.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -93,7 +94,11 @@ BENCHMARK(BM_SaldoPorPrefijoCuentaPorCuenta)->Arg(10'000)->Arg(100'000)->Unit(be
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The printed books measure their texts with fonts: a GUI application,
+    // on the offscreen platform unless another is chosen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     Schema::registerColumnTypes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -158,7 +158,7 @@ void McLibroMayor::SendToExcel()
     int fila = kPrimeraLinea;
     Money debitos, creditos;
     {
-        RowStream lineas(con, sqlLineas(), parametrosLineas());
+        RowStream lineas = con.Stream(sqlLineas(), parametrosLineas());
         while (lineas.next()) {
             const Money debito = lineas.money(QStringLiteral("Debito"));
             const Money credito = lineas.money(QStringLiteral("Credito"));

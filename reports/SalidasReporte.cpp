@@ -3,6 +3,9 @@
 #include "excel/McBalanG.h"
 #include "excel/McLibroMayor.h"
 #include "platform/forms/MessageBox.h"
+#include "reports/RprLibroDiario23.h"
+#include "reports/RprLibroMayor.h"
+#include "reports/rptIngresosGastos.h"
 #include "shell/ModConta.h"
 #include "statements/rptAuxiliares.h"
 #include "statements/rptBalanceGral.h"
@@ -73,16 +76,7 @@ void EstadoResultadoExcel(const QDate& primerDia, qint16 nivel)
 void OrigenDestinoFondosImpreso(const QString& textoPeriodo, const std::optional<QString>& fondo,
                                 const QDate& primerDia, const QDate& ultimoDia, bool mesEnProceso)
 {
-    // rptIngresosGastos r; r.setOrientation(PageOrientation::Portrait);
-    // if (fondo) r.SetupDataFondo(textoPeriodo, *fondo, primerDia, ultimoDia, mesEnProceso);
-    // else r.SetupData(textoPeriodo, primerDia, ultimoDia, mesEnProceso);
-    // r.Show();
-    Q_UNUSED(textoPeriodo);
-    Q_UNUSED(fondo);
-    Q_UNUSED(primerDia);
-    Q_UNUSED(ultimoDia);
-    Q_UNUSED(mesEnProceso);
-    noDisponible();
+    rptIngresosGastos::Muestra(textoPeriodo, fondo.value_or(QString()), primerDia, ultimoDia, mesEnProceso);
 }
 
 void RazonesFinancierasImpreso(const QDate& desde, const QDate& hasta, const QString& strPeriodo)
@@ -98,9 +92,8 @@ void RazonesFinancierasImpreso(const QDate& desde, const QDate& hasta, const QSt
 
 void LibroDiarioImpreso(const CamposReporte& campos)
 {
-    // The one journal book of the program run: RprLibroDiario23::instance().Muestra(campos);
-    Q_UNUSED(campos);
-    noDisponible();
+    RprLibroDiario23 libro;
+    libro.Muestra({campos.txtFechaDesde, campos.txtFechaHasta, {}});
 }
 
 void LibroDiarioExcel(const CamposReporte& campos, const QDate& desde, const QDate& hasta)
@@ -114,9 +107,8 @@ void LibroDiarioExcel(const CamposReporte& campos, const QDate& desde, const QDa
 
 void LibroMayorImpreso(const CamposReporte& campos)
 {
-    // The one general-ledger book of the program run: RprLibroMayor::instance().Muestra(campos);
-    Q_UNUSED(campos);
-    noDisponible();
+    RprLibroMayor libro;
+    libro.Muestra({campos.txtFechaDesde, campos.txtFechaHasta, campos.txtCuenta});
 }
 
 void LibroMayorExcel(const CamposReporte& campos, const QDate& desde, const QDate& hasta)

@@ -213,9 +213,8 @@ QVariant Connection::bindable(const QVariant& v) const
 }
 
 namespace {
-QSqlQuery runQuery(Connection& c, QSqlDatabase db, const QString& sql, const QVariantList& params)
+void runInto(QSqlQuery& q, Connection& c, const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!c.isSqlite())
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -228,7 +227,7 @@ QSqlQuery runQuery(Connection& c, QSqlDatabase db, const QString& sql, const QVa
     if (params.isEmpty()) {
         if (!q.exec(sql))
             fail(q.lastError());
-        return q;
+        return;
     }
     if (!q.prepare(sql))
         fail(q.lastError());
@@ -236,6 +235,12 @@ QSqlQuery runQuery(Connection& c, QSqlDatabase db, const QString& sql, const QVa
         q.addBindValue(c.bindable(p));
     if (!q.exec())
         fail(q.lastError());
+}
+
+QSqlQuery runQuery(Connection& c, QSqlDatabase db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    runInto(q, c, sql, params);
     return q;
 }
 } // namespace
@@ -251,6 +256,15 @@ Recordset Connection::Execute(const QString& sql, const QVariantList& params, in
     if (q.isSelect())
         rs.loadFrom(q, sql, params);
     return rs;
+}
+
+RowStream Connection::Stream(const QString& sql, const QVariantList& params)
+{
+    auto q = std::make_unique<QSqlQuery>(database());
+    runInto(*q, *this, sql, params);
+    if (!q->isSelect())
+        throw DbError(QStringLiteral("La instrucción no devuelve filas."));
+    return RowStream(std::move(q));
 }
 
 int Connection::ExecuteAction(const QString& sql, const QVariantList& params)

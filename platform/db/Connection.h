@@ -1,6 +1,7 @@
 #pragma once
 #include "DataSource.h"
 #include "DbError.h"
+#include "RowStream.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -36,6 +37,9 @@ public:
     int ExecuteAction(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Runs a query and reads its rows one at a time (see RowStream.h); the
+    // connection runs nothing else until the stream is closed or read out.
+    RowStream Stream(const QString& sql, const QVariantList& params = {});
 
     // On SQLite a transaction takes the write lock at its start and waits
     // for a busy database up to the connection time-out.

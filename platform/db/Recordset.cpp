@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include "Connection.h"
+#include "FieldValues.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -90,13 +91,10 @@ void Recordset::loadFrom(QSqlQuery& q, const QString& sql, const QVariantList& p
 {
     const QSqlRecord rec = q.record();
     fields_.clear();
-    QVector<bool> numeric, isDate, plain;
+    QVector<FieldValues::ColumnKind> kinds;
     for (int i = 0; i < rec.count(); ++i) {
         fields_ << rec.fieldName(i);
-        const int t = rec.field(i).metaType().id();
-        numeric << (t == QMetaType::Double);
-        isDate << DbColumnTypes::isDateColumn(rec.fieldName(i));
-        plain << DbColumnTypes::isPlainDecimalColumn(rec.fieldName(i));
+        kinds << FieldValues::kindOf(rec, i);
     }
     rows_.clear();
     nextId_ = 1;
@@ -104,33 +102,8 @@ void Recordset::loadFrom(QSqlQuery& q, const QString& sql, const QVariantList& p
     while (q.next()) {
         Row r;
         r.values.resize(n);
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
-            if (v.isNull()) continue;
-            const int t = v.metaType().id();
-            if (plain[i] && (t == QMetaType::Double || t == QMetaType::Float || (numeric[i] && t == QMetaType::QString)))
-                r.values[i] = v.toDouble();
-            else if (t == QMetaType::Double || t == QMetaType::Float) {
-                try {
-                    r.values[i] = QVariant::fromValue(Money::fromDouble(v.toDouble()));
-                } catch (const MoneyOverflow&) {
-                    throw DbError(QStringLiteral("El valor guardado en %1 no es una cantidad válida: %2")
-                                      .arg(fields_[i], v.toString()));
-                }
-            }
-            else if (numeric[i] && t == QMetaType::QString) {
-                // A stored amount that reads as no amount is an error, never 0.
-                const std::optional<Money> m = Money::parse(v.toString());
-                if (!m)
-                    throw DbError(QStringLiteral("El valor guardado en %1 no es una cantidad válida: %2")
-                                      .arg(fields_[i], v.toString()));
-                r.values[i] = QVariant::fromValue(*m);
-            }
-            else if (isDate[i] && t == QMetaType::QString)
-                r.values[i] = QDate::fromString(v.toString().left(10), Qt::ISODate);
-            else
-                r.values[i] = v;
-        }
+        for (int i = 0; i < n; ++i)
+            r.values[i] = FieldValues::fromDriver(q.value(i), kinds[i], fields_[i]);
         r.original = r.values;
         r.id = nextId_++;
         rows_.push_back(std::move(r));
@@ -397,65 +370,15 @@ QVariant Recordset::value(const QString& name) const
     return value(i);
 }
 
-bool Recordset::isNull(const QString& name) const
-{
-    const QVariant v = value(name);
-    return !v.isValid() || v.isNull();
-}
+bool Recordset::isNull(const QString& name) const { return FieldValues::isNull(value(name)); }
 
-QString Recordset::text(const QString& name) const
-{
-    const QVariant v = value(name);
-    if (!v.isValid() || v.isNull()) return QString();
-    if (v.metaType().id() == qMetaTypeId<Money>()) return v.value<Money>().toDecimalString();
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
-}
+QString Recordset::text(const QString& name) const { return FieldValues::text(value(name)); }
 
-Money Recordset::money(const QString& name) const
-{
-    const QVariant v = value(name);
-    if (!v.isValid() || v.isNull()) return Money();
-    const int t = v.metaType().id();
-    if (t == qMetaTypeId<Money>()) return v.value<Money>();
-    const QString notAnAmount = QStringLiteral("El valor de %1 no es una cantidad: %2").arg(name, v.toString());
-    if (t == QMetaType::Double || t == QMetaType::Float) {
-        try {
-            return Money::fromDouble(v.toDouble());
-        } catch (const MoneyOverflow&) {
-            throw DbError(notAnAmount);
-        }
-    }
-    if (t == QMetaType::QString || t == QMetaType::QByteArray) {
-        const auto m = Money::parse(v.toString());
-        if (!m) throw DbError(notAnAmount);
-        return *m;
-    }
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok) throw DbError(notAnAmount);
-    return Money::fromUnits(n);
-}
+Money Recordset::money(const QString& name) const { return FieldValues::money(value(name), name); }
 
-qint64 Recordset::integer(const QString& name) const
-{
-    const QVariant v = value(name);
-    if (!v.isValid() || v.isNull()) return 0;
-    if (v.metaType().id() == qMetaTypeId<Money>()) return v.value<Money>().units();
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok) throw DbError(QStringLiteral("El valor de %1 no es un número entero: %2").arg(name, v.toString()));
-    return n;
-}
+qint64 Recordset::integer(const QString& name) const { return FieldValues::integer(value(name), name); }
 
-QDate Recordset::date(const QString& name) const
-{
-    const QVariant v = value(name);
-    if (!v.isValid() || v.isNull()) return QDate();
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
+QDate Recordset::date(const QString& name) const { return FieldValues::date(value(name)); }
 
 RecordsetPtr Recordset::child(const QString& name) const
 {

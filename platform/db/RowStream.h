@@ -1,60 +1,68 @@
 #pragma once
+// The rows of a query read one at a time, forward only, so that a long
+// result (a book of every line of a year) never sits whole in memory:
+//
+//   RowStream filas = con.Stream("select ... where FechaPartida between ? and ?", {desde, hasta});
+//   while (filas.next())
+//       imprime(filas.date("FechaPartida"), filas.text("NumDocumento"), filas.money("Debito"));
+//
+// Fields are read by name without regard to case, as a recordset's are, and
+// give the same values (money exact, dates as dates). SQLite hands each row
+// over as it steps the statement; PostgreSQL sends the rows one at a time
+// (the driver's single-row mode), so memory stays flat on both engines.
+//
+// While a stream is open its connection runs nothing else: on PostgreSQL a
+// new statement on the connection would cut the stream short. Long reads
+// therefore stream on a connection of their own (ContaCon) and run their
+// look-ups on ConConta.
 #include "DbError.h"
-#include "Money.h"
-#include "Recordset.h"
+#include "FieldValues.h"
 
-#include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
+#include <QVector>
 #include <memory>
 
-class Connection;
 class QSqlQuery;
 
-// The rows of one query read one at a time, forward only, for work that
-// walks more rows than should be held in memory (a book of a whole year).
-// Only the current row is kept: SQLite steps its statement, PostgreSQL hands
-// the rows over one by one (the driver's single-row mode). Fields are read
-// by case-insensitive name with the conversions of Recordset: money exact,
-// dates as dates, NULL as 0, "" or an invalid date.
-//
-// While a stream is open no other statement may run on its connection: on
-// PostgreSQL that would discard the rows still to come, which next() then
-// reports as an error rather than as the end of the rows.
-//
-//     RowStream lineas(con, "select ... order by FechaPartida", {desde, hasta});
-//     while (lineas.next())
-//         total += lineas.money("Debito");
 class RowStream {
 public:
-    // Runs the query; errors (DbError) reach the caller.
-    RowStream(Connection& c, const QString& sql, const QVariantList& params = {});
+    RowStream();
     ~RowStream();
-    RowStream(const RowStream&) = delete;
-    RowStream& operator=(const RowStream&) = delete;
+    RowStream(RowStream&&) noexcept;
+    RowStream& operator=(RowStream&&) noexcept;
 
-    // Moves to the next row: false after the last one. A failure while the
-    // rows are read throws DbError, so a book never ends early in silence.
+    // Moves to the next row; false after the last one. A failing read
+    // throws DbError with the driver's description.
     bool next();
     // Rows read so far.
-    qint64 rowsRead() const { return read_; }
+    qint64 position() const { return read_; }
+    bool isOpen() const { return bool(query_); }
+    // Ends the read and frees the connection for other statements.
+    void close();
 
-    int fieldCount() const { return row_.fieldCount(); }
-    bool hasField(const QString& name) const { return row_.hasField(name); }
-    QVariant value(const QString& name) const { return current().value(name); }
-    bool isNull(const QString& name) const { return current().isNull(name); }
-    QString text(const QString& name) const { return current().text(name); }
-    Money money(const QString& name) const { return current().money(name); }
-    qint64 integer(const QString& name) const { return current().integer(name); }
-    QDate date(const QString& name) const { return current().date(name); }
+    int fieldCount() const { return int(fields_.size()); }
+    int fieldIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    // The current row's field; throws DbError when there is no such field
+    // or no current row.
+    QVariant value(const QString& name) const;
+    bool isNull(const QString& name) const { return FieldValues::isNull(value(name)); }
+    QString text(const QString& name) const { return FieldValues::text(value(name)); }
+    Money money(const QString& name) const { return FieldValues::money(value(name), name); }
+    qint64 integer(const QString& name) const { return FieldValues::integer(value(name), name); }
+    QDate date(const QString& name) const { return FieldValues::date(value(name)); }
 
 private:
-    const Recordset& current() const;
+    friend class Connection;
+    explicit RowStream(std::unique_ptr<QSqlQuery> query);
 
     std::unique_ptr<QSqlQuery> query_;
-    Recordset row_;   // one row: the current one, in Recordset's own types
-    QVector<bool> numeric_, isDate_, plain_;
-    qint64 read_ = 0;
+    QStringList fields_;
+    QHash<QString, int> index_;
+    QVector<FieldValues::ColumnKind> kinds_;
+    QVector<QVariant> row_;
     bool onRow_ = false;
+    qint64 read_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "PageLayoutReport.h"
 
+#include "PageSpool.h"
 #include "Paginator.h"
 #include "ReportPreview.h"
 #include "platform/db/DbError.h"
@@ -20,26 +21,31 @@ ReportControl& PageLayoutReport::control(const QString& name)
     return *c;
 }
 
-std::optional<PrintedDocument> PageLayoutReport::run()
+bool PageLayoutReport::runInto(PageSink* sink, const Progress& progress, PrintedDocument* out)
 {
     cancelled_ = false;
     ReportStart();
     if (cancelled_)
-        return std::nullopt;
+        return false;
 
     // Every field shows the text the book's code gave it.
     auto ownText = [](const ReportControl& c) { return c.text(); };
-    Paginator pages(layout_, printDate_.isValid() ? printDate_ : QDate::currentDate(), ownText);
+    Paginator pages(layout_, printDate_.isValid() ? printDate_ : QDate::currentDate(), ownText, sink);
     pages.start(ownText);
     const ReportSection* detail = layout_.detailSection();
+    int lines = 0;
     for (int n = 0;; ++n) {
         if (n >= kMaxDetails)
             throw DbError(QStringLiteral("El reporte no terminó de formatear su detalle."));
         again_ = false;
         skip_ = false;
         DetailFormat();
-        if (detail && !skip_)
+        if (detail && !skip_) {
             pages.place(*detail, ownText);
+            ++lines;
+            if (progress && !progress(lines, pages.currentPage()))
+                return false;
+        }
         if (!again_)
             break;
     }
@@ -47,14 +53,36 @@ std::optional<PrintedDocument> PageLayoutReport::run()
     if (const ReportSection* f = layout_.reportFooterSection(); f && !f->isEmpty())
         pages.place(*f, ownText);
     PrintedDocument doc = pages.finish();
+    if (out)
+        *out = std::move(doc);
     ReportEnd();
+    return true;
+}
+
+std::optional<PrintedDocument> PageLayoutReport::run(const Progress& progress)
+{
+    PrintedDocument doc;
+    if (!runInto(nullptr, progress, &doc))
+        return std::nullopt;
     return doc;
 }
 
-ReportPreview* PageLayoutReport::Show()
+std::shared_ptr<PageSpool> PageLayoutReport::runToSpool(const Progress& progress)
 {
-    std::optional<PrintedDocument> doc = run();
-    if (!doc)
+    // The page size is known only once the start has set the orientation,
+    // so the spool takes it from the pages themselves: the layout's size at
+    // the end of the run.
+    auto spool = std::make_shared<PageSpool>(layout_.title, layout_.pageSize());
+    if (!runInto(spool.get(), progress, nullptr))
         return nullptr;
-    return ReportPreview::open(*doc);
+    spool->setPageSize(layout_.pageSize());
+    return spool;
+}
+
+ReportPreview* PageLayoutReport::Show(const Progress& progress)
+{
+    std::shared_ptr<PageSpool> spool = runToSpool(progress);
+    if (!spool)
+        return nullptr;
+    return ReportPreview::open(std::shared_ptr<const PageSource>(std::move(spool)));
 }

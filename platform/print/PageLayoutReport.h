@@ -12,12 +12,21 @@
 // Texts, visibility and orientation stay as the last run left them; one book
 // object serves every request, each run starting from the book's own reset
 // in ReportStart.
+//
+// A book of any length is laid out into a page spool (runToSpool, Show):
+// each finished page goes to a temporary file, so memory stays flat in the
+// number of lines. A progress callback hears of every detail laid out and
+// may stop the run; a stopped run shows nothing and leaves no spool.
 #include "PrintedDocument.h"
 #include "ReportLayout.h"
 
 #include <QDate>
+#include <functional>
+#include <memory>
 #include <optional>
 
+class PageSink;
+class PageSpool;
 class ReportPreview;
 
 class PageLayoutReport {
@@ -34,12 +43,20 @@ public:
     PageOrientation orientation() const { return layout_.orientation; }
     void setPrintDate(const QDate& d) { printDate_ = d; }
 
-    // Runs the events and lays out the pages; nullopt when the report start
-    // cancelled the run.
-    std::optional<PrintedDocument> run();
-    // Runs the book and opens a new preview of it; nullptr, with nothing
-    // shown, when the run was cancelled.
-    ReportPreview* Show();
+    // Told after each detail laid out: the details laid out so far and the
+    // page being filled. Answering false stops the run.
+    using Progress = std::function<bool(int lines, int page)>;
+
+    // Runs the events and lays out the pages in memory; nullopt when the
+    // report start cancelled the run or the progress stopped it.
+    std::optional<PrintedDocument> run(const Progress& progress = {});
+    // The same into a page spool; nullptr when cancelled or stopped (the
+    // spool file is then gone already). Errors of the book's events, and a
+    // spool that cannot be written, throw DbError.
+    std::shared_ptr<PageSpool> runToSpool(const Progress& progress = {});
+    // Runs the book into a spool and opens a new preview of it; nullptr,
+    // with nothing shown, when the run was cancelled or stopped.
+    ReportPreview* Show(const Progress& progress = {});
 
     const ReportLayout& layoutDeclared() const { return layout_; }
 
@@ -59,6 +76,10 @@ protected:
     void skipDetail() { skip_ = true; }
 
 private:
+    // Lays the run out into the sink (or into the document returned);
+    // false when cancelled or stopped.
+    bool runInto(PageSink* sink, const Progress& progress, PrintedDocument* doc);
+
     ReportLayout layout_;
     QDate printDate_;
     bool cancelled_ = false;

@@ -1,9 +1,10 @@
 #include "Paginator.h"
 
+#include "PageSource.h"
 #include "ReportText.h"
 
-Paginator::Paginator(const ReportLayout& layout, const QDate& printDate, TextOf pageText)
-    : layout_(layout), printDate_(printDate), pageText_(std::move(pageText))
+Paginator::Paginator(const ReportLayout& layout, const QDate& printDate, TextOf pageText, PageSink* sink)
+    : layout_(layout), printDate_(printDate), pageText_(std::move(pageText)), sink_(sink)
 {
     doc_.title = layout.title;
     doc_.pageSize = layout.pageSize();
@@ -28,15 +29,18 @@ Paginator::Materialised Paginator::materialise(const ReportSection& s, const Tex
             t.growth = std::max(0, t.fitted.height - c.place().height());
         maxGrowth = std::max(maxGrowth, t.growth);
     }
+    m.items.reserve(int(s.controls().size()));
     i = 0;
     for (const ReportControl& c : s.controls()) {
         // What lies below a control that grew moves down with it.
         int shift = 0;
-        int j = 0;
-        for (const ReportControl& above : s.controls()) {
-            const Text& a = texts[j++];
-            if (a.growth > 0 && above.place().y() + above.place().height() <= c.place().y())
-                shift = std::max(shift, a.growth);
+        if (maxGrowth > 0) {
+            int j = 0;
+            for (const ReportControl& above : s.controls()) {
+                const Text& a = texts[j++];
+                if (a.growth > 0 && above.place().y() + above.place().height() <= c.place().y())
+                    shift = std::max(shift, a.growth);
+            }
         }
         const Text& t = texts[i++];
         PrintedItem item;
@@ -56,26 +60,29 @@ Paginator::Materialised Paginator::materialise(const ReportSection& s, const Tex
             item.rect.setHeight(c.place().height() + t.growth);
             break;
         }
-        m.items << item;
+        m.items << std::move(item);
     }
     m.height = s.height() + maxGrowth;
     return m;
 }
 
-void Paginator::put(const ReportSection& s, const TextOf& textOf, int top)
+void Paginator::put(const ReportSection& s, Materialised m, int top)
 {
-    const Materialised m = materialise(s, textOf, currentPage());
-    PrintedPage& page = doc_.pages.last();
     int index = 0;
-    for (PrintedItem item : m.items) {
+    for (PrintedItem& item : m.items) {
         item.rect.translate(0, top);
         const ReportControl& c = s.controls()[index++];
         if (c.kind() == ControlKind::Label && c.text().contains(QLatin1String("%P")))
-            deferred_ << Deferred{int(doc_.pages.size()) - 1, int(page.items.size()), c.text(), c.place().width(),
-                                  item.rect.height()};
-        page.items << item;
+            page_.pendingCounts << PrintedPage::PendingCount{int(page_.items.size()), c.text(), c.place().width(),
+                                                             item.rect.height(), printDate_};
+        page_.items << std::move(item);
     }
     y_ = top + m.height;
+}
+
+void Paginator::put(const ReportSection& s, const TextOf& textOf, int top)
+{
+    put(s, materialise(s, textOf, currentPage()), top);
 }
 
 int Paginator::bodyBottom() const
@@ -88,9 +95,8 @@ int Paginator::bodyBottom() const
 
 void Paginator::openPage()
 {
-    PrintedPage p;
-    p.number = int(doc_.pages.size()) + 1;
-    doc_.pages << p;
+    page_ = PrintedPage();
+    page_.number = ++pages_;
     y_ = layout_.margins.top();
     bodyOnPage_ = false;
     breakPending_ = false;
@@ -102,13 +108,17 @@ void Paginator::closePage()
 {
     if (const ReportSection* f = layout_.pageFooterSection(); f && f->isVisible())
         put(*f, pageText_, bodyBottom());
+    if (sink_)
+        sink_->addPage(std::move(page_));
+    else
+        doc_.pages << std::move(page_);
+    page_ = PrintedPage();
 }
 
 void Paginator::start(const TextOf& reportHeaderText)
 {
-    PrintedPage p;
-    p.number = 1;
-    doc_.pages << p;
+    page_ = PrintedPage();
+    page_.number = pages_ = 1;
     y_ = layout_.margins.top();
     const ReportSection* rh = layout_.reportHeaderSection();
     const bool header = rh && rh->isVisible() && !rh->isEmpty();
@@ -129,12 +139,14 @@ void Paginator::place(const ReportSection& s, const TextOf& textOf)
         closePage();
         openPage();
     }
-    const int height = materialise(s, textOf, currentPage()).height;
-    if (bodyOnPage_ && y_ + height > bodyBottom()) {
+    Materialised m = materialise(s, textOf, currentPage());
+    if (bodyOnPage_ && y_ + m.height > bodyBottom()) {
         closePage();
         openPage();
+        // Only the page codes of its labels change on the new page.
+        m = materialise(s, textOf, currentPage());
     }
-    put(s, textOf, y_);
+    put(s, std::move(m), y_);
     bodyOnPage_ = true;
     breakPending_ = s.pageBreak() == PageBreak::After || s.pageBreak() == PageBreak::BeforeAndAfter;
 }
@@ -142,13 +154,8 @@ void Paginator::place(const ReportSection& s, const TextOf& textOf)
 PrintedDocument Paginator::finish()
 {
     closePage();
-    const int pages = doc_.pageCount();
-    for (const Deferred& d : deferred_) {
-        PrintedItem& item = doc_.pages[d.page].items[d.item];
-        const QString text = ReportText::expandCodes(d.caption, printDate_, d.page + 1, pages);
-        const ReportText::Fitted f = ReportText::fit(text, item.font, d.width, d.height, false);
-        item.text = f.lines.join('\n');
-        item.clipped = f.clipped;
-    }
-    return doc_;
+    if (!sink_)
+        for (PrintedPage& p : doc_.pages)
+            p.fillPageCount(pages_);
+    return std::move(doc_);
 }

@@ -4,6 +4,7 @@
 // paint from it, and tests read it without painting.
 #include "ReportLayout.h"
 
+#include <QDate>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -27,6 +28,19 @@ struct PrintedItem {
 struct PrintedPage {
     int number = 0;     // 1-based
     QVector<PrintedItem> items;
+
+    // Captions that print the page count (%P): their text is known only
+    // once the last page is laid out. The paginator fills them for a
+    // document kept in memory; a spooled page is filled when read back.
+    struct PendingCount {
+        int item = 0;       // index into items
+        QString caption;
+        int width = 0;
+        int height = 0;
+        QDate printDate;
+    };
+    QVector<PendingCount> pendingCounts;
+    void fillPageCount(int pageCount);
 
     // The first item of that control on the page; nullptr when none.
     const PrintedItem* find(const QString& name) const;

@@ -1,6 +1,8 @@
 #include "ReportPreview.h"
 
+#include "PageSource.h"
 #include "ReportRender.h"
+#include "platform/db/DbError.h"
 #include "platform/forms/WindowRegistry.h"
 #include "platform/forms/MessageBox.h"
 
@@ -89,7 +91,12 @@ void ReportPreview::setFileChooser(FileChooser chooser) { chooserStore() = std::
 
 ReportPreview* ReportPreview::open(PrintedDocument doc)
 {
-    auto* w = new ReportPreview(std::move(doc));
+    return open(std::make_shared<DocumentPages>(std::move(doc)));
+}
+
+ReportPreview* ReportPreview::open(std::shared_ptr<const PageSource> pages)
+{
+    auto* w = new ReportPreview(std::move(pages));
     if (hostStore())
         hostStore()(w);
     else
@@ -97,12 +104,36 @@ ReportPreview* ReportPreview::open(PrintedDocument doc)
     return w;
 }
 
-ReportPreview::ReportPreview(PrintedDocument doc, QWidget* parent) : QWidget(parent), doc_(std::move(doc))
+ReportPreview::ReportPreview(PrintedDocument doc, QWidget* parent)
+    : ReportPreview(std::make_shared<DocumentPages>(std::move(doc)), parent)
 {
+}
+
+ReportPreview::ReportPreview(std::shared_ptr<const PageSource> pages, QWidget* parent)
+    : QWidget(parent), pages_(std::move(pages))
+{
+    build();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::pageCount() const { return pages_->pageCount(); }
+
+const PrintedDocument& ReportPreview::document() const
+{
+    if (const auto* memory = dynamic_cast<const DocumentPages*>(pages_.get()))
+        return memory->document();
+    if (!whole_)
+        whole_ = readAllPages(*pages_);
+    return *whole_;
+}
+
+void ReportPreview::build()
+{
+    const QString title = pages_->title();
     setObjectName(QStringLiteral("ReportPreview"));
     setProperty("closeBox", true);
-    setWindowTitle(doc_.title.isEmpty() ? QStringLiteral("Vista preliminar")
-                                        : QStringLiteral("Vista preliminar - %1").arg(doc_.title));
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Vista preliminar") : QStringLiteral("Vista preliminar - %1").arg(title));
 
     auto button = [this](const QString& name, const QString& text, const QString& tip) {
         auto* b = new QPushButton(text, this);
@@ -176,7 +207,7 @@ QImage ReportPreview::shownImage() const { return image_; }
 
 void ReportPreview::showPage(int number)
 {
-    const int count = std::max(1, doc_.pageCount());
+    const int count = std::max(1, pageCount());
     page_ = std::clamp(number, 1, count) - 1;
     render();
 }
@@ -196,10 +227,18 @@ void ReportPreview::render()
 {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const double dpi = s ? s->logicalDotsPerInch() : 96.0;
-    image_ = ReportRender::pageImage(doc_, page_, dpi * zoom_);
+    const int count = pageCount();
+    PrintedPage page;
+    if (page_ < count) {
+        try {
+            page = pages_->page(page_);
+        } catch (const DbError& e) {
+            MsgBox(e.description(), MsgButtons::OK, MsgIcon::Exclamation);
+        }
+    }
+    image_ = ReportRender::pageImage(page, pages_->pageSize(), dpi * zoom_);
     pageView_->setPixmap(QPixmap::fromImage(image_));
     pageView_->resize(image_.size());
-    const int count = doc_.pageCount();
     lblPagina_->setText(QStringLiteral("Página %1 de %2").arg(count ? page_ + 1 : 0).arg(count));
     first_->setEnabled(page_ > 0);
     previous_->setEnabled(page_ > 0);
@@ -219,17 +258,22 @@ void ReportPreview::printReport()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
-    dialog.setMinMax(1, std::max(1, doc_.pageCount()));
+    dialog.setMinMax(1, std::max(1, pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!ReportRender::print(doc_, printer))
-        MsgBox(QStringLiteral("No se pudo imprimir el reporte: la impresora no respondió."), MsgButtons::OK,
+    try {
+        if (!ReportRender::print(*pages_, printer))
+            MsgBox(QStringLiteral("No se pudo imprimir el reporte: la impresora no respondió."), MsgButtons::OK,
+                   MsgIcon::Exclamation);
+    } catch (const DbError& e) {
+        MsgBox(QStringLiteral("No se pudo imprimir el reporte: %1").arg(e.description()), MsgButtons::OK,
                MsgIcon::Exclamation);
+    }
 }
 
 void ReportPreview::exportPdf()
 {
-    QString name = doc_.title.isEmpty() ? QStringLiteral("Reporte") : doc_.title;
+    QString name = pages_->title().isEmpty() ? QStringLiteral("Reporte") : pages_->title();
     for (QChar& c : name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c))
             c = '_';
@@ -248,7 +292,7 @@ void ReportPreview::exportPdf()
 bool ReportPreview::exportPdfTo(const QString& path)
 {
     QString error;
-    if (ReportRender::writePdf(doc_, path, &error))
+    if (ReportRender::writePdf(*pages_, path, &error))
         return true;
     MsgBox(error, MsgButtons::OK, MsgIcon::Exclamation);
     return false;

@@ -1,6 +1,8 @@
 #include "ReportRender.h"
 
+#include "PageSource.h"
 #include "ReportText.h"
+#include "platform/db/DbError.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,16 +30,16 @@ Qt::Alignment qtAlign(ReportAlign a)
     return Qt::AlignLeft;
 }
 
-QPageLayout pageLayoutOf(const PrintedDocument& doc)
+QPageLayout pageLayoutOf(const PageSource& doc)
 {
-    const QSize s = doc.pageSize;
+    const QSize s = doc.pageSize();
     const bool landscape = s.width() > s.height();
     const QSizeF portraitInches(std::min(s.width(), s.height()) / 1440.0, std::max(s.width(), s.height()) / 1440.0);
     return QPageLayout(QPageSize(portraitInches, QPageSize::Inch), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
 }
 
-void paintPages(QPainter& p, const PrintedDocument& doc, int from, int to, const std::function<bool()>& newPage)
+void paintPages(QPainter& p, const PageSource& doc, int from, int to, const std::function<bool()>& newPage)
 {
     const QPaintDevice* device = p.device();
     const double sx = device->logicalDpiX() / 1440.0;
@@ -47,7 +49,7 @@ void paintPages(QPainter& p, const PrintedDocument& doc, int from, int to, const
             return;
         p.save();
         p.scale(sx, sy);
-        paintPage(p, doc.pages[i]);
+        paintPage(p, doc.page(i));
         p.restore();
     }
 }
@@ -94,21 +96,26 @@ void paintPage(QPainter& p, const PrintedPage& page)
     p.restore();
 }
 
-QImage pageImage(const PrintedDocument& doc, int pageIndex, double pixelsPerInch)
+QImage pageImage(const PrintedPage& page, QSize pageSize, double pixelsPerInch)
 {
     const double scale = pixelsPerInch / 1440.0;
-    QImage image(std::max(1, int(doc.pageSize.width() * scale)), std::max(1, int(doc.pageSize.height() * scale)),
+    QImage image(std::max(1, int(pageSize.width() * scale)), std::max(1, int(pageSize.height() * scale)),
                  QImage::Format_RGB32);
     image.fill(Qt::white);
-    if (pageIndex < 0 || pageIndex >= doc.pageCount())
-        return image;
     QPainter p(&image);
     p.scale(scale, scale);
-    paintPage(p, doc.pages[pageIndex]);
+    paintPage(p, page);
     return image;
 }
 
-bool writePdf(const PrintedDocument& doc, const QString& path, QString* error)
+QImage pageImage(const PrintedDocument& doc, int pageIndex, double pixelsPerInch)
+{
+    if (pageIndex < 0 || pageIndex >= doc.pageCount())
+        return pageImage(PrintedPage(), doc.pageSize, pixelsPerInch);
+    return pageImage(doc.pages[pageIndex], doc.pageSize, pixelsPerInch);
+}
+
+bool writePdf(const PageSource& doc, const QString& path, QString* error)
 {
     auto fail = [&](const QString& reason) {
         if (error)
@@ -122,17 +129,29 @@ bool writePdf(const PrintedDocument& doc, const QString& path, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(file.errorString());
-    {
+    try {
         QPdfWriter writer(&file);
         writer.setResolution(1440);
-        writer.setTitle(doc.title);
+        writer.setTitle(doc.title());
         writer.setCreator(QStringLiteral("VELKO"));
         writer.setPageLayout(pageLayoutOf(doc));
         QPainter p;
         if (!p.begin(&writer))
             return fail(QStringLiteral("no se pudo iniciar el documento"));
-        paintPages(p, doc, 0, doc.pageCount() - 1, [&] { return writer.newPage(); });
+        try {
+            paintPages(p, doc, 0, doc.pageCount() - 1, [&] { return writer.newPage(); });
+        } catch (...) {
+            p.end();
+            throw;
+        }
         p.end();
+    } catch (const DbError& e) {
+        // Half a document is no document: the file goes.
+        file.close();
+        file.remove();
+        if (error)
+            *error = e.description();
+        return false;
     }
     file.close();
     if (file.error() != QFileDevice::NoError)
@@ -140,13 +159,18 @@ bool writePdf(const PrintedDocument& doc, const QString& path, QString* error)
     return true;
 }
 
-bool print(const PrintedDocument& doc, QPrinter& printer)
+bool writePdf(const PrintedDocument& doc, const QString& path, QString* error)
+{
+    return writePdf(DocumentRef(doc), path, error);
+}
+
+bool print(const PageSource& doc, QPrinter& printer)
 {
     if (doc.pageCount() == 0)
         return true;
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutOf(doc));
-    printer.setDocName(doc.title);
+    printer.setDocName(doc.title());
     int from = 0, to = doc.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = std::clamp(printer.fromPage() - 1, 0, to);
@@ -155,9 +179,16 @@ bool print(const PrintedDocument& doc, QPrinter& printer)
     QPainter p;
     if (!p.begin(&printer))
         return false;
-    paintPages(p, doc, from, to, [&] { return printer.newPage(); });
+    try {
+        paintPages(p, doc, from, to, [&] { return printer.newPage(); });
+    } catch (...) {
+        p.end();
+        throw;
+    }
     p.end();
     return true;
 }
+
+bool print(const PrintedDocument& doc, QPrinter& printer) { return print(DocumentRef(doc), printer); }
 
 } // namespace ReportRender

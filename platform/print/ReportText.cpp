@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace ReportText {
 
@@ -93,7 +95,7 @@ namespace {
 // typed (some captions space their words apart with runs of blanks).
 void wrapParagraph(const QString& text, const QFontMetricsF& fm, int width, QStringList& out)
 {
-    if (fm.horizontalAdvance(text) <= width || width <= 0) {
+    if (text.isEmpty() || width <= 0 || fm.horizontalAdvance(text) <= width) {
         out << text;
         return;
     }
@@ -175,20 +177,75 @@ QFont qfont(const ReportFont& f)
     return font;
 }
 
+namespace {
+
+// A report measures every text of every line with a handful of fonts: each
+// is made once, with its metrics.
+struct Measure {
+    QFont font;
+    QFontMetricsF metrics;
+    int lineHeight;
+    explicit Measure(const QFont& f) : font(f), metrics(f), lineHeight(int(std::ceil(metrics.height()))) {}
+
+    // Whether the text is surely narrower than the width, from the
+    // advances of its characters one by one (kerning is off and ligatures
+    // only narrow a text): most texts of a report line, numbers and short
+    // names, are settled without shaping them. Latin characters only; any
+    // other text, or one near the width, is measured whole.
+    bool surelyFits(const QString& text, int width) const
+    {
+        qreal sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= kLatin)
+                return false;
+            if (advances_[u] < 0)
+                advances_[u] = metrics.horizontalAdvance(c);
+            sum += advances_[u];
+        }
+        return sum + 1 < width;
+    }
+
+private:
+    static constexpr char16_t kLatin = 0x250;
+    mutable std::array<qreal, kLatin> advances_ = [] {
+        std::array<qreal, kLatin> a;
+        a.fill(-1);
+        return a;
+    }();
+};
+
+const Measure& measureOf(const ReportFont& font)
+{
+    static QHash<QString, std::shared_ptr<const Measure>> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.size).arg(font.bold).arg(font.italic);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, std::make_shared<const Measure>(qfont(font)));
+    return **it;
+}
+
+} // namespace
+
 Fitted fit(const QString& text, const ReportFont& font, int width, int height, bool canGrow)
 {
     Fitted r;
-    const QFont qf = qfont(font);
-    const QFontMetricsF fm(qf);
-    const int lineHeight = int(std::ceil(fm.height()));
+    const Measure& m = measureOf(font);
+    const QFont& qf = m.font;
+    const QFontMetricsF& fm = m.metrics;
+    const int lineHeight = m.lineHeight;
     // The designs were measured on screen, where hinted glyphs run a little
     // narrower than the printed outlines: a text a hair wider than its
     // control was whole in the design and stays whole here, running over
     // the edge by at most a quarter of its font's size.
     const int room = width + qf.pixelSize() / 4;
     QStringList lines;
-    for (const QString& paragraph : text.split('\n'))
-        wrapParagraph(paragraph, fm, room, lines);
+    if (!text.contains('\n') && m.surelyFits(text, room)) {
+        lines << text;
+    } else {
+        for (const QString& paragraph : text.split('\n'))
+            wrapParagraph(paragraph, fm, room, lines);
+    }
     const int fitting = std::max(1, lineHeight > 0 ? height / lineHeight : 1);
     if (!canGrow && lines.size() > fitting) {
         lines = lines.mid(0, fitting);

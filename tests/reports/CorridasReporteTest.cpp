@@ -137,8 +137,8 @@ TEST_F(CorridasReporteDb, EachKindOpensItsPrintedReportOrItsWorkbookByTheOutputM
     const Caso casos[] = {
         {1, todos, false, true, false},  {2, marzo, true, true, false},   {3, marzo, true, true, false},
         {5, activos, true, true, false}, {6, nivel, false, true, false},  {7, nivel, false, true, true},
-        {8, nivel, false, true, false}, {9, nivel, true, false, false},  {10, activos, true, true, false},
-        {11, marzo, true, true, false}, {40, marzo, false, false, false}, {41, marzo, false, false, true},
+        {8, nivel, false, true, false}, {9, nivel, true, true, false},  {10, activos, true, true, false},
+        {11, marzo, true, true, false}, {40, marzo, false, true, false}, {41, marzo, false, true, true},
     };
     QTemporaryDir dir;
     sheet::ScopedHandOverRecorder entregas(dir.path());
@@ -232,7 +232,7 @@ TEST_F(CorridasReporteDb, PeriodBoundsAcceptTheMonthInProcessAndRefuseAStartInMi
         {8, QStringLiteral("No existen datos para períodos anteriores al inicio del sistema..!"),
          QStringLiteral("Aún no existen datos para el período solicitado...!"), ""},
         {9, "Fecha solicitada es anterior al inicio del sistema.", "Fecha solicitada es posterior al mes en proceso.",
-         kNoDisponible},
+         ""},
     };
     for (const Caso& c : casos) {
         pide(c.kind);

@@ -1,91 +1,120 @@
-// The forward-only row stream: the rows of a query one at a time, in its
-// order, read as a recordset reads them; failures never look like the end.
 #include "DbFixture.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/db/RowStream.h"
 
-class RowStreamDb : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        const struct {
-            int key;
-            QVariant numero;
-            const char* documento;
-            QDate fecha;
-            const char* descripcion;
-        } partidas[] = {
-            {1, 15, "10", QDate(2024, 3, 5), "Pago de luz"},
-            {2, QVariant(), "9", QDate(2024, 3, 5), nullptr},
-            {3, 16, nullptr, QDate(2024, 1, 1), "Apertura"},
-        };
-        for (const auto& p : partidas)
-            con().ExecuteAction(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
-                                               "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"),
-                                {p.key, p.numero, p.documento ? QVariant(p.documento) : QVariant(), p.fecha,
-                                 p.descripcion ? QVariant(QString::fromUtf8(p.descripcion)) : QVariant()});
-        const struct {
-            int key;
-            const char* cuenta;
-            const char* debito;
-            const char* credito;
-        } lineas[] = {{1, "1101", "1234567.89", "0"}, {1, "2101", "0", "1234567.89"}, {2, "1101", "0.05", "0"},
-                      {3, "1101", "-10.10", "0"}};
-        for (const auto& l : lineas)
-            con().ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
-                                               "VALUES (?, ?, ?, ?)"),
-                                {l.key, l.cuenta, QVariant::fromValue(*Money::parse(l.debito)),
-                                 QVariant::fromValue(*Money::parse(l.credito))});
-    }
+#include <QFile>
 
-    const QString lines = QStringLiteral(
-        "SELECT P.NumPartida, P.NumDocumento, P.DescripcionPartida, P.FechaPartida, T.Debito, T.Credito, "
-        "T.Debito - T.Credito AS Saldo FROM Partida P INNER JOIN Transaccion T ON T.PartSequencial = P.PartSequencial "
-        "WHERE substr(T.CtaContable, 1, ?) = ? ORDER BY P.FechaPartida, P.NumDocumento, P.PartSequencial");
-};
+class RowStreamDb : public DbTest {};
 
-TEST_F(RowStreamDb, GivesTheRowsInOrderAsARecordsetReadsThem)
+namespace {
+
+long memoriaKb(const char* campo)
 {
-    Recordset all = con().Execute(lines, {2, "11"});
-    ASSERT_EQ(all.RecordCount(), 3);
-    RowStream stream(con(), lines, {2, "11"});
-    EXPECT_THROW(stream.text("NumDocumento"), DbError);   // no row yet
-    for (; !all.isEOF(); all.MoveNext()) {
-        ASSERT_TRUE(stream.next());
-        for (const char* f : {"NumPartida", "NumDocumento", "DescripcionPartida"}) {
-            EXPECT_EQ(stream.text(f), all.text(f)) << f;
-            EXPECT_EQ(stream.isNull(f), all.isNull(f)) << f;
-        }
-        EXPECT_EQ(stream.integer("numpartida"), all.integer("NumPartida"));
-        EXPECT_EQ(stream.date("FechaPartida"), all.date("FechaPartida"));
-        for (const char* f : {"Debito", "Credito", "Saldo"})
-            EXPECT_EQ(stream.money(f), all.money(f)) << f;
-    }
-    EXPECT_FALSE(stream.next());
-    EXPECT_FALSE(stream.next());
-    EXPECT_EQ(stream.rowsRead(), 3);
-    EXPECT_THROW(stream.money("Debito"), DbError);   // past the end
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith(campo))
+            return linea.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 
-    // Document "10" before "9" (text order); the unnumbered entry reads 0.
-    RowStream again(con(), lines, {2, "11"});
-    ASSERT_TRUE(again.next());
-    EXPECT_EQ(again.date("FechaPartida"), QDate(2024, 1, 1));
-    EXPECT_TRUE(again.isNull("NumDocumento"));
-    EXPECT_EQ(again.money("Saldo"), *Money::parse("-10.10"));
-    ASSERT_TRUE(again.next());
-    EXPECT_EQ(again.text("NumDocumento"), "10");
-    ASSERT_TRUE(again.next());
-    EXPECT_EQ(again.text("NumDocumento"), "9");
-    EXPECT_EQ(again.integer("NumPartida"), 0);
-    EXPECT_TRUE(again.isNull("DescripcionPartida"));
+// The peak of the process's memory while `work` runs, above what it held
+// before, in kB (-1 where the peak cannot be reset).
+template <class F> long picoDurante(F work)
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (!f.open(QIODevice::WriteOnly) || f.write("5") != 1)
+        return -1;
+    f.close();
+    const long antes = memoriaKb("VmRSS:");
+    work();
+    return memoriaKb("VmHWM:") - antes;
+}
+
+} // namespace
+
+TEST_F(RowStreamDb, RowsReadOneAtATimeGiveWhatARecordsetGives)
+{
+    con().ExecuteAction("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, FechaPartida) "
+                        "VALUES (1, 7, 'PD', 'A-1', ?), (2, NULL, 'PI', NULL, ?)",
+                        {QDate(2026, 3, 31), QDate(2026, 1, 1)});
+    con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES "
+                        "(1, '1101', ?, 0), (2, '41', 0, ?)",
+                        {QVariant::fromValue(*Money::parse("1234567.8901")), QVariant::fromValue(*Money::parse("0.10"))});
+    const QString sql = "SELECT P.NumPartida, P.NumDocumento, P.FechaPartida, T.Debito - T.Credito AS Saldo, T.CtaContable "
+                        "FROM Partida P INNER JOIN Transaccion T ON P.PartSequencial = T.PartSequencial "
+                        "WHERE P.FechaPartida >= ? ORDER BY P.PartSequencial";
+    const QVariantList params = {QDate(2025, 12, 31)};
+    Recordset rs = con().Execute(sql, params);
+    RowStream filas = con().Stream(sql, params);
+    EXPECT_TRUE(filas.hasField("numpartida"));
+    int n = 0;
+    while (filas.next()) {
+        ASSERT_FALSE(rs.isEOF());
+        for (const char* campo : {"NumPartida", "NumDocumento", "FechaPartida", "Saldo", "CtaContable"}) {
+            EXPECT_EQ(filas.text(campo), rs.text(campo)) << campo;
+            EXPECT_EQ(filas.isNull(campo), rs.isNull(campo)) << campo;
+        }
+        EXPECT_EQ(filas.money("saldo"), rs.money("Saldo"));
+        EXPECT_EQ(filas.date("FECHAPARTIDA"), rs.date("FechaPartida"));
+        EXPECT_EQ(filas.integer("NumPartida"), rs.integer("NumPartida"));
+        rs.MoveNext();
+        ++n;
+    }
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(filas.position(), 2);
+    EXPECT_FALSE(filas.isOpen());
+    EXPECT_FALSE(filas.next());
+    EXPECT_THROW(filas.value("Saldo"), DbError) << "no current row after the last";
+
+    RowStream otra = con().Stream(sql, params);
+    ASSERT_TRUE(otra.next());
+    EXPECT_THROW(otra.value("NoExiste"), DbError);
+    otra.close();
+    // A closed stream leaves the connection free at once.
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Partida").toInt(), 2);
+    EXPECT_THROW(con().Stream("SELECT * FROM NoHayTabla"), DbError);
+    EXPECT_THROW(con().Stream("DELETE FROM Partida WHERE PartSequencial = ?", {99}), DbError);
+}
+
+TEST_F(RowStreamDb, MemoryStaysFlatHoweverManyRowsAreRead)
+{
+    const int n = 300000;
+    con().ExecuteAction(QStringLiteral(
+                            "INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                            "SELECT i, '11010203040506070809', CAST(? AS NUMERIC(19,4)), 0 FROM k"),
+                        {n, QVariant::fromValue(*Money::parse("10.25"))});
+    const QString sql = "SELECT PartSequencial, CtaContable, Debito, Credito FROM Transaccion ORDER BY PartSequencial";
+    Money total;
+    int filas = 0;
+    const long flujo = picoDurante([&] {
+        RowStream s = con().Stream(sql);
+        while (s.next()) {
+            total += s.money("Debito");
+            ++filas;
+        }
+    });
+    if (flujo < 0)
+        GTEST_SKIP() << "the peak memory cannot be reset here";
+    EXPECT_EQ(filas, n);
+    EXPECT_EQ(total, Money::fromRaw(qint64(n) * 102500));
+    const long entero = picoDurante([&] {
+        Recordset rs = con().Execute(sql);
+        EXPECT_EQ(rs.RecordCount(), n);
+    });
+    // The whole result held at once takes tens of megabytes; read a row at
+    // a time it takes next to nothing, on both engines.
+    EXPECT_GT(entero, 20 * 1024);
+    EXPECT_LT(flujo * 10, entero) << "stream " << flujo << " kB, recordset " << entero << " kB";
 }
 
 TEST_F(RowStreamDb, AFailureIsNeverTheEndOfTheRows)
 {
-    EXPECT_THROW(RowStream(con(), QStringLiteral("SELECT NoSuchColumn FROM Partida")), DbError);
-    EXPECT_THROW(RowStream(con(), QStringLiteral("UPDATE Partida SET Posteada = 0")), DbError);
+    EXPECT_THROW(con().Stream(QStringLiteral("SELECT NoSuchColumn FROM Partida")), DbError);
+    EXPECT_THROW(con().Stream(QStringLiteral("UPDATE Partida SET Posteada = 0")), DbError);
 
     // Many rows, summed exactly one at a time.
     con().ExecuteAction(QStringLiteral(
@@ -93,17 +122,17 @@ TEST_F(RowStreamDb, AFailureIsNeverTheEndOfTheRows)
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
         "SELECT 1, 'Z', CAST(? AS NUMERIC(19,4)), 0 FROM n"),
         {QVariant::fromValue(*Money::parse("0.10"))});
-    RowStream many(con(), QStringLiteral("SELECT Debito FROM Transaccion WHERE CtaContable = ?"), {"Z"});
+    RowStream many = con().Stream(QStringLiteral("SELECT Debito FROM Transaccion WHERE CtaContable = ?"), {"Z"});
     Money total;
     while (many.next())
         total += many.money("Debito");
-    EXPECT_EQ(many.rowsRead(), 20000);
+    EXPECT_EQ(many.position(), 20000);
     EXPECT_EQ(total, Money::fromUnits(2000));
 
     // Another statement on the stream's connection while it is open: SQLite
     // goes on; PostgreSQL loses the rows still to come, which the stream
     // reports instead of ending early.
-    RowStream interrupted(con(), QStringLiteral("SELECT Debito FROM Transaccion WHERE CtaContable = ?"), {"Z"});
+    RowStream interrupted = con().Stream(QStringLiteral("SELECT Debito FROM Transaccion WHERE CtaContable = ?"), {"Z"});
     ASSERT_TRUE(interrupted.next());
     con().Execute(QStringLiteral("SELECT count(*) FROM Partida"));
     if (isPostgres()) {

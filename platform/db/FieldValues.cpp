@@ -1,0 +1,98 @@
+#include "FieldValues.h"
+
+#include "DbError.h"
+#include "Recordset.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace FieldValues {
+
+ColumnKind kindOf(const QSqlRecord& record, int column)
+{
+    ColumnKind k;
+    k.numeric = record.field(column).metaType().id() == QMetaType::Double;
+    k.date = DbColumnTypes::isDateColumn(record.fieldName(column));
+    k.plain = DbColumnTypes::isPlainDecimalColumn(record.fieldName(column));
+    return k;
+}
+
+QVariant fromDriver(const QVariant& v, const ColumnKind& kind, const QString& column)
+{
+    if (v.isNull())
+        return QVariant();
+    const auto noEsCantidad = [&] {
+        return DbError(QStringLiteral("El valor guardado en %1 no es una cantidad válida: %2").arg(column, v.toString()));
+    };
+    const int t = v.metaType().id();
+    if (kind.plain && (t == QMetaType::Double || t == QMetaType::Float || (kind.numeric && t == QMetaType::QString)))
+        return v.toDouble();
+    if (t == QMetaType::Double || t == QMetaType::Float) {
+        try {
+            return QVariant::fromValue(Money::fromDouble(v.toDouble()));
+        } catch (const MoneyOverflow&) {
+            throw noEsCantidad();
+        }
+    }
+    if (kind.numeric && t == QMetaType::QString) {
+        const std::optional<Money> m = Money::parse(v.toString());
+        if (!m)
+            throw noEsCantidad();
+        return QVariant::fromValue(*m);
+    }
+    if (kind.date && t == QMetaType::QString)
+        return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return v;
+}
+
+QString text(const QVariant& v)
+{
+    if (isNull(v)) return QString();
+    if (v.metaType().id() == qMetaTypeId<Money>()) return v.value<Money>().toDecimalString();
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+
+Money money(const QVariant& v, const QString& name)
+{
+    if (isNull(v)) return Money();
+    const int t = v.metaType().id();
+    if (t == qMetaTypeId<Money>()) return v.value<Money>();
+    const QString notAnAmount = QStringLiteral("El valor de %1 no es una cantidad: %2").arg(name, v.toString());
+    if (t == QMetaType::Double || t == QMetaType::Float) {
+        try {
+            return Money::fromDouble(v.toDouble());
+        } catch (const MoneyOverflow&) {
+            throw DbError(notAnAmount);
+        }
+    }
+    if (t == QMetaType::QString || t == QMetaType::QByteArray) {
+        const auto m = Money::parse(v.toString());
+        if (!m) throw DbError(notAnAmount);
+        return *m;
+    }
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok) throw DbError(notAnAmount);
+    return Money::fromUnits(n);
+}
+
+qint64 integer(const QVariant& v, const QString& name)
+{
+    if (isNull(v)) return 0;
+    if (v.metaType().id() == qMetaTypeId<Money>()) return v.value<Money>().units();
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok) throw DbError(QStringLiteral("El valor de %1 no es un número entero: %2").arg(name, v.toString()));
+    return n;
+}
+
+QDate date(const QVariant& v)
+{
+    if (isNull(v)) return QDate();
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+} // namespace FieldValues

@@ -1,0 +1,38 @@
+#pragma once
+// How a value read from the driver becomes the value a program field holds,
+// and how a field's value is read as text, money, a whole number or a date.
+// Recordsets and row streams read their fields through these, so both give
+// the same values for the same row.
+#include "Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+class QSqlRecord;
+
+namespace FieldValues {
+
+// What a result column holds, known from its name and its driver type.
+struct ColumnKind {
+    bool numeric = false;   // a decimal column of the driver (money unless plain)
+    bool date = false;      // a registered date column (ISO text on SQLite)
+    bool plain = false;     // a registered non-money decimal (rate, quantity)
+};
+ColumnKind kindOf(const QSqlRecord& record, int column);
+
+// The driver's value as the program holds it: money exact, dates as dates,
+// plain decimals as doubles, NULL as an invalid QVariant. A stored amount
+// that reads as no amount (or lies outside the money range) throws DbError
+// naming the column, never 0.
+QVariant fromDriver(const QVariant& value, const ColumnKind& kind, const QString& column);
+
+// A field's value read as each type. NULL gives "", 0 or an invalid date;
+// a value that cannot be read as the type throws DbError naming the field.
+QString text(const QVariant& value);
+Money money(const QVariant& value, const QString& field);
+qint64 integer(const QVariant& value, const QString& field);
+QDate date(const QVariant& value);
+inline bool isNull(const QVariant& value) { return !value.isValid() || value.isNull(); }
+
+} // namespace FieldValues

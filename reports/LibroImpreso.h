@@ -1,0 +1,27 @@
+#pragma once
+// What the two printed books share: their run into a page spool with a
+// progress dialog, and the preview of the result.
+//
+// A book of a big range shows, once it has run a second, a progress dialog
+// "Preparando el libro: página n" whose bar counts the lines laid out
+// against the lines of the selection; "Cancelar" stops the layout, shows
+// nothing and removes the spool. A failing step shows its description in
+// an OK box and shows nothing: never a book that looks complete and is not.
+#include "platform/print/PageLayoutReport.h"
+
+#include <functional>
+
+class QProgressDialog;
+class ReportPreview;
+
+namespace LibroImpreso {
+
+// Runs the book (its report start counts the lines into `totalLineas`,
+// read as the run goes) and previews it; nullptr when nothing is shown.
+ReportPreview* Muestra(PageLayoutReport& libro, const qint64& totalLineas);
+
+// For tests: runs at every update of the progress dialog, with the lines
+// laid out and the page being filled; it may cancel the dialog.
+void setObservador(std::function<void(QProgressDialog&, int lineas, int pagina)> f);
+
+} // namespace LibroImpreso

@@ -1,0 +1,233 @@
+#include "OrigenFondos.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "shell/ModConta.h"
+#include "shell/Utilities.h"
+
+namespace OrigenFondos {
+
+namespace {
+
+// One account returned for a group: code, name as stored, level, balance
+// (debit minus credit).
+struct Cuenta {
+    QString codigo;
+    QString nombre;
+    quint8 nivel = 0;
+    Money saldo;
+};
+
+QVector<Cuenta> leeCuentas(const Recordset& rs)
+{
+    QVector<Cuenta> out;
+    Recordset r = rs;
+    if (!r.State())
+        return out;
+    for (r.MoveFirst(); !r.isEOF(); r.MoveNext())
+        out << Cuenta{r.text(QStringLiteral("CtaContable")), r.text(QStringLiteral("NombreCta")),
+                      quint8(r.integer(QStringLiteral("NivelCuenta"))), r.money(QStringLiteral("Saldo"))};
+    return out;
+}
+
+// The accounts of a group of all funds: the codes that begin with the
+// prefix and whose balance is not zero (a NULL total gives no balance and
+// no line), in code order.
+QVector<Cuenta> grupoTodos(Connection& con, const QString& prefijo, const QDate& primerDia, bool mesEnProceso)
+{
+    if (mesEnProceso)
+        return leeCuentas(con.Execute(
+            QStringLiteral("select CtaContable, NombreCta, NivelCuenta, "
+                           "DebitoMensual + DebitoAcumulado - CreditoMensual - CreditoAcumulado as Saldo "
+                           "from Catalogo where substr(CtaContable, 1, ?) = ? "
+                           "and round(DebitoMensual + DebitoAcumulado - CreditoMensual - CreditoAcumulado, 4) <> 0 "
+                           "order by CtaContable"),
+            {int(prefijo.size()), prefijo}));
+    return leeCuentas(con.Execute(
+        QStringLiteral("select A.CtaContable, B.NombreCta, B.NivelCuenta, "
+                       "A.Debito + A.SaldoDebe - A.Credito - A.SaldoHaber as Saldo "
+                       "from Cierre A, Catalogo B where substr(A.CtaContable, 1, ?) = ? "
+                       "and round(A.Debito + A.SaldoDebe - A.Credito - A.SaldoHaber, 4) <> 0 "
+                       "and A.MesCerrado = ? and B.CtaContable = A.CtaContable "
+                       "order by A.CtaContable"),
+        {int(prefijo.size()), prefijo, primerDia}));
+}
+
+// The accounts of a group of one fund: each account of the chart whose
+// code begins with the prefix and that has lines of its own dated up to the
+// cut-off, with the sum of those lines (zero sums included).
+QVector<Cuenta> grupoFondo(Connection& con, const QString& prefijo, const QDate& corte)
+{
+    return leeCuentas(con.Execute(
+        QStringLiteral("select Transaccion.CtaContable, Catalogo.NombreCta, Catalogo.NivelCuenta, "
+                       "sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
+                       "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
+                       "inner join Catalogo on Transaccion.CtaContable = Catalogo.CtaContable "
+                       "where Partida.FechaPartida <= ? and substr(Transaccion.CtaContable, 1, ?) = ? "
+                       "group by Transaccion.CtaContable, Catalogo.NombreCta, Catalogo.NivelCuenta "
+                       "order by Transaccion.CtaContable"),
+        {corte, int(prefijo.size()), prefijo}));
+}
+
+Linea sangrada(const Cuenta& c, Money saldo, bool sinBlancos = false)
+{
+    return Linea{c.codigo, ModConta::SangriaNivel(c.nivel, sinBlancos ? c.nombre.trimmed() : c.nombre), saldo};
+}
+
+// The right column is written into the rows already built, from the top.
+class ColumnaDerecha {
+public:
+    explicit ColumnaDerecha(QVector<Fila>& filas) : filas_(filas) {}
+    void escribe(const Linea& l)
+    {
+        if (pos_ >= filas_.size())
+            filas_.append(Fila{});
+        filas_[pos_].derecha = l;
+        ++pos_;
+    }
+    // Between groups 4 and 5: one line with an empty right side, unless the
+    // left column has run out, in which case group 5 follows at once.
+    void separa()
+    {
+        if (pos_ >= filas_.size())
+            filas_.append(Fila{});
+        else
+            ++pos_;
+    }
+
+private:
+    QVector<Fila>& filas_;
+    int pos_ = 0;
+};
+
+const QString kGrupos[5] = {QStringLiteral("1-1"), QStringLiteral("1-2"), QStringLiteral("5"), QStringLiteral("4"),
+                            QStringLiteral("2-11")};
+
+} // namespace
+
+Estado TodosLosFondos(Connection& con, const QDate& primerDia, bool mesEnProceso)
+{
+    // Every query runs before anything is built: a failing one leaves no
+    // half statement behind.
+    QVector<Cuenta> grupos[5];
+    for (int g = 0; g < 5; ++g)
+        grupos[g] = grupoTodos(con, kGrupos[g], primerDia, mesEnProceso);
+
+    Estado e;
+    // Left: each group under its own account's line (the name as stored,
+    // with the group's total); groups 2 and 3 after a blank line. A group
+    // whose own account has a zero balance gets no heading line and adds 0.
+    for (int g = 0; g < 3; ++g) {
+        if (grupos[g].isEmpty())
+            continue;
+        if (g > 0)
+            e.filas.append(Fila{});
+        for (const Cuenta& c : grupos[g]) {
+            Fila f;
+            if (c.codigo == kGrupos[g]) {
+                f.izquierda = Linea{c.codigo, c.nombre, c.saldo};
+                e.totalIzquierda += c.saldo;
+            } else {
+                f.izquierda = sangrada(c, c.saldo);
+            }
+            e.filas.append(f);
+        }
+    }
+    // Right: group 4 (its own account's name as stored), then group 5, every
+    // name indented; credit balances positive.
+    ColumnaDerecha derecha(e.filas);
+    for (const Cuenta& c : grupos[3]) {
+        if (c.codigo == kGrupos[3]) {
+            derecha.escribe(Linea{c.codigo, c.nombre, -c.saldo});
+            e.totalDerecha -= c.saldo;
+        } else {
+            derecha.escribe(sangrada(c, -c.saldo));
+        }
+    }
+    derecha.separa();
+    for (const Cuenta& c : grupos[4]) {
+        derecha.escribe(sangrada(c, -c.saldo));
+        if (c.codigo == kGrupos[4])
+            e.totalDerecha -= c.saldo;
+    }
+    return e;
+}
+
+QStringList Prefijos(const QString& fondo)
+{
+    const QString f = fondo.trimmed();
+    return {QStringLiteral("1-1") + f, QStringLiteral("1-2") + f, QStringLiteral("5-") + f, QStringLiteral("4-") + f,
+            QStringLiteral("2-11") + f};
+}
+
+Estado UnFondo(Connection& con, const QString& fondo, const QDate& primerDia)
+{
+    if (!primerDia.isValid())
+        throw DbError(QStringLiteral("Debe ingresar un período correcto."));
+    const QDate corte = Utilities::UltimoDiaMes(primerDia);
+    const QStringList p = Prefijos(fondo);
+    QVector<Cuenta> grupos[5];
+    for (int g = 0; g < 5; ++g)
+        grupos[g] = grupoFondo(con, p[g], corte);
+
+    Estado e;
+    // Left: a group's own account prints only when lines were posted to it
+    // directly, with its name as stored (group 3's after a blank line).
+    for (int g = 0; g < 3; ++g)
+        for (const Cuenta& c : grupos[g]) {
+            Fila f;
+            if (c.codigo == p[g]) {
+                if (g == 2)
+                    e.filas.append(Fila{});
+                f.izquierda = Linea{c.codigo, c.nombre, c.saldo};
+                e.totalIzquierda += c.saldo;
+            } else {
+                f.izquierda = sangrada(c, c.saldo);
+            }
+            e.filas.append(f);
+        }
+    ColumnaDerecha derecha(e.filas);
+    for (const Cuenta& c : grupos[3]) {
+        if (c.codigo == p[3]) {
+            derecha.escribe(Linea{c.codigo, c.nombre, -c.saldo});
+            e.totalDerecha -= c.saldo;
+            e.nombreGrupo4 = c.nombre;
+        } else {
+            derecha.escribe(sangrada(c, -c.saldo, true));
+        }
+    }
+    derecha.separa();
+    for (const Cuenta& c : grupos[4]) {
+        if (c.codigo == p[4]) {
+            derecha.escribe(Linea{c.codigo, c.nombre, -c.saldo});
+            e.totalDerecha -= c.saldo;
+        } else {
+            derecha.escribe(sangrada(c, -c.saldo));
+        }
+    }
+    return e;
+}
+
+Recordset ComoFilas(const Estado& estado)
+{
+    Recordset rs;
+    for (const char* f : {"CtaTes", "NombreTes", "SaldoTes", "CtaIng", "NombreIng", "SaldoIng"})
+        rs.appendField(QLatin1String(f));
+    rs.OpenInMemory();
+    auto lado = [](const std::optional<Linea>& l, QVector<QVariant>& v) {
+        if (l)
+            v << l->cuenta << l->nombre << QVariant::fromValue(l->saldo);
+        else
+            v << QVariant() << QVariant() << QVariant();
+    };
+    for (const Fila& f : estado.filas) {
+        QVector<QVariant> v;
+        lado(f.izquierda, v);
+        lado(f.derecha, v);
+        rs.appendRow(v);
+    }
+    rs.MoveFirst();
+    return rs;
+}
+
+} // namespace OrigenFondos

@@ -1,0 +1,200 @@
+#include "RprLibroDiario23.h"
+
+#include "LibroImpreso.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+
+namespace {
+
+const QString kMonto = QStringLiteral("#,##0.00");
+
+// Lines on an account missing from the chart or of an entry whose document
+// type has no row are not printed (the joins drop them). Two entries that
+// agree in date, document, entry number and type print as one.
+const QString kSeleccion = QStringLiteral(
+    "from Transaccion inner join Catalogo on Transaccion.CtaContable = Catalogo.CtaContable "
+    "inner join Partida on Transaccion.PartSequencial = Partida.PartSequencial "
+    "inner join Documento on Partida.TipoDocumento = Documento.CodigoDoc "
+    "where Partida.FechaPartida between ? and ? "
+    "group by Transaccion.CtaContable, Catalogo.NombreCta, Partida.FechaPartida, Partida.NumDocumento, "
+    "Partida.NumPartida, Documento.NombreDoc");
+
+// Date, then document number as text ("10" before "9", none first); ties
+// broken by the entry's key and the account, so every run prints the same.
+const QString kLineas = QStringLiteral(
+    "select Transaccion.CtaContable, Catalogo.NombreCta, sum(Transaccion.Debito) as Debito, "
+    "sum(Transaccion.Credito) as Credito, Partida.FechaPartida, Partida.NumDocumento, Partida.NumPartida, "
+    "Documento.NombreDoc ") + kSeleccion + QStringLiteral(
+    " order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), min(Partida.PartSequencial), "
+    "Transaccion.CtaContable");
+
+} // namespace
+
+RprLibroDiario23::RprLibroDiario23()
+{
+    const ReportFont negrita{QStringLiteral("Arial"), 10, true};
+    const ReportFont columna{QStringLiteral("Arial"), 9, true};
+    const ReportFont detalle{QStringLiteral("Arial"), 8};
+    const ReportFont total{QStringLiteral("Arial"), 9};
+    const ReportFont firma{QStringLiteral("Arial"), 9, true};
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Libro Diario");
+    l.orientation = PageOrientation::Landscape;
+    l.margins = {840, 840, 840, 840};
+    l.width = 15015;
+    l.font = {QStringLiteral("Arial"), 10};
+
+    ReportSection& rh = l.reportHeader(QStringLiteral("ReportHeader"), 1140);
+    rh.label("lblTitulo", "REPORTE DE LIBRO DIARIO", {195, 150, 3855, 283}, negrita);
+    rh.label("lblRango", QStringLiteral("DE") + QString(29, ' ') + QStringLiteral("A"), {4185, 150, 2655, 283}, negrita);
+    rh.field("TxtDe", {}, {4560, 165, 1065, 283});
+    rh.field("TxtAF", {}, {6435, 150, 1260, 283});
+    rh.label("lblMunicipalidad", "MUNICIPALIDAD:", {195, 780, 1710, 283}, negrita);
+    rh.field("TxtMunicipalidad", {}, {1950, 735, 2760, 283}, {}, {}, ReportAlign::Center);
+    rh.hline("linMunicipalidad", 1995, 4695, 1050);
+    rh.label("lblDepartamento", "DEPARTAMENTO:", {4785, 780, 1800, 283}, negrita);
+    rh.field("TxtDepartamento", {}, {6615, 750, 2670, 283}, {}, {}, ReportAlign::Center);
+    rh.hline("linDepartamento", 6585, 9285, 1050);
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
+    ph.hline("linEncabezado1", 0, 14882, 142);
+    ph.hline("linEncabezado2", 0, 14882, 425);
+    ph.label("lblFecha", "Fecha", {142, 142, 992, 283}, columna);
+    ph.label("lblNoPartida", "No.Partida", {1134, 142, 1134, 283}, columna, ReportAlign::Center);
+    ph.label("lblNoDoc", "No. Doc.", {2409, 142, 993, 283}, columna, ReportAlign::Center);
+    ph.label("lblTpoDoc", "Tpo. Doc.", {3543, 142, 1418, 283}, columna, ReportAlign::Center);
+    ph.label("lblCuenta", "Cuenta", {5102, 142, 1418, 283}, columna, ReportAlign::Center);
+    ph.label("lblNombreCuenta", "Nombre Cuenta", {6661, 142, 3260, 283}, columna);
+    ph.label("lblDebito", "Debito", {11480, 142, 1418, 283}, columna, ReportAlign::Right);
+    ph.label("lblCredito", "Credito", {13465, 142, 1417, 283}, columna, ReportAlign::Right);
+
+    ReportSection& d = l.detail(QStringLiteral("Detail"), 285);
+    d.field("TxtFecha", {}, {142, 0, 992, 283}, {}, detalle);
+    d.field("TxtNoPartida", {}, {1276, 0, 992, 283}, {}, detalle);
+    d.field("TxtNoDoc", {}, {2409, 0, 993, 283}, {}, detalle);
+    d.field("TxtTpoDoc", {}, {3543, 0, 1418, 283}, {}, detalle);
+    d.field("TxtCuenta", {}, {5244, 0, 1276, 283}, {}, detalle);
+    d.field("TxtNombre", {}, {6661, 0, 4819, 283}, {}, detalle);
+    d.field("TxtDebito", {}, {11480, 0, 1418, 283}, {}, detalle, ReportAlign::Right);
+    d.field("TxtCredito", {}, {13465, 0, 1417, 283}, {}, detalle, ReportAlign::Right);
+    d.hline("Line69", 0, 14882, 0);
+
+    l.pageFooter(QStringLiteral("PageFooter"), 0);
+
+    ReportSection& rf = l.reportFooter(QStringLiteral("ReportFooter"), 1605);
+    rf.hline("linTotal1", 10913, 14882, 0);
+    rf.label("lblTotal", "T O T A L:", {9638, 142, 1275, 283}, negrita);
+    rf.field("TxtSumDebito", {}, {11055, 142, 1843, 283}, {}, total, ReportAlign::Right);
+    rf.field("TxtSumCredito", {}, {13039, 142, 1843, 283}, {}, total, ReportAlign::Right);
+    rf.hline("linTotal2", 10913, 14882, 425);
+    rf.hline("linFirma", 5244, 8504, 1417);
+    rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1417, 14031, 283}, firma, ReportAlign::Center);
+}
+
+qint64 RprLibroDiario23::CuentaLineas(Connection& con, const QDate& desde, const QDate& hasta)
+{
+    return con.scalar(QStringLiteral("select count(*) from (select Transaccion.CtaContable ") + kSeleccion +
+                          QStringLiteral(") lineas"),
+                      {desde, hasta})
+        .toLongLong();
+}
+
+ReportPreview* RprLibroDiario23::Muestra(const CamposLibro& campos)
+{
+    setCampos(campos);
+    ReportPreview* preview = LibroImpreso::Muestra(*this, totalLineas_);
+    filas_.close();
+    return preview;
+}
+
+void RprLibroDiario23::ReportStart()
+{
+    cSumaDebito = Money();
+    cSumaCredito = Money();
+    sDocAnterior.clear();
+    lFila = 0;
+    totalLineas_ = 0;
+    filas_.close();
+    nombresAnteriores_.clear();
+
+    control(QStringLiteral("TxtMunicipalidad")).setText(DatosEmpresa.sNombreEmpresa.trimmed());
+    control(QStringLiteral("TxtDe")).setText(campos_.txtFechaDesde);
+    control(QStringLiteral("TxtAF")).setText(campos_.txtFechaHasta);
+    control(QStringLiteral("TxtDepartamento")).setText(DatosEmpresa.sNombreDepartamento);
+
+    const QDate desde = Utilities::LeeFecha(campos_.txtFechaDesde);
+    const QDate hasta = Utilities::LeeFecha(campos_.txtFechaHasta);
+    if (desde.isValid() && hasta.isValid())
+        totalLineas_ = CuentaLineas(deConta().ConConta, desde, hasta);
+    if (totalLineas_ == 0) {
+        cancel();
+        return;
+    }
+    // The lines stream on a connection of their own: the prior-year names
+    // are looked up on ConConta meanwhile.
+    filas_ = deConta().ContaCon.Stream(kLineas, {desde, hasta});
+    setOrientation(PageOrientation::Landscape);
+}
+
+std::optional<QString> RprLibroDiario23::nombreAnterior(const QString& cuenta)
+{
+    const auto it = nombresAnteriores_.constFind(cuenta);
+    if (it != nombresAnteriores_.cend())
+        return it.value();
+    const Recordset rs = deConta().ConConta.Execute(
+        QStringLiteral("select Proyecto from Proyectos where CtaEgreso = ? order by IdProy"), {cuenta});
+    std::optional<QString> nombre;
+    if (!rs.isEOF())
+        nombre = rs.text(QStringLiteral("Proyecto"));
+    nombresAnteriores_.insert(cuenta, nombre);
+    return nombre;
+}
+
+void RprLibroDiario23::DetailFormat()
+{
+    ++lFila;
+    if (!filas_.isOpen() || !filas_.next()) {
+        skipDetail();
+        return;
+    }
+    const QString doc = filas_.text(QStringLiteral("NumDocumento"));
+    const bool primera = doc != sDocAnterior;
+    const QDate fecha = filas_.date(QStringLiteral("FechaPartida"));
+    control(QStringLiteral("TxtFecha")).setText(primera ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    control(QStringLiteral("TxtNoPartida")).setText(primera ? filas_.text(QStringLiteral("NumPartida")) : QString());
+    control(QStringLiteral("TxtNoDoc")).setText(primera ? doc : QString());
+    control(QStringLiteral("TxtTpoDoc")).setText(primera ? filas_.text(QStringLiteral("NombreDoc")) : QString());
+    control(QStringLiteral("Line69")).setVisible(primera);
+    if (primera)
+        sDocAnterior = doc;
+
+    const QString cuenta = filas_.text(QStringLiteral("CtaContable"));
+    control(QStringLiteral("TxtCuenta")).setText(cuenta);
+    QString nombre = filas_.text(QStringLiteral("NombreCta"));
+    // Lines of the years before the present chart carry the account's name
+    // of those years, when one was recorded.
+    if (fecha.isValid() && fecha.year() < 2013)
+        if (const std::optional<QString> anterior = nombreAnterior(cuenta))
+            nombre = *anterior;
+    control(QStringLiteral("TxtNombre")).setText(nombre);
+
+    const Money debito = filas_.money(QStringLiteral("Debito"));
+    const Money credito = filas_.money(QStringLiteral("Credito"));
+    control(QStringLiteral("TxtDebito")).setText(debito.format(kMonto));
+    control(QStringLiteral("TxtCredito")).setText(credito.format(kMonto));
+    cSumaDebito += debito;
+    cSumaCredito += credito;
+    formatDetailAgain();
+}
+
+void RprLibroDiario23::ReportFooterFormat()
+{
+    control(QStringLiteral("TxtSumDebito")).setText(cSumaDebito.format(kMonto));
+    control(QStringLiteral("TxtSumCredito")).setText(cSumaCredito.format(kMonto));
+}
+
+void RprLibroDiario23::ReportEnd() { filas_.close(); }

@@ -1,0 +1,66 @@
+#pragma once
+// The printed journal book ("Libro Diario") of a date range: every line of
+// the entries dated in the range, summed per account within each entry, in
+// date and document order; the entry's date, numbers and document type on
+// the first line of each document only, the debit and credit totals at the
+// end and the municipal accountant's signature line. Letter paper,
+// landscape.
+//
+// The report window's printed run of kind 40, once its dates are checked
+// and the range has lines:
+//
+//   RprLibroDiario23 libro;
+//   libro.Muestra({txtFechaDesde->text(), txtFechaHasta->text(), {}});
+//
+// The lines are read one at a time and the pages spooled, so a book of any
+// length keeps memory flat; a range without lines shows nothing and says
+// nothing. The book writes nothing to the database.
+#include "CamposLibro.h"
+#include "platform/db/Money.h"
+#include "platform/db/RowStream.h"
+#include "platform/print/PageLayoutReport.h"
+
+#include <QDate>
+#include <QHash>
+#include <optional>
+
+class Connection;
+class ReportPreview;
+
+class RprLibroDiario23 : public PageLayoutReport {
+public:
+    RprLibroDiario23();
+
+    // The report window's fields read by the next run.
+    void setCampos(const CamposLibro& campos) { campos_ = campos; }
+    // Runs the book with its progress and previews it; nullptr when nothing
+    // is shown (no lines, cancelled, or a failure, shown in an OK box).
+    ReportPreview* Muestra(const CamposLibro& campos);
+
+    // The number of printed lines of the range (groups of lines per
+    // account within date, document, entry number and document type),
+    // without reading them.
+    static qint64 CuentaLineas(Connection& con, const QDate& desde, const QDate& hasta);
+    // The lines counted by the last run's start.
+    qint64 totalLineas() const { return totalLineas_; }
+
+protected:
+    void ReportStart() override;
+    void DetailFormat() override;
+    void ReportFooterFormat() override;
+    void ReportEnd() override;
+
+private:
+    std::optional<QString> nombreAnterior(const QString& cuenta);
+
+    CamposLibro campos_;
+    // Run state, reset by every run's start.
+    Money cSumaDebito;
+    Money cSumaCredito;
+    QString sDocAnterior;
+    qint64 lFila = 0;
+    qint64 totalLineas_ = 0;
+    RowStream filas_;
+    // Prior-year names looked up in this run, by account code.
+    QHash<QString, std::optional<QString>> nombresAnteriores_;
+};

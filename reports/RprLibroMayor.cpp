@@ -1,0 +1,232 @@
+#include "RprLibroMayor.h"
+
+#include "LibroImpreso.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "shell/DeConta.h"
+#include "shell/Inicio.h"
+#include "shell/Utilities.h"
+
+namespace {
+
+const QString kMonto = QStringLiteral("#,##0.00");
+
+// The lines whose account code begins with the code (compared as text of
+// the code's length, so '%' or '_' match only themselves), dated in the
+// range. The codes from the code up to the next code of its length bound
+// the search, so that the index on the account code serves it.
+QString seleccion(const QString& codigo)
+{
+    return QStringLiteral("from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
+                          "where ") +
+           (codigo.isEmpty() || codigo.back().unicode() == 0xFFFF
+                ? QString()
+                : QStringLiteral("Transaccion.CtaContable >= ? and Transaccion.CtaContable < ? and ")) +
+           QStringLiteral("substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida between ? and ?");
+}
+
+QVariantList parametros(const QString& codigo, const QDate& desde, const QDate& hasta)
+{
+    QVariantList p;
+    if (!codigo.isEmpty() && codigo.back().unicode() != 0xFFFF) {
+        QString siguiente = codigo;
+        siguiente.back() = QChar(char16_t(codigo.back().unicode() + 1));
+        p << codigo << siguiente;
+    }
+    return p << int(codigo.trimmed().size()) << codigo << desde << hasta;
+}
+
+} // namespace
+
+RprLibroMayor::RprLibroMayor()
+{
+    const ReportFont negrita{QStringLiteral("Arial"), 10, true};
+    const ReportFont detalle{QStringLiteral("Arial"), 9};
+    const ReportFont firma{QStringLiteral("Arial"), 9, true};
+
+    ReportLayout& l = layout();
+    l.title = QStringLiteral("Libro Mayor");
+    l.orientation = PageOrientation::Landscape;
+    // 840 across the page, 940 at its top and bottom.
+    l.margins = {840, 940, 840, 940};
+    l.width = 14055;
+    l.font = {QStringLiteral("Arial"), 10};
+
+    ReportSection& rh = l.reportHeader(QStringLiteral("ReportHeader"), 1410);
+    rh.label("lblTitulo", "REPORTE DE LIBRO MAYOR", {142, 142, 3118, 283}, negrita);
+    rh.label("lblRango", QStringLiteral("DE") + QString(29, ' ') + QStringLiteral("A"), {3260, 142, 2693, 283}, negrita);
+    rh.field("TxtDe", {}, {3685, 142, 1134, 283});
+    rh.field("TxtAF", {}, {5528, 142, 1275, 283});
+    rh.label("lblCuenta", "CUENTA:", {6945, 142, 992, 283}, negrita);
+    rh.field("tXTCuenta2", {}, {7937, 142, 5528, 283});
+    rh.label("lblMunicipalidad", "MUNICIPALIDAD:", {195, 780, 1710, 283}, negrita);
+    rh.field("TxtMunicipalidad", {}, {1950, 735, 2760, 283}, {}, {}, ReportAlign::Center);
+    rh.hline("linMunicipalidad", 1995, 4695, 1050);
+    rh.label("lblDepartamento", "DEPARTAMENTO:", {4785, 780, 1800, 283}, negrita);
+    rh.field("TxtDepartamento", {}, {6615, 750, 2670, 283}, {}, {}, ReportAlign::Center);
+    rh.hline("linDepartamento", 6585, 9285, 1050);
+    rh.label("lblSaldoAnterior", "SALDO ANTERIOR", {9780, 1134, 2267, 283}, negrita, ReportAlign::Center);
+    rh.box("boxSaldoAnterior", {12189, 992, 1842, 425});
+    rh.field("TxtSaldoAnterior", {}, {12331, 1134, 1559, 283}, {}, negrita, ReportAlign::Right);
+
+    ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
+    ph.hline("linEncabezado1", 0, 14031, 0);
+    ph.hline("linEncabezado2", 0, 14031, 283);
+    ph.label("lblFecha", "Fecha", {142, 0, 1417, 283}, negrita);
+    ph.label("lblNoPartida", "No. Partida", {1417, 0, 1134, 283}, negrita);
+    ph.label("lblNoDoc", "No. Doc.", {2835, 0, 1134, 283}, negrita);
+    ph.label("lblDetalle", "Detalle", {4110, 0, 5528, 283}, negrita, ReportAlign::Center);
+    ph.label("lblDebito", "Debito", {9071, 0, 1417, 283}, negrita, ReportAlign::Right);
+    ph.label("lblCredito", "Credito", {11055, 0, 1417, 283}, negrita, ReportAlign::Right);
+    ph.label("lblSaldo", "Saldo", {12614, 0, 1417, 283}, negrita, ReportAlign::Right);
+
+    ReportSection& d = l.detail(QStringLiteral("Detail"), 255);
+    d.field("TxtFecha", {}, {142, 0, 1275, 283}, {}, detalle);
+    d.field("TxtCuenta", {}, {1559, 0, 850, 283}, {}, detalle);
+    d.field("TxtDoc", {}, {2835, 0, 850, 283}, {}, detalle);
+    d.field("TxtNombre", {}, {4110, 0, 5528, 283}, {}, detalle);
+    d.field("TxtDebito", {}, {9071, 0, 1417, 283}, {}, detalle, ReportAlign::Right);
+    d.field("TxtCredito", {}, {11055, 0, 1417, 283}, {}, detalle, ReportAlign::Right);
+    d.field("TxtSaldo", {}, {12614, 0, 1417, 283}, {}, detalle, ReportAlign::Right);
+    d.hline("linDetalle", 0, 14031, 283);
+
+    l.pageFooter(QStringLiteral("PageFooter"), 0);
+
+    ReportSection& rf = l.reportFooter(QStringLiteral("ReportFooter"), 1785);
+    rf.label("lblTotal", "T O T A L:", {6520, 142, 1275, 283}, negrita);
+    rf.field("TxtSumDebito", {}, {8646, 142, 1700, 283}, {}, detalle, ReportAlign::Right);
+    rf.field("TxtSumCredito", {}, {10772, 142, 1700, 283}, {}, detalle, ReportAlign::Right);
+    rf.field("TxtSumSaldo", {}, {12614, 142, 1417, 283}, {}, detalle, ReportAlign::Right);
+    rf.hline("linTotal", 8362, 14031, 425);
+    rf.hline("linFirma", 5244, 8504, 1559);
+    rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1559, 14031, 283}, firma, ReportAlign::Center);
+}
+
+QString RprLibroMayor::CodigoBuscado(const QString& cuentaTecleada)
+{
+    qsizetype n = cuentaTecleada.size();
+    while (n > 0 && cuentaTecleada[n - 1].isSpace())
+        --n;
+    return cuentaTecleada.left(n);
+}
+
+qint64 RprLibroMayor::CuentaLineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
+{
+    const QString codigo = CodigoBuscado(cuenta);
+    return con.scalar(QStringLiteral("select count(*) ") + seleccion(codigo), parametros(codigo, desde, hasta)).toLongLong();
+}
+
+RowStream RprLibroMayor::Lineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
+{
+    // Date, then document number as text ("10" before "9", none first);
+    // ties broken by the entry's key and the account, so every run prints
+    // the same.
+    const QString codigo = CodigoBuscado(cuenta);
+    return con.Stream(QStringLiteral("select Partida.NumPartida, Partida.NumDocumento, Partida.DescripcionPartida, "
+                                     "Partida.FechaPartida, Transaccion.Debito, Transaccion.Credito ") +
+                          seleccion(codigo) +
+                          QStringLiteral(" order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), "
+                                         "Partida.PartSequencial, Transaccion.CtaContable"),
+                      parametros(codigo, desde, hasta));
+}
+
+ReportPreview* RprLibroMayor::Muestra(const CamposLibro& campos)
+{
+    setCampos(campos);
+    ReportPreview* preview = LibroImpreso::Muestra(*this, totalLineas_);
+    filas_.close();
+    return preview;
+}
+
+void RprLibroMayor::ReportStart()
+{
+    cSumaDebito = Money();
+    cSumaCredito = Money();
+    cSaldo = Money();
+    lFila = 0;
+    totalLineas_ = 0;
+    filas_.close();
+
+    control(QStringLiteral("TxtMunicipalidad")).setText(DatosEmpresa.sNombreEmpresa.trimmed());
+    setOrientation(PageOrientation::Portrait);
+    control(QStringLiteral("TxtDe")).setText(campos_.txtFechaDesde);
+    control(QStringLiteral("TxtAF")).setText(campos_.txtFechaHasta);
+    control(QStringLiteral("TxtDepartamento")).setText(DatosEmpresa.sNombreDepartamento);
+    control(QStringLiteral("tXTCuenta2")).setText(QString());
+    control(QStringLiteral("TxtSaldoAnterior")).setText(QString());
+
+    Connection& con = deConta().ConConta;
+    const QString codigo = CodigoBuscado(campos_.txtCuenta);
+    const Recordset cuenta = con.Execute(
+        QStringLiteral("select CtaContable, NombreCta from Catalogo where CtaContable = ?"), {codigo});
+    // An account missing from the chart: the header alone, on a portrait
+    // page, with zero totals.
+    if (cuenta.isEOF())
+        return;
+    control(QStringLiteral("tXTCuenta2"))
+        .setText(cuenta.text(QStringLiteral("CtaContable")) + QStringLiteral(" - ") + cuenta.text(QStringLiteral("NombreCta")));
+
+    const QDate desde = Utilities::LeeFecha(campos_.txtFechaDesde);
+    const QDate hasta = Utilities::LeeFecha(campos_.txtFechaHasta);
+    if (desde.isValid() && hasta.isValid())
+        totalLineas_ = CuentaLineas(con, codigo, desde, hasta);
+    if (totalLineas_ == 0) {
+        cancel();
+        return;
+    }
+
+    ParametrosReporte.cSaldoInicialCta = Money();
+    // The running balance starts from every line before the start date;
+    // the heading shows the same balance unless opening entries were booked
+    // to exactly this code in the start date's month, whose net it then
+    // shows instead.
+    const Money anterior = Utilities::SaldoAnterior(desde, campos_.txtCuenta);
+    cSaldo = anterior.rounded(2);
+    Money encabezado = anterior;
+    const QDate primerDia(desde.year(), desde.month(), 1);
+    const Recordset apertura = con.Execute(
+        QStringLiteral("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
+                       "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
+                       "where Transaccion.CtaContable = ? and Partida.FechaPartida >= ? and Partida.FechaPartida < ? "
+                       "and Partida.TipoDocumento = 'PI'"),
+        {codigo, primerDia, primerDia.addMonths(1)});
+    if (!apertura.isEOF() && !apertura.money(QStringLiteral("Saldo")).isZero())
+        encabezado = apertura.money(QStringLiteral("Saldo"));
+    control(QStringLiteral("TxtSaldoAnterior")).setText(encabezado.format(QStringLiteral("#,###,##0.00")));
+
+    // The lines stream on a connection of their own, so that nothing else
+    // waits on ConConta while the book is laid out.
+    filas_ = Lineas(deConta().ContaCon, codigo, desde, hasta);
+    setOrientation(PageOrientation::Landscape);
+}
+
+void RprLibroMayor::DetailFormat()
+{
+    ++lFila;
+    if (!filas_.isOpen() || !filas_.next()) {
+        skipDetail();
+        return;
+    }
+    const Money debito = filas_.money(QStringLiteral("Debito"));
+    const Money credito = filas_.money(QStringLiteral("Credito"));
+    control(QStringLiteral("TxtFecha")).setText(filas_.date(QStringLiteral("FechaPartida")).toString(QStringLiteral("dd/MM/yyyy")));
+    control(QStringLiteral("TxtCuenta")).setText(filas_.text(QStringLiteral("NumPartida")));
+    control(QStringLiteral("TxtDoc")).setText(filas_.text(QStringLiteral("NumDocumento")));
+    control(QStringLiteral("TxtNombre")).setText(filas_.text(QStringLiteral("DescripcionPartida")));
+    control(QStringLiteral("TxtDebito")).setText(debito.format(kMonto));
+    control(QStringLiteral("TxtCredito")).setText(credito.format(kMonto));
+    cSaldo += debito - credito;
+    control(QStringLiteral("TxtSaldo")).setText(cSaldo.format(kMonto));
+    cSumaDebito += debito;
+    cSumaCredito += credito;
+    formatDetailAgain();
+}
+
+void RprLibroMayor::ReportFooterFormat()
+{
+    control(QStringLiteral("TxtSumDebito")).setText(cSumaDebito.format(kMonto));
+    control(QStringLiteral("TxtSumCredito")).setText(cSumaCredito.format(kMonto));
+    control(QStringLiteral("TxtSumSaldo")).setText(cSaldo.format(kMonto));
+}
+
+void RprLibroMayor::ReportEnd() { filas_.close(); }

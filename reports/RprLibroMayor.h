@@ -1,0 +1,66 @@
+#pragma once
+// The printed general-ledger book ("Libro Mayor") of one account for a date
+// range: the account's code and name, its opening balance ("SALDO
+// ANTERIOR"), every line of the range booked to the account or to any
+// account whose code begins with it, each with the running balance after
+// it, the debit and credit totals, the final balance and the municipal
+// accountant's signature line. Letter paper, landscape.
+//
+// The report window's printed run of kind 41, once its dates are checked
+// (the account is the book's own business):
+//
+//   RprLibroMayor libro;
+//   libro.Muestra({txtFechaDesde->text(), txtFechaHasta->text(), txtCuenta->text()});
+//
+// An account missing from the chart (an empty one included) gives a
+// portrait book with its header only and zero totals; an account with no
+// line in the range gives nothing, without a message. The lines are read
+// one at a time and the pages spooled. The book writes nothing to the
+// database.
+#include "CamposLibro.h"
+#include "platform/db/Money.h"
+#include "platform/db/RowStream.h"
+#include "platform/print/PageLayoutReport.h"
+
+#include <QDate>
+
+class Connection;
+class ReportPreview;
+
+class RprLibroMayor : public PageLayoutReport {
+public:
+    RprLibroMayor();
+
+    void setCampos(const CamposLibro& campos) { campos_ = campos; }
+    // Runs the book with its progress and previews it; nullptr when nothing
+    // is shown (no lines, cancelled, or a failure, shown in an OK box).
+    ReportPreview* Muestra(const CamposLibro& campos);
+
+    // The code as the book compares it: the typed code without its trailing
+    // blanks (leading blanks stay, and then match nothing).
+    static QString CodigoBuscado(const QString& cuentaTecleada);
+    // The lines of the range whose code begins with the code, counted
+    // without reading them.
+    static qint64 CuentaLineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta);
+    // Those lines, read one at a time in the order the book prints them:
+    // NumPartida, NumDocumento, DescripcionPartida, FechaPartida, Debito,
+    // Credito. The connection runs nothing else while the stream is open.
+    static RowStream Lineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta);
+    qint64 totalLineas() const { return totalLineas_; }
+
+protected:
+    void ReportStart() override;
+    void DetailFormat() override;
+    void ReportFooterFormat() override;
+    void ReportEnd() override;
+
+private:
+    CamposLibro campos_;
+    // Run state, reset by every run's start.
+    Money cSumaDebito;
+    Money cSumaCredito;
+    Money cSaldo;
+    qint64 lFila = 0;
+    qint64 totalLineas_ = 0;
+    RowStream filas_;
+};
