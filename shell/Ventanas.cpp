@@ -30,6 +30,10 @@
 #include "statements/frmConsultaSaldo.h"
 #include "statements/frmTransCuenta.h"
 #include "transfers/frmImpFromTes.h"
+#include "transfers/FrmCtaBanco.h"
+#include "transfers/frmImpFromPres.h"
+#include "transfers/frmImpFromTes22.h"
+#include "transfers/frmTrPresEg.h"
 
 void registerWindows()
 {
@@ -67,4 +71,8 @@ void registerWindows()
     r.add(QStringLiteral("frmConsultaSaldo"), [] { return new frmConsultaSaldo; });
     r.add(QStringLiteral("frmTransCuenta"), [] { return new frmTransCuenta; });
     r.add(QStringLiteral("frmImpFromTes"), [] { return new frmImpFromTes; });
+    r.add(QStringLiteral("FrmCtaBanco"), [] { return new FrmCtaBanco; });
+    r.add(QStringLiteral("frmTrPresEg"), [] { return new frmTrPresEg; });
+    r.add(QStringLiteral("frmImpFromPres"), [] { return new frmImpFromPres; });
+    r.add(QStringLiteral("frmImpFromTes22"), [] { return new frmImpFromTes22; });
 }
