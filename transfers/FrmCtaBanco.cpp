@@ -49,6 +49,7 @@ FrmCtaBanco::FrmCtaBanco(QWidget* parent)
     // made read-only one by one.
     setupEditableGrid(GridBanco, {0, 0, 0, 0, kLargoCuenta});
     GridBanco->setEditTriggers(GridBanco->editTriggers() | QAbstractItemView::DoubleClicked);
+    GridBanco->setWordWrap(false);
 
     CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(3720, 6240, 1095, 495));
     CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(5280, 6240, 1095, 495));

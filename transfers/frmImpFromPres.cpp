@@ -40,7 +40,7 @@ frmImpFromPres::frmImpFromPres(QWidget* parent)
 
     Label1 = new QLabel(QStringLiteral("Fecha a Trasladar:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(1065, 240, 1575, 255));
+    Label1->setGeometry(twipsRect(465, 240, 2175, 255));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont negrita = Label1->font();
     negrita.setBold(true);
@@ -66,6 +66,7 @@ frmImpFromPres::frmImpFromPres(QWidget* parent)
     // The column widths were designed for a small font.
     Flex->setFont(QFont(QStringLiteral("Arial"), 8));
     Flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
+    Flex->setWordWrap(false);
     connect(Flex, &QTableWidget::cellDoubleClicked, this, [this] { Flex_DblClick(); });
 
     // The totals, in a grey box under the amount columns.

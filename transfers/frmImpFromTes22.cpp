@@ -43,7 +43,7 @@ frmImpFromTes22::frmImpFromTes22(QWidget* parent)
 
     Label1 = new QLabel(QStringLiteral("Fecha a Trasladar:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(1065, 240, 1575, 255));
+    Label1->setGeometry(twipsRect(465, 240, 2175, 255));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     txtFecha = new QLineEdit(this);
@@ -66,6 +66,7 @@ frmImpFromTes22::frmImpFromTes22(QWidget* parent)
     // The column widths were designed for a small font.
     Flex->setFont(QFont(QStringLiteral("Arial"), 8));
     Flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
+    Flex->setWordWrap(false);
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));

@@ -44,21 +44,21 @@ frmTrPresEg::frmTrPresEg(QWidget* parent)
     auto etiqueta = [this](const char* name, const QString& text, int top) {
         auto* l = new QLabel(text, Frame1);
         l->setObjectName(QLatin1String(name));
-        l->setGeometry(twipsRect(120, top, 2040, 285));
+        l->setGeometry(twipsRect(60, top, 2340, 285));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
     auto caja = [this](const char* name, int top, int width) {
         auto* e = new QLineEdit(Frame1);
         e->setObjectName(QLatin1String(name));
-        e->setGeometry(twipsRect(2280, top, width, 315));
+        e->setGeometry(twipsRect(2520, top, width, 315));
         e->setEnabled(false);
         return e;
     };
     Label1 = etiqueta("Label1", QStringLiteral("Fecha:"), 270);
     txtFecha = caja("txtFecha", 255, 1335);
     Label2 = etiqueta("Label2", QStringLiteral("Detalle del Movimiento:"), 660);
-    txtDetalle = caja("txtDetalle", 645, 5655);
+    txtDetalle = caja("txtDetalle", 645, 5415);
     Label5 = etiqueta("Label5", QStringLiteral("Tipo de Documento:"), 1050);
     txtTipo = caja("txtTipo", 1035, 615);
     Label3 = etiqueta("Label3", QStringLiteral("Documento #:"), 1440);
@@ -77,6 +77,9 @@ frmTrPresEg::frmTrPresEg(QWidget* parent)
     flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
     flex->setSelectionMode(QAbstractItemView::SingleSelection);
     flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
+    flex->setWordWrap(false);
+    // The column widths were designed for a small font.
+    flex->setFont(QFont(QStringLiteral("Arial"), 8));
 
     Label6 = new QLabel(QStringLiteral("TOTAL"), Frame2);
     Label6->setObjectName(QStringLiteral("Label6"));
@@ -93,7 +96,7 @@ frmTrPresEg::frmTrPresEg(QWidget* parent)
     Label7 = etiqueta("Label7", QStringLiteral("Cuenta Contable:"), 5370);
     txtCtaContable = new QLineEdit(Frame1);
     txtCtaContable->setObjectName(QStringLiteral("txtCtaContable"));
-    txtCtaContable->setGeometry(twipsRect(2280, 5355, 1935, 315));
+    txtCtaContable->setGeometry(twipsRect(2520, 5355, 1935, 315));
     txtCtaContable->installEventFilter(this);
     onLeave(txtCtaContable, [this] { ValidaCuenta(); });
 
@@ -126,7 +129,7 @@ void frmTrPresEg::FormatGrid()
     flex->horizontalHeaderItem(ColCodigo)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     flex->horizontalHeaderItem(ColValor)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Each heading padded with blanks to the width of its column's content.
-    const QFontMetrics fm = flex->horizontalHeader()->fontMetrics();
+    const QFontMetrics fm(flex->font());
     const int relleno[] = {25, 91, 22};
     for (int c = 0; c < 3; ++c)
         flex->setColumnWidth(c, fm.horizontalAdvance(titulos[c].leftJustified(relleno[c])) + 8);

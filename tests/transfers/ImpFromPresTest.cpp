@@ -411,6 +411,9 @@ TEST_F(ImpFromPresDb, BadInputAndAFailingStatement)
     linea(821, kEnergia, m("-30.00"));
     linea(821, kSueldos, m("0.00"));
     linea(821, kSueldos, QVariant());
+    // A cheque whose rows are all left out is an entry without lines.
+    movimiento(823, marzo(24), "0000", "OP-0", "Cero", "11100201");
+    linea(823, kEnergia, m("0.00"));
 
     frmImpFromPres* w = ventana();
     ASSERT_TRUE(w);
@@ -427,10 +430,13 @@ TEST_F(ImpFromPresDb, BadInputAndAFailingStatement)
     w->cmdOk->click();
     EXPECT_EQ(boxes.texts(), (QStringList{kPregunta, kGenerados}));
     const QVector<Asiento> todos = asientos("C");
-    ASSERT_EQ(todos.size(), 1);
-    EXPECT_EQ(todos[0].numero, "12'3");
-    EXPECT_EQ(todos[0].descripcion, largo.left(50));
-    EXPECT_EQ(todos[0].lineas, ordenadas({"D 51200101 -30.00", "C 11100201 -30.00"}));
+    ASSERT_EQ(todos.size(), 2);
+    EXPECT_EQ(todos[0].numero, "0000");
+    EXPECT_TRUE(todos[0].lineas.isEmpty());
+    EXPECT_EQ(todos[1].numero, "12'3");
+    EXPECT_EQ(todos[1].descripcion, largo.left(50));
+    EXPECT_EQ(todos[1].lineas, ordenadas({"D 51200101 -30.00", "C 11100201 -30.00"}));
+    EXPECT_EQ(marcado(823), 1);
 
     // A statement that fails shows its description and lists nothing.
     w = ventana();
