@@ -33,6 +33,10 @@
 #include "statements/frmBalGerAcum.h"
 #include "statements/frmEstResAcum.h"
 #include "statements/frmEstResMes.h"
+#include "transfers/FrmCtaBanco.h"
+#include "transfers/frmImpFromPres.h"
+#include "transfers/frmImpFromTes22.h"
+#include "transfers/frmTrPresEg.h"
 
 void registerWindows()
 {
@@ -73,4 +77,8 @@ void registerWindows()
     r.add(QStringLiteral("frmBalGerAcum"), [] { return new frmBalGerAcum; });
     r.add(QStringLiteral("frmEstResAcum"), [] { return new frmEstResAcum; });
     r.add(QStringLiteral("frmEstResMes"), [] { return new frmEstResMes; });
+    r.add(QStringLiteral("FrmCtaBanco"), [] { return new FrmCtaBanco; });
+    r.add(QStringLiteral("frmTrPresEg"), [] { return new frmTrPresEg; });
+    r.add(QStringLiteral("frmImpFromPres"), [] { return new frmImpFromPres; });
+    r.add(QStringLiteral("frmImpFromTes22"), [] { return new frmImpFromTes22; });
 }

@@ -205,7 +205,9 @@ QMdiSubWindow* frmMDI::addChild(QWidget* child)
     sub->setWindowIcon(programIcon());
     child->show();
     sub->adjustSize();
-    placeWindow(child);
+    // ... and may keep the place the area gives it with "uncentred".
+    if (!child->property("uncentred").toBool())
+        placeWindow(child);
     sub->show();
     area_->setActiveSubWindow(sub);
     return sub;

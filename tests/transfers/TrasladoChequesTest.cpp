@@ -120,11 +120,13 @@ protected:
         std::sort(l.begin(), l.end());
         return l;
     }
-    // No frame of a closed window is left showing in the main window.
-    bool sinMarcosVisibles()
+    // No frame of a closed window is left showing in the main window (but
+    // that of the window `abierta`, which stays).
+    bool sinMarcosVisibles(const QWidget* abierta = nullptr)
     {
         const auto subs = mdi->mdiArea()->subWindowList();
-        return std::all_of(subs.begin(), subs.end(), [](QMdiSubWindow* s) { return s->isHidden(); });
+        return std::all_of(subs.begin(), subs.end(),
+                           [abierta](QMdiSubWindow* s) { return s->isHidden() || (abierta && s->widget() == abierta); });
     }
     QString celda(frmImpFromPres22* w, int fila, int col)
     {
@@ -584,7 +586,9 @@ TEST_P(TrasladoChequesRevisionDb, ChecksOfTheBankAccountsBeforeAnythingIsWritten
     frmImpFromPres22* w = abre();
     EXPECT_FALSE(w) << "the window closes either way";
     EXPECT_FALSE(abierta());
-    EXPECT_TRUE(sinMarcosVisibles());
+    // The completion of the bank accounts stays open for the user.
+    EXPECT_TRUE(sinMarcosVisibles(WindowRegistry::instance().find("FrmCtaBanco")));
+    EXPECT_EQ(bool(WindowRegistry::instance().find("FrmCtaBanco")), k.hallazgo);
     EXPECT_EQ(pedida("FrmCtaBanco"), k.hallazgo);
     if (k.hallazgo) {
         if (!WindowRegistry::instance().has("FrmCtaBanco")) {

@@ -1,0 +1,189 @@
+#pragma once
+// The demo municipality with the month in process March 2026, its main
+// window hosting the windows of the transfers, and the rows the tests of the
+// one-day transfers, the counterpart dialog and the bank-account completion
+// add and read.
+#include "DbFixture.h"
+
+#include "catalog/RetornoSeleccion.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/frmMDI.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace transferencia {
+
+inline QVariant m(const char* t) { return QVariant::fromValue(*Money::parse(QLatin1String(t))); }
+inline const QDate kDia(2026, 3, 15);
+inline QDate marzo(int dia) { return QDate(2026, 3, dia); }
+inline const char* const kEnergia = "010101000100211";   // mapped to 51200101
+inline const char* const kSueldos = "010101000100111";   // mapped to 51100101
+
+// An entry as written, its lines as "D account amount" / "C account amount", sorted.
+struct Asiento {
+    qint64 llave = 0;
+    QString numero;
+    QDate fecha;
+    QString descripcion;
+    QString origen;
+    QStringList lineas;
+};
+
+inline QString celda(const QTableWidget* g, int fila, int col)
+{
+    const QTableWidgetItem* i = g->item(fila, col);
+    return i ? i->text() : QString();
+}
+
+// A grid row's cells from `desde` to `hasta`, joined by "|".
+inline QString fila(const QTableWidget* g, int r, int desde, int hasta)
+{
+    QStringList c;
+    for (int k = desde; k <= hasta; ++k)
+        c << celda(g, r, k);
+    return c.join(QLatin1Char('|'));
+}
+
+} // namespace transferencia
+
+class TransferenciaBase : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        seedDemo(transferencia::kDia);
+        RetornoSeleccion = {};
+        mdi = new frmMDI;   // registers the windows and hosts them
+        WindowRegistry::instance().clearRequested();
+    }
+    void TearDown() override
+    {
+        delete mdi;
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RetornoSeleccion = {};
+        WindowRegistry::instance().clearRequested();
+        DbTest::TearDown();
+    }
+
+    template <class T> T* abre(const char* nombre)
+    {
+        return qobject_cast<T*>(WindowRegistry::instance().show(QLatin1String(nombre)));
+    }
+    template <class T> T* abierta(const char* nombre)
+    {
+        return WindowRegistry::instance().find<T>(QLatin1String(nombre));
+    }
+    bool pedida(const char* ventana) { return WindowRegistry::instance().requested().contains(QLatin1String(ventana)); }
+    // Lets closed windows go, as the event loop does.
+    static void eventos()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // ---- budget
+    void sinMovimientosDemo()
+    {
+        con().ExecuteAction("delete from MovPresEgDet");
+        con().ExecuteAction("delete from MovPresEgEnc");
+    }
+    void movimiento(int seq, const QDate& fecha, const QVariant& cheque, const QVariant& orden, const QVariant& detalle,
+                    const QVariant& banco, const QString& tipo = QStringLiteral("CK"), int enviado = 0)
+    {
+        con().ExecuteAction("insert into MovPresEgEnc (SeqMovPresEg, FechaMovPresEg, ActaMovPresEg, TipoMovPresEg, "
+                            "DocRefMovPresEg, DetalleMovPresEg, CtaBanco, SentToCont) values (?, ?, ?, ?, ?, ?, ?, ?)",
+                            {seq, fecha, cheque, tipo, orden, detalle, banco, enviado});
+    }
+    void linea(int seq, const QString& codigo, const QVariant& monto, const QVariant& tasa = 1)
+    {
+        con().ExecuteAction("insert into MovPresEgDet (SeqMovPresEg, CtaEgreso, AmpliaPresEg, TasaCambioMovPresEg) "
+                            "values (?, ?, ?, ?)",
+                            {seq, codigo, monto, tasa});
+    }
+    int marcado(int seq)
+    {
+        return con().scalar("select SentToCont from MovPresEgEnc where SeqMovPresEg = ?", {seq}).toInt();
+    }
+    QVariant banco(int seq) { return con().scalar("select CtaBanco from MovPresEgEnc where SeqMovPresEg = ?", {seq}); }
+
+    // ---- treasury
+    void sinRecibosDemo()
+    {
+        con().ExecuteAction("delete from ReciboDet");
+        con().ExecuteAction("delete from Recibo");
+    }
+    void recibo(qint64 numero, const QDate& fecha, const QVariant& descripcion, int anulado = 0, int enviado = 0)
+    {
+        con().ExecuteAction("insert into Recibo (NumRecibo, FechaRecibo, DescRecibo, CtaBanco, ReciboAnulado, SentToCont) "
+                            "values (?, ?, ?, '', ?, ?)",
+                            {numero, fecha, descripcion, anulado, enviado});
+    }
+    void detalle(qint64 numero, const QString& ingreso, const QVariant& valor, const QVariant& recargo = QVariant(),
+                 const QVariant& interes = QVariant())
+    {
+        con().ExecuteAction("insert into ReciboDet (NumRecibo, CtaIngreso, ValorUnitReciboDet, Recargo, Interes) "
+                            "values (?, ?, ?, ?, ?)",
+                            {numero, ingreso, valor, recargo, interes});
+    }
+    int reciboMarcado(qint64 numero)
+    {
+        return con().scalar("select SentToCont from Recibo where NumRecibo = ?", {numero}).toInt();
+    }
+
+    // ---- entries
+    qint64 contador() { return con().scalar("select SeqPartidaActual from ParametroCont").toLongLong(); }
+    QVector<transferencia::Asiento> asientos(const char* tipo)
+    {
+        QVector<transferencia::Asiento> out;
+        Recordset p = con().Execute("select PartSequencial, NumDocumento, FechaPartida, DescripcionPartida, PosteadaDesde "
+                                    "from Partida where TipoDocumento = ? order by PartSequencial",
+                                    {QString::fromLatin1(tipo)});
+        for (; !p.isEOF(); p.MoveNext()) {
+            transferencia::Asiento a{p.integer("PartSequencial"), p.text("NumDocumento"), p.date("FechaPartida"),
+                                     p.text("DescripcionPartida"), p.text("PosteadaDesde"), {}};
+            Recordset l = con().Execute("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?",
+                                        {a.llave});
+            for (; !l.isEOF(); l.MoveNext()) {
+                const Money d = l.money("Debito"), c = l.money("Credito");
+                a.lineas << (c.isZero() && !d.isZero() ? QStringLiteral("D %1 %2").arg(l.text("CtaContable"), d.format())
+                                                       : QStringLiteral("C %1 %2").arg(l.text("CtaContable"), c.format()));
+            }
+            std::sort(a.lineas.begin(), a.lineas.end());
+            out << a;
+        }
+        return out;
+    }
+    static QStringList ordenadas(QStringList l)
+    {
+        std::sort(l.begin(), l.end());
+        return l;
+    }
+
+    // Makes the database refuse to store that value in that column of the
+    // table, as a server refusing a statement half-way through.
+    void rechaza(const QString& tabla, const QString& columna, const QString& valor)
+    {
+        if (isPostgres()) {
+            con().ExecuteAction(QStringLiteral("CREATE FUNCTION rechazo_prueba() RETURNS trigger AS $$ BEGIN "
+                                               "IF NEW.%1 = '%2' THEN RAISE EXCEPTION 'Valor rechazado por el servidor'; "
+                                               "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                                    .arg(columna, valor));
+            con().ExecuteAction(QStringLiteral("CREATE TRIGGER rechazo_prueba BEFORE INSERT OR UPDATE ON %1 "
+                                               "FOR EACH ROW EXECUTE FUNCTION rechazo_prueba()")
+                                    .arg(tabla));
+        } else {
+            for (const char* momento : {"INSERT", "UPDATE"})
+                con().ExecuteAction(QStringLiteral("CREATE TRIGGER rechazo_%1 BEFORE %1 ON %2 WHEN NEW.%3 = '%4' "
+                                                   "BEGIN SELECT RAISE(ABORT, 'Valor rechazado por el servidor'); END")
+                                        .arg(QLatin1String(momento), tabla, columna, valor));
+        }
+    }
+
+    frmMDI* mdi = nullptr;
+};

@@ -1,0 +1,144 @@
+#include "ChequesSinBanco.h"
+
+#include "ChequesPresupuesto.h"
+#include "journal/Partidas.h"
+#include "platform/db/Connection.h"
+#include "platform/db/PreparedStatement.h"
+#include "platform/db/Recordset.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace ChequesSinBanco {
+
+namespace {
+
+// A text that binds as a text: a NULL read comes back as "", and "" must
+// reach the server as "", never as NULL.
+QString texto(const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; }
+
+QString sinBlancosFinales(const QString& s)
+{
+    QString t = s;
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return texto(t);
+}
+
+// The unsent cheque movements of the period; three values to bind: the
+// type, the first day and the last day.
+const QString kPendientes = QStringLiteral(
+    "from MovPresEgEnc A inner join MovPresEgDet B on B.SeqMovPresEg = A.SeqMovPresEg "
+    "where A.SentToCont = 0 and A.TipoMovPresEg = ? and A.FechaMovPresEg between ? and ? ");
+
+QVector<Cheque> cheques(Connection& con, const QString& condicion, const QDate& desde, const QDate& hasta)
+{
+    QVector<Cheque> out;
+    Recordset rs = con.Execute(
+        QStringLiteral("select A.FechaMovPresEg, A.ActaMovPresEg, A.TipoMovPresEg, A.DocRefMovPresEg, "
+                       "sum(B.AmpliaPresEg) as Total ") +
+            kPendientes + QStringLiteral("and ") + condicion +
+            QStringLiteral(" group by A.FechaMovPresEg, A.ActaMovPresEg, A.TipoMovPresEg, A.DocRefMovPresEg "
+                           "order by A.FechaMovPresEg, A.ActaMovPresEg, A.DocRefMovPresEg"),
+        {ChequesPresupuesto::kTipoCheque, desde, hasta});
+    for (; !rs.isEOF(); rs.MoveNext())
+        out.push_back({rs.date(QStringLiteral("FechaMovPresEg")), texto(rs.text(QStringLiteral("ActaMovPresEg"))),
+                       texto(rs.text(QStringLiteral("TipoMovPresEg"))),
+                       texto(rs.text(QStringLiteral("DocRefMovPresEg"))), rs.money(QStringLiteral("Total"))});
+    return out;
+}
+
+} // namespace
+
+Listado CargaEjecuciones(Connection& con)
+{
+    Listado l;
+    const Recordset par = con.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
+    if (par.isEOF()) {
+        l.mensaje = Partidas::kSinParametros;
+        return l;
+    }
+    l.desde = par.date(QStringLiteral("MesActivoInicio"));
+    l.hasta = par.date(QStringLiteral("MesActivoFin"));
+    if (!l.desde.isValid() || !l.hasta.isValid()) {
+        l.mensaje = Partidas::kSinPeriodo;
+        return l;
+    }
+
+    // A blank bank account is as empty as an empty one; a NULL one is
+    // listed only when no cheque has an empty one, as the transfer's checks
+    // find them in that order.
+    QVector<Cheque> encontrados = cheques(con, QStringLiteral("trim(A.CtaBanco) = ''"), l.desde, l.hasta);
+    if (encontrados.isEmpty())
+        encontrados = cheques(con, QStringLiteral("A.CtaBanco is null"), l.desde, l.hasta);
+    encontrados += cheques(con,
+                           QStringLiteral("A.CtaBanco is not null and not exists "
+                                          "(select 1 from Catalogo K where K.CtaContable = rtrim(A.CtaBanco))"),
+                           l.desde, l.hasta);
+    // A cheque found by two lists is shown once.
+    QSet<QString> vistos;
+    for (const Cheque& c : encontrados) {
+        const QString llave = QStringList{c.fecha.toString(Qt::ISODate), c.numero, c.tipo, c.orden}.join(QChar(0x1f));
+        if (vistos.contains(llave))
+            continue;
+        vistos.insert(llave);
+        l.cheques.push_back(c);
+    }
+
+    Recordset rs = con.Execute(
+        QStringLiteral("select A.FechaMovPresEg, A.ActaMovPresEg, A.TipoMovPresEg, A.DocRefMovPresEg, "
+                       "B.AmpliaPresEg, B.CtaEgreso ") +
+            kPendientes +
+            QStringLiteral("and exists (select 1 from CatalogoEgreso C where rtrim(C.CtaEgreso) = rtrim(B.CtaEgreso) "
+                           "and C.CtaContable is not null and not exists "
+                           "(select 1 from Catalogo K where K.CtaContable = rtrim(C.CtaContable))) "
+                           "group by A.FechaMovPresEg, A.ActaMovPresEg, A.TipoMovPresEg, A.DocRefMovPresEg, "
+                           "B.AmpliaPresEg, B.CtaEgreso "
+                           "order by A.FechaMovPresEg, A.ActaMovPresEg, B.CtaEgreso, B.AmpliaPresEg"),
+        {ChequesPresupuesto::kTipoCheque, l.desde, l.hasta});
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        LineaSinCuenta x;
+        x.fecha = rs.date(QStringLiteral("FechaMovPresEg"));
+        x.numero = texto(rs.text(QStringLiteral("ActaMovPresEg")));
+        x.tipo = texto(rs.text(QStringLiteral("TipoMovPresEg")));
+        x.orden = texto(rs.text(QStringLiteral("DocRefMovPresEg")));
+        if (!rs.isNull(QStringLiteral("AmpliaPresEg")))
+            x.monto = rs.money(QStringLiteral("AmpliaPresEg"));
+        x.cuentaEgreso = rs.text(QStringLiteral("CtaEgreso"));
+        l.lineas.push_back(x);
+    }
+    return l;
+}
+
+QString Guarda(Connection& con, const QVector<Asignacion>& asignaciones)
+{
+    if (asignaciones.isEmpty())
+        return {};
+    // Let go of the statement only after the transaction has ended: a server
+    // that aborted it would refuse to release it inside.
+    std::optional<PreparedStatement> update;
+    try {
+        con.BeginTrans();
+        update.emplace(con, QStringLiteral(
+                                "update MovPresEgEnc set CtaBanco = ? where coalesce(ActaMovPresEg, '') = ? "
+                                "and FechaMovPresEg = ? and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? "
+                                "and SentToCont = 0"));
+        for (const Asignacion& a : asignaciones)
+            update->Execute({sinBlancosFinales(a.cuenta), texto(a.cheque.numero), a.cheque.fecha,
+                             texto(a.cheque.orden), texto(a.cheque.tipo)});
+        con.CommitTrans();
+        update.reset();
+        return {};
+    } catch (const DbError& e) {
+        if (con.inTransaction()) {
+            try {
+                con.RollbackTrans();
+            } catch (const DbError&) {
+            }
+        }
+        update.reset();
+        return e.description();
+    }
+}
+
+} // namespace ChequesSinBanco

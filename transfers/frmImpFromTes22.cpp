@@ -1,0 +1,284 @@
+#include "frmImpFromTes22.h"
+
+#include "ChequesDelDia.h"
+#include "platform/forms/ActivationGuard.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/ProgressRun.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+
+namespace {
+Connection& con() { return deConta().ConConta; }
+
+const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+const QString kFormatoMonto = QStringLiteral("#,##0.00");
+
+enum Columna { ColVacia, ColFecha, ColRecibo, ColCuenta, ColDescripcion, ColDebitos, ColCreditos, Columnas };
+
+// From 12 preview rows on the grid needs a scroll bar: it and the window
+// are made this much wider, once.
+constexpr int kFilasParaEnsanchar = 12;
+constexpr int kEnsanche = 300;
+
+QString monto(const std::optional<Money>& m) { return m ? m->format(kFormatoMonto) : QString(); }
+} // namespace
+
+frmImpFromTes22::frmImpFromTes22(QWidget* parent)
+    : QWidget(parent), guarda_(new ActivationGuard(this))
+{
+    setupChildWindow(this, QStringLiteral("frmImpFromTes22"), QStringLiteral("Transferencia de Movimiento desde Tesorería"),
+                     8355, 5790);
+
+    Label1 = new QLabel(QStringLiteral("Fecha a Trasladar:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(465, 240, 2175, 255));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    txtFecha = new QLineEdit(this);
+    txtFecha->setObjectName(QStringLiteral("txtFecha"));
+    txtFecha->setGeometry(twipsRect(2745, 240, 1215, 285));
+    txtFecha->setInputMask(QStringLiteral("99/99/9999"));
+    connect(txtFecha, &QLineEdit::returnPressed, this, &frmImpFromTes22::CmdBuscar_Click);
+
+    cmdBuscar = addButton(this, QStringLiteral("cmdBuscar"), QString(), twipsRect(4050, 225, 495, 330));
+    cmdBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    cmdBuscar->setToolTip(QStringLiteral("Busca las transacciones para la fecha especificada"));
+    connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromTes22::CmdBuscar_Click);
+
+    Flex = new QTableWidget(this);
+    Flex->setObjectName(QStringLiteral("Flex"));
+    Flex->setGeometry(twipsRect(135, 690, 8055, 3375));
+    Flex->verticalHeader()->hide();
+    Flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Flex->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The column widths were designed for a small font.
+    Flex->setFont(QFont(QStringLiteral("Arial"), 8));
+    Flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
+    Flex->setWordWrap(false);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(twipsRect(5655, 4050, 2535, 495));
+    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette borde = Shape1->palette();
+    borde.setColor(QPalette::WindowText, bgrColor(0x00808080));
+    Shape1->setPalette(borde);
+    auto total = [this](const char* name, int x) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(twipsRect(x, 4170, 1095, 255));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    lblTotalDebitos = total("lblTotalDebitos", 5775);
+    lblTotalCreditos = total("lblTotalCreditos", 6975);
+
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Importar Datos"), twipsRect(5265, 4965, 1425, 510));
+    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
+    connect(cmdOk, &QPushButton::clicked, this, &frmImpFromTes22::cmdOk_Click);
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(6885, 4950, 1305, 525));
+    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromTes22::CmdSalir_Click);
+    setCancelButton(this, cmdSalir);
+
+    FormatGrid();
+}
+
+frmImpFromTes22::~frmImpFromTes22() = default;
+
+void frmImpFromTes22::FormatGrid()
+{
+    Flex->clearSpans();
+    Flex->clear();
+    Flex->setRowCount(0);
+    Flex->setColumnCount(Columnas);
+    Flex->setHorizontalHeaderLabels({QString(), QStringLiteral("Fecha"), QStringLiteral("# Rec."),
+                                     QStringLiteral("Cta Ingreso"), QStringLiteral("Descripcion"),
+                                     QStringLiteral("Debitos"), QStringLiteral("Creditos")});
+    const int anchos[Columnas] = {0, 1000, 600, 1000, 3000, 1210, 1210};
+    for (int c = 0; c < Columnas; ++c)
+        Flex->setColumnWidth(c, twipsToPixels(anchos[c]));
+    Flex->setColumnHidden(ColVacia, true);
+    for (int c = ColFecha; c < Columnas; ++c) {
+        const bool derecha = c == ColDebitos || c == ColCreditos;
+        Flex->horizontalHeaderItem(c)->setTextAlignment((derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+}
+
+void frmImpFromTes22::Form_Load()
+{
+    try {
+        inicioMes_ = RecibosDelDia::LeeInicioMes(con());
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        closeChildWindow(this);
+        return;
+    }
+    // Without the month in process no day could ever be written.
+    if (!inicioMes_.isValid()) {
+        MsgBox(RecibosTesoreria::kSinParametros);
+        closeChildWindow(this);
+        return;
+    }
+    cargada_ = true;
+    // The activation the main window made while placing the window came
+    // before this opening; it is made now, in its place.
+    Form_Activate();
+    if (isVisible())
+        txtFecha->setFocus();
+}
+
+void frmImpFromTes22::Form_Activate()
+{
+    if (!cargada_ || guarda_->held())
+        return;
+    RecibosDelDia::LecturaCaja l;
+    try {
+        l = RecibosDelDia::LeeCaja(con());
+    } catch (const DbError& e) {
+        l.mensaje = e.description();
+    }
+    if (l.caja) {
+        caja_ = *l.caja;
+        return;
+    }
+    // The message sends the main window to the back; its return is no new
+    // activation.
+    guarda_->hold();
+    MsgBox(l.mensaje);
+    if (l.cierra)
+        closeChildWindow(this);
+}
+
+void frmImpFromTes22::vacia()
+{
+    busqueda_ = RecibosDelDia::Busqueda();
+    FormatGrid();
+    lblTotalDebitos->clear();
+    lblTotalCreditos->clear();
+}
+
+void frmImpFromTes22::CmdBuscar_Click() { BuscaMovimientos(); }
+
+bool frmImpFromTes22::BuscaMovimientos()
+{
+    // A search that stops or finds nothing leaves nothing of the one before:
+    // the rows shown are always those the next import would write.
+    vacia();
+    RecibosDelDia::Busqueda b;
+    try {
+        const RecibosTesoreria::Cuenta caja{caja_.codigo.trimmed(), caja_.nombre};
+        b = RecibosDelDia::BuscaMovimientos(con(), Utilities::LeeFechaDeCaja(txtFecha), caja);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return false;
+    }
+    for (const QString& m : b.mensajes)
+        MsgBox(m);
+    if (!b.consultada)
+        return false;
+    busqueda_ = std::move(b);
+    llenaGrid();
+    return true;
+}
+
+void frmImpFromTes22::llenaGrid()
+{
+    const QVector<RecibosTesoreria::Movimiento>& filas = busqueda_.armado.movimientos;
+    if (filas.isEmpty())
+        return;
+    Flex->setRowCount(int(filas.size()));
+    for (int i = 0; i < filas.size(); ++i) {
+        const RecibosTesoreria::Movimiento& m = filas[i];
+        const QString celdas[Columnas] = {QString(),
+                                          m.fecha.toString(kFormatoFecha),
+                                          QString::number(m.recibo),
+                                          m.cuenta.codigo,
+                                          m.cuenta.nombre,
+                                          monto(m.debito),
+                                          monto(m.credito)};
+        for (int c = 0; c < Columnas; ++c) {
+            auto* item = new QTableWidgetItem(celdas[c]);
+            const bool derecha = c == ColDebitos || c == ColCreditos;
+            item->setTextAlignment((derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            Flex->setItem(i, c, item);
+        }
+    }
+    mergeEqualNeighbours(Flex, ColFecha);
+    mergeEqualNeighbours(Flex, ColRecibo);
+    const RecibosDelDia::Totales t = RecibosDelDia::SumaTotales(busqueda_.armado);
+    lblTotalDebitos->setText(t.debitos.format(kFormatoMonto));
+    lblTotalCreditos->setText(t.creditos.format(kFormatoMonto));
+    if (filas.size() >= kFilasParaEnsanchar)
+        ensancha();
+}
+
+void frmImpFromTes22::ensancha()
+{
+    if (ensanchada_)
+        return;
+    ensanchada_ = true;
+    const int mas = twipsToPixels(kEnsanche);
+    Flex->resize(Flex->width() + mas, Flex->height());
+    setFixedSize(width() + mas, height());
+    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        marco->adjustSize();
+}
+
+void frmImpFromTes22::cmdOk_Click()
+{
+    if (!busqueda_.consultada) {
+        MsgBox(RecibosTesoreria::kSinBusqueda);
+        return;
+    }
+    const RecibosTesoreria::Armado& armado = busqueda_.armado;
+    if (armado.movimientos.isEmpty()) {
+        MsgBox(ChequesPresupuesto::kSinRegistros);
+        return;
+    }
+    if (MsgBox(ChequesDelDia::kConfirmacion, MsgButtons::YesNo, MsgIcon::Question, ChequesDelDia::kTituloConfirmacion)
+        != MsgResult::Yes)
+        return;
+    // The day of the search, whatever the date box holds now.
+    if (busqueda_.dia < inicioMes_) {
+        MsgBox(LotePartidas::kPeriodoCerrado);
+        return;
+    }
+    const RecibosDelDia::Totales t = RecibosDelDia::SumaTotales(armado);
+    if (t.debitos != t.creditos) {
+        MsgBox(LotePartidas::kDescuadre);
+        return;
+    }
+    RecibosTesoreria::Generacion g;
+    {
+        ProgressRun avance(this);
+        try {
+            g = RecibosTesoreria::GeneraPartidas(
+                con(), &armado, RecibosTesoreria::Variante::PorRecibo, busqueda_.dia, inicioMes_,
+                [&avance](const QString& etapa, int paso, int total) { return avance.step(etapa, paso, total); });
+        } catch (const DbError& e) {
+            g.mensaje = e.description();
+        }
+    }
+    if (g.grabada) {
+        MsgBox(ChequesDelDia::kGenerados);
+        closeChildWindow(this);
+        return;
+    }
+    if (!g.mensaje.isEmpty())
+        MsgBox(g.mensaje);
+}
+
+void frmImpFromTes22::CmdSalir_Click() { closeChildWindow(this); }
