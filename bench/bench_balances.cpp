@@ -48,15 +48,11 @@ QString database(int lines, QStringList* accounts)
         const int n = 2 + rng.bounded(3);
         Money balance;
         for (int i = 0; i < n; ++i) {
-            const Money amount = Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100);
-            const bool last = i == n - 1;
-            const Money debit = last ? (balance < Money() ? -balance : Money()) : (i % 2 == 0 ? amount : Money());
-            const Money credit = last ? (balance > Money() ? balance : Money()) : (i % 2 == 0 ? Money() : amount);
-            balance += debit - credit;
+            const LadoLinea l = ladoDeLinea(i, n, Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100), balance);
             c.ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
                                            "VALUES (?, ?, ?, ?)"),
-                            {key, leaves[rng.bounded(int(leaves.size()))], QVariant::fromValue(debit),
-                             QVariant::fromValue(credit)});
+                            {key, leaves[rng.bounded(int(leaves.size()))], QVariant::fromValue(l.debito),
+                             QVariant::fromValue(l.credito)});
         }
         written += n;
     }
