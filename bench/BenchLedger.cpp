@@ -48,6 +48,16 @@ QStringList buildChart(Connection& c, QStringList* leaves)
     return all;
 }
 
+bool abreArchivo(const QString& nombre)
+{
+    DataSource ds;
+    ds.file = QDir::tempPath() + QLatin1Char('/') + nombre;
+    const bool nuevo = !QFile::exists(ds.file);
+    deConta().configure(ds, ds);
+    Schema::ensureAccounting(deConta().ConConta);
+    return nuevo;
+}
+
 LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto)
 {
     LadoLinea l;
@@ -65,16 +75,9 @@ LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto)
 
 void abreLibro(const LibroConApertura& libro)
 {
-    const QString path =
-        QDir::tempPath() + QStringLiteral("/velko-bench-%1-%2.db").arg(QLatin1String(libro.nombre)).arg(libro.lineas);
-    DataSource ds;
-    ds.file = path;
-    const bool fresh = !QFile::exists(path);
-    Connection& c = deConta().ConConta;
-    deConta().configure(ds, ds);
-    Schema::ensureAccounting(c);
-    if (!fresh)
+    if (!abreArchivo(QStringLiteral("velko-bench-%1-%2.db").arg(QLatin1String(libro.nombre)).arg(libro.lineas)))
         return;
+    Connection& c = deConta().ConConta;
     c.BeginTrans();
     QStringList leaves;
     buildChart(c, &leaves);

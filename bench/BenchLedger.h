@@ -16,6 +16,11 @@ class Connection;
 // every code; the leaves go to `leaves`.
 QStringList buildChart(Connection& c, QStringList* leaves);
 
+// Opens DeConta's connections on the SQLite file of that name in the
+// temporary folder, with the accounting tables; whether the file was new,
+// its book still to be written.
+bool abreArchivo(const QString& nombre);
+
 // Line `i` of an entry of `n` lines whose earlier lines net `neto` (debits
 // less credits): an even line debits `monto`, an odd one credits it, and
 // the last one balances the entry whatever its amount. The line is added to
