@@ -1,15 +1,17 @@
 #include "BenchLedger.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Money.h"
+#include "platform/db/Recordset.h"
 #include "shell/DeConta.h"
 #include "shell/Schema.h"
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <benchmark/benchmark.h>
 
 // 5 x 4 x 3 x 2 x 4 = 480 leaves under 5 + 20 + 60 + 120 groups: 685 codes.
 QStringList buildChart(Connection& c, QStringList* leaves)
@@ -46,33 +48,47 @@ QStringList buildChart(Connection& c, QStringList* leaves)
     return all;
 }
 
-void abreLibroBalance(int lineas)
+bool abreArchivo(const QString& nombre)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-balance-%1.db").arg(lineas);
     DataSource ds;
-    ds.file = path;
-    const bool fresh = !QFile::exists(path);
-    Connection& c = deConta().ConConta;
+    ds.file = QDir::tempPath() + QLatin1Char('/') + nombre;
+    const bool nuevo = !QFile::exists(ds.file);
     deConta().configure(ds, ds);
-    Schema::ensureAccounting(c);
-    if (!fresh)
+    Schema::ensureAccounting(deConta().ConConta);
+    return nuevo;
+}
+
+LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto)
+{
+    LadoLinea l;
+    if (i == n - 1) {
+        l.debito = neto < Money() ? -neto : Money();
+        l.credito = neto > Money() ? neto : Money();
+    } else if (i % 2 == 0) {
+        l.debito = monto;
+    } else {
+        l.credito = monto;
+    }
+    neto += l.debito - l.credito;
+    return l;
+}
+
+void abreLibro(const LibroConApertura& libro)
+{
+    if (!abreArchivo(QStringLiteral("velko-bench-%1-%2.db").arg(QLatin1String(libro.nombre)).arg(libro.lineas)))
         return;
+    Connection& c = deConta().ConConta;
     c.BeginTrans();
     QStringList leaves;
     buildChart(c, &leaves);
+    if (libro.prepara)
+        libro.prepara(c);
     QSqlQuery partida(c.database());
     partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
                                    "VALUES (?, ?, ?, ?)"));
     QSqlQuery linea(c.database());
     linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
-    auto escribeLinea = [&](int key, const QString& code, Money debit, Money credit) {
-        linea.addBindValue(key);
-        linea.addBindValue(code);
-        linea.addBindValue(debit.toDouble());
-        linea.addBindValue(credit.toDouble());
-        linea.exec();
-    };
-    QRandomGenerator rng(4242);
+    QRandomGenerator rng(libro.semilla);
     int written = 0, key = 0;
     auto escribePartida = [&](const QString& tipo, const QDate& day, const QStringList& cuentas) {
         ++key;
@@ -81,31 +97,48 @@ void abreLibroBalance(int lineas)
         partida.addBindValue(QString::number(key));
         partida.addBindValue(day.toString(Qt::ISODate));
         partida.exec();
-        Money balance;
+        Money neto;
         const int n = int(cuentas.size());
         for (int i = 0; i < n; ++i) {
-            const Money amount = Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100);
-            const bool last = i == n - 1;
-            const Money debit = last ? (balance < Money() ? -balance : Money()) : (i % 2 == 0 ? amount : Money());
-            const Money credit = last ? (balance > Money() ? balance : Money()) : (i % 2 == 0 ? Money() : amount);
-            balance += debit - credit;
-            escribeLinea(key, cuentas[i], debit, credit);
+            const LadoLinea l = ladoDeLinea(i, n, Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100), neto);
+            linea.addBindValue(key);
+            linea.addBindValue(cuentas[i]);
+            linea.addBindValue(l.debito.toDouble());
+            linea.addBindValue(l.credito.toDouble());
+            linea.exec();
         }
         written += n;
     };
-    // Each year opens with its opening entry on 1 January, a line on every
-    // fifth leaf.
     QStringList apertura;
     for (int i = 0; i < leaves.size(); i += 5)
         apertura << leaves[i];
-    for (int anio = kLibroPrimerAnio; anio <= kLibroUltimoAnio; ++anio)
+    for (int anio = libro.primerAnio; anio <= libro.ultimoAnio; ++anio)
         escribePartida(QStringLiteral("PI"), QDate(anio, 1, 1), apertura);
-    const int dias = int(QDate(kLibroPrimerAnio, 1, 1).daysTo(QDate(kLibroUltimoAnio, 12, 31))) + 1;
-    while (written < lineas) {
+    const QDate primerDia(libro.primerAnio, 1, 1);
+    const int dias = int(primerDia.daysTo(QDate(libro.ultimoAnio, 12, 31))) + 1;
+    while (written < libro.lineas) {
         QStringList cuentas;
         for (int i = 2 + rng.bounded(3); i > 0; --i)
             cuentas << leaves[rng.bounded(int(leaves.size()))];
-        escribePartida(QStringLiteral("PD"), QDate(kLibroPrimerAnio, 1, 1).addDays(rng.bounded(dias)), cuentas);
+        escribePartida(QStringLiteral("PD"), primerDia.addDays(rng.bounded(dias)), cuentas);
     }
     c.CommitTrans();
+}
+
+void abreLibroBalance(int lineas) { abreLibro({"balance", lineas, kLibroPrimerAnio, kLibroUltimoAnio, 4242}); }
+
+double pisoAgrupado(const QString& condicion, const QVariantList& valores)
+{
+    QElapsedTimer t;
+    t.start();
+    Recordset rs = deConta().ConConta.Execute(
+        QStringLiteral("select B.CtaContable, sum(B.Debito) as Debito, sum(B.Credito) as Credito "
+                       "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial where ") +
+            condicion + QStringLiteral(" group by B.CtaContable"),
+        valores);
+    Money total;
+    for (; !rs.isEOF(); rs.MoveNext())
+        total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
+    benchmark::DoNotOptimize(total);
+    return double(t.nsecsElapsed()) / 1e9;
 }

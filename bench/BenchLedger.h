@@ -1,21 +1,78 @@
 #pragma once
-// The chart the benchmarks share: five level-1 accounts ("1" to "5", of
-// types 10 to 50), each with 4 x 3 x 2 x 4 accounts below it in a five-level
-// tree, 685 codes in all of which 480 are operable leaves.
+// What the benchmarks share: the chart, the balanced entry lines, the books
+// of the statement benchmarks and the floor they are measured against.
+#include "platform/db/Money.h"
+
 #include <QStringList>
+#include <QVariantList>
+#include <algorithm>
+#include <functional>
 
 class Connection;
 
-// Writes the chart into Catalogo and returns every code; the leaves go to
-// `leaves`.
+// The chart: five level-1 accounts ("1" to "5", of types 10 to 50), each
+// with 4 x 3 x 2 x 4 accounts below it in a five-level tree, 685 codes in
+// all of which 480 are operable leaves. Writes it into Catalogo and returns
+// every code; the leaves go to `leaves`.
 QStringList buildChart(Connection& c, QStringList* leaves);
 
-// The book of the statement benchmarks, about `lineas` entry lines on the
-// chart above from 1 January 2021 to 31 December 2026: each year opens with
-// an opening entry ("PI") on 1 January with a line on every fifth leaf, and
-// entries of 2 to 4 lines fall on random days. Built once into its own
-// SQLite file in the temporary folder (velko-bench-balance-<lineas>.db) and
-// opened on DeConta's connections.
+// Opens DeConta's connections on the SQLite file of that name in the
+// temporary folder, with the accounting tables; whether the file was new,
+// its book still to be written.
+bool abreArchivo(const QString& nombre);
+
+// Line `i` of an entry of `n` lines whose earlier lines net `neto` (debits
+// less credits): an even line debits `monto`, an odd one credits it, and
+// the last one balances the entry whatever its amount. The line is added to
+// `neto`.
+struct LadoLinea {
+    Money debito, credito;
+};
+LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto);
+
+// A book of about `lineas` entry lines on the chart above from 1 January of
+// `primerAnio` to 31 December of `ultimoAnio`: each year opens with an
+// opening entry ("PI") on 1 January with a line on every fifth leaf, and
+// entries of 2 to 4 lines drawn from `semilla` fall on random days. Built
+// once into its own SQLite file in the temporary folder
+// (velko-bench-<nombre>-<lineas>.db), `prepara` adding what the benchmark
+// needs besides the chart before the entries are written, and opened on
+// DeConta's connections.
+struct LibroConApertura {
+    const char* nombre;
+    int lineas;
+    int primerAnio;
+    int ultimoAnio;
+    quint32 semilla;
+    std::function<void(Connection&)> prepara = {};
+};
+void abreLibro(const LibroConApertura& libro);
+
+// The book of the trial-balance and income-statement benchmarks: 2021 to
+// 2026 (velko-bench-balance-<lineas>.db).
 constexpr int kLibroPrimerAnio = 2021;
 constexpr int kLibroUltimoAnio = 2026;
 void abreLibroBalance(int lineas);
+
+// The floor of the statement benchmarks: one grouped query summing Debito
+// and Credito by account over the lines of the entries (Partida A) for
+// which `condicion` holds, every row read, on DeConta's ConConta. Returns
+// its seconds.
+double pisoAgrupado(const QString& condicion, const QVariantList& valores);
+
+// The statement benchmarks' measure: the floor and the program run by
+// turns, three times each, and the best time of each kept. The program is
+// called as `programa(&segundos)`; its last result is returned.
+template <class Piso, class Programa>
+auto mejorDeTres(Piso piso, Programa programa, double& mejorPiso, double& mejorPrograma)
+{
+    mejorPiso = mejorPrograma = 1e9;
+    decltype(programa(static_cast<double*>(nullptr))) r;
+    for (int i = 0; i < 3; ++i) {
+        mejorPiso = std::min(mejorPiso, piso());
+        double t = 0;
+        r = programa(&t);
+        mejorPrograma = std::min(mejorPrograma, t);
+    }
+    return r;
+}

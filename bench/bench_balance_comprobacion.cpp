@@ -15,15 +15,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/DeConta.h"
-#include "shell/Schema.h"
 #include "reports/BalanceImpreso.h"
 #include "statements/BalanceComprobacion.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRandomGenerator>
-#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,21 +35,7 @@ void libro() { abreLibroBalance(kLineas); }
 double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
 // The floor: one grouped query over the same lines, every row read.
-double piso()
-{
-    QElapsedTimer t;
-    t.start();
-    Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select B.CtaContable, sum(B.Debito) as Debito, sum(B.Credito) as Credito "
-                       "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
-                       "where A.FechaPartida <= ? group by B.CtaContable"),
-        {kMes.addMonths(1).addDays(-1)});
-    Money total;
-    for (; !rs.isEOF(); rs.MoveNext())
-        total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
-    benchmark::DoNotOptimize(total);
-    return segundos(t);
-}
+double piso() { return pisoAgrupado(QStringLiteral("A.FechaPartida <= ?"), {kMes.addMonths(1).addDays(-1)}); }
 
 struct Resultado {
     QVector<BalanceComprobacion::Fila> filas;   // every listed account
@@ -135,13 +116,8 @@ void BM_BalanceComprobacion(benchmark::State& state)
 {
     libro();
     for (auto _ : state) {
-        double mejorPiso = 1e9, mejorPrograma = 1e9, tPrograma = 0, tIngenuo = 0;
-        Resultado r;
-        for (int i = 0; i < 3; ++i) {
-            mejorPiso = std::min(mejorPiso, piso());
-            r = programa(&tPrograma);
-            mejorPrograma = std::min(mejorPrograma, tPrograma);
-        }
+        double mejorPiso = 0, mejorPrograma = 0, tIngenuo = 0;
+        const Resultado r = mejorDeTres(piso, programa, mejorPiso, mejorPrograma);
         const QVector<BalanceComprobacion::Fila> referencia = ingenuo(&tIngenuo);
         state.SetIterationTime(mejorPrograma);
         if (!iguales(r.filas, referencia)) {
@@ -178,13 +154,8 @@ void BM_BalanceComprobacionImpreso(benchmark::State& state)
 {
     libro();
     for (auto _ : state) {
-        double mejorPiso = 1e9, mejorImpreso = 1e9, tImpreso = 0, tIngenuo = 0;
-        BalanceImpreso::Resultado r;
-        for (int i = 0; i < 3; ++i) {
-            mejorPiso = std::min(mejorPiso, piso());
-            r = impreso(&tImpreso);
-            mejorImpreso = std::min(mejorImpreso, tImpreso);
-        }
+        double mejorPiso = 0, mejorImpreso = 0, tIngenuo = 0;
+        const BalanceImpreso::Resultado r = mejorDeTres(piso, impreso, mejorPiso, mejorImpreso);
         QVector<BalanceComprobacion::Fila> referencia = ingenuo(&tIngenuo);
         referencia.erase(std::remove_if(referencia.begin(), referencia.end(),
                                         [](const BalanceComprobacion::Fila& f) { return !BalanceImpreso::SeMuestra(f); }),

@@ -18,17 +18,10 @@
 #include "platform/db/Recordset.h"
 #include "shell/DeConta.h"
 #include "shell/ModConta.h"
-#include "shell/Schema.h"
 #include "statements/BalanceGeneral.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRandomGenerator>
-#include <QSqlQuery>
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -40,91 +33,26 @@ constexpr int kNivel = 3;
 const QString kPeriodo = QStringLiteral("31100102");
 const QString kNeto = QStringLiteral("31100101");
 
-// The book of about `lineas` lines, built once into a database of its own.
+// The book of about `lineas` lines in its own database, whose ParametroCont
+// names the result accounts and whose TipoCuenta gives each type its class.
 void libro(int lineas)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-balgen-%1.db").arg(lineas);
-    DataSource ds;
-    ds.file = path;
-    const bool fresh = !QFile::exists(path);
-    Connection& c = deConta().ConConta;
-    deConta().configure(ds, ds);
-    Schema::ensureAccounting(c);
-    if (!fresh)
-        return;
-    c.BeginTrans();
-    QStringList leaves;
-    buildChart(c, &leaves);
-    c.ExecuteAction(QStringLiteral("INSERT INTO ParametroCont (MesActivoInicio, MesActivoFin, CtaResultadoPeriodo, "
-                                   "CtaResultadoNeto) VALUES (?, ?, ?, ?)"),
-                    {kMes, kFin, kPeriodo, kNeto});
-    const struct { const char* code; int clase; } tipos[] = {{"10", 0}, {"20", 1}, {"30", 2}, {"40", 3}, {"50", 4}};
-    for (const auto& t : tipos)
-        c.ExecuteAction(QStringLiteral("INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) "
-                                       "VALUES (?, ?, ?)"),
-                        {QString::fromLatin1(t.code), QString::fromLatin1(t.code), t.clase});
-    QSqlQuery partida(c.database());
-    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
-                                   "VALUES (?, ?, ?, ?)"));
-    QSqlQuery linea(c.database());
-    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
-    QRandomGenerator rng(1512);
-    int escritas = 0, clave = 0;
-    auto escribePartida = [&](const QString& tipo, const QDate& dia, const QStringList& cuentas) {
-        ++clave;
-        partida.addBindValue(clave);
-        partida.addBindValue(tipo);
-        partida.addBindValue(QString::number(clave));
-        partida.addBindValue(dia.toString(Qt::ISODate));
-        partida.exec();
-        Money neto;
-        const int n = int(cuentas.size());
-        for (int i = 0; i < n; ++i) {
-            const Money monto = Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100);
-            const bool ultima = i == n - 1;
-            const Money debito = ultima ? (neto < Money() ? -neto : Money()) : (i % 2 == 0 ? monto : Money());
-            const Money credito = ultima ? (neto > Money() ? neto : Money()) : (i % 2 == 0 ? Money() : monto);
-            neto += debito - credito;
-            linea.addBindValue(clave);
-            linea.addBindValue(cuentas[i]);
-            linea.addBindValue(debito.toDouble());
-            linea.addBindValue(credito.toDouble());
-            linea.exec();
-        }
-        escritas += n;
-    };
-    QStringList apertura;
-    for (int i = 0; i < leaves.size(); i += 5)
-        apertura << leaves[i];
-    for (int anio = kPrimerAnio; anio <= kUltimoAnio; ++anio)
-        escribePartida(QStringLiteral("PI"), QDate(anio, 1, 1), apertura);
-    const int dias = int(QDate(kPrimerAnio, 1, 1).daysTo(QDate(kUltimoAnio, 12, 31))) + 1;
-    while (escritas < lineas) {
-        QStringList cuentas;
-        for (int i = 2 + rng.bounded(3); i > 0; --i)
-            cuentas << leaves[rng.bounded(int(leaves.size()))];
-        escribePartida(QStringLiteral("PD"), QDate(kPrimerAnio, 1, 1).addDays(rng.bounded(dias)), cuentas);
-    }
-    c.CommitTrans();
+    abreLibro({"balgen", lineas, kPrimerAnio, kUltimoAnio, 1512, [](Connection& c) {
+                   c.ExecuteAction(QStringLiteral("INSERT INTO ParametroCont (MesActivoInicio, MesActivoFin, "
+                                                  "CtaResultadoPeriodo, CtaResultadoNeto) VALUES (?, ?, ?, ?)"),
+                                   {kMes, kFin, kPeriodo, kNeto});
+                   const struct { const char* code; int clase; } tipos[] = {
+                       {"10", 0}, {"20", 1}, {"30", 2}, {"40", 3}, {"50", 4}};
+                   for (const auto& t : tipos)
+                       c.ExecuteAction(QStringLiteral("INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, "
+                                                      "TipoCuenta) VALUES (?, ?, ?)"),
+                                       {QString::fromLatin1(t.code), QString::fromLatin1(t.code), t.clase});
+               }});
 }
 
 double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
-double piso()
-{
-    QElapsedTimer t;
-    t.start();
-    Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select B.CtaContable, sum(B.Debito) as Debito, sum(B.Credito) as Credito "
-                       "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
-                       "where A.FechaPartida <= ? group by B.CtaContable"),
-        {kFin});
-    Money total;
-    for (; !rs.isEOF(); rs.MoveNext())
-        total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
-    benchmark::DoNotOptimize(total);
-    return segundos(t);
-}
+double piso() { return pisoAgrupado(QStringLiteral("A.FechaPartida <= ?"), {kFin}); }
 
 struct Resultado {
     QVector<BalanceGeneral::Fila> filas;   // every listed account
@@ -223,13 +151,8 @@ void BM_BalanceGeneral(benchmark::State& state)
     const int lineas = int(state.range(0));
     libro(lineas);
     for (auto _ : state) {
-        double mejorPiso = 1e9, mejorPrograma = 1e9, tPrograma = 0;
-        Resultado r;
-        for (int i = 0; i < 3; ++i) {
-            mejorPiso = std::min(mejorPiso, piso());
-            r = programa(&tPrograma);
-            mejorPrograma = std::min(mejorPrograma, tPrograma);
-        }
+        double mejorPiso = 0, mejorPrograma = 0;
+        const Resultado r = mejorDeTres(piso, programa, mejorPiso, mejorPrograma);
         state.SetIterationTime(mejorPrograma);
         if (r.activos.isZero() || r.activos != -(r.pasivos + r.capital)) {
             state.SkipWithError("el balance no cuadra");

@@ -10,8 +10,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
@@ -21,19 +19,14 @@ const QDate kFrom(2026, 1, 1);
 const QDate kTo(2026, 12, 31);
 
 // A database with about `lines` entry lines, built once per size.
-QString database(int lines, QStringList* accounts)
+void database(int lines, QStringList* accounts)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-%1.db").arg(lines);
-    DataSource ds;
-    ds.file = path;
-    const bool fresh = !QFile::exists(path);
+    const bool fresh = abreArchivo(QStringLiteral("velko-bench-%1.db").arg(lines));
     Connection& c = deConta().ConConta;
-    deConta().configure(ds, ds);
-    Schema::ensureAccounting(c);
     if (!fresh) {
         Recordset rs = c.Execute(QStringLiteral("SELECT CtaContable FROM Catalogo ORDER BY CtaContable"));
         for (const QVariant& v : rs.column(QStringLiteral("CtaContable"))) *accounts << v.toString();
-        return path;
+        return;
     }
     c.BeginTrans();
     QStringList leaves;
@@ -48,20 +41,15 @@ QString database(int lines, QStringList* accounts)
         const int n = 2 + rng.bounded(3);
         Money balance;
         for (int i = 0; i < n; ++i) {
-            const Money amount = Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100);
-            const bool last = i == n - 1;
-            const Money debit = last ? (balance < Money() ? -balance : Money()) : (i % 2 == 0 ? amount : Money());
-            const Money credit = last ? (balance > Money() ? balance : Money()) : (i % 2 == 0 ? Money() : amount);
-            balance += debit - credit;
+            const LadoLinea l = ladoDeLinea(i, n, Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100), balance);
             c.ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
                                            "VALUES (?, ?, ?, ?)"),
-                            {key, leaves[rng.bounded(int(leaves.size()))], QVariant::fromValue(debit),
-                             QVariant::fromValue(credit)});
+                            {key, leaves[rng.bounded(int(leaves.size()))], QVariant::fromValue(l.debito),
+                             QVariant::fromValue(l.credito)});
         }
         written += n;
     }
     c.CommitTrans();
-    return path;
 }
 
 void BM_SaldosPorPrefijoTodasLasCuentas(benchmark::State& state)

@@ -24,8 +24,6 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
 namespace {
 
 const QDate kMes(kLibroUltimoAnio, 12, 1);
@@ -37,18 +35,8 @@ double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9;
 
 double piso()
 {
-    QElapsedTimer t;
-    t.start();
-    Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select B.CtaContable, sum(B.Debito) as Debito, sum(B.Credito) as Credito "
-                       "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
-                       "where A.FechaPartida between ? and ? and A.TipoDocumento <> ? group by B.CtaContable"),
-        {QDate(kMes.year(), 1, 1), kFin, QStringLiteral("PI")});
-    Money total;
-    for (; !rs.isEOF(); rs.MoveNext())
-        total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
-    benchmark::DoNotOptimize(total);
-    return segundos(t);
+    return pisoAgrupado(QStringLiteral("A.FechaPartida between ? and ? and A.TipoDocumento <> ?"),
+                        {QDate(kMes.year(), 1, 1), kFin, QStringLiteral("PI")});
 }
 
 // The printed rows ("name year month") and the two results.
@@ -122,13 +110,8 @@ void BM_EstadoResultado(benchmark::State& state)
     const int lineas = int(state.range(0));
     abreLibroBalance(lineas);
     for (auto _ : state) {
-        double mejorPiso = 1e9, mejorPrograma = 1e9, tPrograma = 0;
-        Impreso r;
-        for (int i = 0; i < 3; ++i) {
-            mejorPiso = std::min(mejorPiso, piso());
-            r = programa(&tPrograma);
-            mejorPrograma = std::min(mejorPrograma, tPrograma);
-        }
+        double mejorPiso = 0, mejorPrograma = 0;
+        const Impreso r = mejorDeTres(piso, programa, mejorPiso, mejorPrograma);
         state.SetIterationTime(mejorPrograma);
         state.counters["piso_ms"] = mejorPiso * 1000;
         state.counters["programa_ms"] = mejorPrograma * 1000;

@@ -371,14 +371,7 @@ QString PatronFondo(const QString& texto)
 
 QString TextoPlano(Money m)
 {
-    QString t = m.toDecimalString();
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+    return m.toPlainString();
 }
 
 } // namespace CajaChica

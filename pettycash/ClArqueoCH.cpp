@@ -42,9 +42,6 @@ void copia(Recordset& fuente, Recordset& destino, const QStringList& campos)
     }
 }
 
-// The texts of column B, which the spreadsheet takes for the numbers they spell.
-const char* const kTextosDenominacion[] = {"500.00", "100.00", "50.00", "20.00", "10.00", "5.00", "2.00",
-                                           "1.00", "0.50", "0.20", "0.10", "0.05", "0.02", "0.01"};
 constexpr int kPrimeraFilaBilletes = 10;
 constexpr int kUltimaFilaCaja = 24;   // last row of the fixed voucher box
 constexpr int kFilaTotalFija = 25;
@@ -126,8 +123,11 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
     ws.cell("B9").setText(QStringLiteral("Denominacion"));
     ws.cell("C9").setText(QStringLiteral("Valor"));
     ws.range("A9:C9").setBold();
+    // Column B holds each denomination as a text with two decimals, which
+    // the spreadsheet takes for the number it spells.
     for (int i = 0; i < CajaChica::kNumDenominaciones; ++i)
-        ws.cell(kPrimeraFilaBilletes + i, 2).put(QString::fromLatin1(kTextosDenominacion[i]));
+        ws.cell(kPrimeraFilaBilletes + i, 2)
+            .put(CajaChica::Denominaciones()[size_t(i)].valor.format(QStringLiteral("0.00")));
     ws.cell("A24").setText(QStringLiteral("Sumatoria de Efectivo"));
     ws.cell("A25").setText(QStringLiteral("Sumatoria de Gastos"));
     ws.cell("A26").setText(QStringLiteral("TOTAL"));

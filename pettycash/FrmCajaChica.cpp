@@ -589,10 +589,8 @@ void FrmCajaChica::LimpiaCampos()
         const QSignalBlocker quieto(SumDispo);
         SumDispo->clear();
     }
-    ponSumCheques(kCero);
-    ponSumChk(kCero);
-    ponSumDif(kCero);
-    ponSumEfec(kCero);
+    for (QLabel* l : {SumChk, SumCheques, SumEfec})
+        l->setText(kCero);
     ponSumTotal(kCero);
     FormatGrid();
     CmdGuardar->setEnabled(false);
@@ -739,7 +737,6 @@ void FrmCajaChica::Listadescri_Click()
 {
     LimpiaCampos();
     ponSumEfec(QStringLiteral("0"));
-    ponLblId(QString());
     if (Listadescri->topLevelItemCount() == 0)
         return;
     CargaDatos();

@@ -138,6 +138,12 @@ int Actualiza(Connection& con, const Prestamo& p)
         valores(p) << p.noPrestamo);
 }
 
+void Reescribe(Connection& con, const Prestamo& p)
+{
+    if (Actualiza(con, p) == 0)
+        Inserta(con, p);
+}
+
 qint64 Inserta(Connection& con, const Prestamo& p)
 {
     return con

@@ -74,6 +74,10 @@ std::optional<Cargado> Carga(Connection& con, const QString& noPrestamo);
 bool Existe(Connection& con, const QString& noPrestamo);
 // Rewrites every row with the loan's number; the rows touched.
 int Actualiza(Connection& con, const Prestamo& p);
+// The save of a loan whose number is stored: every row with the number
+// rewritten, or, when none is left (deleted meanwhile by another
+// workstation), the loan stored again, so that what was typed is not lost.
+void Reescribe(Connection& con, const Prestamo& p);
 // A new row; its key.
 qint64 Inserta(Connection& con, const Prestamo& p);
 // Deletes exactly the row of that key; the rows touched.

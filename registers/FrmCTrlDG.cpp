@@ -434,10 +434,7 @@ void FrmCTrlDG::CmdGuardar_Click()
                        MsgIcon::Question, QStringLiteral("Cuidado..!"))
                 != MsgResult::Yes)
                 return;
-            // Rows deleted meanwhile by another workstation: the loan typed
-            // is not lost, it is stored again.
-            if (Financiamientos::Actualiza(con(), p) == 0)
-                Financiamientos::Inserta(con(), p);
+            Financiamientos::Reescribe(con(), p);
         } else {
             Financiamientos::Inserta(con(), p);
         }

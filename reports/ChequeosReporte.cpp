@@ -1,5 +1,6 @@
 #include "ChequeosReporte.h"
 
+#include "RprLibroDiario23.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/Utilities.h"
@@ -90,13 +91,7 @@ QString TextoPeriodoFondos(const QDate& ultimoDia, const QDate& mesActivoInicio)
 
 bool HayLineasLibroDiario(Connection& c, const QDate& desde, const QDate& hasta)
 {
-    return c.scalar(QStringLiteral("select case when exists (select 1 from Transaccion "
-                                   "inner join Catalogo on Transaccion.CtaContable = Catalogo.CtaContable "
-                                   "inner join Partida on Transaccion.PartSequencial = Partida.PartSequencial "
-                                   "inner join Documento on Partida.TipoDocumento = Documento.CodigoDoc "
-                                   "where Partida.FechaPartida between ? and ?) then 1 else 0 end"),
-                    {desde, hasta})
-               .toInt() == 1;
+    return RprLibroDiario23::HayLineas(c, desde, hasta);
 }
 
 } // namespace ChequeosReporte

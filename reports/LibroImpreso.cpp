@@ -4,6 +4,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/print/PageSpool.h"
 #include "platform/print/ReportPreview.h"
+#include "shell/Inicio.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -61,6 +62,25 @@ private:
 };
 
 } // namespace
+
+void Municipio(ReportSection& rh)
+{
+    const ReportFont negrita{QStringLiteral("Arial"), 10, true};
+    rh.label("lblMunicipalidad", "MUNICIPALIDAD:", {195, 780, 1710, 283}, negrita);
+    rh.field("TxtMunicipalidad", {}, {1950, 735, 2760, 283}, {}, {}, ReportAlign::Center);
+    rh.hline("linMunicipalidad", 1995, 4695, 1050);
+    rh.label("lblDepartamento", "DEPARTAMENTO:", {4785, 780, 1800, 283}, negrita);
+    rh.field("TxtDepartamento", {}, {6615, 750, 2670, 283}, {}, {}, ReportAlign::Center);
+    rh.hline("linDepartamento", 6585, 9285, 1050);
+}
+
+void LlenaEncabezado(PageLayoutReport& libro, const CamposLibro& campos)
+{
+    libro.control(QStringLiteral("TxtMunicipalidad")).setText(DatosEmpresa.sNombreEmpresa.trimmed());
+    libro.control(QStringLiteral("TxtDepartamento")).setText(DatosEmpresa.sNombreDepartamento);
+    libro.control(QStringLiteral("TxtDe")).setText(campos.txtFechaDesde);
+    libro.control(QStringLiteral("TxtAF")).setText(campos.txtFechaHasta);
+}
 
 void setObservador(std::function<void(QProgressDialog&, int, int)> f) { observador() = std::move(f); }
 

@@ -74,6 +74,17 @@ Linea sangrada(const Cuenta& c, Money saldo, bool sinBlancos = false)
     return Linea{c.codigo, ModConta::SangriaNivel(c.nivel, sinBlancos ? c.nombre.trimmed() : c.nombre), saldo};
 }
 
+// An account's line in its group's column: the group's own account with its
+// name as stored, its balance counted into the column's total; any other
+// indented.
+Linea enGrupo(const Cuenta& c, const QString& grupo, Money saldo, Money& total, bool sinBlancos = false)
+{
+    if (c.codigo != grupo)
+        return sangrada(c, saldo, sinBlancos);
+    total += saldo;
+    return Linea{c.codigo, c.nombre, saldo};
+}
+
 // The right column is written into the rows already built, from the top.
 class ColumnaDerecha {
 public:
@@ -122,28 +133,14 @@ Estado TodosLosFondos(Connection& con, const QDate& primerDia, bool mesEnProceso
             continue;
         if (g > 0)
             e.filas.append(Fila{});
-        for (const Cuenta& c : grupos[g]) {
-            Fila f;
-            if (c.codigo == kGrupos[g]) {
-                f.izquierda = Linea{c.codigo, c.nombre, c.saldo};
-                e.totalIzquierda += c.saldo;
-            } else {
-                f.izquierda = sangrada(c, c.saldo);
-            }
-            e.filas.append(f);
-        }
+        for (const Cuenta& c : grupos[g])
+            e.filas.append(Fila{enGrupo(c, kGrupos[g], c.saldo, e.totalIzquierda), std::nullopt});
     }
     // Right: group 4 (its own account's name as stored), then group 5, every
     // name indented; credit balances positive.
     ColumnaDerecha derecha(e.filas);
-    for (const Cuenta& c : grupos[3]) {
-        if (c.codigo == kGrupos[3]) {
-            derecha.escribe(Linea{c.codigo, c.nombre, -c.saldo});
-            e.totalDerecha -= c.saldo;
-        } else {
-            derecha.escribe(sangrada(c, -c.saldo));
-        }
-    }
+    for (const Cuenta& c : grupos[3])
+        derecha.escribe(enGrupo(c, kGrupos[3], -c.saldo, e.totalDerecha));
     derecha.separa();
     for (const Cuenta& c : grupos[4]) {
         derecha.escribe(sangrada(c, -c.saldo));
@@ -175,36 +172,19 @@ Estado UnFondo(Connection& con, const QString& fondo, const QDate& primerDia)
     // directly, with its name as stored (group 3's after a blank line).
     for (int g = 0; g < 3; ++g)
         for (const Cuenta& c : grupos[g]) {
-            Fila f;
-            if (c.codigo == p[g]) {
-                if (g == 2)
-                    e.filas.append(Fila{});
-                f.izquierda = Linea{c.codigo, c.nombre, c.saldo};
-                e.totalIzquierda += c.saldo;
-            } else {
-                f.izquierda = sangrada(c, c.saldo);
-            }
-            e.filas.append(f);
+            if (g == 2 && c.codigo == p[g])
+                e.filas.append(Fila{});
+            e.filas.append(Fila{enGrupo(c, p[g], c.saldo, e.totalIzquierda), std::nullopt});
         }
     ColumnaDerecha derecha(e.filas);
     for (const Cuenta& c : grupos[3]) {
-        if (c.codigo == p[3]) {
-            derecha.escribe(Linea{c.codigo, c.nombre, -c.saldo});
-            e.totalDerecha -= c.saldo;
+        if (c.codigo == p[3])
             e.nombreGrupo4 = c.nombre;
-        } else {
-            derecha.escribe(sangrada(c, -c.saldo, true));
-        }
+        derecha.escribe(enGrupo(c, p[3], -c.saldo, e.totalDerecha, true));
     }
     derecha.separa();
-    for (const Cuenta& c : grupos[4]) {
-        if (c.codigo == p[4]) {
-            derecha.escribe(Linea{c.codigo, c.nombre, -c.saldo});
-            e.totalDerecha -= c.saldo;
-        } else {
-            derecha.escribe(sangrada(c, -c.saldo));
-        }
-    }
+    for (const Cuenta& c : grupos[4])
+        derecha.escribe(enGrupo(c, p[4], -c.saldo, e.totalDerecha));
     return e;
 }
 

@@ -4,7 +4,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/DeConta.h"
-#include "shell/Inicio.h"
 #include "shell/Utilities.h"
 
 namespace {
@@ -12,13 +11,15 @@ namespace {
 const QString kMonto = QStringLiteral("#,##0.00");
 
 // Lines on an account missing from the chart or of an entry whose document
-// type has no row are not printed (the joins drop them). Two entries that
-// agree in date, document, entry number and type print as one.
-const QString kSeleccion = QStringLiteral(
+// type has no row are not printed (the joins drop them).
+const QString kFuente = QStringLiteral(
     "from Transaccion inner join Catalogo on Transaccion.CtaContable = Catalogo.CtaContable "
     "inner join Partida on Transaccion.PartSequencial = Partida.PartSequencial "
     "inner join Documento on Partida.TipoDocumento = Documento.CodigoDoc "
-    "where Partida.FechaPartida between ? and ? "
+    "where Partida.FechaPartida between ? and ? ");
+// Two entries that agree in date, document, entry number and type print as
+// one.
+const QString kSeleccion = kFuente + QStringLiteral(
     "group by Transaccion.CtaContable, Catalogo.NombreCta, Partida.FechaPartida, Partida.NumDocumento, "
     "Partida.NumPartida, Documento.NombreDoc");
 
@@ -53,12 +54,7 @@ RprLibroDiario23::RprLibroDiario23()
     rh.label("lblRango", QStringLiteral("DE") + QString(29, ' ') + QStringLiteral("A"), {4185, 150, 2655, 283}, negrita);
     rh.field("TxtDe", {}, {4560, 165, 1065, 283});
     rh.field("TxtAF", {}, {6435, 150, 1260, 283});
-    rh.label("lblMunicipalidad", "MUNICIPALIDAD:", {195, 780, 1710, 283}, negrita);
-    rh.field("TxtMunicipalidad", {}, {1950, 735, 2760, 283}, {}, {}, ReportAlign::Center);
-    rh.hline("linMunicipalidad", 1995, 4695, 1050);
-    rh.label("lblDepartamento", "DEPARTAMENTO:", {4785, 780, 1800, 283}, negrita);
-    rh.field("TxtDepartamento", {}, {6615, 750, 2670, 283}, {}, {}, ReportAlign::Center);
-    rh.hline("linDepartamento", 6585, 9285, 1050);
+    LibroImpreso::Municipio(rh);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
     ph.hline("linEncabezado1", 0, 14882, 142);
@@ -103,6 +99,13 @@ qint64 RprLibroDiario23::CuentaLineas(Connection& con, const QDate& desde, const
         .toLongLong();
 }
 
+bool RprLibroDiario23::HayLineas(Connection& con, const QDate& desde, const QDate& hasta)
+{
+    return con.scalar(QStringLiteral("select case when exists (select 1 ") + kFuente + QStringLiteral(") then 1 else 0 end"),
+                      {desde, hasta})
+               .toInt() == 1;
+}
+
 ReportPreview* RprLibroDiario23::Muestra(const CamposLibro& campos)
 {
     setCampos(campos);
@@ -116,15 +119,11 @@ void RprLibroDiario23::ReportStart()
     cSumaDebito = Money();
     cSumaCredito = Money();
     sDocAnterior.clear();
-    lFila = 0;
     totalLineas_ = 0;
     filas_.close();
     nombresAnteriores_.clear();
 
-    control(QStringLiteral("TxtMunicipalidad")).setText(DatosEmpresa.sNombreEmpresa.trimmed());
-    control(QStringLiteral("TxtDe")).setText(campos_.txtFechaDesde);
-    control(QStringLiteral("TxtAF")).setText(campos_.txtFechaHasta);
-    control(QStringLiteral("TxtDepartamento")).setText(DatosEmpresa.sNombreDepartamento);
+    LibroImpreso::LlenaEncabezado(*this, campos_);
 
     const QDate desde = Utilities::LeeFecha(campos_.txtFechaDesde);
     const QDate hasta = Utilities::LeeFecha(campos_.txtFechaHasta);
@@ -156,7 +155,6 @@ std::optional<QString> RprLibroDiario23::nombreAnterior(const QString& cuenta)
 
 void RprLibroDiario23::DetailFormat()
 {
-    ++lFila;
     if (!filas_.isOpen() || !filas_.next()) {
         skipDetail();
         return;

@@ -41,6 +41,9 @@ public:
     // account within date, document, entry number and document type),
     // without reading them.
     static qint64 CuentaLineas(Connection& con, const QDate& desde, const QDate& hasta);
+    // Whether the range has a line to print, asked without counting or
+    // reading the lines.
+    static bool HayLineas(Connection& con, const QDate& desde, const QDate& hasta);
     // The lines counted by the last run's start.
     qint64 totalLineas() const { return totalLineas_; }
 
@@ -58,7 +61,6 @@ private:
     Money cSumaDebito;
     Money cSumaCredito;
     QString sDocAnterior;
-    qint64 lFila = 0;
     qint64 totalLineas_ = 0;
     RowStream filas_;
     // Prior-year names looked up in this run, by account code.

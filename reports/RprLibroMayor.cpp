@@ -59,12 +59,7 @@ RprLibroMayor::RprLibroMayor()
     rh.field("TxtAF", {}, {5528, 142, 1275, 283});
     rh.label("lblCuenta", "CUENTA:", {6945, 142, 992, 283}, negrita);
     rh.field("tXTCuenta2", {}, {7937, 142, 5528, 283});
-    rh.label("lblMunicipalidad", "MUNICIPALIDAD:", {195, 780, 1710, 283}, negrita);
-    rh.field("TxtMunicipalidad", {}, {1950, 735, 2760, 283}, {}, {}, ReportAlign::Center);
-    rh.hline("linMunicipalidad", 1995, 4695, 1050);
-    rh.label("lblDepartamento", "DEPARTAMENTO:", {4785, 780, 1800, 283}, negrita);
-    rh.field("TxtDepartamento", {}, {6615, 750, 2670, 283}, {}, {}, ReportAlign::Center);
-    rh.hline("linDepartamento", 6585, 9285, 1050);
+    LibroImpreso::Municipio(rh);
     rh.label("lblSaldoAnterior", "SALDO ANTERIOR", {9780, 1134, 2267, 283}, negrita, ReportAlign::Center);
     rh.box("boxSaldoAnterior", {12189, 992, 1842, 425});
     rh.field("TxtSaldoAnterior", {}, {12331, 1134, 1559, 283}, {}, negrita, ReportAlign::Right);
@@ -143,15 +138,11 @@ void RprLibroMayor::ReportStart()
     cSumaDebito = Money();
     cSumaCredito = Money();
     cSaldo = Money();
-    lFila = 0;
     totalLineas_ = 0;
     filas_.close();
 
-    control(QStringLiteral("TxtMunicipalidad")).setText(DatosEmpresa.sNombreEmpresa.trimmed());
     setOrientation(PageOrientation::Portrait);
-    control(QStringLiteral("TxtDe")).setText(campos_.txtFechaDesde);
-    control(QStringLiteral("TxtAF")).setText(campos_.txtFechaHasta);
-    control(QStringLiteral("TxtDepartamento")).setText(DatosEmpresa.sNombreDepartamento);
+    LibroImpreso::LlenaEncabezado(*this, campos_);
     control(QStringLiteral("tXTCuenta2")).setText(QString());
     control(QStringLiteral("TxtSaldoAnterior")).setText(QString());
 
@@ -202,7 +193,6 @@ void RprLibroMayor::ReportStart()
 
 void RprLibroMayor::DetailFormat()
 {
-    ++lFila;
     if (!filas_.isOpen() || !filas_.next()) {
         skipDetail();
         return;

@@ -60,7 +60,6 @@ private:
     Money cSumaDebito;
     Money cSumaCredito;
     Money cSaldo;
-    qint64 lFila = 0;
     qint64 totalLineas_ = 0;
     RowStream filas_;
 };

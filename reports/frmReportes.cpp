@@ -397,52 +397,44 @@ void frmReportes::ReporteMovPendientes()
 
 void frmReportes::ReporteMovCuenta()
 {
-    try {
-        if (campos_.txtCuenta.isEmpty())
-            return;
-        if (!datesValid()) {
-            MsgBox(kFechaInvalida207);
-            return;
-        }
-        const QDate desde = campos_.FechaDesde();
-        const QDate hasta = campos_.FechaHasta();
-        Connection& c = deConta().ConConta;
-        const std::optional<QString> nombre = MovCuentaImpreso::NombreCuenta(c, campos_.txtCuenta);
-        if (!nombre) {
-            MsgBox(kCuentaInexistente);
-            return;
-        }
-        ParametrosReporte.cSaldoInicialCta = MovCuentaImpreso::SaldoPie(c, campos_.txtCuenta, desde, hasta);
-        rptTransCuenta report;
-        report.sNombreCta = campos_.txtCuenta.trimmed() + QStringLiteral(" - ") + *nombre;
-        const Recordset lineas = MovimientosCuenta::Lineas(c, campos_.txtCuenta, desde, hasta);
-        if (lineas.RecordCount() == 0)
-            return;
-        ParametrosReporte.sPeriodoReporte =
-            QStringLiteral("Período: ") + campos_.txtFechaDesde + QStringLiteral(" al ") + campos_.txtFechaHasta;
-        report.setRows(lineas);
-        report.setOrientation(PageOrientation::Portrait);
-        report.Show();
-    } catch (const DbError& e) {
-        MsgBox(e.description());
+    if (campos_.txtCuenta.isEmpty())
+        return;
+    if (!datesValid()) {
+        MsgBox(kFechaInvalida207);
+        return;
     }
+    const QDate desde = campos_.FechaDesde();
+    const QDate hasta = campos_.FechaHasta();
+    Connection& c = deConta().ConConta;
+    const std::optional<QString> nombre = MovCuentaImpreso::NombreCuenta(c, campos_.txtCuenta);
+    if (!nombre) {
+        MsgBox(kCuentaInexistente);
+        return;
+    }
+    ParametrosReporte.cSaldoInicialCta = MovCuentaImpreso::SaldoPie(c, campos_.txtCuenta, desde, hasta);
+    rptTransCuenta report;
+    report.sNombreCta = campos_.txtCuenta.trimmed() + QStringLiteral(" - ") + *nombre;
+    const Recordset lineas = MovimientosCuenta::Lineas(c, campos_.txtCuenta, desde, hasta);
+    if (lineas.RecordCount() == 0)
+        return;
+    ParametrosReporte.sPeriodoReporte =
+        QStringLiteral("Período: ") + campos_.txtFechaDesde + QStringLiteral(" al ") + campos_.txtFechaHasta;
+    report.setRows(lineas);
+    report.setOrientation(PageOrientation::Portrait);
+    report.Show();
 }
 
 void frmReportes::ReporteAuxiliares()
 {
-    try {
-        if (campos_.DCTexto.isEmpty())
-            return;
-        DeConta& de = deConta();
-        Recordset& rs = de.rscmdAuxiliares();
-        if (rs.State())
-            rs.Close();
-        de.cmdAuxiliares({qint16(campos_.DCValor.toString().trimmed().toInt())});
-        SalidasReporte::AuxiliaresImpreso(campos_);
-        DC->setCurrentIndex(-1);
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-    }
+    if (campos_.DCTexto.isEmpty())
+        return;
+    DeConta& de = deConta();
+    Recordset& rs = de.rscmdAuxiliares();
+    if (rs.State())
+        rs.Close();
+    de.cmdAuxiliares({qint16(campos_.DCValor.toString().trimmed().toInt())});
+    SalidasReporte::AuxiliaresImpreso(campos_);
+    DC->setCurrentIndex(-1);
 }
 
 void frmReportes::ReporteBalanceComprobacion()
@@ -549,21 +541,17 @@ void frmReportes::ReporteOrigenDestinoFondos()
 
 void frmReportes::ReporteCatalogo()
 {
-    try {
-        if (campos_.DCTexto.isEmpty())
-            return;
-        Recordset& rs = deConta().rsVistaCatTipo();
-        if (rs.State())
-            rs.Close();
-        // The account type is stored as a number in the chart.
-        deConta().VistaCatTipo({campos_.DCValor.toString().trimmed().toInt()});
-        rptCatalogo report;
-        report.setOrientation(PageOrientation::Portrait);
-        report.Show();
-        DC->setCurrentIndex(-1);
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-    }
+    if (campos_.DCTexto.isEmpty())
+        return;
+    Recordset& rs = deConta().rsVistaCatTipo();
+    if (rs.State())
+        rs.Close();
+    // The account type is stored as a number in the chart.
+    deConta().VistaCatTipo({campos_.DCValor.toString().trimmed().toInt()});
+    rptCatalogo report;
+    report.setOrientation(PageOrientation::Portrait);
+    report.Show();
+    DC->setCurrentIndex(-1);
 }
 
 void frmReportes::ReporteRazonesFinancieras()
