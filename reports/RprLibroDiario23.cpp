@@ -103,6 +103,11 @@ qint64 RprLibroDiario23::CuentaLineas(Connection& con, const QDate& desde, const
         .toLongLong();
 }
 
+RowStream RprLibroDiario23::Lineas(Connection& con, const QDate& desde, const QDate& hasta)
+{
+    return con.Stream(kLineas, {desde, hasta});
+}
+
 ReportPreview* RprLibroDiario23::Muestra(const CamposLibro& campos)
 {
     setCampos(campos);
@@ -136,7 +141,7 @@ void RprLibroDiario23::ReportStart()
     }
     // The lines stream on a connection of their own: the prior-year names
     // are looked up on ConConta meanwhile.
-    filas_ = deConta().ContaCon.Stream(kLineas, {desde, hasta});
+    filas_ = Lineas(deConta().ContaCon, desde, hasta);
     setOrientation(PageOrientation::Landscape);
 }
 

@@ -41,6 +41,12 @@ public:
     // account within date, document, entry number and document type),
     // without reading them.
     static qint64 CuentaLineas(Connection& con, const QDate& desde, const QDate& hasta);
+    // Those lines, read one at a time in the book's order (date, document
+    // number as text with none first, then entry and account, so that two
+    // runs give the same book): CtaContable, NombreCta (the chart's), Debito,
+    // Credito, FechaPartida, NumDocumento, NumPartida, NombreDoc. The
+    // journal-book workbook writes the same lines in the same order.
+    static RowStream Lineas(Connection& con, const QDate& desde, const QDate& hasta);
     // The lines counted by the last run's start.
     qint64 totalLineas() const { return totalLineas_; }
 
