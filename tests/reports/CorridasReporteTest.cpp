@@ -4,11 +4,15 @@
 // failing run.
 #include "ReportesFixture.h"
 
+#include "excel/AvanceLibro.h"
 #include "platform/sheet/HandOver.h"
 #include "platform/sheet/Workbook.h"
 #include "shell/DeConta.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QLabel>
 
 namespace {
@@ -207,6 +211,49 @@ TEST_F(CorridasReporteDb, TheTrialBalanceWorkbookFindsTheTotalsAndTheKeptRows)
     EXPECT_EQ(ws.value(total, 5).number(), creditos);
     EXPECT_EQ(ws.value(total, 6).number(), saldo);
     EXPECT_EQ(ws.value("C6").text(), "DATOS A: Marzo del  2026");
+}
+
+TEST_F(CorridasReporteDb, AWorkbookThatCannotOpenNamesItsFileAndACancelledBookLeavesNone)
+{
+    const Campos marzo{"01/03/2026", "31/03/2026", "3", "03", "2026", "", nullptr, true};
+    QTemporaryDir carpeta;
+    sheet::ScopedHandOverRecorder entregas(carpeta.path());
+    entregas.recorder.succeeds = false;
+    for (int kind : {1, 6, 8, 40}) {
+        pide(kind, 1);
+        llena(marzo);
+        boxes.clear();
+        entregas.recorder.opened.clear();
+        imprime();
+        ASSERT_EQ(entregas.recorder.opened.size(), 1) << kind;
+        const QString path = entregas.recorder.opened[0].path;
+        EXPECT_TRUE(QFile::exists(path)) << kind << ": the written file stays";
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error: el libro se guardó en \"%1\", pero no se pudo "
+                                                            "abrir con la hoja de cálculo.")
+                                                 .arg(QDir::toNativeSeparators(path))})
+            << kind;
+        EXPECT_TRUE(w->isVisible()) << kind;
+        EXPECT_EQ(w->txtMes->text(), "03") << kind;
+        QFile::remove(path);
+    }
+
+    // "Cancelar" on the progress of a book: nothing is written, opened or
+    // said, and the fields stay.
+    entregas.recorder.succeeds = true;
+    AvanceLibro::setObservador([](QProgressDialog& d, int, int) { d.cancel(); });
+    for (int kind : {1, 40}) {
+        pide(kind, 1);
+        llena(marzo);
+        boxes.clear();
+        entregas.recorder.opened.clear();
+        imprime();
+        EXPECT_TRUE(entregas.recorder.opened.isEmpty()) << kind;
+        EXPECT_TRUE(boxes.texts().isEmpty()) << kind << " " << boxes.texts().join("|").toStdString();
+        EXPECT_TRUE(previews.isEmpty()) << kind;
+        EXPECT_EQ(w->txtFechaDesde->text(), "01/03/2026") << kind;
+    }
+    AvanceLibro::setObservador(nullptr);
+    EXPECT_TRUE(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(CorridasReporteDb, AFailingRunShowsItsDescriptionAndTheWindowKeepsItsFields)
