@@ -213,7 +213,7 @@ TEST_F(CorridasReporteDb, TheTrialBalanceWorkbookFindsTheTotalsAndTheKeptRows)
     EXPECT_EQ(ws.value("C6").text(), "DATOS A: Marzo del  2026");
 }
 
-TEST_F(CorridasReporteDb, AWorkbookThatCannotOpenNamesItsFileAndACancelledBookLeavesNone)
+TEST_F(CorridasReporteDb, AWorkbookThatCannotBeWrittenOrOpenedSaysWhyAndACancelledBookLeavesNone)
 {
     const Campos marzo{"01/03/2026", "31/03/2026", "3", "03", "2026", "", nullptr, true};
     QTemporaryDir carpeta;
@@ -237,9 +237,25 @@ TEST_F(CorridasReporteDb, AWorkbookThatCannotOpenNamesItsFileAndACancelledBookLe
         QFile::remove(path);
     }
 
+    // A folder that is not there: its description, no file, nothing opened.
+    entregas.recorder.succeeds = true;
+    const QString ausente = carpeta.filePath("no-existe");
+    sheet::setOutputFolder(ausente);
+    for (int kind : {1, 6, 8, 40}) {
+        pide(kind, 1);
+        llena(marzo);
+        boxes.clear();
+        entregas.recorder.opened.clear();
+        imprime();
+        EXPECT_TRUE(entregas.recorder.opened.isEmpty()) << kind;
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("Error: la carpeta \"%1\" no existe; no se pudo guardar el libro.").arg(ausente)})
+            << kind;
+    }
+    sheet::setOutputFolder(carpeta.path());
+
     // "Cancelar" on the progress of a book: nothing is written, opened or
     // said, and the fields stay.
-    entregas.recorder.succeeds = true;
     AvanceLibro::setObservador([](QProgressDialog& d, int, int) { d.cancel(); });
     for (int kind : {1, 40}) {
         pide(kind, 1);
