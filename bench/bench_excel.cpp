@@ -13,6 +13,17 @@
 //     velko_bench --benchmark_filter='LibroMayorExcel/10000$'
 //     velko_bench --benchmark_filter='LibroMayorExcel/100000$'
 //
+// BM_LibroDiarioExcel/N: the journal-book workbook of two years with N
+// lines, a tenth of them dated 2012 (their accounts named by the prior-year
+// names, some kept in Proyectos), CrearReporte + SendToExcel into a file
+// with a recording opener, against the same selection read with one query
+// and written straight with libxlsxwriter in constant-memory mode (best of
+// two each). Counters: lineas, programa_s (target under 10 s at 100,000
+// lines), referencia_s, razon (target at most 3) and memoria_extra_mb, as
+// for the ledger book; each size in its own process:
+//     velko_bench --benchmark_filter='LibroDiarioExcel/10000$'
+//     velko_bench --benchmark_filter='LibroDiarioExcel/100000$'
+//
 // BM_BalanceGeneralExcel: the balance-sheet computation of June 2026 at
 // level 3 over about 1,000,000 lines in five years (an opening entry each 1
 // January) against one raw grouped query over the same lines (date up to
@@ -23,6 +34,7 @@
 #include "BalanceGeneralIngenuo.h"
 #include "BenchLedger.h"
 #include "excel/McBalanG.h"
+#include "excel/McLibroDiario.h"
 #include "excel/McLibroMayor.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -226,6 +238,156 @@ void BM_LibroMayorExcel(benchmark::State& state)
     }
 }
 
+// ------------------------------------------------------------ journal book
+
+const QDate kDiarioDesde(2012, 1, 1);
+const QDate kDiarioHasta(2013, 12, 31);
+
+// Two years of entries of two lines each on random leaves, `lineas` lines
+// in all, a tenth of them in 2012; prior-year names for every third leaf.
+// Built once per size.
+void libroDiario(int lineas)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-diario-%1.db").arg(lineas);
+    const bool nuevo = !QFile::exists(path);
+    abre(path);
+    if (!nuevo)
+        return;
+    Connection& c = deConta().ConConta;
+    c.BeginTrans();
+    QStringList hojas;
+    buildChart(c, &hojas);
+    municipio(c, QString(), QString());
+    c.ExecuteAction(QStringLiteral("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('PD', 'Partida de Diario', 'D')"));
+    for (int i = 0; i < hojas.size(); i += 3)
+        c.ExecuteAction(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, 2012, 1)"),
+                        {hojas[i], QStringLiteral("Nombre de 2012 de la cuenta %1").arg(hojas[i])});
+    QSqlQuery partida(c.database());
+    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
+                                   "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
+    QSqlQuery linea(c.database());
+    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+    QRandomGenerator rng(2012);
+    const int partidas = lineas / 2;
+    for (int k = 1; k <= partidas; ++k) {
+        const bool de2012 = k % 10 == 0;
+        const QDate fecha = de2012 ? QDate(2012, 1, 1).addDays(rng.bounded(366)) : QDate(2013, 1, 1).addDays(rng.bounded(365));
+        partida.addBindValue(k);
+        partida.addBindValue(k);
+        partida.addBindValue(QString::number(rng.bounded(1, 99999)));
+        partida.addBindValue(fecha.toString(Qt::ISODate));
+        partida.addBindValue(QStringLiteral("Pago de la orden %1").arg(k));
+        partida.exec();
+        const QString a = hojas[rng.bounded(int(hojas.size()))];
+        QString b = hojas[rng.bounded(int(hojas.size()))];
+        while (b == a)
+            b = hojas[rng.bounded(int(hojas.size()))];
+        const double monto = double(rng.bounded(1, 10'000'000)) / 100;
+        for (int lado = 0; lado < 2; ++lado) {
+            linea.addBindValue(k);
+            linea.addBindValue(lado == 0 ? a : b);
+            linea.addBindValue(lado == 0 ? monto : 0.0);
+            linea.addBindValue(lado == 0 ? 0.0 : monto);
+            linea.exec();
+        }
+    }
+    c.CommitTrans();
+}
+
+// The book's selection read with one query and written straight into a
+// workbook in constant-memory mode.
+double referenciaDiario(const QString& carpeta)
+{
+    QElapsedTimer t;
+    t.start();
+    const QByteArray archivo = QFile::encodeName(carpeta + QStringLiteral("/referencia.xlsx"));
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(archivo.constData(), &opciones);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* fecha = workbook_add_format(wb);
+    format_set_num_format(fecha, "dd/mm/yyyy");
+    lxw_format* importe = workbook_add_format(wb);
+    format_set_num_format(importe, "#,###,###,##0.00");
+    QSqlQuery q(deConta().ConConta.database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "select Transaccion.CtaContable, Catalogo.NombreCta, sum(Transaccion.Debito) as Debito, "
+        "sum(Transaccion.Credito) as Credito, Partida.FechaPartida, Partida.NumDocumento, Partida.NumPartida, "
+        "Documento.NombreDoc from Transaccion inner join Catalogo on Transaccion.CtaContable = Catalogo.CtaContable "
+        "inner join Partida on Transaccion.PartSequencial = Partida.PartSequencial "
+        "inner join Documento on Partida.TipoDocumento = Documento.CodigoDoc "
+        "where Partida.FechaPartida between ? and ? "
+        "group by Transaccion.CtaContable, Catalogo.NombreCta, Partida.FechaPartida, Partida.NumDocumento, "
+        "Partida.NumPartida, Documento.NombreDoc "
+        "order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), min(Partida.PartSequencial), "
+        "Transaccion.CtaContable"));
+    q.addBindValue(kDiarioDesde.toString(Qt::ISODate));
+    q.addBindValue(kDiarioHasta.toString(Qt::ISODate));
+    q.exec();
+    const QDate base(1899, 12, 30);
+    lxw_row_t fila = 11;
+    while (q.next()) {
+        worksheet_write_number(ws, fila, 0, double(base.daysTo(QDate::fromString(q.value(4).toString(), Qt::ISODate))), fecha);
+        worksheet_write_number(ws, fila, 1, q.value(6).toDouble(), nullptr);
+        worksheet_write_string(ws, fila, 2, q.value(5).toString().toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, fila, 3, q.value(7).toString().toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, fila, 4, q.value(0).toString().toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, fila, 5, q.value(1).toString().toUtf8().constData(), nullptr);
+        worksheet_write_number(ws, fila, 6, q.value(2).toDouble(), importe);
+        worksheet_write_number(ws, fila, 7, q.value(3).toDouble(), importe);
+        ++fila;
+    }
+    workbook_close(wb);
+    QFile::remove(QString::fromLocal8Bit(archivo));
+    return segundos(t);
+}
+
+double programaDiario(const QString& carpeta, long* memoriaKb)
+{
+    sheet::ScopedHandOverRecorder entregas(carpeta);
+    const long antes = residenteKb();
+    reiniciaPico();
+    QElapsedTimer t;
+    t.start();
+    CamposReporte campos;
+    campos.txtFechaDesde = kDiarioDesde.toString(QStringLiteral("dd/MM/yyyy"));
+    campos.txtFechaHasta = kDiarioHasta.toString(QStringLiteral("dd/MM/yyyy"));
+    McLibroDiario libro(campos);
+    libro.setAvance([](int, int) { return true; });
+    libro.CrearReporte(kDiarioDesde, kDiarioHasta);
+    libro.SendToExcel();
+    const double s = segundos(t);
+    if (memoriaKb)
+        *memoriaKb = picoKb() - antes;
+    for (const auto& abierto : entregas.recorder.opened)
+        QFile::remove(abierto.path);
+    return entregas.recorder.opened.size() == 1 ? s : -1;
+}
+
+void BM_LibroDiarioExcel(benchmark::State& state)
+{
+    const int lineas = int(state.range(0));
+    libroDiario(lineas);
+    QTemporaryDir carpeta;
+    for (auto _ : state) {
+        long memoria = 0;
+        double programa = programaDiario(carpeta.path(), &memoria);
+        if (programa < 0) {
+            state.SkipWithError("el libro no se entregó");
+            break;
+        }
+        programa = std::min(programa, programaDiario(carpeta.path(), nullptr));
+        const double referencia = std::min(referenciaDiario(carpeta.path()), referenciaDiario(carpeta.path()));
+        state.SetIterationTime(programa);
+        state.counters["lineas"] = lineas;
+        state.counters["programa_s"] = programa;
+        state.counters["referencia_s"] = referencia;
+        state.counters["razon"] = programa / referencia;
+        state.counters["memoria_extra_mb"] = double(memoria) / 1024;
+    }
+}
+
 // ---------------------------------------------------------- balance sheet
 
 const QDate kMes(2026, 6, 1);
@@ -350,4 +512,5 @@ void BM_BalanceGeneralExcel(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LibroMayorExcel)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibroDiarioExcel)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalanceGeneralExcel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

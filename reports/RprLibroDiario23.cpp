@@ -106,6 +106,11 @@ bool RprLibroDiario23::HayLineas(Connection& con, const QDate& desde, const QDat
                .toInt() == 1;
 }
 
+RowStream RprLibroDiario23::Lineas(Connection& con, const QDate& desde, const QDate& hasta)
+{
+    return con.Stream(kLineas, {desde, hasta});
+}
+
 ReportPreview* RprLibroDiario23::Muestra(const CamposLibro& campos)
 {
     setCampos(campos);
@@ -135,7 +140,7 @@ void RprLibroDiario23::ReportStart()
     }
     // The lines stream on a connection of their own: the prior-year names
     // are looked up on ConConta meanwhile.
-    filas_ = deConta().ContaCon.Stream(kLineas, {desde, hasta});
+    filas_ = Lineas(deConta().ContaCon, desde, hasta);
     setOrientation(PageOrientation::Landscape);
 }
 

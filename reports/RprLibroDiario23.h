@@ -44,6 +44,12 @@ public:
     // Whether the range has a line to print, asked without counting or
     // reading the lines.
     static bool HayLineas(Connection& con, const QDate& desde, const QDate& hasta);
+    // Those lines, read one at a time in the book's order (date, document
+    // number as text with none first, then entry and account, so that two
+    // runs give the same book): CtaContable, NombreCta (the chart's), Debito,
+    // Credito, FechaPartida, NumDocumento, NumPartida, NombreDoc. The
+    // journal-book workbook writes the same lines in the same order.
+    static RowStream Lineas(Connection& con, const QDate& desde, const QDate& hasta);
     // The lines counted by the last run's start.
     qint64 totalLineas() const { return totalLineas_; }
 

@@ -1,8 +1,11 @@
 #include "SalidasReporte.h"
 
+#include "excel/MCPartidas.h"
+#include "excel/McBalanComp.h"
 #include "excel/McBalanG.h"
+#include "excel/McEstRes.h"
+#include "excel/McLibroDiario.h"
 #include "excel/McLibroMayor.h"
-#include "platform/forms/MessageBox.h"
 #include "reports/RprLibroDiario23.h"
 #include "reports/RprLibroMayor.h"
 #include "reports/rptIngresosGastos.h"
@@ -14,18 +17,11 @@
 
 namespace SalidasReporte {
 
-namespace {
-void noDisponible() { MsgBox(kNoDisponible); }
-} // namespace
-
 void PartidasExcel(const CamposReporte& campos, const QDate& desde, const QDate& hasta, const QString& tipoDocumento)
 {
-    // MCPartidas m(campos); m.CrearReporte(desde, hasta, tipoDocumento); m.SendToExcel();
-    Q_UNUSED(campos);
-    Q_UNUSED(desde);
-    Q_UNUSED(hasta);
-    Q_UNUSED(tipoDocumento);
-    noDisponible();
+    MCPartidas m(campos);
+    m.CrearReporte(desde, hasta, tipoDocumento);
+    m.SendToExcel();
 }
 
 void AuxiliaresImpreso(const CamposReporte& campos)
@@ -37,9 +33,9 @@ void AuxiliaresImpreso(const CamposReporte& campos)
 
 void BalanceComprobacionExcel(const CamposReporte& campos)
 {
-    // McBalanComp m(campos); m.CrearReporte(); m.SendToExcel();
-    Q_UNUSED(campos);
-    noDisponible();
+    McBalanComp m(campos);
+    m.CrearReporte();
+    m.SendToExcel();
 }
 
 void BalanceGeneralImpreso(const QDate& primerDia, qint16 nivel)
@@ -67,10 +63,10 @@ void EstadoResultadoImpreso(const QDate& primerDia, qint16 nivel)
 
 void EstadoResultadoExcel(const QDate& primerDia, qint16 nivel)
 {
-    // McEstRes m; m.CrearReporte(primerDia, nivel); m.SendToExcel();
-    Q_UNUSED(primerDia);
-    Q_UNUSED(nivel);
-    noDisponible();
+    McEstRes m;
+    QDate fecha = primerDia;   // comes back as the month's last day, which nothing here needs
+    m.CrearReporte(fecha, nivel);
+    m.SendToExcel();
 }
 
 void OrigenDestinoFondosImpreso(const QString& textoPeriodo, const std::optional<QString>& fondo,
@@ -98,11 +94,9 @@ void LibroDiarioImpreso(const CamposReporte& campos)
 
 void LibroDiarioExcel(const CamposReporte& campos, const QDate& desde, const QDate& hasta)
 {
-    // McLibroDiario m(campos); m.CrearReporte(desde, hasta); m.SendToExcel();
-    Q_UNUSED(campos);
-    Q_UNUSED(desde);
-    Q_UNUSED(hasta);
-    noDisponible();
+    McLibroDiario m(campos);
+    m.CrearReporte(desde, hasta);
+    m.SendToExcel();
 }
 
 void LibroMayorImpreso(const CamposReporte& campos)

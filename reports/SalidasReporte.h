@@ -1,9 +1,8 @@
 #pragma once
 // The outputs the report runs open once their checks and data step have
-// passed, one function per output. Those whose report or workbook class is
-// not yet part of the program answer "Reporte no disponible todavía."; each
-// such function is the single place where its call goes (written out in the
-// comment inside it), so that the run before it never changes.
+// passed, one function per output: each is the single place where its
+// printed report or workbook class is called, so that the run before it
+// never changes.
 #include "CamposReporte.h"
 
 #include <QDate>
@@ -11,8 +10,6 @@
 #include <optional>
 
 namespace SalidasReporte {
-
-inline const QString kNoDisponible = QStringLiteral("Reporte no disponible todavía.");
 
 // Kind 1, workbook of the registered entries (MCPartidas): the combo's bound
 // document type in both modes; the class looks at ChkTodos itself.

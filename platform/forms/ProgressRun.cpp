@@ -42,3 +42,5 @@ bool ProgressRun::step(const QString& stage, int done, int total)
 }
 
 bool ProgressRun::canceled() const { return !dialog_ || dialog_->wasCanceled(); }
+
+QProgressDialog* ProgressRun::dialog() const { return dialog_.data(); }

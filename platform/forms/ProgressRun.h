@@ -20,6 +20,8 @@ public:
     // asked to stop (then every later call answers false as well).
     bool step(const QString& stage, int done, int total);
     bool canceled() const;
+    // The dialog itself, for observers in tests (nullptr once it is gone).
+    QProgressDialog* dialog() const;
 
 private:
     QPointer<QProgressDialog> dialog_;

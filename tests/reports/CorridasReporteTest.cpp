@@ -4,9 +4,15 @@
 // failing run.
 #include "ReportesFixture.h"
 
+#include "excel/AvanceLibro.h"
 #include "platform/sheet/HandOver.h"
+#include "platform/sheet/Workbook.h"
 #include "shell/DeConta.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QLabel>
 
 namespace {
@@ -124,7 +130,9 @@ TEST_F(CorridasReporteDb, EveryRefusalSaysItsMessageInOrderAndOpensNothing)
 
 TEST_F(CorridasReporteDb, EachKindOpensItsPrintedReportOrItsWorkbookByTheOutputMode)
 {
-    struct Caso { int kind; Campos campos; bool impresoSiempre; bool hayImpreso; bool hayExcel; };
+    // libro: the name of the kind's workbook file; none for the kinds that
+    // always print.
+    struct Caso { int kind; Campos campos; const char* libro; };
     const Campos marzo{"01/03/2026", "31/03/2026", "11100201", "03", "2026"};
     Campos todos = marzo;
     todos.todos = true;
@@ -132,13 +140,12 @@ TEST_F(CorridasReporteDb, EachKindOpensItsPrintedReportOrItsWorkbookByTheOutputM
     activos.tipo = "Activos";
     Campos nivel = marzo;
     nivel.cuenta = "3";
-    // hayImpreso / hayExcel: whether that output's class is part of the
-    // program; the others answer that the report is not available yet.
     const Caso casos[] = {
-        {1, todos, false, true, false},  {2, marzo, true, true, false},   {3, marzo, true, true, false},
-        {5, activos, true, true, false}, {6, nivel, false, true, false},  {7, nivel, false, true, true},
-        {8, nivel, false, true, false}, {9, nivel, true, true, false},  {10, activos, true, true, false},
-        {11, marzo, true, true, false}, {40, marzo, false, true, false}, {41, marzo, false, true, true},
+        {1, todos, "Partidas Registradas"}, {2, marzo, nullptr},  {3, marzo, nullptr},
+        {5, activos, nullptr},              {6, nivel, "Balance de Comprobación"},
+        {7, nivel, "Balance General"},      {8, nivel, "Estado de Resultados"},
+        {9, nivel, nullptr},                {10, activos, nullptr}, {11, marzo, nullptr},
+        {40, marzo, "Libro Diario"},        {41, marzo, "Libro Mayor"},
     };
     QTemporaryDir dir;
     sheet::ScopedHandOverRecorder entregas(dir.path());
@@ -152,11 +159,14 @@ TEST_F(CorridasReporteDb, EachKindOpensItsPrintedReportOrItsWorkbookByTheOutputM
             previews.clear();
             entregas.recorder.opened.clear();
             imprime();
-            const bool impreso = excel == 0 || c.impresoSiempre;
-            const bool disponible = impreso ? c.hayImpreso : c.hayExcel;
-            EXPECT_EQ(previews.size(), disponible && impreso ? 1 : 0) << que << " " << boxes.texts().join("|").toStdString();
-            EXPECT_EQ(entregas.recorder.opened.size(), disponible && !impreso ? 1 : 0) << que;
-            EXPECT_EQ(boxes.texts(), disponible ? QStringList() : QStringList{kNoDisponible}) << que;
+            const bool impreso = excel == 0 || !c.libro;
+            EXPECT_EQ(previews.size(), impreso ? 1 : 0) << que << " " << boxes.texts().join("|").toStdString();
+            ASSERT_EQ(entregas.recorder.opened.size(), impreso ? 0 : 1) << que;
+            if (!impreso) {
+                const QString nombre = QFileInfo(entregas.recorder.opened[0].path).fileName();
+                EXPECT_TRUE(nombre.startsWith(QString::fromUtf8(c.libro) + " ")) << que << " " << nombre.toStdString();
+            }
+            EXPECT_EQ(boxes.texts(), QStringList()) << que;
             if (c.kind == 5 || c.kind == 10) {
                 EXPECT_EQ(w->DC->currentIndex(), -1) << que << ": the combo is cleared after the run";
             }
@@ -166,11 +176,13 @@ TEST_F(CorridasReporteDb, EachKindOpensItsPrintedReportOrItsWorkbookByTheOutputM
 
 TEST_F(CorridasReporteDb, TheTrialBalanceWorkbookFindsTheTotalsAndTheKeptRows)
 {
+    QTemporaryDir carpeta;
+    sheet::ScopedHandOverRecorder entregas(carpeta.path());
     pide(6, 1);
     mes("03", "2026", "1");
     TotalesBalanComp.cTotalDebitos = importe("1");
     imprime();
-    EXPECT_EQ(boxes.texts(), QStringList{kNoDisponible});
+    EXPECT_EQ(boxes.texts(), QStringList());
     Recordset& rs = deConta().rsBalanceComprob();
     ASSERT_TRUE(rs.State());
     EXPECT_TRUE(rs.isEOF()) << "left at its end";
@@ -189,6 +201,75 @@ TEST_F(CorridasReporteDb, TheTrialBalanceWorkbookFindsTheTotalsAndTheKeptRows)
     EXPECT_FALSE(debitos.isZero());
     EXPECT_EQ(debitos, creditos) << "the demo's entries balance";
     EXPECT_EQ(ParametrosReporte.dFechaReporte, QDate(2026, 3, 1));
+
+    // The workbook carries those rows and those totals.
+    ASSERT_EQ(entregas.recorder.opened.size(), 1);
+    const sheet::Worksheet& ws = entregas.recorder.opened[0].book.sheet();
+    const int total = 12 + filas;
+    EXPECT_EQ(ws.value(total, 2).text(), "T O T A L:");
+    EXPECT_EQ(ws.value(total, 4).number(), debitos);
+    EXPECT_EQ(ws.value(total, 5).number(), creditos);
+    EXPECT_EQ(ws.value(total, 6).number(), saldo);
+    EXPECT_EQ(ws.value("C6").text(), "DATOS A: Marzo del  2026");
+}
+
+TEST_F(CorridasReporteDb, AWorkbookThatCannotBeWrittenOrOpenedSaysWhyAndACancelledBookLeavesNone)
+{
+    const Campos marzo{"01/03/2026", "31/03/2026", "3", "03", "2026", "", nullptr, true};
+    QTemporaryDir carpeta;
+    sheet::ScopedHandOverRecorder entregas(carpeta.path());
+    entregas.recorder.succeeds = false;
+    for (int kind : {1, 6, 8, 40}) {
+        pide(kind, 1);
+        llena(marzo);
+        boxes.clear();
+        entregas.recorder.opened.clear();
+        imprime();
+        ASSERT_EQ(entregas.recorder.opened.size(), 1) << kind;
+        const QString path = entregas.recorder.opened[0].path;
+        EXPECT_TRUE(QFile::exists(path)) << kind << ": the written file stays";
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error: el libro se guardó en \"%1\", pero no se pudo "
+                                                            "abrir con la hoja de cálculo.")
+                                                 .arg(QDir::toNativeSeparators(path))})
+            << kind;
+        EXPECT_TRUE(w->isVisible()) << kind;
+        EXPECT_EQ(w->txtMes->text(), "03") << kind;
+        QFile::remove(path);
+    }
+
+    // A folder that is not there: its description, no file, nothing opened.
+    entregas.recorder.succeeds = true;
+    const QString ausente = carpeta.filePath("no-existe");
+    sheet::setOutputFolder(ausente);
+    for (int kind : {1, 6, 8, 40}) {
+        pide(kind, 1);
+        llena(marzo);
+        boxes.clear();
+        entregas.recorder.opened.clear();
+        imprime();
+        EXPECT_TRUE(entregas.recorder.opened.isEmpty()) << kind;
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("Error: la carpeta \"%1\" no existe; no se pudo guardar el libro.").arg(ausente)})
+            << kind;
+    }
+    sheet::setOutputFolder(carpeta.path());
+
+    // "Cancelar" on the progress of a book: nothing is written, opened or
+    // said, and the fields stay.
+    AvanceLibro::setObservador([](QProgressDialog& d, int, int) { d.cancel(); });
+    for (int kind : {1, 40}) {
+        pide(kind, 1);
+        llena(marzo);
+        boxes.clear();
+        entregas.recorder.opened.clear();
+        imprime();
+        EXPECT_TRUE(entregas.recorder.opened.isEmpty()) << kind;
+        EXPECT_TRUE(boxes.texts().isEmpty()) << kind << " " << boxes.texts().join("|").toStdString();
+        EXPECT_TRUE(previews.isEmpty()) << kind;
+        EXPECT_EQ(w->txtFechaDesde->text(), "01/03/2026") << kind;
+    }
+    AvanceLibro::setObservador(nullptr);
+    EXPECT_TRUE(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(CorridasReporteDb, AFailingRunShowsItsDescriptionAndTheWindowKeepsItsFields)

@@ -1,0 +1,36 @@
+#pragma once
+// The progress of the workbook books (journal book, registered entries)
+// while their lines go to the file: "Escribiendo línea n de N", told every
+// 256 lines and at the last one. Without a progress of the caller's own, a
+// progress dialog appears once the work has lasted a second, with
+// "Cancelar"; a cancel is the answer false.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ProgressRun;
+class QProgressDialog;
+
+class AvanceLibro {
+public:
+    // Answers false to stop.
+    using Avance = std::function<bool(int hecho, int total)>;
+
+    explicit AvanceLibro(Avance propio);
+    ~AvanceLibro();
+    AvanceLibro(const AvanceLibro&) = delete;
+    AvanceLibro& operator=(const AvanceLibro&) = delete;
+
+    // Line `hecho` of `total` is written; false when the work is to stop.
+    bool linea(int hecho, int total);
+
+    static QString Texto(int hecho, int total);
+
+    // For tests: runs at every report the dialog gets, with the dialog,
+    // which it may cancel.
+    static void setObservador(std::function<void(QProgressDialog&, int hecho, int total)> f);
+
+private:
+    Avance propio_;
+    std::unique_ptr<ProgressRun> dialogo_;
+};

@@ -1,0 +1,193 @@
+#include "MCPartidas.h"
+
+#include "Inicio.h"
+#include "MarcoReporte.h"
+#include "catalog/NombreCuentaAnterior.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/RowStream.h"
+#include "platform/sheet/StreamedWorkbook.h"
+#include "shell/Alcaldia.h"
+#include "shell/DeConta.h"
+#include "shell/Utilities.h"
+
+#include <QHash>
+
+using sheet::CellValue;
+
+namespace {
+constexpr int kPrimeraLinea = 12;
+constexpr int kColumnas = 6;   // A to F carry the blocks
+} // namespace
+
+MCPartidas::MCPartidas(const CamposReporte& campos)
+    : campos_(campos)
+{
+}
+
+// The lines of the entries dated in the range (of one document type unless
+// "Todos"), summed per account within date, document number, entry number,
+// type name and description; lines on an account missing from the chart or
+// of an unknown document type are left out.
+QString MCPartidas::desdeSeleccion() const
+{
+    return QStringLiteral(
+               "from Transaccion inner join Catalogo on Transaccion.CtaContable = Catalogo.CtaContable "
+               "inner join Partida on Transaccion.PartSequencial = Partida.PartSequencial "
+               "inner join Documento on Partida.TipoDocumento = Documento.CodigoDoc "
+               "where Partida.FechaPartida between ? and ? ")
+        + (todos_ ? QString() : QStringLiteral("and Partida.TipoDocumento = ? "))
+        + QStringLiteral("group by Transaccion.CtaContable, Catalogo.NombreCta, Partida.FechaPartida, "
+                         "Partida.NumDocumento, Partida.NumPartida, Documento.NombreDoc, Partida.DescripcionPartida");
+}
+
+QVariantList MCPartidas::parametros() const
+{
+    QVariantList p{desde_, hasta_};
+    if (!todos_)
+        p << tipo_;
+    return p;
+}
+
+qint64 MCPartidas::CuentaLineas(Connection& con) const
+{
+    return con.scalar(QStringLiteral("select count(*) from (select Transaccion.CtaContable ") + desdeSeleccion()
+                          + QStringLiteral(") lineas"),
+                      parametros())
+        .toLongLong();
+}
+
+void MCPartidas::CrearReporte(const QDate& dFecha, const QDate&, const QString& Vtpo)
+{
+    dFecha_ = dFecha;
+    hayParametro_ = !deConta().ConConta.Execute(QStringLiteral("select * from Parametro")).isEOF();
+    if (!hayParametro_)
+        return;
+    desde_ = campos_.FechaDesde();
+    hasta_ = campos_.FechaHasta();
+    if (!desde_.isValid() || !hasta_.isValid())
+        throw DbError(QStringLiteral("Debe ingresar una fecha valida."));
+    todos_ = campos_.ChkTodos;
+    tipo_ = Vtpo;
+}
+
+void MCPartidas::SendToExcel()
+{
+    if (!hayParametro_)
+        return;
+    DeConta& de = deConta();
+    // Date, then document number as text ("10" before "9", none first), then
+    // entry and account, as the journal book: two runs give the same sheet,
+    // and the entries that share a document number follow each other.
+    RowStream lineas = de.ContaCon.Stream(
+        QStringLiteral("select Transaccion.CtaContable, Catalogo.NombreCta, sum(Transaccion.Debito) as Debito, "
+                       "sum(Transaccion.Credito) as Credito, Partida.FechaPartida, Partida.NumDocumento, "
+                       "Partida.NumPartida, Documento.NombreDoc, Partida.DescripcionPartida ")
+            + desdeSeleccion()
+            + QStringLiteral(" order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), "
+                             "min(Partida.PartSequencial), Transaccion.CtaContable"),
+        parametros());
+    if (!lineas.next())
+        return;
+    const Alcaldia alcaldia;
+    const int total = int(CuentaLineas(de.ConConta));
+    AvanceLibro avance(avance_);
+
+    sheet::StreamedWorkbook libro(QStringLiteral("Partidas Registradas"));
+    sheet::Worksheet& ws = libro.sheet();
+    MarcoReporte marco;
+    marco.titulo = QStringLiteral("Detalle Partidas Registradas");
+    marco.columnas = 8;
+    marco.celdaPeriodo = QStringLiteral("B6");
+    marco.periodo = QStringLiteral("DATOS A: ") + Utilities::MesDelAnio(dFecha_);
+    // The titles repeat in every block: row 11 stays empty.
+    marco.anchos = {16, 16, 16, 47, 16, 16, 16, 16};
+    marco.Escribe(ws, alcaldia, hoy_.isValid() ? hoy_ : QDate::currentDate());
+    ws.range("E:F").setNumberFormat(kFormatoImporte);
+    libro.writeRowsBefore(kPrimeraLinea);
+
+    QHash<QString, QString> nombresAnteriores;
+    // The block being written: its document number (none before the first
+    // header, so that a first entry without a number continues it), the row
+    // its sums start from and its sums.
+    QString docBloque;
+    bool bloqueAbierto = false;
+    int inicioSumas = kPrimeraLinea - 1;
+    Money debitos, creditos;
+    int fila = kPrimeraLinea;
+    int hechas = 0;
+
+    auto cierraBloque = [&]() {
+        ws.cell(fila, 4).setText(QStringLiteral("T O T A L:"));
+        ws.cell(fila, 5).setFormula(QStringLiteral("=sum(E%1:E%2)").arg(inicioSumas).arg(fila - 1),
+                                    CellValue::number(debitos));
+        ws.cell(fila, 6).setFormula(QStringLiteral("=sum(F%1:F%2)").arg(inicioSumas).arg(fila - 1),
+                                    CellValue::number(creditos));
+        ws.range(fila, 1, fila, kColumnas).setBold();
+        Inicio::SombreaRango(ws.range(fila, 1, fila, kColumnas));
+    };
+
+    do {
+        const QString doc = lineas.text(QStringLiteral("NumDocumento"));
+        const QDate fecha = lineas.date(QStringLiteral("FechaPartida"));
+        if (doc != docBloque) {
+            if (bloqueAbierto) {
+                cierraBloque();
+                fila += 2;   // one empty row between two blocks
+            }
+            // The header of the block, from its first entry.
+            ws.cell(fila, 1).setText(QStringLiteral("No. Partida   ")
+                                     + QString::number(lineas.integer(QStringLiteral("NumPartida"))));
+            ws.cell(fila, 2).setText(QStringLiteral("Fecha   ") + fecha.toString(QStringLiteral("dd/MM/yyyy")));
+            const QString descripcion = lineas.text(QStringLiteral("DescripcionPartida"));
+            if (!descripcion.isEmpty())
+                ws.cell(fila, 4).setText(descripcion);
+            ws.range(fila, 1, fila, kColumnas).setBold();
+            Inicio::SombreaRango(ws.range(fila, 1, fila, kColumnas));
+            ++fila;
+            const char* const titulos[] = {"Tipo Documento", "No. Documento", "Cuenta", "Nombre Cuenta", "Debito",
+                                           "Credito"};
+            for (int c = 0; c < kColumnas; ++c)
+                ws.cell(fila, c + 1).setText(QString::fromUtf8(titulos[c]));
+            ++fila;
+            ws.cell(fila, 1).setText(lineas.text(QStringLiteral("NombreDoc")));
+            ws.cell(fila, 2).setText(doc);
+            docBloque = doc;
+            bloqueAbierto = false;
+        }
+        if (!bloqueAbierto) {
+            // The sums start on the row above the block's first line: its
+            // title row, or row 11 for a leading block without a header.
+            inicioSumas = fila - 1;
+            debitos = Money();
+            creditos = Money();
+            bloqueAbierto = true;
+        }
+        const QString cuenta = lineas.text(QStringLiteral("CtaContable"));
+        QString nombre = lineas.text(QStringLiteral("NombreCta"));
+        if (UsaNombreAnterior(fecha)) {
+            auto it = nombresAnteriores.constFind(cuenta);
+            if (it == nombresAnteriores.cend())
+                it = nombresAnteriores.insert(cuenta, NombreCuentaAnterior(de.ConConta, fecha, cuenta, nombre));
+            nombre = it.value();
+        }
+        const Money debito = lineas.money(QStringLiteral("Debito"));
+        const Money credito = lineas.money(QStringLiteral("Credito"));
+        ws.cell(fila, 3).setText(cuenta);
+        ws.cell(fila, 4).setText(nombre);
+        ws.cell(fila, 5).setMoney(debito);
+        ws.cell(fila, 6).setMoney(credito);
+        debitos += debito;
+        creditos += credito;
+        // Every line goes to the file at once: the block's total is given
+        // its sums as the formulas' results.
+        libro.writeRowsBefore(fila + 1);
+        if (!avance.linea(++hechas, total))
+            return;   // stopped: the unfinished file goes with the workbook
+        ++fila;
+    } while (lineas.next());
+    lineas.close();
+
+    cierraBloque();
+    libro.handOver();
+}
