@@ -1,6 +1,7 @@
 #include "frmConsultaSaldo.h"
 
 #include "ConsultaSaldo.h"
+#include "MesEnProceso.h"
 #include "catalog/RetornoSeleccion.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
@@ -16,7 +17,6 @@
 #include <QTimer>
 
 namespace {
-const QString kSinParametros = QStringLiteral("No existen parametros definidos, para esta compañia");
 const QString kSinCuenta = QStringLiteral("Error: No existe cuenta contable, con ese codigo.");
 const QString kMoney = QStringLiteral("#,##0.00");
 } // namespace
@@ -86,7 +86,7 @@ frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     try {
         Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoFin from ParametroCont"));
         if (rs.isEOF())
-            MsgBox(kSinParametros);
+            MsgBox(Estados::kSinParametros);
         else
             periodo_ = QStringLiteral("Estado de cuenta al ") +
                        rs.date(QStringLiteral("MesActivoFin")).toString(QStringLiteral("dd/MM/yyyy"));
@@ -129,13 +129,13 @@ void frmConsultaSaldo::cmdOk_Click()
         return;
     }
     try {
-        Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-        if (rs.isEOF() || !rs.date(QStringLiteral("MesActivoInicio")).isValid()) {
-            MsgBox(kSinParametros);
+        const std::optional<Estados::Mes> mes = Estados::MesEnProceso(deConta().ConConta);
+        if (!mes) {
+            MsgBox(Estados::kSinParametros);
             return;
         }
-        const std::optional<ConsultaSaldo::Resultado> r = ConsultaSaldo::Calcula(
-            deConta().ConConta, code, rs.date(QStringLiteral("MesActivoInicio")), rs.date(QStringLiteral("MesActivoFin")));
+        const std::optional<ConsultaSaldo::Resultado> r =
+            ConsultaSaldo::Calcula(deConta().ConConta, code, mes->inicio, mes->fin);
         if (!r) {
             MsgBox(kSinCuenta);
             return;

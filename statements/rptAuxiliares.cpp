@@ -1,9 +1,8 @@
 #include "rptAuxiliares.h"
 
-#include "EstadoResultado.h"
+#include "MesEnProceso.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
-#include "shell/Utilities.h"
 
 rptAuxiliares::rptAuxiliares(const QString& tipoCuenta)
     : tipoCuenta_(tipoCuenta)
@@ -56,11 +55,8 @@ rptAuxiliares::rptAuxiliares(const QString& tipoCuenta)
 
 void rptAuxiliares::Initialize()
 {
-    Recordset par = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
-    if (par.isEOF() || !par.date(QStringLiteral("MesActivoInicio")).isValid())
-        throw DbError(EstadoResultado::kSinParametros);
+    const QString mes = Estados::NombreMesEnProceso(deConta().ConConta);
     setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
-    layout().find(QStringLiteral("lblPeriodo"))
-        ->setText(QStringLiteral("Datos del Periodo: ") + Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
+    layout().find(QStringLiteral("lblPeriodo"))->setText(QStringLiteral("Datos del Periodo: ") + mes);
     layout().find(QStringLiteral("lblTipoCuenta"))->setText(tipoCuenta_);
 }

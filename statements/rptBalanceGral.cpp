@@ -2,6 +2,7 @@
 
 #include "BalanceGeneral.h"
 #include "ControlesEstado.h"
+#include "MesEnProceso.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
@@ -80,9 +81,8 @@ void rptBalanceGral::Initialize()
 {
     // Until a run sets it, the caption names the month in process.
     setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa);
-    Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
-    const QDate mes = rs.isEOF() ? QDate() : rs.date(QStringLiteral("MesActivoInicio"));
-    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("DATOS A: ") + (mes.isValid() ? Utilities::MesDelAnio(mes) : QString()));
+    const std::optional<Estados::Mes> mes = Estados::MesEnProceso(deConta().ConConta);
+    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("DATOS A: ") + (mes ? Utilities::MesDelAnio(mes->inicio) : QString()));
 }
 
 void rptBalanceGral::SetupData(const QDate& dFecha, qint16 nNivel)

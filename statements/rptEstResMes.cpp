@@ -1,10 +1,10 @@
 #include "rptEstResMes.h"
 
 #include "EstadoResultado.h"
+#include "MesEnProceso.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
-#include "shell/Utilities.h"
 
 rptEstResMes::rptEstResMes()
 {
@@ -55,12 +55,9 @@ rptEstResMes::rptEstResMes()
 
 void rptEstResMes::Initialize()
 {
-    Recordset par = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
-    if (par.isEOF() || !par.date(QStringLiteral("MesActivoInicio")).isValid())
-        throw DbError(EstadoResultado::kSinParametros);
+    const QString mes = Estados::NombreMesEnProceso(deConta().ConConta);
     setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
-    layout().find(QStringLiteral("lblPeriodo"))
-        ->setText(QStringLiteral("Datos del Período: ") + Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
+    layout().find(QStringLiteral("lblPeriodo"))->setText(QStringLiteral("Datos del Período: ") + mes);
 }
 
 PrintedDocument rptEstResMes::layOut()
