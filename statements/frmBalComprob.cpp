@@ -182,19 +182,7 @@ void frmBalComprob::cmdToExcel_Click()
     m.formatos = {{QStringLiteral("C:F"), QStringLiteral("#,##0.00")}, {QStringLiteral("A"), QStringLiteral("@")}};
     m.ultimaColumnaAjuste = 6;
     m.ultimaColumnaUnion = 6;
-    std::optional<QVector<Estados::FilaHoja>> filas;
-    try {
-        if (lista_.State()) {
-            QVector<Estados::Campo> campos;
-            for (const Estados::ColumnaGrid& c : columnas())
-                campos << c.campo;
-            filas = Estados::FilasDe(lista_, campos);
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return;
-    }
-    Estados::ExportaAExcel(m, filas);
+    Estados::ExportaLista(m, lista_, columnas());
 }
 
 void frmBalComprob::CmdSalir_Click() { closeChildWindow(this); }

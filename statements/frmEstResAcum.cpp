@@ -212,10 +212,7 @@ void frmEstResAcum::cmdToExcel_Click()
     };
     QString error;
     try {
-        QVector<Estados::Campo> campos;
-        for (const Estados::ColumnaGrid& c : columnas())
-            campos << c.campo;
-        sheet::handOver(Estados::ArmaLibro(m, Estados::FilasDe(lista_, campos)), m.nombreLibro);
+        sheet::handOver(Estados::ArmaLibro(m, Estados::FilasDe(lista_, Estados::CamposDe(columnas()))), m.nombreLibro);
     } catch (const sheet::SheetError& e) {
         error = e.description();
     } catch (const DbError& e) {
