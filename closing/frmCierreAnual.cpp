@@ -11,10 +11,11 @@
 #include <QPushButton>
 
 frmCierreAnual::frmCierreAnual(QWidget* parent)
-    : Cierres::VentanaPeriodo(parent, QStringLiteral("frmCierreAnual"), QStringLiteral("Proceso de Cierre Anual"),
-                              QStringLiteral("Este proceso efectuará el cierre anual para el período en proceso. Es irreversible. "
-                                             "Asegurese que ha  realizado todos los pasos previos a un cierre."),
-                              twipsRect(240, 120, 5835, 780), QStringLiteral("Cierre Anual"))
+    : Cierres::VentanaPeriodo(
+          parent, QStringLiteral("frmCierreAnual"), QStringLiteral("Proceso de Cierre Anual"),
+          QStringLiteral("Este proceso efectuará el cierre anual para el período en proceso. Es irreversible. "
+                         "Asegurese que ha  realizado todos los pasos previos a un cierre."),
+          twipsRect(240, 120, 5835, 780), QStringLiteral("Cierre Anual"))
 {
     connect(cmdOk, &QPushButton::clicked, this, &frmCierreAnual::cmdOk_Click);
     connect(cmdSalir, &QPushButton::clicked, this, &frmCierreAnual::CmdSalir_Click);

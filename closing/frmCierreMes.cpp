@@ -30,10 +30,11 @@ Recordset& reabreParametros()
 } // namespace
 
 frmCierreMes::frmCierreMes(QWidget* parent)
-    : Cierres::VentanaPeriodo(parent, QStringLiteral("frmCierreMes"), QStringLiteral("Proceso de Cierre Mensual"),
-                              QStringLiteral("Este proceso, de cierre mensual, es irreversible. Asegurese que ha  realizado "
-                                             "la mayorización."),
-                              twipsRect(240, 180, 5835, 660), QStringLiteral("Efectuar Cierre"))
+    : Cierres::VentanaPeriodo(
+          parent, QStringLiteral("frmCierreMes"), QStringLiteral("Proceso de Cierre Mensual"),
+          QStringLiteral("Este proceso, de cierre mensual, es irreversible. Asegurese que ha  realizado "
+                         "la mayorización."),
+          twipsRect(240, 180, 5835, 660), QStringLiteral("Efectuar Cierre"))
 {
     connect(cmdOk, &QPushButton::clicked, this, &frmCierreMes::cmdOk_Click);
     connect(cmdSalir, &QPushButton::clicked, this, &frmCierreMes::CmdSalir_Click);
