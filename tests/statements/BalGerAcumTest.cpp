@@ -18,49 +18,13 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-namespace {
-QStringList filasGrid(const QTableWidget* grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            celdas << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-        out << celdas.join(" | ");
-    }
-    return out;
-}
-
-QStringList columnaGrid(const QTableWidget* grid, int c)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-    return out;
-}
-} // namespace
-
-class BalGerAcumDb : public BalanceGeneralFixture {
+class BalGerAcumDb : public VentanaFixture<frmBalGerAcum, BalanceGeneralFixture> {
 protected:
     void SetUp() override
     {
-        BalanceGeneralFixture::SetUp();
+        VentanaFixture::SetUp();
         libroBalance();
     }
-    void TearDown() override
-    {
-        Estados::PasosLargos::setObservador(nullptr);
-        delete w;
-        BalanceGeneralFixture::TearDown();
-    }
-    frmBalGerAcum* abre()
-    {
-        delete w;
-        w = new frmBalGerAcum;
-        w->show();
-        return w;
-    }
-    frmBalGerAcum* w = nullptr;
 };
 
 TEST_F(BalGerAcumDb, OpensAtLevelThreeWithTheBalancesDebitPositiveAndTheLevelOneTotals)
