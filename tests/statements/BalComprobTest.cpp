@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -145,11 +144,7 @@ TEST_F(BalComprobDb, FailuresAndACancelKeepTheListAndTotals)
     partida(20, QDate(2026, 3, 25), "PD", "A-20", {{"110", "400", "0"}, {"41", "0", "400"}});
     boxes.clear();
     QStringList pasos;
-    Estados::PasosLargos::setObservador([&](QProgressDialog& d, int paso, const QString& texto) {
-        pasos << texto;
-        if (paso == 2)
-            d.cancel();
-    });
+    cancelaEnPaso(2, &pasos);
     w->cmdOk->click();
     EXPECT_EQ(pasos, (QStringList{"Sumando movimientos...", "Acumulando por cuenta..."}));
     EXPECT_TRUE(mensajes().isEmpty());

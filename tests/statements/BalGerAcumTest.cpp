@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -209,11 +208,7 @@ TEST_F(BalGerAcumDb, FailuresAndACancelKeepTheListAndTotals)
     partida(20, QDate(2026, 5, 25), "PD", "20", {{"11100101", "400", "0"}, {"21100101", "0", "400"}});
     boxes.clear();
     QStringList pasos;
-    Estados::PasosLargos::setObservador([&](QProgressDialog& d, int paso, const QString& texto) {
-        pasos << texto;
-        if (paso == 2)
-            d.cancel();
-    });
+    cancelaEnPaso(2, &pasos);
     w->cmdOk->click();
     EXPECT_EQ(pasos, (QStringList{QStringLiteral("Sumando saldos…"), QStringLiteral("Calculando el resultado del período…")}));
     EXPECT_TRUE(mensajes().isEmpty());
@@ -295,10 +290,7 @@ TEST_F(BalGerAcumDb, TheExportPutsLevelOneBalancesInTheirOwnColumn)
     // Cancelled at opening, the window has no list: the export says so.
     delete w;
     w = nullptr;
-    Estados::PasosLargos::setObservador([](QProgressDialog& d, int paso, const QString&) {
-        if (paso == 1)
-            d.cancel();
-    });
+    cancelaEnPaso(1);
     abre();
     Estados::PasosLargos::setObservador(nullptr);
     EXPECT_TRUE(w->abierta());

@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -198,11 +197,7 @@ TEST_F(EstResAcumDb, AFailingStatementOrACancelKeepsTheListAndTheResult)
 
     boxes.clear();
     QStringList pasos;
-    Estados::PasosLargos::setObservador([&](QProgressDialog& d, int paso, const QString& texto) {
-        pasos << texto;
-        if (paso == 2)
-            d.cancel();
-    });
+    cancelaEnPaso(2, &pasos);
     w->cmdOk->click();
     EXPECT_EQ(pasos, (QStringList{QStringLiteral("Sumando movimientos del año…"),
                                   QStringLiteral("Sumando movimientos del mes…")}));

@@ -14,6 +14,7 @@
 #include "statements/ControlesEstado.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QTableWidget>
 #include <vector>
 
@@ -116,6 +117,19 @@ protected:
     }
 
     QStringList mensajes() const { return boxes.texts(); }
+
+    // From now on (until the test ends) the progress of a long run records
+    // each step's text in `pasos`, when given, and is cancelled at step
+    // `paso`.
+    static void cancelaEnPaso(int paso, QStringList* pasos = nullptr)
+    {
+        Estados::PasosLargos::setObservador([paso, pasos](QProgressDialog& d, int n, const QString& texto) {
+            if (pasos)
+                *pasos << texto;
+            if (n == paso)
+                d.cancel();
+        });
+    }
 };
 
 // A fixture whose tests open a statement window afresh with abre() and
