@@ -146,21 +146,10 @@ void frmBalComprob::cmdOk_Click()
                 lista_ = Recordset();
                 muestraLista();
             } else if (filas) {
-                // The totals are those of the level-1 accounts, moved or not;
-                // only then do the accounts without movement leave the list.
-                Money debitos, creditos;
-                QVector<BalanceComprobacion::Fila> movidas;
-                for (const BalanceComprobacion::Fila& f : *filas) {
-                    if (f.NivelCuenta == 1) {
-                        debitos += f.DebitoMensual;
-                        creditos += f.CreditoMensual;
-                    }
-                    if (f.DebitoMensual > Money() || f.CreditoMensual > Money())
-                        movidas << f;
-                }
-                lista_ = BalanceComprobacion::ComoRecordset(movidas);
-                txtDebitos->setText(debitos.format(QStringLiteral("##,##0.00")));
-                txtCreditos->setText(creditos.format(QStringLiteral("##,##0.00")));
+                const BalanceComprobacion::Vista v = BalanceComprobacion::VistaDeVentana(*filas);
+                lista_ = BalanceComprobacion::ComoRecordset(v.movidas);
+                txtDebitos->setText(v.debitos.format(QStringLiteral("##,##0.00")));
+                txtCreditos->setText(v.creditos.format(QStringLiteral("##,##0.00")));
                 muestraLista();
             }
         }
