@@ -3,6 +3,7 @@
 #include "ConsultaSaldo.h"
 #include "MesEnProceso.h"
 #include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -73,6 +74,7 @@ frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
     connect(cmdOk, &QPushButton::clicked, this, &frmConsultaSaldo::cmdOk_Click);
     connect(cmdSalir, &QPushButton::clicked, this, &frmConsultaSaldo::CmdSalir_Click);
+    setCancelButton(this, cmdSalir);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -109,16 +111,6 @@ bool frmConsultaSaldo::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmConsultaSaldo::keyPressEvent(QKeyEvent* event)
-{
-    // "Salir" is the window's cancel button: Esc anywhere in it closes it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        CmdSalir_Click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void frmConsultaSaldo::cmdOk_Click()
