@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QVector>
+#include <optional>
 
 namespace Mayorizacion {
 
@@ -57,6 +58,28 @@ QHash<QString, Cuenta> catalogo(Connection& con)
         out.insert(sinBlancosFinales(codigo), {codigo, mayor.trimmed().isEmpty() ? QString() : sinBlancosFinales(mayor)});
     }
     return out;
+}
+
+// The stored codes of the account (which must exist) and of every account
+// above it, up to its root; nullopt, with the code that broke the chain in
+// `falta`, when an account is missing from the chart or the chain comes back
+// to an account already passed (its amounts would be added again without
+// end).
+std::optional<QStringList> haciaArriba(const QHash<QString, Cuenta>& cuentas, QString codigo, QString& falta)
+{
+    QStringList cadena;
+    QSet<QString> vistas;
+    do {
+        const auto it = cuentas.constFind(codigo);
+        if (it == cuentas.constEnd() || vistas.contains(codigo)) {
+            falta = codigo;
+            return std::nullopt;
+        }
+        vistas.insert(codigo);
+        cadena << it->codigo;
+        codigo = it->mayor;
+    } while (!codigo.isEmpty());
+    return cadena;
 }
 
 QString marcas(int n)
@@ -153,23 +176,17 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
                 bool falla = false;
                 const QVector<Linea> propias = lineas.value(e.llave);
                 for (const Linea& l : propias) {
-                    QSet<QString> vistas;
-                    for (QString codigo = sinBlancosFinales(l.cuenta);;) {
-                        const auto it = cuentas.constFind(codigo);
-                        // A parent chain that comes back to an account already
-                        // passed would add the amounts again without end.
-                        if (it == cuentas.constEnd() || vistas.contains(codigo)) {
-                            h.errores << error205(codigo, e.llave);
-                            falla = true;
-                            break;
-                        }
-                        vistas.insert(codigo);
-                        Sumas& s = sumas[it->codigo];
+                    QString falta;
+                    const std::optional<QStringList> cadena = haciaArriba(cuentas, sinBlancosFinales(l.cuenta), falta);
+                    if (!cadena) {
+                        h.errores << error205(falta, e.llave);
+                        falla = true;
+                        continue;
+                    }
+                    for (const QString& codigo : *cadena) {
+                        Sumas& s = sumas[codigo];
                         s.debito += l.debito;
                         s.credito += l.credito;
-                        if (it->mayor.isEmpty())
-                            break;
-                        codigo = it->mayor;
                     }
                 }
                 if (falla) {
@@ -193,19 +210,18 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
 
         // Only what this run changed in the month's result is added.
         const Money cambio = ResultadoMes(con) - antes;
-        QSet<QString> vistas;
-        for (QString codigo = sinBlancosFinales(ctaPeriodo.trimmed()); !codigo.isEmpty();) {
-            const auto it = cuentas.constFind(codigo);
-            if (it == cuentas.constEnd() || vistas.contains(codigo)) {
-                h.errores << QStringLiteral("Error en calculo de utilidad. Cuenta: ") + codigo
+        if (const QString periodo = sinBlancosFinales(ctaPeriodo.trimmed()); !periodo.isEmpty()) {
+            QString falta;
+            const std::optional<QStringList> cadena = haciaArriba(cuentas, periodo, falta);
+            if (!cadena) {
+                h.errores << QStringLiteral("Error en calculo de utilidad. Cuenta: ") + falta
                         + QStringLiteral(" No existe en el catalogo contable...!");
                 return false;
             }
-            vistas.insert(codigo);
-            con.ExecuteAction(QStringLiteral("update Catalogo set CreditoMensual = round(CreditoMensual + ?, 4) "
-                                             "where CtaContable = ?"),
-                              {dinero(cambio), it->codigo});
-            codigo = it->mayor;
+            for (const QString& codigo : *cadena)
+                con.ExecuteAction(QStringLiteral("update Catalogo set CreditoMensual = round(CreditoMensual + ?, 4) "
+                                                 "where CtaContable = ?"),
+                                  {dinero(cambio), codigo});
         }
         h.resultado = cambio;
         h.mayorizadas = int(mayorizadas.size());

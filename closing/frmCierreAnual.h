@@ -1,26 +1,16 @@
 #pragma once
-#include <QWidget>
-
-class QLabel;
-class QPushButton;
-class QStatusBar;
+#include "ControlesCierre.h"
 
 // "Proceso de Cierre Anual": closes the year (Cierres::CierreAnual) while
 // the month in process is the January after FechaCierreAnual. Each time the
 // window becomes active it checks its preconditions and unloads itself on
 // the first that fails.
-class frmCierreAnual : public QWidget {
+class frmCierreAnual : public Cierres::VentanaPeriodo {
     Q_OBJECT
 public:
     explicit frmCierreAnual(QWidget* parent = nullptr);
 
-    QLabel* lblAviso;
-    QLabel* lblCierra;
-    QLabel* lblInicia;
-    QPushButton* cmdOk;      // "Cierre Anual"
-    QPushButton* cmdSalir;   // "Cancelar"
-    QStatusBar* StatusBar1;
-    QLabel* Panel1;
+    // cmdOk: "Cierre Anual".
 
     Q_INVOKABLE void Form_Activate();
     void EfectuarCierreAnual();

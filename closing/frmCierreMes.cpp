@@ -1,6 +1,7 @@
 #include "frmCierreMes.h"
 
 #include "Cierres.h"
+#include "ControlesCierre.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -14,25 +15,8 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QStatusBar>
 
 namespace {
-const int kAncho = 6315;
-const int kAlto = 3390;
-const int kAltoBarra = 315;
-
-QLabel* rotulo(QWidget* parent, const QString& text, const QRect& r, bool negrita)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(r);
-    if (negrita) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
 Recordset& reabreParametros()
 {
     // The budget transfer reads the period from this recordset when it
@@ -46,44 +30,14 @@ Recordset& reabreParametros()
 } // namespace
 
 frmCierreMes::frmCierreMes(QWidget* parent)
-    : QWidget(parent)
+    : Cierres::VentanaPeriodo(
+          parent, QStringLiteral("frmCierreMes"), QStringLiteral("Proceso de Cierre Mensual"),
+          QStringLiteral("Este proceso, de cierre mensual, es irreversible. Asegurese que ha  realizado "
+                         "la mayorización."),
+          twipsRect(240, 180, 5835, 660), QStringLiteral("Efectuar Cierre"))
 {
-    setupChildWindow(this, QStringLiteral("frmCierreMes"), QStringLiteral("Proceso de Cierre Mensual"), kAncho, kAlto);
-
-    lblAviso = rotulo(this,
-                      QStringLiteral("Este proceso, de cierre mensual, es irreversible. Asegurese que ha  realizado "
-                                     "la mayorización."),
-                      twipsRect(240, 180, 5835, 660), true);
-    lblAviso->setObjectName(QStringLiteral("lblAviso"));
-    lblAviso->setWordWrap(true);
-    lblAviso->setAlignment(Qt::AlignCenter);
-    QPalette pal = lblAviso->palette();
-    pal.setColor(QPalette::WindowText, bgrColor(0x000000C0));
-    lblAviso->setPalette(pal);
-
-    auto* l1 = rotulo(this, QStringLiteral("Período a Cerrar:"), twipsRect(480, 1020, 1905, 285), false);
-    l1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblCierra = rotulo(this, QString(), twipsRect(2505, 1020, 3300, 285), true);
-    lblCierra->setObjectName(QStringLiteral("lblCierra"));
-    auto* l2 = rotulo(this, QStringLiteral("Período a Iniciar:"), twipsRect(480, 1425, 1905, 285), false);
-    l2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblInicia = rotulo(this, QString(), twipsRect(2505, 1425, 3300, 285), true);
-    lblInicia->setObjectName(QStringLiteral("lblInicia"));
-
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Efectuar Cierre"), twipsRect(1320, 2100, 1695, 495));
-    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en pantalla"));
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(3180, 2100, 1695, 495));
-    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
     connect(cmdOk, &QPushButton::clicked, this, &frmCierreMes::cmdOk_Click);
     connect(cmdSalir, &QPushButton::clicked, this, &frmCierreMes::CmdSalir_Click);
-
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, height() - twipsToPixels(kAltoBarra), width(), twipsToPixels(kAltoBarra));
-    Panel1 = new QLabel(StatusBar1);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    StatusBar1->addWidget(Panel1, 1);
 
     Form_Load();
 }

@@ -1,27 +1,18 @@
 #pragma once
-#include <QDate>
-#include <QWidget>
+#include "ControlesCierre.h"
 
-class QLabel;
-class QPushButton;
-class QStatusBar;
+#include <QDate>
 
 // "Proceso de Cierre Mensual": closes the month in process (Cierres::
 // CierreMensual) after the pending-work checks, with a progress dialog that
 // can cancel it until the commit; afterwards the checks run again for the
 // new month and the window unloads.
-class frmCierreMes : public QWidget {
+class frmCierreMes : public Cierres::VentanaPeriodo {
     Q_OBJECT
 public:
     explicit frmCierreMes(QWidget* parent = nullptr);
 
-    QLabel* lblAviso;
-    QLabel* lblCierra;
-    QLabel* lblInicia;
-    QPushButton* cmdOk;      // "Efectuar Cierre"
-    QPushButton* cmdSalir;   // "Cancelar"
-    QStatusBar* StatusBar1;
-    QLabel* Panel1;          // the status bar's first panel: the progress
+    // cmdOk: "Efectuar Cierre"; Panel1 shows the progress.
 
     // First days of the month shown and of the month after it, and the last
     // day of that one; read when the window opens.

@@ -1,12 +1,12 @@
 #include "frmDesmayoriza.h"
 
+#include "ControlesCierre.h"
 #include "Mayorizacion.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 frmDesmayoriza::frmDesmayoriza(QWidget* parent)
@@ -14,23 +14,12 @@ frmDesmayoriza::frmDesmayoriza(QWidget* parent)
 {
     setupChildWindow(this, QStringLiteral("frmDesmayoriza"), QStringLiteral("Reversar Mayorización"), 5895, 2850);
 
-    auto aviso = [this](const QString& text, const QRect& r) {
-        auto* l = new QLabel(text, this);
-        l->setGeometry(r);
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignCenter);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, bgrColor(0x000000C0));
-        l->setPalette(pal);
-    };
-    aviso(QStringLiteral("Este proceso, desmayoriza los valores de los movimientos contables que han sido ya trasladados "
-                         "a los mayores. "),
-          twipsRect(240, 180, 5415, 660));
-    aviso(QStringLiteral("Posteriormente podrá efectuar el proceso de mayorización nuevamente."),
-          twipsRect(240, 960, 5415, 480));
+    Cierres::Aviso(this,
+                   QStringLiteral("Este proceso, desmayoriza los valores de los movimientos contables que han sido ya "
+                                  "trasladados a los mayores. "),
+                   twipsRect(240, 180, 5415, 660), Qt::AlignCenter);
+    Cierres::Aviso(this, QStringLiteral("Posteriormente podrá efectuar el proceso de mayorización nuevamente."),
+                   twipsRect(240, 960, 5415, 480), Qt::AlignCenter);
 
     cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Reversar"), twipsRect(1080, 1800, 1695, 495));
     cmdOk->setToolTip(QStringLiteral("Ejecuta el proceso de reversion de mayorización"));

@@ -1,6 +1,7 @@
 #include "frmMayorizar.h"
 
 #include "Cierres.h"
+#include "ControlesCierre.h"
 #include "Mayorizacion.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
@@ -14,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 
 namespace {
 const int kAncho = 6690;
@@ -27,19 +27,6 @@ QLabel* rotulo(QWidget* parent, const QString& text, const QRect& r)
     l->setGeometry(r);
     return l;
 }
-
-QLabel* aviso(QWidget* parent, const QString& text, const QRect& r)
-{
-    QLabel* l = rotulo(parent, text, r);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, bgrColor(0x000000C0));
-    l->setPalette(pal);
-    return l;
-}
 } // namespace
 
 frmMayorizar::frmMayorizar(QWidget* parent)
@@ -48,11 +35,13 @@ frmMayorizar::frmMayorizar(QWidget* parent)
     setupChildWindow(this, QStringLiteral("frmMayorizar"), QStringLiteral("Mayorizar movimientos  pendientes"), kAncho,
                      kAlto);
 
-    aviso(this,
-          QStringLiteral("Este proceso toma las transacciones realizadas durante el mes en proceso y actualiza los "
-                         "mayores correspondientes."),
-          twipsRect(240, 120, 6210, 480));
-    aviso(this, QStringLiteral("Una vez iniciado este proceso, por favor no lo interrumpa."), twipsRect(240, 660, 6210, 285));
+    const Qt::Alignment izquierda = Qt::AlignLeft | Qt::AlignVCenter;
+    Cierres::Aviso(this,
+                   QStringLiteral("Este proceso toma las transacciones realizadas durante el mes en proceso y actualiza "
+                                  "los mayores correspondientes."),
+                   twipsRect(240, 120, 6210, 480), izquierda);
+    Cierres::Aviso(this, QStringLiteral("Una vez iniciado este proceso, por favor no lo interrumpa."),
+                   twipsRect(240, 660, 6210, 285), izquierda);
 
     CheckTodoElMes = new QCheckBox(QStringLiteral("Mayorizar todo el mes"), this);
     CheckTodoElMes->setObjectName(QStringLiteral("CheckTodoElMes"));
@@ -151,13 +140,8 @@ void frmMayorizar::Form_Activate()
         falla = Cierres::kSinUtilidadPeriodo;
     if (falla.isEmpty())
         return;
-    // Told and unloaded once the activation has run its course: the main
-    // window may still be placing this window when it becomes active.
     saliendo_ = true;
-    QTimer::singleShot(0, this, [this, falla] {
-        MsgBox(falla);
-        CerrarForma();
-    });
+    Cierres::AvisaYSale(this, falla, [this] { CerrarForma(); });
 }
 
 void frmMayorizar::cmdOk_Click() { Mayorizar(); }

@@ -67,6 +67,20 @@ std::optional<QVector<Fila>> Calcula(Connection& c, const QDate& mes, int nivel,
     return filas;
 }
 
+Vista VistaDeVentana(const QVector<Fila>& filas)
+{
+    Vista v;
+    for (const Fila& f : filas) {
+        if (f.NivelCuenta == 1) {
+            v.debitos += f.DebitoMensual;
+            v.creditos += f.CreditoMensual;
+        }
+        if (f.DebitoMensual > Money() || f.CreditoMensual > Money())
+            v.movidas << f;
+    }
+    return v;
+}
+
 Recordset ComoRecordset(const QVector<Fila>& filas)
 {
     Recordset rs;

@@ -56,6 +56,16 @@ inline const QString kPasoAcumulando = QStringLiteral("Acumulando por cuenta..."
 // the caller.
 std::optional<QVector<Fila>> Calcula(Connection& c, const QDate& mes, int nivel, const Avance& avance = {});
 
+// What the window shows of a computed trial balance: the accounts that
+// moved in the month (debits or credits over 0), and the month's debits and
+// credits of the level-1 accounts, moved or not.
+struct Vista {
+    QVector<Fila> movidas;
+    Money debitos;
+    Money creditos;
+};
+Vista VistaDeVentana(const QVector<Fila>& filas);
+
 // The rows as an in-memory recordset with the columns NivelCuenta,
 // CtaContable, NombreCta, DebitoMensual, CreditoMensual, SaldoAnterior and
 // Saldo (money as Money), for the grid, the export and rptBalComprob.

@@ -1,5 +1,6 @@
 #include "BalanceGeneral.h"
 
+#include "MesEnProceso.h"
 #include "platform/db/Connection.h"
 
 namespace BalanceGeneral {
@@ -41,14 +42,10 @@ Resultados cuentasDeResultado(Connection& c)
 
 Periodo PeriodoEnProceso(Connection& c)
 {
-    Recordset rs = c.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-    if (rs.isEOF())
+    const std::optional<Estados::Mes> mes = Estados::MesEnProceso(c);
+    if (!mes || !mes->fin.isValid())
         throw DbError(kSinParametros);
-    const QDate inicio = rs.date(QStringLiteral("MesActivoInicio"));
-    const QDate fin = rs.date(QStringLiteral("MesActivoFin"));
-    if (!inicio.isValid() || !fin.isValid())
-        throw DbError(kSinParametros);
-    return {fin, QDate(inicio.year(), 1, 1)};
+    return {mes->fin, QDate(mes->inicio.year(), 1, 1)};
 }
 
 Periodo PeriodoDelMes(const QDate& diaDelMes)

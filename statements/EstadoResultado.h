@@ -4,6 +4,7 @@
 // (rptEstResAcum) and the income workbook, and the result of the monthly
 // statement read from the chart's running totals (frmEstResMes,
 // rptEstResMes). It reads the chart and the entry lines and writes nothing.
+#include "MesEnProceso.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
 
@@ -94,6 +95,6 @@ std::optional<qint64> NivelTecleado(const QString& texto);
 // The messages of the statement windows.
 inline const QString kNivelNoValido = QStringLiteral("Error 207: Debe ingresar un nivel válido.");
 inline const QString kSinCuentas = QStringLiteral("Error 207: Ningun registro fue seleccionado..!");
-inline const QString kSinParametros = QStringLiteral("No existen parametros definidos, para esta compañia");
+using Estados::kSinParametros;
 
 } // namespace EstadoResultado

@@ -27,6 +27,15 @@ QVector<FilaHoja> FilasDe(const Recordset& lista, const QVector<Campo>& campos)
     return filas;
 }
 
+QVector<Campo> CamposDe(const QVector<ColumnaGrid>& columnas)
+{
+    QVector<Campo> campos;
+    campos.reserve(columnas.size());
+    for (const ColumnaGrid& c : columnas)
+        campos << c.campo;
+    return campos;
+}
+
 namespace {
 void escribe(sheet::Range celda, const QVariant& v)
 {
@@ -105,6 +114,19 @@ QString ExportaAExcel(const MarcoHoja& marco, const std::optional<QVector<FilaHo
     if (!error.isEmpty())
         MsgBox(error);
     return ruta;
+}
+
+QString ExportaLista(const MarcoHoja& marco, const Recordset& lista, const QVector<ColumnaGrid>& columnas)
+{
+    std::optional<QVector<FilaHoja>> filas;
+    try {
+        if (lista.State())
+            filas = FilasDe(lista, CamposDe(columnas));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return {};
+    }
+    return ExportaAExcel(marco, filas);
 }
 
 } // namespace Estados

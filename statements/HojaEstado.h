@@ -27,7 +27,7 @@
 //     m.lineaA4 = lblPeriodo->text();
 //     m.formatos = {{"C:F", "#,##0.00"}, {"A", "@"}};
 //     m.ultimaColumnaAjuste = m.ultimaColumnaUnion = 6;
-//     Estados::ExportaAExcel(m, Estados::FilasDe(lista, campos));
+//     Estados::ExportaLista(m, lista, columnas);   // the grid's columns
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -67,6 +67,10 @@ inline const QString kExpresadoEn = QStringLiteral("Expresado en Lempiras");
 // one value per field.
 QVector<FilaHoja> FilasDe(const Recordset& lista, const QVector<Campo>& campos);
 
+// The fields of a grid's columns, in order: the export writes what the grid
+// shows.
+QVector<Campo> CamposDe(const QVector<ColumnaGrid>& columnas);
+
 // The finished workbook of the frame. Throws sheet::SheetError.
 sheet::Workbook ArmaLibro(const MarcoHoja& marco, const QVector<FilaHoja>& filas);
 
@@ -75,6 +79,11 @@ sheet::Workbook ArmaLibro(const MarcoHoja& marco, const QVector<FilaHoja>& filas
 // pointer and the description in a message box, and nothing is handed
 // over. Answers the path of the workbook handed over, or an empty text.
 QString ExportaAExcel(const MarcoHoja& marco, const std::optional<QVector<FilaHoja>>& filas);
+
+// The export of a list shown in a grid, column for column, as ExportaAExcel
+// runs it: a closed list (the window never filled one) is no list; a list
+// that cannot be read shows the description and nothing is handed over.
+QString ExportaLista(const MarcoHoja& marco, const Recordset& lista, const QVector<ColumnaGrid>& columnas);
 
 // The description shown when there is no list to export.
 inline const QString kSinLista = QStringLiteral("Error: No hay una lista que exportar; use \"Renovar Lista\".");

@@ -4,6 +4,7 @@
 #include "ControlesEstado.h"
 #include "GridEstado.h"
 #include "HojaEstado.h"
+#include "MesEnProceso.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -18,7 +19,6 @@
 #include <QTimer>
 
 namespace {
-const QString kSinParametros = QStringLiteral("No existen parametros definidos, para esta compañia");
 const QString kNivelFueraDeRango = QStringLiteral("Error 207: Debe ingresar un nivel entre 1 y 7");
 const QString kSinCuentas = QStringLiteral("Error 207: Ningun registro fue seleccionado..!");
 constexpr int kNivelMinimo = 1;
@@ -37,16 +37,6 @@ const QVector<Estados::ColumnaGrid>& columnas()
          QStringLiteral("#,##0.00;(#,##0.00)")},
     };
     return c;
-}
-
-// The month in process; nullopt when the parameter row or its month is
-// missing.
-std::optional<std::pair<QDate, QDate>> mesEnProceso()
-{
-    Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-    if (rs.isEOF() || !rs.date(QStringLiteral("MesActivoInicio")).isValid())
-        return std::nullopt;
-    return std::pair{rs.date(QStringLiteral("MesActivoInicio")), rs.date(QStringLiteral("MesActivoFin"))};
 }
 } // namespace
 
@@ -106,11 +96,11 @@ frmBalComprob::frmBalComprob(QWidget* parent)
     FormatGrid();
     // The caption keeps the month in process of the opening; each refresh
     // reads the month again.
-    std::optional<std::pair<QDate, QDate>> mes;
+    std::optional<Estados::Mes> mes;
     try {
-        mes = mesEnProceso();
+        mes = Estados::MesEnProceso(deConta().ConConta);
         if (!mes)
-            MsgBox(kSinParametros);
+            MsgBox(Estados::kSinParametros);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -119,7 +109,7 @@ frmBalComprob::frmBalComprob(QWidget* parent)
         QTimer::singleShot(0, this, [this] { closeChildWindow(this); });
         return;
     }
-    lblPeriodo->setText(QStringLiteral("Datos para el período:  ") + Utilities::MesDelAnio(mes->first));
+    lblPeriodo->setText(QStringLiteral("Datos para el período:  ") + Utilities::MesDelAnio(mes->inicio));
     cmdOk_Click();
 }
 
@@ -138,17 +128,17 @@ void frmBalComprob::cmdOk_Click()
     calculando_ = true;
     QString mensaje;
     try {
-        const auto mes = mesEnProceso();
+        const auto mes = Estados::MesEnProceso(deConta().ConConta);
         const std::optional<int> nivel = Estados::NivelEntero(txtNivel->text(), kNivelMinimo, kNivelMaximo);
         if (!mes) {
-            mensaje = kSinParametros;
+            mensaje = Estados::kSinParametros;
         } else if (!nivel) {
             mensaje = kNivelFueraDeRango;
         } else {
             std::optional<QVector<BalanceComprobacion::Fila>> filas;
             {
                 Estados::PasosLargos pasos(this, 3);
-                filas = BalanceComprobacion::Calcula(deConta().ConConta, mes->first, *nivel,
+                filas = BalanceComprobacion::Calcula(deConta().ConConta, mes->inicio, *nivel,
                                                      [&pasos](int p, const QString& t) { return pasos.paso(p, t); });
             }
             if (filas && filas->isEmpty()) {
@@ -156,21 +146,10 @@ void frmBalComprob::cmdOk_Click()
                 lista_ = Recordset();
                 muestraLista();
             } else if (filas) {
-                // The totals are those of the level-1 accounts, moved or not;
-                // only then do the accounts without movement leave the list.
-                Money debitos, creditos;
-                QVector<BalanceComprobacion::Fila> movidas;
-                for (const BalanceComprobacion::Fila& f : *filas) {
-                    if (f.NivelCuenta == 1) {
-                        debitos += f.DebitoMensual;
-                        creditos += f.CreditoMensual;
-                    }
-                    if (f.DebitoMensual > Money() || f.CreditoMensual > Money())
-                        movidas << f;
-                }
-                lista_ = BalanceComprobacion::ComoRecordset(movidas);
-                txtDebitos->setText(debitos.format(QStringLiteral("##,##0.00")));
-                txtCreditos->setText(creditos.format(QStringLiteral("##,##0.00")));
+                const BalanceComprobacion::Vista v = BalanceComprobacion::VistaDeVentana(*filas);
+                lista_ = BalanceComprobacion::ComoRecordset(v.movidas);
+                txtDebitos->setText(v.debitos.format(QStringLiteral("##,##0.00")));
+                txtCreditos->setText(v.creditos.format(QStringLiteral("##,##0.00")));
                 muestraLista();
             }
         }
@@ -192,19 +171,7 @@ void frmBalComprob::cmdToExcel_Click()
     m.formatos = {{QStringLiteral("C:F"), QStringLiteral("#,##0.00")}, {QStringLiteral("A"), QStringLiteral("@")}};
     m.ultimaColumnaAjuste = 6;
     m.ultimaColumnaUnion = 6;
-    std::optional<QVector<Estados::FilaHoja>> filas;
-    try {
-        if (lista_.State()) {
-            QVector<Estados::Campo> campos;
-            for (const Estados::ColumnaGrid& c : columnas())
-                campos << c.campo;
-            filas = Estados::FilasDe(lista_, campos);
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return;
-    }
-    Estados::ExportaAExcel(m, filas);
+    Estados::ExportaLista(m, lista_, columnas());
 }
 
 void frmBalComprob::CmdSalir_Click() { closeChildWindow(this); }

@@ -4,6 +4,7 @@
 #include "ControlesEstado.h"
 #include "GridEstado.h"
 #include "HojaEstado.h"
+#include "MesEnProceso.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -149,12 +150,11 @@ frmBalGerAcum::frmBalGerAcum(QWidget* parent)
     // reads the period again.
     bool abre = false;
     try {
-        Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
-        if (rs.isEOF() || !rs.date(QStringLiteral("MesActivoInicio")).isValid())
-            MsgBox(BalanceGeneral::kSinParametros);
-        else {
-            lblPeriodo->setText(QStringLiteral("Datos a  ") + Utilities::MesDelAnio(rs.date(QStringLiteral("MesActivoInicio"))));
+        if (const auto mes = Estados::MesEnProceso(deConta().ConConta)) {
+            lblPeriodo->setText(QStringLiteral("Datos a  ") + Utilities::MesDelAnio(mes->inicio));
             abre = true;
+        } else {
+            MsgBox(BalanceGeneral::kSinParametros);
         }
     } catch (const DbError& e) {
         MsgBox(e.description());

@@ -1,7 +1,9 @@
 #include "frmConsultaSaldo.h"
 
 #include "ConsultaSaldo.h"
+#include "MesEnProceso.h"
 #include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -16,7 +18,6 @@
 #include <QTimer>
 
 namespace {
-const QString kSinParametros = QStringLiteral("No existen parametros definidos, para esta compañia");
 const QString kSinCuenta = QStringLiteral("Error: No existe cuenta contable, con ese codigo.");
 const QString kMoney = QStringLiteral("#,##0.00");
 } // namespace
@@ -73,6 +74,7 @@ frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
     connect(cmdOk, &QPushButton::clicked, this, &frmConsultaSaldo::cmdOk_Click);
     connect(cmdSalir, &QPushButton::clicked, this, &frmConsultaSaldo::CmdSalir_Click);
+    setCancelButton(this, cmdSalir);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -86,7 +88,7 @@ frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     try {
         Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoFin from ParametroCont"));
         if (rs.isEOF())
-            MsgBox(kSinParametros);
+            MsgBox(Estados::kSinParametros);
         else
             periodo_ = QStringLiteral("Estado de cuenta al ") +
                        rs.date(QStringLiteral("MesActivoFin")).toString(QStringLiteral("dd/MM/yyyy"));
@@ -111,16 +113,6 @@ bool frmConsultaSaldo::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmConsultaSaldo::keyPressEvent(QKeyEvent* event)
-{
-    // "Salir" is the window's cancel button: Esc anywhere in it closes it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        CmdSalir_Click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void frmConsultaSaldo::cmdOk_Click()
 {
     const QString code = txtCuenta->text();
@@ -129,13 +121,13 @@ void frmConsultaSaldo::cmdOk_Click()
         return;
     }
     try {
-        Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-        if (rs.isEOF() || !rs.date(QStringLiteral("MesActivoInicio")).isValid()) {
-            MsgBox(kSinParametros);
+        const std::optional<Estados::Mes> mes = Estados::MesEnProceso(deConta().ConConta);
+        if (!mes) {
+            MsgBox(Estados::kSinParametros);
             return;
         }
-        const std::optional<ConsultaSaldo::Resultado> r = ConsultaSaldo::Calcula(
-            deConta().ConConta, code, rs.date(QStringLiteral("MesActivoInicio")), rs.date(QStringLiteral("MesActivoFin")));
+        const std::optional<ConsultaSaldo::Resultado> r =
+            ConsultaSaldo::Calcula(deConta().ConConta, code, mes->inicio, mes->fin);
         if (!r) {
             MsgBox(kSinCuenta);
             return;

@@ -4,6 +4,7 @@
 #include "EstadoResultado.h"
 #include "GridEstado.h"
 #include "HojaEstado.h"
+#include "MesEnProceso.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -38,14 +39,13 @@ const QVector<Estados::ColumnaGrid>& columnas()
     return c;
 }
 
-// The month in process; nullopt when the parameter row or its month is
-// missing.
-std::optional<std::pair<QDate, QDate>> mesEnProceso()
+// The month in process with both its days; nullopt otherwise.
+std::optional<Estados::Mes> mesEnProceso()
 {
-    Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-    if (rs.isEOF() || !rs.date(QStringLiteral("MesActivoInicio")).isValid() || !rs.date(QStringLiteral("MesActivoFin")).isValid())
+    std::optional<Estados::Mes> mes = Estados::MesEnProceso(deConta().ConConta);
+    if (mes && !mes->fin.isValid())
         return std::nullopt;
-    return std::pair{rs.date(QStringLiteral("MesActivoInicio")), rs.date(QStringLiteral("MesActivoFin"))};
+    return mes;
 }
 
 // The level box takes one typed character; the arrows may write more
@@ -121,7 +121,7 @@ frmEstResAcum::frmEstResAcum(QWidget* parent)
     bool abre = false;
     try {
         if (const auto mes = mesEnProceso()) {
-            lblPeriodo->setText(QStringLiteral("Datos a  ") + Utilities::MesDelAnio(mes->first));
+            lblPeriodo->setText(QStringLiteral("Datos a  ") + Utilities::MesDelAnio(mes->inicio));
             abre = true;
         } else {
             MsgBox(EstadoResultado::kSinParametros);
@@ -163,7 +163,7 @@ bool frmEstResAcum::renueva()
             std::optional<EstadoResultado::Estado> estado;
             {
                 Estados::PasosLargos pasos(this, EstadoResultado::kPasos);
-                estado = EstadoResultado::Calcula(deConta().ConConta, mes->first, mes->second, *nivel,
+                estado = EstadoResultado::Calcula(deConta().ConConta, mes->inicio, mes->fin, *nivel,
                                                   [&pasos](int p, const QString& t) { return pasos.paso(p, t); });
             }
             if (estado && estado->cuentas == 0) {
@@ -212,10 +212,7 @@ void frmEstResAcum::cmdToExcel_Click()
     };
     QString error;
     try {
-        QVector<Estados::Campo> campos;
-        for (const Estados::ColumnaGrid& c : columnas())
-            campos << c.campo;
-        sheet::handOver(Estados::ArmaLibro(m, Estados::FilasDe(lista_, campos)), m.nombreLibro);
+        sheet::handOver(Estados::ArmaLibro(m, Estados::FilasDe(lista_, Estados::CamposDe(columnas()))), m.nombreLibro);
     } catch (const sheet::SheetError& e) {
         error = e.description();
     } catch (const DbError& e) {

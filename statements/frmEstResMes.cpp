@@ -2,6 +2,7 @@
 
 #include "EstadoResultado.h"
 #include "GridEstado.h"
+#include "MesEnProceso.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -104,10 +105,8 @@ frmEstResMes::frmEstResMes(QWidget* parent)
     Estados::FormateaGrid(dg, columnas());
     bool abre = false;
     try {
-        Recordset par = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
-        if (!par.isEOF() && par.date(QStringLiteral("MesActivoInicio")).isValid()) {
-            lblPeriodo->setText(QStringLiteral("Datos para el período:  ") +
-                                Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
+        if (const auto mes = Estados::MesEnProceso(deConta().ConConta)) {
+            lblPeriodo->setText(QStringLiteral("Datos para el período:  ") + Utilities::MesDelAnio(mes->inicio));
             abre = true;
         } else {
             MsgBox(EstadoResultado::kSinParametros);

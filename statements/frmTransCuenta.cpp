@@ -173,19 +173,7 @@ void frmTransCuenta::cmdToExcel_Click()
                   {QStringLiteral("E"), QStringLiteral("d \"de\" mmmm \"de\" yyyy")}};
     m.ultimaColumnaAjuste = 7;
     m.ultimaColumnaUnion = 7;
-    std::optional<QVector<Estados::FilaHoja>> filas;
-    try {
-        if (lista_.State()) {
-            QVector<Estados::Campo> campos;
-            for (const Estados::ColumnaGrid& c : columnas())
-                campos << c.campo;
-            filas = Estados::FilasDe(lista_, campos);
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return;
-    }
-    Estados::ExportaAExcel(m, filas);
+    Estados::ExportaLista(m, lista_, columnas());
 }
 
 void frmTransCuenta::CmdSalir_Click() { closeChildWindow(this); }

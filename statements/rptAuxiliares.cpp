@@ -1,17 +1,14 @@
 #include "rptAuxiliares.h"
 
-#include "EstadoResultado.h"
+#include "DisenoInforme.h"
+#include "MesEnProceso.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
-#include "shell/Utilities.h"
 
 rptAuxiliares::rptAuxiliares(const QString& tipoCuenta)
     : tipoCuenta_(tipoCuenta)
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const ReportFont negrita = Estados::LetrasInforme{}.negrita;
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();
@@ -21,10 +18,7 @@ rptAuxiliares::rptAuxiliares(const QString& tipoCuenta)
     l.font = {QStringLiteral("Arial"), 8.25};
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1800);
-    ph.label("lblNombreAlcaldia", QStringLiteral("Nombre Empresa"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
-    ph.label("Etiqueta1", QStringLiteral("Reporte de Auxiliares"), {1500, 345, 6000, 285}, subtitulo,
-             ReportAlign::Center);
-    ph.label("lblPeriodo", {}, {1500, 690, 6000, 255}, negrita, ReportAlign::Center);
+    Estados::TitulosDePagina(ph, QStringLiteral("Etiqueta1"), QStringLiteral("Reporte de Auxiliares"));
     ph.label("Etiqueta2", QStringLiteral("Tipo de Cuenta:"), {1500, 990, 1500, 255}, negrita, ReportAlign::Right);
     ph.label("lblTipoCuenta", {}, {3060, 990, 4440, 255}, negrita);
     ph.label("Etiqueta3", QStringLiteral("Cta Contable"), {0, 1440, 1700, 255}, negrita);
@@ -40,10 +34,7 @@ rptAuxiliares::rptAuxiliares(const QString& tipoCuenta)
     d.field("txtMes", "Mes", {7260, 0, 1700, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Seccion3"), 705);
-    pf.label("Etiqueta7", "%d", {0, 420, 1440, 240}, pie);
-    pf.label("lblNombreModulo", {}, {1530, 420, 6135, 285}, pie, ReportAlign::Center);
-    pf.label("Etiqueta8", QStringLiteral("Pág."), {7755, 420, 570, 270}, pie, ReportAlign::Right);
-    pf.label("Etiqueta9", "%p", {8460, 435, 390, 240}, pie);
+    Estados::PieDePagina(pf, QStringLiteral("Etiqueta7"), QStringLiteral("Etiqueta8"), QStringLiteral("Etiqueta9"));
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 555);
     rf.hline(QStringLiteral("Línea2"), 5400, 8960, 90);
@@ -56,11 +47,8 @@ rptAuxiliares::rptAuxiliares(const QString& tipoCuenta)
 
 void rptAuxiliares::Initialize()
 {
-    Recordset par = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
-    if (par.isEOF() || !par.date(QStringLiteral("MesActivoInicio")).isValid())
-        throw DbError(EstadoResultado::kSinParametros);
+    const QString mes = Estados::NombreMesEnProceso(deConta().ConConta);
     setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
-    layout().find(QStringLiteral("lblPeriodo"))
-        ->setText(QStringLiteral("Datos del Periodo: ") + Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
+    layout().find(QStringLiteral("lblPeriodo"))->setText(QStringLiteral("Datos del Periodo: ") + mes);
     layout().find(QStringLiteral("lblTipoCuenta"))->setText(tipoCuenta_);
 }

@@ -1,15 +1,13 @@
 #include "rptBalComprob.h"
 
+#include "DisenoInforme.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
 
 rptBalComprob::rptBalComprob()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont columna{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const auto [titulo, subtitulo, columna, pie] = Estados::LetrasInforme{};
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();

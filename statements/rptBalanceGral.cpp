@@ -2,6 +2,8 @@
 
 #include "BalanceGeneral.h"
 #include "ControlesEstado.h"
+#include "DisenoInforme.h"
+#include "MesEnProceso.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
@@ -17,10 +19,7 @@ const QString kFormato = QStringLiteral("#,##0.00");
 
 rptBalanceGral::rptBalanceGral()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont columna{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const auto [titulo, subtitulo, columna, pie] = Estados::LetrasInforme{};
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Balance General");
@@ -80,9 +79,9 @@ void rptBalanceGral::Initialize()
 {
     // Until a run sets it, the caption names the month in process.
     setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa);
-    Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
-    const QDate mes = rs.isEOF() ? QDate() : rs.date(QStringLiteral("MesActivoInicio"));
-    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("DATOS A: ") + (mes.isValid() ? Utilities::MesDelAnio(mes) : QString()));
+    const std::optional<Estados::Mes> mes = Estados::MesEnProceso(deConta().ConConta);
+    setCaption(QStringLiteral("lblPeriodo"),
+               QStringLiteral("DATOS A: ") + (mes ? Utilities::MesDelAnio(mes->inicio) : QString()));
 }
 
 void rptBalanceGral::SetupData(const QDate& dFecha, qint16 nNivel)

@@ -1,6 +1,7 @@
 #include "rptBalanceGralHor.h"
 
 #include "BalanceGeneral.h"
+#include "DisenoInforme.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
@@ -71,10 +72,7 @@ QString indentado(int nivel, const QString& nombre)
 
 rptBalanceGralHor::rptBalanceGralHor()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont columna{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const auto [titulo, subtitulo, columna, pie] = Estados::LetrasInforme{};
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();

@@ -1,6 +1,7 @@
 #include "rptEstResAcum.h"
 
 #include "ControlesEstado.h"
+#include "DisenoInforme.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
@@ -9,10 +10,8 @@
 
 rptEstResAcum::rptEstResAcum()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont columna{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const Estados::LetrasInforme letras;
+    const ReportFont& columna = letras.negrita;
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();
@@ -22,8 +21,9 @@ rptEstResAcum::rptEstResAcum()
     l.font = {QStringLiteral("Arial"), 8.25};
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Section2"), 2070);
-    ph.label("lblNombreAlcaldia", QStringLiteral("Nombre Empresa"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
-    ph.label("Label1", QStringLiteral("Estado de Resultados Acumulado"), {1500, 330, 6000, 270}, subtitulo,
+    ph.label("lblNombreAlcaldia", QStringLiteral("Nombre Empresa"), {1500, 0, 6000, 300}, letras.titulo,
+             ReportAlign::Center);
+    ph.label("Label1", QStringLiteral("Estado de Resultados Acumulado"), {1500, 330, 6000, 270}, letras.subtitulo,
              ReportAlign::Center);
     ph.label("lblPeriodo", {}, {1500, 630, 6000, 255}, columna, ReportAlign::Center);
     ph.label("Label2", QStringLiteral("Expresado en Lempiras"), {1500, 915, 6000, 255}, columna, ReportAlign::Center);
@@ -40,10 +40,7 @@ rptEstResAcum::rptEstResAcum()
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 705);
     pf.hline(QStringLiteral("Line2"), 0, 9000, 300);
-    pf.label("Label6", "%d", {0, 420, 1440, 240}, pie);
-    pf.label("lblNombreModulo", {}, {1530, 420, 6135, 285}, pie, ReportAlign::Center);
-    pf.label("Label7", QStringLiteral("Pág."), {7755, 420, 570, 270}, pie, ReportAlign::Right);
-    pf.label("Label8", "%p", {8460, 435, 390, 240}, pie);
+    Estados::PieDePagina(pf, QStringLiteral("Label6"), QStringLiteral("Label7"), QStringLiteral("Label8"));
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Section5"), 2400);
     rf.hline(QStringLiteral("Line3"), 5100, 9000, 120);

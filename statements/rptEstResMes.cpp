@@ -1,17 +1,15 @@
 #include "rptEstResMes.h"
 
+#include "DisenoInforme.h"
 #include "EstadoResultado.h"
+#include "MesEnProceso.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
-#include "shell/Utilities.h"
 
 rptEstResMes::rptEstResMes()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const ReportFont negrita = Estados::LetrasInforme{}.negrita;
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();
@@ -21,10 +19,7 @@ rptEstResMes::rptEstResMes()
     l.font = {QStringLiteral("Arial"), 8.25};
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Section2"), 1500);
-    ph.label("lblNombreAlcaldia", QStringLiteral("Nombre Empresa"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
-    ph.label("Label1", QStringLiteral("Estado de Resultados Mensual"), {1500, 345, 6000, 285}, subtitulo,
-             ReportAlign::Center);
-    ph.label("lblPeriodo", {}, {1500, 690, 6000, 255}, negrita, ReportAlign::Center);
+    Estados::TitulosDePagina(ph, QStringLiteral("Label1"), QStringLiteral("Estado de Resultados Mensual"));
     ph.label("Label2", QStringLiteral("Cuenta"), {0, 1140, 1200, 255}, negrita);
     ph.label("Label3", QStringLiteral("Descripcion"), {1260, 1140, 2800, 255}, negrita);
     ph.label("Label4", QStringLiteral("Debitos"), {4140, 1140, 1550, 255}, negrita, ReportAlign::Right);
@@ -40,10 +35,7 @@ rptEstResMes::rptEstResMes()
     d.field("txtSaldo", "Saldo", {7380, 0, 1600, 240}, QStringLiteral("#,##0.00;(#,##0.00)"), {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 705);
-    pf.label("Label7", "%d", {0, 420, 1440, 240}, pie);
-    pf.label("lblNombreModulo", {}, {1530, 420, 6135, 285}, pie, ReportAlign::Center);
-    pf.label("Label8", QStringLiteral("Pág."), {7755, 420, 570, 270}, pie, ReportAlign::Right);
-    pf.label("Label9", "%p", {8460, 435, 390, 240}, pie);
+    Estados::PieDePagina(pf, QStringLiteral("Label7"), QStringLiteral("Label8"), QStringLiteral("Label9"));
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Section5"), 555);
     rf.hline(QStringLiteral("Line2"), 7380, 8980, 90);
@@ -55,12 +47,9 @@ rptEstResMes::rptEstResMes()
 
 void rptEstResMes::Initialize()
 {
-    Recordset par = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
-    if (par.isEOF() || !par.date(QStringLiteral("MesActivoInicio")).isValid())
-        throw DbError(EstadoResultado::kSinParametros);
+    const QString mes = Estados::NombreMesEnProceso(deConta().ConConta);
     setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
-    layout().find(QStringLiteral("lblPeriodo"))
-        ->setText(QStringLiteral("Datos del Período: ") + Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
+    layout().find(QStringLiteral("lblPeriodo"))->setText(QStringLiteral("Datos del Período: ") + mes);
 }
 
 PrintedDocument rptEstResMes::layOut()

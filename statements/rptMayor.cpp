@@ -1,15 +1,13 @@
 #include "rptMayor.h"
 
+#include "DisenoInforme.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 
 rptMayor::rptMayor()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont columna{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const auto [titulo, subtitulo, columna, pie] = Estados::LetrasInforme{};
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Reporte de Libro Mayor");

@@ -1,17 +1,14 @@
 #include "rptNotasEstados.h"
 
-#include "EstadoResultado.h"
+#include "DisenoInforme.h"
+#include "MesEnProceso.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
-#include "shell/Utilities.h"
 
 rptNotasEstados::rptNotasEstados()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const ReportFont negrita = Estados::LetrasInforme{}.negrita;
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();
@@ -21,10 +18,7 @@ rptNotasEstados::rptNotasEstados()
     l.font = {QStringLiteral("Arial"), 8.25};
 
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 1080);
-    ph.label("lblNombreAlcaldia", QStringLiteral("Nombre Empresa"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
-    ph.label("Label1", QStringLiteral("Notas a Estados Financieros"), {1500, 345, 6000, 285}, subtitulo,
-             ReportAlign::Center);
-    ph.label("lblPeriodo", {}, {1500, 690, 6000, 255}, negrita, ReportAlign::Center);
+    Estados::TitulosDePagina(ph, QStringLiteral("Label1"), QStringLiteral("Notas a Estados Financieros"));
 
     ReportGroup& g = l.groupOnChild(QStringLiteral("Auxiliares"));
     ReportSection& gh = g.header(QStringLiteral("NotasEstados_Header"), 780);
@@ -54,22 +48,16 @@ rptNotasEstados::rptNotasEstados()
     gf.field("txtSaldoActual", "SaldoActual", {5400, 930, 1700, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("PageFooter"), 705);
-    pf.label("Label9", "%d", {0, 420, 1440, 240}, pie);
-    pf.label("lblNombreModulo", {}, {1530, 420, 6135, 285}, pie, ReportAlign::Center);
-    pf.label("Label10", QStringLiteral("Pág."), {7755, 420, 570, 270}, pie, ReportAlign::Right);
-    pf.label("Label11", "%p", {8460, 435, 390, 240}, pie);
+    Estados::PieDePagina(pf, QStringLiteral("Label9"), QStringLiteral("Label10"), QStringLiteral("Label11"));
 
     setDataSource(deConta().rsNotasEstados());
 }
 
 void rptNotasEstados::Initialize()
 {
-    Recordset par = deConta().ConConta.Execute(QStringLiteral("Select * from ParametroCont"));
-    if (par.isEOF() || !par.date(QStringLiteral("MesActivoInicio")).isValid())
-        throw DbError(EstadoResultado::kSinParametros);
+    const QString mes = Estados::NombreMesEnProceso(deConta().ConConta);
     setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
-    layout().find(QStringLiteral("lblPeriodo"))
-        ->setText(QStringLiteral("Datos de ") + Utilities::MesDelAnio(par.date(QStringLiteral("MesActivoInicio"))));
+    layout().find(QStringLiteral("lblPeriodo"))->setText(QStringLiteral("Datos de ") + mes);
 }
 
 ReportPreview* rptNotasEstados::Muestra()

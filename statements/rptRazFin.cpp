@@ -1,13 +1,13 @@
 #include "rptRazFin.h"
 
+#include "DisenoInforme.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/Inicio.h"
 
 rptRazFin::rptRazFin()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
+    const Estados::LetrasInforme letras;
+    const ReportFont& negrita = letras.negrita;
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();
@@ -17,8 +17,10 @@ rptRazFin::rptRazFin()
     l.font = {QStringLiteral("Arial"), 8.25};
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Section2"), 1200);
-    ph.label("lblNombreAlcaldia", QStringLiteral("Alcaldía de"), {1500, 0, 6000, 300}, titulo, ReportAlign::Center);
-    ph.label("Label1", QStringLiteral("Razones Financieras"), {1500, 345, 6000, 285}, subtitulo, ReportAlign::Center);
+    ph.label("lblNombreAlcaldia", QStringLiteral("Alcaldía de"), {1500, 0, 6000, 300}, letras.titulo,
+             ReportAlign::Center);
+    ph.label("Label1", QStringLiteral("Razones Financieras"), {1500, 345, 6000, 285}, letras.subtitulo,
+             ReportAlign::Center);
     ph.label("lblPeriodo", {}, {1500, 690, 6000, 255}, negrita, ReportAlign::Center);
     ph.hline(QStringLiteral("Line1"), 0, 9000, 1080);
 

@@ -1,14 +1,13 @@
 #include "rptTransCuenta.h"
 
+#include "DisenoInforme.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/Inicio.h"
 
 rptTransCuenta::rptTransCuenta()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont columna{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const Estados::LetrasInforme letras;
+    const ReportFont& columna = letras.negrita;
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();
@@ -20,9 +19,10 @@ rptTransCuenta::rptTransCuenta()
     l.reportHeader(QStringLiteral("Sección4"), 0);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1965);
-    ph.label("lblNombreAlcaldia", {}, {1695, 0, 5730, 270}, titulo, ReportAlign::Center);
-    ph.label("Etiqueta1", "Reporte de Movimiento por Cuenta", {1680, 315, 5730, 270}, subtitulo, ReportAlign::Center);
-    ph.label("lblNombreCta", {}, {1695, 615, 5700, 300}, subtitulo, ReportAlign::Center);
+    ph.label("lblNombreAlcaldia", {}, {1695, 0, 5730, 270}, letras.titulo, ReportAlign::Center);
+    ph.label("Etiqueta1", "Reporte de Movimiento por Cuenta", {1680, 315, 5730, 270}, letras.subtitulo,
+             ReportAlign::Center);
+    ph.label("lblNombreCta", {}, {1695, 615, 5700, 300}, letras.subtitulo, ReportAlign::Center);
     ph.label("lblPeriodo", {}, {1695, 960, 5700, 270}, columna, ReportAlign::Center);
     ph.label("Etiqueta2", "Num.", {0, 1470, 870, 240}, columna);
     ph.label("Etiqueta3", "Part.", {0, 1725, 870, 240}, columna);
@@ -46,10 +46,7 @@ rptTransCuenta::rptTransCuenta()
     d.field("txtCredito", "Credito", {7665, 0, 1245, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Sección3"), 705);
-    pf.label("Etiqueta12", "%d", {0, 420, 1440, 240}, pie);
-    pf.label("lblNombreModulo", {}, {1530, 420, 6135, 285}, pie, ReportAlign::Center);
-    pf.label("Etiqueta13", QStringLiteral("Pág."), {7755, 420, 570, 270}, pie, ReportAlign::Right);
-    pf.label("Etiqueta14", "%p", {8460, 435, 390, 240}, pie);
+    Estados::PieDePagina(pf, QStringLiteral("Etiqueta12"), QStringLiteral("Etiqueta13"), QStringLiteral("Etiqueta14"));
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 1110);
     rf.label("Etiqueta15", "Total:", {5040, 300, 1000, 240}, columna);

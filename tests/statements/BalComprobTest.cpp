@@ -10,55 +10,17 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 
-namespace {
-// Every row of a grid, its cells joined by " | ".
-QStringList filas(const QTableWidget* grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            celdas << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-        out << celdas.join(" | ");
-    }
-    return out;
-}
-
-QStringList columna(const QTableWidget* grid, int c)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-    return out;
-}
-} // namespace
-
-class BalComprobDb : public EstadosFixture {
+class BalComprobDb : public VentanaFixture<frmBalComprob> {
 protected:
     void SetUp() override
     {
-        EstadosFixture::SetUp();
+        VentanaFixture::SetUp();
         libroDePrueba();
     }
-    void TearDown() override
-    {
-        Estados::PasosLargos::setObservador(nullptr);
-        delete w;
-        EstadosFixture::TearDown();
-    }
-    frmBalComprob* abre()
-    {
-        delete w;
-        w = new frmBalComprob;
-        w->show();
-        return w;
-    }
-    frmBalComprob* w = nullptr;
 };
 
 TEST_F(BalComprobDb, OpensAtLevelThreeWithTheMonthsMovedAccountsAndTheLevelOneTotals)
@@ -74,7 +36,7 @@ TEST_F(BalComprobDb, OpensAtLevelThreeWithTheMonthsMovedAccountsAndTheLevelOneTo
     EXPECT_EQ(titulos, (QStringList{"Cuenta", "Nombre de cuenta", "Saldo Anterior", "Debitos", "Creditos", "Saldo Actual"}));
     // "111" only moved with a negative amount and is gone; "2" (level 0) is
     // listed; a credit balance shows in parentheses only in "Saldo Actual".
-    EXPECT_EQ(filas(w->DataGrid1), (QStringList{
+    EXPECT_EQ(filasGrid(w->DataGrid1), (QStringList{
                                        "1 | Activo | 1,160.00 | 20.00 | 0.00 | 1,180.00",
                                        "11 | Disponible | 1,160.00 | 20.00 | 0.00 | 1,180.00",
                                        "110 | Caja general | 160.00 | 25.00 | 0.00 | 185.00",
@@ -88,7 +50,7 @@ TEST_F(BalComprobDb, OpensAtLevelThreeWithTheMonthsMovedAccountsAndTheLevelOneTo
 TEST_F(BalComprobDb, TheArrowsOnlyChangeTheLevelAndRenovarListaChecksIt)
 {
     abre();
-    const QStringList antes = filas(w->DataGrid1);
+    const QStringList antes = filasGrid(w->DataGrid1);
     QStringList vistos;
     for (int i = 0; i < 4; ++i) {
         w->UpDown1->down->click();
@@ -98,7 +60,7 @@ TEST_F(BalComprobDb, TheArrowsOnlyChangeTheLevelAndRenovarListaChecksIt)
     for (int i = 0; i < 8; ++i)
         w->UpDown1->up->click();
     EXPECT_EQ(w->txtNivel->text(), "9") << "up has no limit";
-    EXPECT_EQ(filas(w->DataGrid1), antes) << "neither arrow refreshes";
+    EXPECT_EQ(filasGrid(w->DataGrid1), antes) << "neither arrow refreshes";
 
     struct Caso {
         const char* nivel;
@@ -113,14 +75,14 @@ TEST_F(BalComprobDb, TheArrowsOnlyChangeTheLevelAndRenovarListaChecksIt)
     for (const Caso& c : casos) {
         boxes.clear();
         w->txtNivel->setText(QString::fromLatin1(c.nivel));
-        const QStringList previas = columna(w->DataGrid1, 0);
+        const QStringList previas = columnaGrid(w->DataGrid1, 0);
         w->cmdOk->click();
         if (c.cuentas.isEmpty()) {
             EXPECT_EQ(mensajes(), QStringList{"Error 207: Debe ingresar un nivel entre 1 y 7"}) << c.nivel;
-            EXPECT_EQ(columna(w->DataGrid1, 0), previas) << c.nivel << ": the list stays";
+            EXPECT_EQ(columnaGrid(w->DataGrid1, 0), previas) << c.nivel << ": the list stays";
         } else {
             EXPECT_TRUE(mensajes().isEmpty()) << c.nivel;
-            EXPECT_EQ(columna(w->DataGrid1, 0), c.cuentas) << c.nivel;
+            EXPECT_EQ(columnaGrid(w->DataGrid1, 0), c.cuentas) << c.nivel;
             EXPECT_EQ(w->txtDebitos->text(), "20.00") << c.nivel << ": the totals are the level-1 sums";
             EXPECT_EQ(w->txtCreditos->text(), "50.00") << c.nivel;
         }
@@ -133,7 +95,7 @@ TEST_F(BalComprobDb, EachRefreshReadsTheMonthAgainWhileTheCaptionStays)
     mesEnProceso(QDate(2026, 4, 1));
     w->cmdOk->click();
     EXPECT_EQ(w->lblPeriodo->text(), QStringLiteral("Datos para el período:  Marzo del  2026"));
-    EXPECT_EQ(columna(w->DataGrid1, 0), (QStringList{"1", "11", "110", "4", "41"}));
+    EXPECT_EQ(columnaGrid(w->DataGrid1, 0), (QStringList{"1", "11", "110", "4", "41"}));
     EXPECT_EQ(w->txtDebitos->text(), "999.00");
     EXPECT_EQ(w->txtCreditos->text(), "999.00");
 }
@@ -141,7 +103,7 @@ TEST_F(BalComprobDb, EachRefreshReadsTheMonthAgainWhileTheCaptionStays)
 TEST_F(BalComprobDb, FailuresAndACancelKeepTheListAndTotals)
 {
     abre();
-    const QStringList antes = filas(w->DataGrid1);
+    const QStringList antes = filasGrid(w->DataGrid1);
 
     // A level without accounts: the message, the list emptied, the totals
     // as they were; the export then has no list.
@@ -166,14 +128,14 @@ TEST_F(BalComprobDb, FailuresAndACancelKeepTheListAndTotals)
     w->txtNivel->setText("3");
     boxes.clear();
     w->cmdOk->click();
-    ASSERT_EQ(filas(w->DataGrid1), antes);
+    ASSERT_EQ(filasGrid(w->DataGrid1), antes);
 
     // A failing statement: its description, and the list as it was.
     con().ExecuteAction("ALTER TABLE Transaccion RENAME TO TransaccionFuera");
     w->cmdOk->click();
     ASSERT_EQ(mensajes().size(), 1);
     EXPECT_FALSE(mensajes().first().isEmpty());
-    EXPECT_EQ(filas(w->DataGrid1), antes);
+    EXPECT_EQ(filasGrid(w->DataGrid1), antes);
     EXPECT_EQ(w->txtDebitos->text(), "20.00");
     con().ExecuteAction("ALTER TABLE TransaccionFuera RENAME TO Transaccion");
 
@@ -182,15 +144,11 @@ TEST_F(BalComprobDb, FailuresAndACancelKeepTheListAndTotals)
     partida(20, QDate(2026, 3, 25), "PD", "A-20", {{"110", "400", "0"}, {"41", "0", "400"}});
     boxes.clear();
     QStringList pasos;
-    Estados::PasosLargos::setObservador([&](QProgressDialog& d, int paso, const QString& texto) {
-        pasos << texto;
-        if (paso == 2)
-            d.cancel();
-    });
+    cancelaEnPaso(2, &pasos);
     w->cmdOk->click();
     EXPECT_EQ(pasos, (QStringList{"Sumando movimientos...", "Acumulando por cuenta..."}));
     EXPECT_TRUE(mensajes().isEmpty());
-    EXPECT_EQ(filas(w->DataGrid1), antes);
+    EXPECT_EQ(filasGrid(w->DataGrid1), antes);
     EXPECT_EQ(w->txtDebitos->text(), "20.00");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     Estados::PasosLargos::setObservador(nullptr);

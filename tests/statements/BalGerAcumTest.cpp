@@ -13,54 +13,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 
-namespace {
-QStringList filasGrid(const QTableWidget* grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            celdas << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-        out << celdas.join(" | ");
-    }
-    return out;
-}
-
-QStringList columnaGrid(const QTableWidget* grid, int c)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-    return out;
-}
-} // namespace
-
-class BalGerAcumDb : public BalanceGeneralFixture {
+class BalGerAcumDb : public VentanaFixture<frmBalGerAcum, BalanceGeneralFixture> {
 protected:
     void SetUp() override
     {
-        BalanceGeneralFixture::SetUp();
+        VentanaFixture::SetUp();
         libroBalance();
     }
-    void TearDown() override
-    {
-        Estados::PasosLargos::setObservador(nullptr);
-        delete w;
-        BalanceGeneralFixture::TearDown();
-    }
-    frmBalGerAcum* abre()
-    {
-        delete w;
-        w = new frmBalGerAcum;
-        w->show();
-        return w;
-    }
-    frmBalGerAcum* w = nullptr;
 };
 
 TEST_F(BalGerAcumDb, OpensAtLevelThreeWithTheBalancesDebitPositiveAndTheLevelOneTotals)
@@ -245,11 +208,7 @@ TEST_F(BalGerAcumDb, FailuresAndACancelKeepTheListAndTotals)
     partida(20, QDate(2026, 5, 25), "PD", "20", {{"11100101", "400", "0"}, {"21100101", "0", "400"}});
     boxes.clear();
     QStringList pasos;
-    Estados::PasosLargos::setObservador([&](QProgressDialog& d, int paso, const QString& texto) {
-        pasos << texto;
-        if (paso == 2)
-            d.cancel();
-    });
+    cancelaEnPaso(2, &pasos);
     w->cmdOk->click();
     EXPECT_EQ(pasos, (QStringList{QStringLiteral("Sumando saldos…"), QStringLiteral("Calculando el resultado del período…")}));
     EXPECT_TRUE(mensajes().isEmpty());
@@ -331,10 +290,7 @@ TEST_F(BalGerAcumDb, TheExportPutsLevelOneBalancesInTheirOwnColumn)
     // Cancelled at opening, the window has no list: the export says so.
     delete w;
     w = nullptr;
-    Estados::PasosLargos::setObservador([](QProgressDialog& d, int paso, const QString&) {
-        if (paso == 1)
-            d.cancel();
-    });
+    cancelaEnPaso(1);
     abre();
     Estados::PasosLargos::setObservador(nullptr);
     EXPECT_TRUE(w->abierta());

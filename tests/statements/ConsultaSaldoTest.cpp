@@ -11,26 +11,15 @@
 #include <QStatusBar>
 #include <QKeyEvent>
 
-class ConsultaSaldoDb : public EstadosFixture {
+class ConsultaSaldoDb : public VentanaFixture<frmConsultaSaldo> {
 protected:
     void SetUp() override
     {
-        EstadosFixture::SetUp();
+        VentanaFixture::SetUp();
         libroDePrueba();
         con().ExecuteAction("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES ('110', 'Caja (catalogo 2012)', 2012, 2)");
         con().ExecuteAction("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES ('110', 'Caja (otro nombre)', 2013, 2)");
         abre();
-    }
-    void TearDown() override
-    {
-        delete w;
-        EstadosFixture::TearDown();
-    }
-    void abre()
-    {
-        delete w;
-        w = new frmConsultaSaldo;
-        w->show();
     }
     QStringList muestra(const QString& cuenta)
     {
@@ -43,7 +32,6 @@ protected:
         return {w->lblNombre->text(), w->lblSaldoAnterior->text(), w->lblDebitos->text(), w->lblCreditos->text(),
                 w->lblSaldoActual->text(), w->lblPeriodo->text()};
     }
-    frmConsultaSaldo* w = nullptr;
 };
 
 TEST_F(ConsultaSaldoDb, ShowsThePrefixSumsOfTheMonthAndOfEveryEarlierYear)

@@ -14,32 +14,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 
 namespace {
-QStringList filas(const QTableWidget* grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            celdas << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-        out << celdas.join(" | ");
-    }
-    return out;
-}
-
-QStringList columna(const QTableWidget* grid, int c)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->item(r, c)->text();
-    return out;
-}
-
 void teclea(QWidget* w, const QString& texto)
 {
     for (const QChar ch : texto) {
@@ -49,11 +28,11 @@ void teclea(QWidget* w, const QString& texto)
 }
 } // namespace
 
-class EstResAcumDb : public EstadosFixture {
+class EstResAcumDb : public VentanaFixture<frmEstResAcum> {
 protected:
     void SetUp() override
     {
-        EstadosFixture::SetUp();
+        VentanaFixture::SetUp();
         cuenta("1", "", "Activo", 1, 10);
         cuenta("4", "", "Ingresos", 1, 40);
         cuenta("41", "4", "Ingresos tributarios", 2, 40);
@@ -68,20 +47,6 @@ protected:
         partida(5, QDate(2026, 4, 1), "PD", "A-5", {{"1", "555", "0"}, {"41", "0", "555"}});
         partida(6, QDate(2025, 12, 31), "PD", "A-6", {{"51", "777", "0"}, {"1", "0", "777"}});
     }
-    void TearDown() override
-    {
-        Estados::PasosLargos::setObservador(nullptr);
-        delete w;
-        EstadosFixture::TearDown();
-    }
-    frmEstResAcum* abre()
-    {
-        delete w;
-        w = new frmEstResAcum;
-        w->show();
-        return w;
-    }
-    frmEstResAcum* w = nullptr;
 };
 
 TEST_F(EstResAcumDb, OpensAtLevelThreeWithTheYearToDateAndTheResult)
@@ -96,7 +61,7 @@ TEST_F(EstResAcumDb, OpensAtLevelThreeWithTheYearToDateAndTheResult)
         titulos << w->dg->horizontalHeaderItem(c)->text();
     EXPECT_EQ(titulos, (QStringList{"Cuenta", "Descripcion de la Cuenta", "Debitos", "Creditos", "Valor"}));
     // Every amount debit-positive; only the result turns its sign.
-    EXPECT_EQ(filas(w->dg), (QStringList{"4 | Ingresos | 0.00 | 10,000.00 | (10,000.00)",
+    EXPECT_EQ(filasGrid(w->dg), (QStringList{"4 | Ingresos | 0.00 | 10,000.00 | (10,000.00)",
                                          "41 | Ingresos tributarios | 0.00 | 10,000.00 | (10,000.00)",
                                          "5 | Gastos | 7,500.00 | 0.00 | 7,500.00",
                                          "51 | Sueldos | 7,500.00 | 0.00 | 7,500.00"}));
@@ -125,8 +90,8 @@ TEST_F(EstResAcumDb, OnlyRowsThatMovedStayAndTheLaterLevelOneRowOfATypeCounts)
     cuenta("6", "", "Otros ingresos", 1, 40);
     partida(8, QDate(2026, 2, 1), "PD", "A-8", {{"52", "-50", "0"}, {"53", "300", "300"}, {"6", "0", "100"}});
     abre();
-    EXPECT_EQ(columna(w->dg, 0), (QStringList{"4", "41", "5", "51", "53", "6"}));
-    EXPECT_EQ(filas(w->dg).at(4), "53 | Debitos iguales a creditos | 300.00 | 300.00 | 0.00");
+    EXPECT_EQ(columnaGrid(w->dg, 0), (QStringList{"4", "41", "5", "51", "53", "6"}));
+    EXPECT_EQ(filasGrid(w->dg).at(4), "53 | Debitos iguales a creditos | 300.00 | 300.00 | 0.00");
     // "6" comes after "4" in code order: its balance is the income, and the
     // income rows are never added up; "5" takes the negative debit of "52".
     EXPECT_EQ(w->lblSaldo->text(), "-7,350.00");
@@ -134,7 +99,7 @@ TEST_F(EstResAcumDb, OnlyRowsThatMovedStayAndTheLaterLevelOneRowOfATypeCounts)
     // A level-1 row without movement leaves its type at 0.
     con().ExecuteAction("DELETE FROM Transaccion WHERE CtaContable IN ('51', '52', '53')");
     w->cmdOk->click();
-    EXPECT_EQ(columna(w->dg, 0), (QStringList{"4", "41", "6"}));
+    EXPECT_EQ(columnaGrid(w->dg, 0), (QStringList{"4", "41", "6"}));
     EXPECT_EQ(w->lblSaldo->text(), "100.00");
 
     // No line in the year: an empty list and 0.00, without a message.
@@ -149,7 +114,7 @@ TEST_F(EstResAcumDb, OnlyRowsThatMovedStayAndTheLaterLevelOneRowOfATypeCounts)
 TEST_F(EstResAcumDb, TheArrowsOnlyChangeTheLevelAndRenovarListaTakesItAsANumber)
 {
     abre();
-    const QStringList antes = filas(w->dg);
+    const QStringList antes = filasGrid(w->dg);
     QStringList vistos;
     for (int i = 0; i < 3; ++i) {
         w->UpDown1->down->click();
@@ -162,7 +127,7 @@ TEST_F(EstResAcumDb, TheArrowsOnlyChangeTheLevelAndRenovarListaTakesItAsANumber)
     w->txtNivel->setText("x");
     w->UpDown1->down->click();
     EXPECT_EQ(w->txtNivel->text(), "-1") << "no number reads as 0, and down goes on below 1";
-    EXPECT_EQ(filas(w->dg), antes) << "neither arrow refreshes";
+    EXPECT_EQ(filasGrid(w->dg), antes) << "neither arrow refreshes";
 
     // One character typed at most; the arrows' "10" stays.
     w->txtNivel->clear();
@@ -191,17 +156,17 @@ TEST_F(EstResAcumDb, TheArrowsOnlyChangeTheLevelAndRenovarListaTakesItAsANumber)
     for (const Caso& c : casos) {
         boxes.clear();
         w->txtNivel->setText(QString::fromLatin1(c.nivel));
-        const QStringList previas = filas(w->dg);
+        const QStringList previas = filasGrid(w->dg);
         const QString saldo = w->lblSaldo->text();
         w->cmdOk->click();
         if (c.mensaje) {
             const QString esperado = QString::fromLatin1(c.mensaje) == "invalido" ? invalido : ninguna;
             EXPECT_EQ(mensajes(), QStringList{esperado}) << c.nivel;
-            EXPECT_EQ(filas(w->dg), previas) << c.nivel << ": the grid stays";
+            EXPECT_EQ(filasGrid(w->dg), previas) << c.nivel << ": the grid stays";
             EXPECT_EQ(w->lblSaldo->text(), saldo) << c.nivel;
         } else {
             EXPECT_TRUE(mensajes().isEmpty()) << c.nivel;
-            EXPECT_EQ(columna(w->dg, 0), c.cuentas) << c.nivel;
+            EXPECT_EQ(columnaGrid(w->dg, 0), c.cuentas) << c.nivel;
             EXPECT_EQ(w->lblSaldo->text(), "2,500.00") << c.nivel;
         }
     }
@@ -219,29 +184,25 @@ TEST_F(EstResAcumDb, TheArrowsOnlyChangeTheLevelAndRenovarListaTakesItAsANumber)
 TEST_F(EstResAcumDb, AFailingStatementOrACancelKeepsTheListAndTheResult)
 {
     abre();
-    const QStringList antes = filas(w->dg);
+    const QStringList antes = filasGrid(w->dg);
     partida(9, QDate(2026, 3, 25), "PD", "A-9", {{"1", "400", "0"}, {"41", "0", "400"}});
 
     con().ExecuteAction("ALTER TABLE Transaccion RENAME TO TransaccionFuera");
     w->cmdOk->click();
     ASSERT_EQ(mensajes().size(), 1);
     EXPECT_FALSE(mensajes().first().isEmpty());
-    EXPECT_EQ(filas(w->dg), antes);
+    EXPECT_EQ(filasGrid(w->dg), antes);
     EXPECT_EQ(w->lblSaldo->text(), "2,500.00");
     con().ExecuteAction("ALTER TABLE TransaccionFuera RENAME TO Transaccion");
 
     boxes.clear();
     QStringList pasos;
-    Estados::PasosLargos::setObservador([&](QProgressDialog& d, int paso, const QString& texto) {
-        pasos << texto;
-        if (paso == 2)
-            d.cancel();
-    });
+    cancelaEnPaso(2, &pasos);
     w->cmdOk->click();
     EXPECT_EQ(pasos, (QStringList{QStringLiteral("Sumando movimientos del año…"),
                                   QStringLiteral("Sumando movimientos del mes…")}));
     EXPECT_TRUE(mensajes().isEmpty());
-    EXPECT_EQ(filas(w->dg), antes);
+    EXPECT_EQ(filasGrid(w->dg), antes);
     EXPECT_EQ(w->lblSaldo->text(), "2,500.00");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 

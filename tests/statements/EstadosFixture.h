@@ -11,8 +11,11 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/sheet/HandOver.h"
 #include "shell/Inicio.h"
+#include "statements/ControlesEstado.h"
 
 #include <QApplication>
+#include <QProgressDialog>
+#include <QTableWidget>
 #include <vector>
 
 struct LineaLibro {
@@ -24,6 +27,28 @@ struct LineaLibro {
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toDecimalString().toStdString(); }
 
 inline Money dinero(const char* texto) { return *Money::parse(QString::fromLatin1(texto)); }
+
+// Every row of a grid, its cells joined by " | " (an empty cell as "").
+inline QStringList filasGrid(const QTableWidget* grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            celdas << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        out << celdas.join(" | ");
+    }
+    return out;
+}
+
+// One column of a grid, top to bottom.
+inline QStringList columnaGrid(const QTableWidget* grid, int c)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    return out;
+}
 
 class EstadosFixture : public DbTest {
 protected:
@@ -38,6 +63,7 @@ protected:
 
     void TearDown() override
     {
+        Estados::PasosLargos::setObservador(nullptr);
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RetornoSeleccion = {};
@@ -91,4 +117,38 @@ protected:
     }
 
     QStringList mensajes() const { return boxes.texts(); }
+
+    // From now on (until the test ends) the progress of a long run records
+    // each step's text in `pasos`, when given, and is cancelled at step
+    // `paso`.
+    static void cancelaEnPaso(int paso, QStringList* pasos = nullptr)
+    {
+        Estados::PasosLargos::setObservador([paso, pasos](QProgressDialog& d, int n, const QString& texto) {
+            if (pasos)
+                *pasos << texto;
+            if (n == paso)
+                d.cancel();
+        });
+    }
+};
+
+// A fixture whose tests open a statement window afresh with abre() and
+// reach it through `w`; the window goes with the test.
+template <class Ventana, class Base = EstadosFixture>
+class VentanaFixture : public Base {
+protected:
+    void TearDown() override
+    {
+        delete w;
+        w = nullptr;
+        Base::TearDown();
+    }
+    Ventana* abre()
+    {
+        delete w;
+        w = new Ventana;
+        w->show();
+        return w;
+    }
+    Ventana* w = nullptr;
 };

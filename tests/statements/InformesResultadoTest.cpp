@@ -40,11 +40,6 @@ protected:
         partida(8, QDate(2026, 4, 1), "PD", "A-8", {{"1", "7", "0"}, {"41", "0", "7"}});
         partida(9, QDate(2025, 3, 9), "PD", "A-9", {{"1", "9", "0"}, {"41", "0", "9"}});
     }
-    void TearDown() override
-    {
-        Estados::PasosLargos::setObservador(nullptr);
-        EstadosFixture::TearDown();
-    }
 };
 
 namespace {

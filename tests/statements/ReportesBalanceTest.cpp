@@ -11,14 +11,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
-class ReportesBalanceDb : public BalanceGeneralFixture {
-protected:
-    void TearDown() override
-    {
-        Estados::PasosLargos::setObservador(nullptr);
-        BalanceGeneralFixture::TearDown();
-    }
-};
+class ReportesBalanceDb : public BalanceGeneralFixture {};
 
 TEST_F(ReportesBalanceDb, ThePrintedBalanceSheetLaysOutCreditPositiveWithItsTotalsAndSignatures)
 {

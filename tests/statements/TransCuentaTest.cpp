@@ -14,33 +14,13 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
-namespace {
-QStringList filas(const QTableWidget* grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            celdas << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-        out << celdas.join(" | ");
-    }
-    return out;
-}
-} // namespace
-
-class TransCuentaDb : public EstadosFixture {
+class TransCuentaDb : public VentanaFixture<frmTransCuenta> {
 protected:
     void SetUp() override
     {
-        EstadosFixture::SetUp();
+        VentanaFixture::SetUp();
         libroDePrueba();
-        w = new frmTransCuenta;
-        w->show();
-    }
-    void TearDown() override
-    {
-        delete w;
-        EstadosFixture::TearDown();
+        abre();
     }
     void consulta(const QString& cuenta, const QString& desde, const QString& hasta)
     {
@@ -55,7 +35,6 @@ protected:
         return {w->lblSaldoAnterior->text(), w->lblDebitos->text(), w->lblCreditos->text(), w->lblMovimiento->text(),
                 w->lblSaldo->text()};
     }
-    frmTransCuenta* w = nullptr;
 };
 
 TEST_F(TransCuentaDb, FromTheFirstJanuaryTheOpeningEntryOpensAndStaysOutOfTheTotals)
@@ -65,18 +44,18 @@ TEST_F(TransCuentaDb, FromTheFirstJanuaryTheOpeningEntryOpensAndStaysOutOfTheTot
     // month opens, is listed, and the closing counts it once.
     consulta("111", "01/01/2026", "31/03/2026");
     EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
-    EXPECT_EQ(filas(w->DataGrid1), (QStringList{" | PI | 0110 | Partida inicial | 01/01/2026 | 1,000.00 | 0.00",
+    EXPECT_EQ(filasGrid(w->DataGrid1), (QStringList{" | PI | 0110 | Partida inicial | 01/01/2026 | 1,000.00 | 0.00",
                                                 " | PD | A-6 | Partida 6 | 10/03/2026 | -5.00 | 0.00"}));
     EXPECT_EQ(cifras(), (QStringList{"1,000.00", "-5.00", "0.00", "-5.00", "995.00"}));
 
     // From 1 February every earlier line opens, the opening entry included.
     consulta("111", "01/02/2026", "31/03/2026");
-    EXPECT_EQ(filas(w->DataGrid1), QStringList{" | PD | A-6 | Partida 6 | 10/03/2026 | -5.00 | 0.00"});
+    EXPECT_EQ(filasGrid(w->DataGrid1), QStringList{" | PD | A-6 | Partida 6 | 10/03/2026 | -5.00 | 0.00"});
     EXPECT_EQ(cifras(), (QStringList{"1,000.00", "-5.00", "0.00", "-5.00", "995.00"}));
 
     // A parent code lists its whole subtree by date, then entry.
     consulta("11", "01/03/2026", "31/03/2026");
-    EXPECT_EQ(filas(w->DataGrid1), (QStringList{" | PD | A-5 | Partida 5 | 01/03/2026 | 20.00 | 0.00",
+    EXPECT_EQ(filasGrid(w->DataGrid1), (QStringList{" | PD | A-5 | Partida 5 | 01/03/2026 | 20.00 | 0.00",
                                                 " | PD | A-6 | Partida 6 | 10/03/2026 | 5.00 | 0.00",
                                                 " | PD | A-6 | Partida 6 | 10/03/2026 | -5.00 | 0.00"}));
     EXPECT_EQ(cifras(), (QStringList{"1,160.00", "20.00", "0.00", "20.00", "1,180.00"}));
@@ -108,7 +87,7 @@ TEST_F(TransCuentaDb, TypedWildcardsStillMatchAndSameDayLinesComeInEntryOrder)
     partida(41, QDate(2026, 3, 12), "PD", "C-41", {{"110", "1", "0"}, {"41", "0", "1"}});
     partida(40, QDate(2026, 3, 12), "PD", "C-40", {{"110", "2", "0"}, {"41", "0", "2"}});
     consulta("110", "12/03/2026", "12/03/2026");
-    EXPECT_EQ(filas(w->DataGrid1), (QStringList{" | PD | C-40 | Partida 40 | 12/03/2026 | 2.00 | 0.00",
+    EXPECT_EQ(filasGrid(w->DataGrid1), (QStringList{" | PD | C-40 | Partida 40 | 12/03/2026 | 2.00 | 0.00",
                                                 " | PD | C-41 | Partida 41 | 12/03/2026 | 1.00 | 0.00"}));
     // A code with a quote or 25 characters is just a code that matches nothing.
     for (const char* code : {"1'1", "' or 1=1 --", "1234567890123456789012345"}) {
@@ -123,7 +102,7 @@ TEST_F(TransCuentaDb, TypedWildcardsStillMatchAndSameDayLinesComeInEntryOrder)
 TEST_F(TransCuentaDb, BadInputIsRefusedAndAFailingStatementKeepsWhatWasShown)
 {
     consulta("110", "01/03/2026", "31/03/2026");
-    const QStringList lista = filas(w->DataGrid1);
+    const QStringList lista = filasGrid(w->DataGrid1);
     const QStringList antes = cifras();
     ASSERT_EQ(lista.size(), 2);
 
@@ -145,7 +124,7 @@ TEST_F(TransCuentaDb, BadInputIsRefusedAndAFailingStatementKeepsWhatWasShown)
         boxes.clear();
         consulta(QString::fromLatin1(c.cuenta), QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
         EXPECT_EQ(mensajes(), c.mensaje ? QStringList{QString::fromLatin1(c.mensaje)} : QStringList{}) << c.desde;
-        EXPECT_EQ(filas(w->DataGrid1), lista) << c.desde;
+        EXPECT_EQ(filasGrid(w->DataGrid1), lista) << c.desde;
         EXPECT_EQ(cifras(), antes) << c.desde;
     }
 
@@ -154,7 +133,7 @@ TEST_F(TransCuentaDb, BadInputIsRefusedAndAFailingStatementKeepsWhatWasShown)
     consulta("11", "01/01/2026", "31/03/2026");
     ASSERT_EQ(mensajes().size(), 1);
     EXPECT_FALSE(mensajes().first().startsWith("Error 207"));
-    EXPECT_EQ(filas(w->DataGrid1), lista);
+    EXPECT_EQ(filasGrid(w->DataGrid1), lista);
     EXPECT_EQ(cifras(), antes);
     con().ExecuteAction("ALTER TABLE PartidaFuera RENAME TO Partida");
 }
