@@ -1,5 +1,6 @@
 #include "ChequesDelDia.h"
 
+#include "Codigos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -11,13 +12,7 @@ namespace ChequesDelDia {
 
 namespace {
 
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+using Traslados::sinBlancosFinales;
 
 // The day's unsent cheque lines; two values to bind: the day and the type.
 const QString kLineasDelDia = QStringLiteral(

@@ -1,5 +1,6 @@
 #include "ChequesPresupuesto.h"
 
+#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -11,13 +12,7 @@ namespace ChequesPresupuesto {
 
 namespace {
 
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+using Traslados::sinBlancosFinales;
 
 // The unsent cheque movements of the range; three values to bind: the
 // first day, the last day and the type.

@@ -1,6 +1,7 @@
 #include "ChequesSinBanco.h"
 
 #include "ChequesPresupuesto.h"
+#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PreparedStatement.h"
@@ -16,14 +17,6 @@ namespace {
 // A text that binds as a text: a NULL read comes back as "", and "" must
 // reach the server as "", never as NULL.
 QString texto(const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; }
-
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return texto(t);
-}
 
 // The unsent cheque movements of the period; three values to bind: the
 // type, the first day and the last day.
@@ -124,7 +117,7 @@ QString Guarda(Connection& con, const QVector<Asignacion>& asignaciones)
                                 "and FechaMovPresEg = ? and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? "
                                 "and SentToCont = 0"));
         for (const Asignacion& a : asignaciones)
-            update->Execute({sinBlancosFinales(a.cuenta), texto(a.cheque.numero), a.cheque.fecha,
+            update->Execute({texto(Traslados::sinBlancosFinales(a.cuenta)), texto(a.cheque.numero), a.cheque.fecha,
                              texto(a.cheque.orden), texto(a.cheque.tipo)});
         con.CommitTrans();
         update.reset();

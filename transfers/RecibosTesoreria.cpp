@@ -1,5 +1,6 @@
 #include "RecibosTesoreria.h"
 
+#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -14,15 +15,7 @@ namespace RecibosTesoreria {
 
 namespace {
 
-// The treasury module may store codes with trailing blanks; the server it
-// was written for ignored them in comparisons, so they are dropped here.
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+using Traslados::sinBlancosFinales;
 
 std::optional<Money> dineroOpcional(const Recordset& rs, const QString& campo)
 {
