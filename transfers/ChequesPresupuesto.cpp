@@ -62,26 +62,21 @@ int RevisaCuentas(Connection& con, const QDate& desde, const QDate& hasta, const
     const int total = 4;
     auto sigue = [&](int paso) { return !avance || avance(paso, total); };
     // A bank account of blanks is as empty as an empty one.
-    if (chequeConLineas(con, QStringLiteral("trim(A.CtaBanco) = ''"), desde, hasta))
+    if (chequeConLineas(con, kBancoEnBlanco, desde, hasta))
         return 1;
     if (!sigue(1))
         return -1;
-    if (chequeConLineas(con, QStringLiteral("A.CtaBanco is null"), desde, hasta))
+    if (chequeConLineas(con, kBancoNulo, desde, hasta))
         return 2;
     if (!sigue(2))
         return -1;
-    if (chequeConLineas(con,
-                        QStringLiteral("A.CtaBanco is not null and not exists "
-                                       "(select 1 from Catalogo K where K.CtaContable = rtrim(A.CtaBanco))"),
-                        desde, hasta))
+    if (chequeConLineas(con, kBancoFueraDelCatalogo, desde, hasta))
         return 3;
     if (!sigue(3))
         return -1;
     if (hayFila(con,
                 QStringLiteral("select C.CtaEgreso from CatalogoEgreso C where rtrim(C.CtaEgreso) in ") +
-                    kCodigosPendientes +
-                    QStringLiteral(" and C.CtaContable is not null and not exists "
-                                   "(select 1 from Catalogo K where K.CtaContable = rtrim(C.CtaContable)) limit 1"),
+                    kCodigosPendientes + QStringLiteral(" and ") + kMapeoFueraDelCatalogo + QStringLiteral(" limit 1"),
                 rango(desde, hasta)))
         return 4;
     if (!sigue(4))

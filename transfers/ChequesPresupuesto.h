@@ -34,6 +34,17 @@ QString MensajeSinCheque(qint64 seqMovimiento);
 // Progress of a step: the step done, the number of steps; false stops.
 using Avance = std::function<bool(int paso, int total)>;
 
+// The conditions of the four checks below, on a cheque movement `A`
+// (MovPresEgEnc) and an expense mapping `C` (CatalogoEgreso). The
+// bank-account completion (ChequesSinBanco) lists its cheques with the same
+// texts, so that every movement that stops the transfer is listed there.
+inline const QString kBancoEnBlanco = QStringLiteral("trim(A.CtaBanco) = ''");
+inline const QString kBancoNulo = QStringLiteral("A.CtaBanco is null");
+inline const QString kBancoFueraDelCatalogo = QStringLiteral(
+    "A.CtaBanco is not null and not exists (select 1 from Catalogo K where K.CtaContable = rtrim(A.CtaBanco))");
+inline const QString kMapeoFueraDelCatalogo = QStringLiteral(
+    "C.CtaContable is not null and not exists (select 1 from Catalogo K where K.CtaContable = rtrim(C.CtaContable))");
+
 // Which of the four checks of the unsent cheques of the range found a
 // movement with a line: 1 a blank bank account, 2 none (NULL), 3 a bank
 // account that is no account of the chart, 4 a line whose expense code maps

@@ -61,13 +61,10 @@ Listado CargaEjecuciones(Connection& con)
     // A blank bank account is as empty as an empty one; a NULL one is
     // listed only when no cheque has an empty one, as the transfer's checks
     // find them in that order.
-    QVector<Cheque> encontrados = cheques(con, QStringLiteral("trim(A.CtaBanco) = ''"), l.desde, l.hasta);
+    QVector<Cheque> encontrados = cheques(con, ChequesPresupuesto::kBancoEnBlanco, l.desde, l.hasta);
     if (encontrados.isEmpty())
-        encontrados = cheques(con, QStringLiteral("A.CtaBanco is null"), l.desde, l.hasta);
-    encontrados += cheques(con,
-                           QStringLiteral("A.CtaBanco is not null and not exists "
-                                          "(select 1 from Catalogo K where K.CtaContable = rtrim(A.CtaBanco))"),
-                           l.desde, l.hasta);
+        encontrados = cheques(con, ChequesPresupuesto::kBancoNulo, l.desde, l.hasta);
+    encontrados += cheques(con, ChequesPresupuesto::kBancoFueraDelCatalogo, l.desde, l.hasta);
     // A cheque found by two lists is shown once.
     QSet<QString> vistos;
     for (const Cheque& c : encontrados) {
@@ -83,9 +80,9 @@ Listado CargaEjecuciones(Connection& con)
                        "B.AmpliaPresEg, B.CtaEgreso ") +
             kPendientes +
             QStringLiteral("and exists (select 1 from CatalogoEgreso C where rtrim(C.CtaEgreso) = rtrim(B.CtaEgreso) "
-                           "and C.CtaContable is not null and not exists "
-                           "(select 1 from Catalogo K where K.CtaContable = rtrim(C.CtaContable))) "
-                           "group by A.FechaMovPresEg, A.ActaMovPresEg, A.TipoMovPresEg, A.DocRefMovPresEg, "
+                           "and ") +
+            ChequesPresupuesto::kMapeoFueraDelCatalogo +
+            QStringLiteral(") group by A.FechaMovPresEg, A.ActaMovPresEg, A.TipoMovPresEg, A.DocRefMovPresEg, "
                            "B.AmpliaPresEg, B.CtaEgreso "
                            "order by A.FechaMovPresEg, A.ActaMovPresEg, B.CtaEgreso, B.AmpliaPresEg"),
         {ChequesPresupuesto::kTipoCheque, l.desde, l.hasta});
