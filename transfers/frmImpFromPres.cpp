@@ -1,5 +1,6 @@
 #include "frmImpFromPres.h"
 
+#include "VentanaTraslado.h"
 #include "catalog/RetornoSeleccion.h"
 #include "journal/Partidas.h"
 #include "platform/forms/ActivationGuard.h"
@@ -9,27 +10,22 @@
 #include "platform/forms/ProgressRun.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
-#include "shell/ModConta.h"
 #include "shell/Utilities.h"
 
-#include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableWidget>
+
+using namespace VentanaTraslado;
 
 namespace {
 Connection& con() { return deConta().ConConta; }
 
-const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
-const QString kFormatoMonto = QStringLiteral("#,##0.00");
 const QString kGrabando = QStringLiteral("Grabando partidas");
 
-enum Columna { ColSeq, ColFecha, ColDocumento, ColCuenta, ColDescripcion, ColDebitos, ColCreditos, ColMarca, Columnas };
-
-QString monto(const std::optional<Money>& m) { return m ? m->format(kFormatoMonto) : QString(); }
+// The cells are aligned to the top of their rows, as designed.
+constexpr Qt::Alignment kVertical = Qt::AlignTop;
 } // namespace
 
 frmImpFromPres::frmImpFromPres(QWidget* parent)
@@ -38,54 +34,23 @@ frmImpFromPres::frmImpFromPres(QWidget* parent)
     setupChildWindow(this, QStringLiteral("frmImpFromPres"),
                      QStringLiteral("Transferencia de Movimiento desde Presupuesto"), 8325, 5805);
 
-    Label1 = new QLabel(QStringLiteral("Fecha a Trasladar:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(465, 240, 2175, 255));
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const SelectorDia dia = agregaSelectorDia(this);
+    Label1 = dia.etiqueta;
     QFont negrita = Label1->font();
     negrita.setBold(true);
     Label1->setFont(negrita);
-
-    txtFecha = new QLineEdit(this);
-    txtFecha->setObjectName(QStringLiteral("txtFecha"));
-    txtFecha->setGeometry(twipsRect(2745, 240, 1215, 285));
-    txtFecha->setInputMask(QStringLiteral("99/99/9999"));
+    txtFecha = dia.fecha;
     connect(txtFecha, &QLineEdit::returnPressed, this, &frmImpFromPres::CmdBuscar_Click);
-
-    cmdBuscar = addButton(this, QStringLiteral("cmdBuscar"), QString(), twipsRect(4050, 225, 495, 330));
-    cmdBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    cmdBuscar->setToolTip(QStringLiteral("Busca las transacciones para la fecha especificada"));
+    cmdBuscar = dia.buscar;
     connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromPres::CmdBuscar_Click);
 
-    Flex = new QTableWidget(this);
-    Flex->setObjectName(QStringLiteral("Flex"));
-    Flex->setGeometry(twipsRect(135, 690, 8055, 3375));
-    Flex->verticalHeader()->hide();
-    Flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Flex->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The column widths were designed for a small font.
-    Flex->setFont(QFont(QStringLiteral("Arial"), 8));
-    Flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
-    Flex->setWordWrap(false);
+    Flex = agregaRejilla(this, twipsRect(135, 690, 8055, 3375));
     connect(Flex, &QTableWidget::cellDoubleClicked, this, [this] { Flex_DblClick(); });
 
-    // The totals, in a grey box under the amount columns.
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(twipsRect(5655, 4050, 2535, 495));
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette borde = Shape1->palette();
-    borde.setColor(QPalette::WindowText, bgrColor(0x00808080));
-    Shape1->setPalette(borde);
-    auto total = [this](const char* name, int x) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        l->setGeometry(twipsRect(x, 4170, 1095, 255));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    lblTotalDebitos = total("lblTotalDebitos", 5775);
-    lblTotalCreditos = total("lblTotalCreditos", 6975);
+    const Totales totales = agregaTotales(this);
+    Shape1 = totales.caja;
+    lblTotalDebitos = totales.debitos;
+    lblTotalCreditos = totales.creditos;
 
     cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Transferir Datos"), twipsRect(5265, 4830, 1425, 510));
     cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
@@ -115,20 +80,7 @@ void frmImpFromPres::Form_Load()
 
 void frmImpFromPres::FormatGrid()
 {
-    Flex->clearSpans();
-    Flex->clear();
-    Flex->setColumnCount(Columnas);
-    Flex->setHorizontalHeaderLabels({QString(), QStringLiteral("Fecha"), QStringLiteral("# Doc."), QStringLiteral("Cuenta"),
-                                     QStringLiteral("Descripcion"), QStringLiteral("Debitos"), QStringLiteral("Creditos"),
-                                     QString()});
-    const int anchos[ColMarca] = {0, 1000, 600, 1000, 3000, 1210, 1210};
-    for (int c = 0; c < ColMarca; ++c)
-        Flex->setColumnWidth(c, twipsToPixels(anchos[c]));
-    Flex->setColumnHidden(ColSeq, true);
-    for (int c = ColFecha; c < Columnas; ++c) {
-        const bool derecha = c == ColDebitos || c == ColCreditos;
-        Flex->horizontalHeaderItem(c)->setTextAlignment((derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-    }
+    formateaRejilla(Flex, titulosCheques(), kVertical);
     // The designed empty row, until a search lists rows.
     Flex->setRowCount(1);
 }
@@ -173,16 +125,6 @@ bool frmImpFromPres::BuscaMovimientos()
     return true;
 }
 
-QString frmImpFromPres::nombreCuenta(const QString& cuenta)
-{
-    const auto it = nombres_.constFind(cuenta);
-    if (it != nombres_.constEnd())
-        return *it;
-    const QString nombre = ModConta::NombreCuenta(cuenta);
-    nombres_.insert(cuenta, nombre);
-    return nombre;
-}
-
 void frmImpFromPres::llenaGrid()
 {
     const QVector<ChequesPresupuesto::Fila>& filas = busqueda_.movimientos.filas;
@@ -191,20 +133,10 @@ void frmImpFromPres::llenaGrid()
     Flex->setRowCount(int(filas.size()));
     for (int i = 0; i < filas.size(); ++i) {
         const ChequesPresupuesto::Fila& f = filas[i];
-        const QString celdas[Columnas] = {QString::number(i + 1),
-                                          f.fecha.toString(kFormatoFecha),
-                                          f.cheque,
-                                          f.cuenta,
-                                          nombreCuenta(f.cuenta),
-                                          monto(f.debito),
-                                          monto(f.credito),
-                                          QStringLiteral("NoModify")};
-        for (int c = 0; c < Columnas; ++c) {
-            auto* item = new QTableWidgetItem(celdas[c]);
-            const bool derecha = c == ColDebitos || c == ColCreditos;
-            item->setTextAlignment((derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-            Flex->setItem(i, c, item);
-        }
+        escribeFila(Flex, i,
+                    {QString::number(i + 1), f.fecha.toString(kFormatoFecha), f.cheque, f.cuenta, nombres_(f.cuenta),
+                     monto(f.debito), monto(f.credito), QStringLiteral("NoModify")},
+                    kVertical);
     }
     mergeEqualNeighbours(Flex, ColFecha);
     mergeEqualNeighbours(Flex, ColDocumento);
@@ -224,14 +156,7 @@ void frmImpFromPres::CalculaTotales()
 
 int frmImpFromPres::filaDeGrid(int numero) const
 {
-    if (!buscado_ || numero < 1 || numero > busqueda_.movimientos.filas.size())
-        return -1;
-    for (int r = 0; r < Flex->rowCount(); ++r) {
-        const QTableWidgetItem* item = Flex->item(r, ColSeq);
-        if (item && item->text().toInt() == numero)
-            return r;
-    }
-    return -1;
+    return filaDeNumero(Flex, numero, int(busqueda_.movimientos.filas.size()));
 }
 
 void frmImpFromPres::Flex_DblClick()
@@ -239,7 +164,7 @@ void frmImpFromPres::Flex_DblClick()
     const int row = Flex->currentRow();
     if (row < 0 || Flex->currentColumn() != ColCuenta)
         return;
-    const QTableWidgetItem* numero = Flex->item(row, ColSeq);
+    const QTableWidgetItem* numero = Flex->item(row, ColOculta);
     const int seq = numero ? numero->text().toInt() : 0;
     // Only a row of the last search: the designed empty row has none.
     if (filaDeGrid(seq) != row)
@@ -283,12 +208,7 @@ void frmImpFromPres::Form_Activate()
     if (!f.banco || !f.cuenta.trimmed().isEmpty())
         return;
     try {
-        const QString nombre = nombreCuenta(cuenta);
-        f.cuenta = cuenta;
-        f.credito = montoRetorno;
-        Flex->item(row, ColCuenta)->setText(cuenta);
-        Flex->item(row, ColDescripcion)->setText(nombre);
-        Flex->item(row, ColCreditos)->setText(montoRetorno.format(kFormatoMonto));
+        escribeContrapartida(Flex, row, f, cuenta, nombres_(cuenta), montoRetorno);
         CalculaTotales();
     } catch (const DbError& e) {
         guarda_->hold();
