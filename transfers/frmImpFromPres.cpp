@@ -88,7 +88,6 @@ void frmImpFromPres::FormatGrid()
 void frmImpFromPres::vacia()
 {
     busqueda_ = ChequesDelDia::Busqueda();
-    buscado_ = false;
     filaPendiente_ = 0;
     nombres_.clear();
     FormatGrid();
@@ -114,7 +113,6 @@ bool frmImpFromPres::BuscaMovimientos()
         if (!b.completa)
             return false;
         busqueda_ = std::move(b);
-        buscado_ = true;
         llenaGrid();
     } catch (const DbError& e) {
         vacia();
@@ -144,7 +142,7 @@ void frmImpFromPres::llenaGrid()
 
 void frmImpFromPres::CalculaTotales()
 {
-    if (!buscado_ || busqueda_.movimientos.filas.isEmpty()) {
+    if (busqueda_.movimientos.filas.isEmpty()) {
         lblTotalDebitos->clear();
         lblTotalCreditos->clear();
         return;
@@ -218,7 +216,7 @@ void frmImpFromPres::Form_Activate()
 
 void frmImpFromPres::cmdOk_Click()
 {
-    if (!buscado_) {
+    if (!busqueda_.completa) {
         MsgBox(ChequesPresupuesto::kSinBusqueda);
         return;
     }
@@ -230,20 +228,12 @@ void frmImpFromPres::cmdOk_Click()
     if (MsgBox(ChequesDelDia::kConfirmacion, MsgButtons::YesNo, MsgIcon::Question, ChequesDelDia::kTituloConfirmacion)
         != MsgResult::Yes)
         return;
-    // The day of the search, whatever the date box holds now.
     if (!inicioMesActivo_.isValid()) {
         MsgBox(Partidas::kSinPeriodo);
         return;
     }
-    if (busqueda_.dia < inicioMesActivo_) {
-        MsgBox(LotePartidas::kPeriodoCerrado);
-        return;
-    }
-    const ChequesPresupuesto::Totales t = ChequesPresupuesto::SumaTotales(b.filas);
-    if (t.debitos != t.creditos) {
-        MsgBox(LotePartidas::kDescuadre);
-        return;
-    }
+    // The generation refuses a closed period and unequal totals itself; it
+    // writes the day of the search, whatever the date box holds now.
     ChequesPresupuesto::Generacion g;
     {
         ProgressRun avance(this);

@@ -46,7 +46,6 @@ public:
     void CalculaTotales();
 
     const ChequesDelDia::Busqueda& busqueda() const { return busqueda_; }
-    bool buscado() const { return buscado_; }
 
 public slots:
     void CmdBuscar_Click();
@@ -60,7 +59,6 @@ private:
     int filaDeGrid(int numero) const;   // the grid row of a list row (Seq), -1 when gone
 
     ChequesDelDia::Busqueda busqueda_;
-    bool buscado_ = false;              // a completed search stands
     VentanaTraslado::NombresCuenta nombres_;   // account names of the search
     QDate inicioMesActivo_;             // read when the window opened
     int filaPendiente_ = 0;             // the list row (Seq) waiting for the dialog's answer
