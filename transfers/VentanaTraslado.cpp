@@ -1,5 +1,7 @@
 #include "VentanaTraslado.h"
 
+#include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "shell/ModConta.h"
@@ -94,6 +96,17 @@ Totales agregaTotales(QWidget* ventana)
     return t;
 }
 
+Botones agregaBotones(QWidget* ventana, const QString& textoOk, const QRect& lugarOk, const QRect& lugarSalir)
+{
+    Botones b;
+    b.ok = addButton(ventana, QStringLiteral("cmdOk"), textoOk, lugarOk);
+    b.ok->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
+    b.salir = addButton(ventana, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), lugarSalir);
+    b.salir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    setCancelButton(ventana, b.salir);
+    return b;
+}
+
 SelectorDia agregaSelectorDia(QWidget* ventana)
 {
     SelectorDia s;
@@ -121,6 +134,16 @@ QString NombresCuenta::operator()(const QString& cuenta)
     const QString nombre = ModConta::NombreCuenta(cuenta);
     nombres_.insert(cuenta, nombre);
     return nombre;
+}
+
+std::optional<Respuesta> tomaRespuesta()
+{
+    if (RetornoSeleccion.sRetorno != QLatin1String("Data"))
+        return std::nullopt;
+    Respuesta r{RetornoSeleccion.sCtaRetorno, RetornoSeleccion.cMontoRetorno};
+    RetornoSeleccion.sCtaRetorno.clear();
+    RetornoSeleccion.sRetorno.clear();
+    return r;
 }
 
 int filaDeNumero(const QTableWidget* grid, int numero, int cuantas)

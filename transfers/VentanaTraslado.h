@@ -59,6 +59,14 @@ struct Totales {
 };
 Totales agregaTotales(QWidget* ventana);
 
+// The window's "cmdOk", captioned `textoOk`, and "cmdSalir", "Cancelar",
+// the window's cancel button, with their tool tips.
+struct Botones {
+    QPushButton* ok;
+    QPushButton* salir;
+};
+Botones agregaBotones(QWidget* ventana, const QString& textoOk, const QRect& lugarOk, const QRect& lugarSalir);
+
 // "Fecha a Trasladar:", the masked date box and the search button of the
 // one-day windows.
 struct SelectorDia {
@@ -77,6 +85,16 @@ public:
 private:
     QHash<QString, QString> nombres_;
 };
+
+// The counterpart dialog's answer: when RetornoSeleccion.sRetorno is
+// "Data", the account and amount handed back, and sCtaRetorno and sRetorno
+// emptied (cMontoRetorno keeps its value); otherwise none, and nothing is
+// touched.
+struct Respuesta {
+    QString cuenta;
+    Money monto;
+};
+std::optional<Respuesta> tomaRespuesta();
 
 // The grid row whose hidden column 0 holds `numero`, the number of a row of
 // a list of `cuantas` rows (from 1); -1 when there is none.

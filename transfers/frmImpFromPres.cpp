@@ -1,7 +1,6 @@
 #include "frmImpFromPres.h"
 
 #include "VentanaTraslado.h"
-#include "catalog/RetornoSeleccion.h"
 #include "journal/Partidas.h"
 #include "platform/forms/ActivationGuard.h"
 #include "platform/forms/Controls.h"
@@ -52,13 +51,12 @@ frmImpFromPres::frmImpFromPres(QWidget* parent)
     lblTotalDebitos = totales.debitos;
     lblTotalCreditos = totales.creditos;
 
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Transferir Datos"), twipsRect(5265, 4830, 1425, 510));
-    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
+    const Botones botones = agregaBotones(this, QStringLiteral("Transferir Datos"), twipsRect(5265, 4830, 1425, 510),
+                                          twipsRect(6885, 4822, 1305, 525));
+    cmdOk = botones.ok;
     connect(cmdOk, &QPushButton::clicked, this, &frmImpFromPres::cmdOk_Click);
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(6885, 4822, 1305, 525));
-    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    cmdSalir = botones.salir;
     connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromPres::CmdSalir_Click);
-    setCancelButton(this, cmdSalir);
 
     FormatGrid();
     vacia();
@@ -189,12 +187,11 @@ void frmImpFromPres::Flex_DblClick()
 
 void frmImpFromPres::Form_Activate()
 {
-    if (guarda_->held() || RetornoSeleccion.sRetorno != QLatin1String("Data"))
+    if (guarda_->held())
         return;
-    const QString cuenta = RetornoSeleccion.sCtaRetorno;
-    const Money montoRetorno = RetornoSeleccion.cMontoRetorno;
-    RetornoSeleccion.sCtaRetorno.clear();
-    RetornoSeleccion.sRetorno.clear();
+    const std::optional<Respuesta> respuesta = tomaRespuesta();
+    if (!respuesta)
+        return;
     // The answer belongs to the row that asked for it; a row a new search
     // has replaced, or one that has its account already, takes nothing.
     const int numero = filaPendiente_;
@@ -206,7 +203,7 @@ void frmImpFromPres::Form_Activate()
     if (!f.banco || !f.cuenta.trimmed().isEmpty())
         return;
     try {
-        escribeContrapartida(Flex, row, f, cuenta, nombres_(cuenta), montoRetorno);
+        escribeContrapartida(Flex, row, f, respuesta->cuenta, nombres_(respuesta->cuenta), respuesta->monto);
         CalculaTotales();
     } catch (const DbError& e) {
         guarda_->hold();

@@ -85,12 +85,11 @@ frmImpFromPres22::frmImpFromPres22(QWidget* parent)
     lblTotalDebitos = total("lblTotalDebitos", 5700);
     lblTotalCreditos = total("lblTotalCreditos", 6930);
 
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Transferir Datos"), twipsRect(6180, 5025, 1455, 435));
-    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(7740, 5040, 1455, 435));
-    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    const Botones botones = agregaBotones(this, QStringLiteral("Transferir Datos"), twipsRect(6180, 5025, 1455, 435),
+                                          twipsRect(7740, 5040, 1455, 435));
+    cmdOk = botones.ok;
+    cmdSalir = botones.salir;
     connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromPres22::cmdSalir_Click);
-    setCancelButton(this, cmdSalir);
 
     FormatGrid();
 }
@@ -253,14 +252,11 @@ void frmImpFromPres22::Flex_DblClick()
 
 void frmImpFromPres22::Form_Activate()
 {
-    if (RetornoSeleccion.sRetorno != QLatin1String("Data")) {
+    const std::optional<Respuesta> respuesta = tomaRespuesta();
+    if (!respuesta) {
         Retorno::pasteWaitingAccount(this);
         return;
     }
-    const QString cuenta = RetornoSeleccion.sCtaRetorno;
-    const Money montoRetorno = RetornoSeleccion.cMontoRetorno;
-    RetornoSeleccion.sCtaRetorno.clear();
-    RetornoSeleccion.sRetorno.clear();
     // The answer belongs to the row that asked for it; without that row it
     // has nowhere to go.
     const int numero = filaPendiente_;
@@ -269,7 +265,8 @@ void frmImpFromPres22::Form_Activate()
     if (row < 0)
         return;
     try {
-        escribeContrapartida(Flex, row, busqueda_.filas[numero - 1], cuenta, nombres_(cuenta), montoRetorno);
+        escribeContrapartida(Flex, row, busqueda_.filas[numero - 1], respuesta->cuenta, nombres_(respuesta->cuenta),
+                             respuesta->monto);
         CalculaTotales();
     } catch (const DbError& e) {
         MsgBox(e.description());

@@ -1,7 +1,6 @@
 #include "frmImpFromTes.h"
 
 #include "VentanaTraslado.h"
-#include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/ProgressRun.h"
@@ -74,14 +73,13 @@ frmImpFromTes::frmImpFromTes(QWidget* parent)
     lblTotalDebitos = totales.debitos;
     lblTotalCreditos = totales.creditos;
 
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Importar Datos"), twipsRect(3840, 4560, 1425, 510));
-    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
+    const VentanaTraslado::Botones botones = VentanaTraslado::agregaBotones(
+        this, QStringLiteral("Importar Datos"), twipsRect(3840, 4560, 1425, 510), twipsRect(6765, 6990, 1305, 525));
+    cmdOk = botones.ok;
     cmdOk->setVisible(false);
     connect(cmdOk, &QPushButton::clicked, this, &frmImpFromTes::cmdOk_Click);
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(6765, 6990, 1305, 525));
-    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    cmdSalir = botones.salir;
     connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromTes::cmdSalir_Click);
-    setCancelButton(this, cmdSalir);
 
     FormatGrid();
 }

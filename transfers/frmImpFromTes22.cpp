@@ -48,13 +48,12 @@ frmImpFromTes22::frmImpFromTes22(QWidget* parent)
     lblTotalDebitos = totales.debitos;
     lblTotalCreditos = totales.creditos;
 
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Importar Datos"), twipsRect(5265, 4965, 1425, 510));
-    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
+    const Botones botones = agregaBotones(this, QStringLiteral("Importar Datos"), twipsRect(5265, 4965, 1425, 510),
+                                          twipsRect(6885, 4950, 1305, 525));
+    cmdOk = botones.ok;
     connect(cmdOk, &QPushButton::clicked, this, &frmImpFromTes22::cmdOk_Click);
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(6885, 4950, 1305, 525));
-    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    cmdSalir = botones.salir;
     connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromTes22::CmdSalir_Click);
-    setCancelButton(this, cmdSalir);
 
     FormatGrid();
 }
