@@ -84,6 +84,23 @@ int RevisaCuentas(Connection& con, const QDate& desde, const QDate& hasta, const
     return 0;
 }
 
+QHash<QString, QString> LeeCuentasEgreso(Connection& con, const QString& codigos, const QVariantList& valores)
+{
+    QHash<QString, QString> cuentaDe;
+    Recordset mapeo = con.Execute(
+        QStringLiteral("select C.CtaEgreso, C.CtaContable from CatalogoEgreso C where rtrim(C.CtaEgreso) in ") +
+            codigos + QStringLiteral(" order by C.CtaEgreso"),
+        valores);
+    for (; !mapeo.isEOF(); mapeo.MoveNext()) {
+        const QString guardado = mapeo.text(QStringLiteral("CtaEgreso"));
+        const QString codigo = sinBlancosFinales(guardado);
+        // Whatever order the server's collation gives codes with blanks.
+        if (!cuentaDe.contains(codigo) || guardado == codigo)
+            cuentaDe.insert(codigo, sinBlancosFinales(mapeo.text(QStringLiteral("CtaContable"))));
+    }
+    return cuentaDe;
+}
+
 Busqueda BuscaMovimientos(Connection& con, const QDate& desde, const QDate& hasta, const Avance& avance)
 {
     const int total = 4;
@@ -114,14 +131,7 @@ Busqueda BuscaMovimientos(Connection& con, const QDate& desde, const QDate& hast
         return b;
 
     // The ledger accounts of the expense codes used, read once.
-    QHash<QString, QString> cuentaDe;   // expense code -> ledger account ("" when NULL)
-    Recordset mapeo = con.Execute(QStringLiteral("select C.CtaEgreso, C.CtaContable from CatalogoEgreso C "
-                                                 "where rtrim(C.CtaEgreso) in ") +
-                                      kCodigosPendientes,
-                                  rango(desde, hasta));
-    for (; !mapeo.isEOF(); mapeo.MoveNext())
-        cuentaDe.insert(sinBlancosFinales(mapeo.text(QStringLiteral("CtaEgreso"))),
-                        sinBlancosFinales(mapeo.text(QStringLiteral("CtaContable"))));
+    const QHash<QString, QString> cuentaDe = LeeCuentasEgreso(con, kCodigosPendientes, rango(desde, hasta));
     if (para(2))
         return b;
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -52,6 +53,13 @@ inline const QString kMapeoFueraDelCatalogo = QStringLiteral(
 // left to the search); 0 when none did, or -1 when the progress callback
 // stopped them. Codes are compared without trailing blanks.
 int RevisaCuentas(Connection& con, const QDate& desde, const QDate& hasta, const Avance& avance = Avance());
+
+// The ledger accounts of expense codes, by code without trailing blanks
+// ("" for a NULL mapping): those of the CatalogoEgreso rows `C` whose code,
+// without trailing blanks, the parenthesised subquery `codigos` gives (its
+// values bound from `valores`). Of two rows whose codes differ only by
+// trailing blanks, the one stored without them counts.
+QHash<QString, QString> LeeCuentasEgreso(Connection& con, const QString& codigos, const QVariantList& valores);
 
 // A row of the working list: one per budget line (a debit to the ledger
 // account its expense code maps to) and one per cheque movement (a credit

@@ -177,6 +177,19 @@ TEST_F(TrasladoChequesDb, AnExpenseCodeWithoutLedgerAccountStopsTheSearch)
     }
 }
 
+TEST_F(TrasladoChequesDb, OfTwoMappingsThatDifferByTrailingBlanksTheOneStoredWithoutThemCounts)
+{
+    // Another mapping of the energy code, stored with trailing blanks after it.
+    con().ExecuteAction("insert into CatalogoEgreso (CtaEgreso, CtaContable) values (?, '51100101')",
+                        {QString::fromLatin1(kEnergia) + "  "});
+    EXPECT_FALSE(abre());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+    const QVector<Asiento> todos = asientos();
+    ASSERT_EQ(todos.size(), 2);
+    ASSERT_TRUE(asiento(todos, "000125"));
+    EXPECT_EQ(asiento(todos, "000125")->lineas, ordenadas({"D 51200101 3,200.00", "C 11100201 3,200.00"}));
+}
+
 TEST_F(TrasladoChequesDb, ARefusedWindowStaysUntilEscAndTheNextOpeningRunsAnew)
 {
     linea(702, "010101000100999", m("15.00"));
