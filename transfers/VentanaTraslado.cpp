@@ -1,9 +1,13 @@
 #include "VentanaTraslado.h"
 
+#include "ChequesDelDia.h"
 #include "catalog/RetornoSeleccion.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/ProgressRun.h"
+#include "platform/forms/WindowRegistry.h"
 #include "shell/ModConta.h"
 
 #include <QFrame>
@@ -124,6 +128,32 @@ SelectorDia agregaSelectorDia(QWidget* ventana)
     s.buscar->setIcon(ventana->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     s.buscar->setToolTip(QStringLiteral("Busca las transacciones para la fecha especificada"));
     return s;
+}
+
+bool confirmaGeneracion()
+{
+    return MsgBox(ChequesDelDia::kConfirmacion, MsgButtons::YesNo, MsgIcon::Question, ChequesDelDia::kTituloConfirmacion)
+           == MsgResult::Yes;
+}
+
+void generaYCierra(QWidget* ventana, const std::function<Generada(ProgressRun& avance)>& generacion)
+{
+    Generada g;
+    {
+        ProgressRun avance(ventana);
+        try {
+            g = generacion(avance);
+        } catch (const DbError& e) {
+            g.mensaje = e.description();
+        }
+    }
+    if (g.grabada) {
+        MsgBox(ChequesDelDia::kGenerados);
+        closeChildWindow(ventana);
+        return;
+    }
+    if (!g.mensaje.isEmpty())
+        MsgBox(g.mensaje);
 }
 
 QString NombresCuenta::operator()(const QString& cuenta)

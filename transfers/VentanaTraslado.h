@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+class ProgressRun;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -75,6 +77,20 @@ struct SelectorDia {
     QPushButton* buscar;
 };
 SelectorDia agregaSelectorDia(QWidget* ventana);
+
+// The one-day windows' question before they write ("Realmente desea
+// generar estos asientos contables...?", Yes and No); true on Yes.
+bool confirmaGeneracion();
+
+// What a generation answers: written, or the refusal or error to tell.
+struct Generada {
+    bool grabada = false;
+    QString mensaje;
+};
+// Runs the generation under a progress dialog, a database error taken as
+// its message. Written: "Asientos han sido generados exitosamente...!" and
+// the window closes; otherwise the refusal, if any, is told.
+void generaYCierra(QWidget* ventana, const std::function<Generada(ProgressRun& avance)>& generacion);
 
 // The names of the accounts a list shows, each read once.
 class NombresCuenta {

@@ -222,8 +222,7 @@ void frmImpFromPres::cmdOk_Click()
         MsgBox(ChequesPresupuesto::kSinRegistros);
         return;
     }
-    if (MsgBox(ChequesDelDia::kConfirmacion, MsgButtons::YesNo, MsgIcon::Question, ChequesDelDia::kTituloConfirmacion)
-        != MsgResult::Yes)
+    if (!confirmaGeneracion())
         return;
     if (!inicioMesActivo_.isValid()) {
         MsgBox(Partidas::kSinPeriodo);
@@ -231,25 +230,12 @@ void frmImpFromPres::cmdOk_Click()
     }
     // The generation refuses a closed period and unequal totals itself; it
     // writes the day of the search, whatever the date box holds now.
-    ChequesPresupuesto::Generacion g;
-    {
-        ProgressRun avance(this);
-        try {
-            g = ChequesPresupuesto::GeneraPartidas(con(), b, busqueda_.dia, inicioMesActivo_,
-                                                   [&avance](int paso, int total) {
-                                                       return avance.step(kGrabando, paso, total);
-                                                   });
-        } catch (const DbError& e) {
-            g.mensaje = e.description();
-        }
-    }
-    if (g.grabada) {
-        MsgBox(ChequesDelDia::kGenerados);
-        closeChildWindow(this);
-        return;
-    }
-    if (!g.mensaje.isEmpty())
-        MsgBox(g.mensaje);
+    generaYCierra(this, [&](ProgressRun& avance) {
+        const ChequesPresupuesto::Generacion g = ChequesPresupuesto::GeneraPartidas(
+            con(), b, busqueda_.dia, inicioMesActivo_,
+            [&avance](int paso, int total) { return avance.step(kGrabando, paso, total); });
+        return Generada{g.grabada, g.mensaje};
+    });
 }
 
 void frmImpFromPres::CmdSalir_Click() { closeChildWindow(this); }

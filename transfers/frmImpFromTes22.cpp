@@ -1,6 +1,6 @@
 #include "frmImpFromTes22.h"
 
-#include "ChequesDelDia.h"
+#include "ChequesPresupuesto.h"
 #include "VentanaTraslado.h"
 #include "platform/forms/ActivationGuard.h"
 #include "platform/forms/Controls.h"
@@ -184,8 +184,7 @@ void frmImpFromTes22::cmdOk_Click()
         MsgBox(ChequesPresupuesto::kSinRegistros);
         return;
     }
-    if (MsgBox(ChequesDelDia::kConfirmacion, MsgButtons::YesNo, MsgIcon::Question, ChequesDelDia::kTituloConfirmacion)
-        != MsgResult::Yes)
+    if (!confirmaGeneracion())
         return;
     // The day of the search, whatever the date box holds now.
     if (busqueda_.dia < inicioMes_) {
@@ -197,24 +196,12 @@ void frmImpFromTes22::cmdOk_Click()
         MsgBox(LotePartidas::kDescuadre);
         return;
     }
-    RecibosTesoreria::Generacion g;
-    {
-        ProgressRun avance(this);
-        try {
-            g = RecibosTesoreria::GeneraPartidas(
-                con(), &armado, RecibosTesoreria::Variante::PorRecibo, busqueda_.dia, inicioMes_,
-                [&avance](const QString& etapa, int paso, int total) { return avance.step(etapa, paso, total); });
-        } catch (const DbError& e) {
-            g.mensaje = e.description();
-        }
-    }
-    if (g.grabada) {
-        MsgBox(ChequesDelDia::kGenerados);
-        closeChildWindow(this);
-        return;
-    }
-    if (!g.mensaje.isEmpty())
-        MsgBox(g.mensaje);
+    generaYCierra(this, [&](ProgressRun& avance) {
+        const RecibosTesoreria::Generacion g = RecibosTesoreria::GeneraPartidas(
+            con(), &armado, RecibosTesoreria::Variante::PorRecibo, busqueda_.dia, inicioMes_,
+            [&avance](const QString& etapa, int paso, int total) { return avance.step(etapa, paso, total); });
+        return Generada{g.grabada, g.mensaje};
+    });
 }
 
 void frmImpFromTes22::CmdSalir_Click() { closeChildWindow(this); }
