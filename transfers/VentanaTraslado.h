@@ -18,9 +18,10 @@ class QTableWidget;
 class QWidget;
 
 // The pieces the transfer windows share: the grid of the journal lines a
-// transfer writes, the grey box of their totals, the day the one-day
-// windows ask for, and the budget windows' hand-back of the counterpart
-// dialog. Places and sizes are those of the windows' designs, in twips.
+// transfer writes, the grey box of their totals, their buttons, the day the
+// one-day windows ask for and how they write, and the budget windows'
+// hand-back of the counterpart dialog. Places and sizes are those of the
+// windows' designs, in twips.
 namespace VentanaTraslado {
 
 inline const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
