@@ -1,5 +1,6 @@
 #include "ActualizaPresupuesto.h"
 
+#include "Codigos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/MessageBox.h"
@@ -115,9 +116,7 @@ QStringList cuentasEnlazadas(Recordset& enlazadas)
     QStringList cuentas;
     QSet<QString> vistas;
     for (enlazadas.MoveFirst(); !enlazadas.isEOF(); enlazadas.MoveNext()) {
-        QString c = enlazadas.text(QStringLiteral("CtaContable"));
-        while (!c.isEmpty() && c.back().isSpace())
-            c.chop(1);
+        const QString c = Traslados::sinBlancosFinales(enlazadas.text(QStringLiteral("CtaContable")));
         if (!vistas.contains(c)) {
             vistas.insert(c);
             cuentas << c;

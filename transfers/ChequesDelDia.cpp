@@ -1,5 +1,6 @@
 #include "ChequesDelDia.h"
 
+#include "Codigos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -11,13 +12,7 @@ namespace ChequesDelDia {
 
 namespace {
 
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+using Traslados::sinBlancosFinales;
 
 // The day's unsent cheque lines; two values to bind: the day and the type.
 const QString kLineasDelDia = QStringLiteral(
@@ -45,18 +40,9 @@ Busqueda BuscaMovimientos(Connection& con, const QDate& dia)
         return b;
     }
 
-    // The ledger accounts of the expense codes used, read once; of two codes
-    // that differ only by trailing blanks the one stored without them counts.
-    QHash<QString, QString> cuentaDe;
-    Recordset mapeo = con.Execute(QStringLiteral("select C.CtaEgreso, C.CtaContable from CatalogoEgreso C "
-                                                 "where rtrim(C.CtaEgreso) in (select rtrim(B.CtaEgreso) ") +
-                                      kLineasDelDia + QStringLiteral(") order by C.CtaEgreso"),
-                                  valores);
-    for (; !mapeo.isEOF(); mapeo.MoveNext()) {
-        const QString codigo = sinBlancosFinales(mapeo.text(QStringLiteral("CtaEgreso")));
-        if (!cuentaDe.contains(codigo))
-            cuentaDe.insert(codigo, sinBlancosFinales(mapeo.text(QStringLiteral("CtaContable"))));
-    }
+    // The ledger accounts of the expense codes used, read once.
+    const QHash<QString, QString> cuentaDe = ChequesPresupuesto::LeeCuentasEgreso(
+        con, QStringLiteral("(select rtrim(B.CtaEgreso) ") + kLineasDelDia + QStringLiteral(")"), valores);
 
     QVector<ChequesPresupuesto::Fila> debitos, contrapartidas;
     QSet<qint64> listados;

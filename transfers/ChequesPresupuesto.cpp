@@ -1,5 +1,6 @@
 #include "ChequesPresupuesto.h"
 
+#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -11,13 +12,7 @@ namespace ChequesPresupuesto {
 
 namespace {
 
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+using Traslados::sinBlancosFinales;
 
 // The unsent cheque movements of the range; three values to bind: the
 // first day, the last day and the type.
@@ -67,31 +62,43 @@ int RevisaCuentas(Connection& con, const QDate& desde, const QDate& hasta, const
     const int total = 4;
     auto sigue = [&](int paso) { return !avance || avance(paso, total); };
     // A bank account of blanks is as empty as an empty one.
-    if (chequeConLineas(con, QStringLiteral("trim(A.CtaBanco) = ''"), desde, hasta))
+    if (chequeConLineas(con, kBancoEnBlanco, desde, hasta))
         return 1;
     if (!sigue(1))
         return -1;
-    if (chequeConLineas(con, QStringLiteral("A.CtaBanco is null"), desde, hasta))
+    if (chequeConLineas(con, kBancoNulo, desde, hasta))
         return 2;
     if (!sigue(2))
         return -1;
-    if (chequeConLineas(con,
-                        QStringLiteral("A.CtaBanco is not null and not exists "
-                                       "(select 1 from Catalogo K where K.CtaContable = rtrim(A.CtaBanco))"),
-                        desde, hasta))
+    if (chequeConLineas(con, kBancoFueraDelCatalogo, desde, hasta))
         return 3;
     if (!sigue(3))
         return -1;
     if (hayFila(con,
                 QStringLiteral("select C.CtaEgreso from CatalogoEgreso C where rtrim(C.CtaEgreso) in ") +
-                    kCodigosPendientes +
-                    QStringLiteral(" and C.CtaContable is not null and not exists "
-                                   "(select 1 from Catalogo K where K.CtaContable = rtrim(C.CtaContable)) limit 1"),
+                    kCodigosPendientes + QStringLiteral(" and ") + kMapeoFueraDelCatalogo + QStringLiteral(" limit 1"),
                 rango(desde, hasta)))
         return 4;
     if (!sigue(4))
         return -1;
     return 0;
+}
+
+QHash<QString, QString> LeeCuentasEgreso(Connection& con, const QString& codigos, const QVariantList& valores)
+{
+    QHash<QString, QString> cuentaDe;
+    Recordset mapeo = con.Execute(
+        QStringLiteral("select C.CtaEgreso, C.CtaContable from CatalogoEgreso C where rtrim(C.CtaEgreso) in ") +
+            codigos + QStringLiteral(" order by C.CtaEgreso"),
+        valores);
+    for (; !mapeo.isEOF(); mapeo.MoveNext()) {
+        const QString guardado = mapeo.text(QStringLiteral("CtaEgreso"));
+        const QString codigo = sinBlancosFinales(guardado);
+        // Whatever order the server's collation gives codes with blanks.
+        if (!cuentaDe.contains(codigo) || guardado == codigo)
+            cuentaDe.insert(codigo, sinBlancosFinales(mapeo.text(QStringLiteral("CtaContable"))));
+    }
+    return cuentaDe;
 }
 
 Busqueda BuscaMovimientos(Connection& con, const QDate& desde, const QDate& hasta, const Avance& avance)
@@ -124,14 +131,7 @@ Busqueda BuscaMovimientos(Connection& con, const QDate& desde, const QDate& hast
         return b;
 
     // The ledger accounts of the expense codes used, read once.
-    QHash<QString, QString> cuentaDe;   // expense code -> ledger account ("" when NULL)
-    Recordset mapeo = con.Execute(QStringLiteral("select C.CtaEgreso, C.CtaContable from CatalogoEgreso C "
-                                                 "where rtrim(C.CtaEgreso) in ") +
-                                      kCodigosPendientes,
-                                  rango(desde, hasta));
-    for (; !mapeo.isEOF(); mapeo.MoveNext())
-        cuentaDe.insert(sinBlancosFinales(mapeo.text(QStringLiteral("CtaEgreso"))),
-                        sinBlancosFinales(mapeo.text(QStringLiteral("CtaContable"))));
+    const QHash<QString, QString> cuentaDe = LeeCuentasEgreso(con, kCodigosPendientes, rango(desde, hasta));
     if (para(2))
         return b;
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -34,6 +35,17 @@ QString MensajeSinCheque(qint64 seqMovimiento);
 // Progress of a step: the step done, the number of steps; false stops.
 using Avance = std::function<bool(int paso, int total)>;
 
+// The conditions of the four checks below, on a cheque movement `A`
+// (MovPresEgEnc) and an expense mapping `C` (CatalogoEgreso). The
+// bank-account completion (ChequesSinBanco) lists its cheques with the same
+// texts, so that every movement that stops the transfer is listed there.
+inline const QString kBancoEnBlanco = QStringLiteral("trim(A.CtaBanco) = ''");
+inline const QString kBancoNulo = QStringLiteral("A.CtaBanco is null");
+inline const QString kBancoFueraDelCatalogo = QStringLiteral(
+    "A.CtaBanco is not null and not exists (select 1 from Catalogo K where K.CtaContable = rtrim(A.CtaBanco))");
+inline const QString kMapeoFueraDelCatalogo = QStringLiteral(
+    "C.CtaContable is not null and not exists (select 1 from Catalogo K where K.CtaContable = rtrim(C.CtaContable))");
+
 // Which of the four checks of the unsent cheques of the range found a
 // movement with a line: 1 a blank bank account, 2 none (NULL), 3 a bank
 // account that is no account of the chart, 4 a line whose expense code maps
@@ -41,6 +53,13 @@ using Avance = std::function<bool(int paso, int total)>;
 // left to the search); 0 when none did, or -1 when the progress callback
 // stopped them. Codes are compared without trailing blanks.
 int RevisaCuentas(Connection& con, const QDate& desde, const QDate& hasta, const Avance& avance = Avance());
+
+// The ledger accounts of expense codes, by code without trailing blanks
+// ("" for a NULL mapping): those of the CatalogoEgreso rows `C` whose code,
+// without trailing blanks, the parenthesised subquery `codigos` gives (its
+// values bound from `valores`). Of two rows whose codes differ only by
+// trailing blanks, the one stored without them counts.
+QHash<QString, QString> LeeCuentasEgreso(Connection& con, const QString& codigos, const QVariantList& valores);
 
 // A row of the working list: one per budget line (a debit to the ledger
 // account its expense code maps to) and one per cheque movement (a credit

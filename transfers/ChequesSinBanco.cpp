@@ -1,6 +1,7 @@
 #include "ChequesSinBanco.h"
 
 #include "ChequesPresupuesto.h"
+#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PreparedStatement.h"
@@ -16,14 +17,6 @@ namespace {
 // A text that binds as a text: a NULL read comes back as "", and "" must
 // reach the server as "", never as NULL.
 QString texto(const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; }
-
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return texto(t);
-}
 
 // The unsent cheque movements of the period; three values to bind: the
 // type, the first day and the last day.
@@ -68,13 +61,10 @@ Listado CargaEjecuciones(Connection& con)
     // A blank bank account is as empty as an empty one; a NULL one is
     // listed only when no cheque has an empty one, as the transfer's checks
     // find them in that order.
-    QVector<Cheque> encontrados = cheques(con, QStringLiteral("trim(A.CtaBanco) = ''"), l.desde, l.hasta);
+    QVector<Cheque> encontrados = cheques(con, ChequesPresupuesto::kBancoEnBlanco, l.desde, l.hasta);
     if (encontrados.isEmpty())
-        encontrados = cheques(con, QStringLiteral("A.CtaBanco is null"), l.desde, l.hasta);
-    encontrados += cheques(con,
-                           QStringLiteral("A.CtaBanco is not null and not exists "
-                                          "(select 1 from Catalogo K where K.CtaContable = rtrim(A.CtaBanco))"),
-                           l.desde, l.hasta);
+        encontrados = cheques(con, ChequesPresupuesto::kBancoNulo, l.desde, l.hasta);
+    encontrados += cheques(con, ChequesPresupuesto::kBancoFueraDelCatalogo, l.desde, l.hasta);
     // A cheque found by two lists is shown once.
     QSet<QString> vistos;
     for (const Cheque& c : encontrados) {
@@ -90,9 +80,9 @@ Listado CargaEjecuciones(Connection& con)
                        "B.AmpliaPresEg, B.CtaEgreso ") +
             kPendientes +
             QStringLiteral("and exists (select 1 from CatalogoEgreso C where rtrim(C.CtaEgreso) = rtrim(B.CtaEgreso) "
-                           "and C.CtaContable is not null and not exists "
-                           "(select 1 from Catalogo K where K.CtaContable = rtrim(C.CtaContable))) "
-                           "group by A.FechaMovPresEg, A.ActaMovPresEg, A.TipoMovPresEg, A.DocRefMovPresEg, "
+                           "and ") +
+            ChequesPresupuesto::kMapeoFueraDelCatalogo +
+            QStringLiteral(") group by A.FechaMovPresEg, A.ActaMovPresEg, A.TipoMovPresEg, A.DocRefMovPresEg, "
                            "B.AmpliaPresEg, B.CtaEgreso "
                            "order by A.FechaMovPresEg, A.ActaMovPresEg, B.CtaEgreso, B.AmpliaPresEg"),
         {ChequesPresupuesto::kTipoCheque, l.desde, l.hasta});
@@ -124,7 +114,7 @@ QString Guarda(Connection& con, const QVector<Asignacion>& asignaciones)
                                 "and FechaMovPresEg = ? and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? "
                                 "and SentToCont = 0"));
         for (const Asignacion& a : asignaciones)
-            update->Execute({sinBlancosFinales(a.cuenta), texto(a.cheque.numero), a.cheque.fecha,
+            update->Execute({texto(Traslados::sinBlancosFinales(a.cuenta)), texto(a.cheque.numero), a.cheque.fecha,
                              texto(a.cheque.orden), texto(a.cheque.tipo)});
         con.CommitTrans();
         update.reset();

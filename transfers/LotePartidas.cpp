@@ -1,5 +1,6 @@
 #include "LotePartidas.h"
 
+#include "Codigos.h"
 #include "journal/LlavesPartida.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
@@ -22,13 +23,7 @@ namespace {
 // Codes and document numbers are stored without trailing blanks, as the
 // journal-entry window stores them, so that comparisons keep the meaning
 // the server gave them.
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+using Traslados::sinBlancosFinales;
 
 QVariant dinero(Money m) { return QVariant::fromValue(m); }
 

@@ -1,5 +1,6 @@
 #include "RecibosTesoreria.h"
 
+#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -8,21 +9,14 @@
 
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 
 namespace RecibosTesoreria {
 
 namespace {
 
-// The treasury module may store codes with trailing blanks; the server it
-// was written for ignored them in comparisons, so they are dropped here.
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+using Traslados::sinBlancosFinales;
 
 std::optional<Money> dineroOpcional(const Recordset& rs, const QString& campo)
 {
@@ -307,23 +301,24 @@ Pendientes LeePendientes(Connection& con, const QDate& desde, const QDate& hasta
 
 // ------------------------------------------------------------- grouping
 
-QVector<Grupo> AgrupaPorRecibo(const QVector<LineaPendiente>& lineas)
+namespace {
+
+// The lines in the order of their keys (lines of equal key keep theirs),
+// one group for each run of equal keys: made from its first line by
+// `nuevo`, its sum that of the values of its lines (none while every value
+// is NULL).
+template <class G, class Llave, class Nuevo>
+QVector<G> agrupa(const QVector<LineaPendiente>& lineas, Llave llave, Nuevo nuevo)
 {
     QVector<int> orden(lineas.size());
-    for (int i = 0; i < orden.size(); ++i)
-        orden[i] = i;
-    auto llave = [&](int i) {
-        const LineaPendiente& l = lineas[i];
-        return std::tie(l.recibo, l.ingreso, l.recargo, l.interes);
-    };
-    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return llave(a) < llave(b); });
-    QVector<Grupo> grupos;
+    std::iota(orden.begin(), orden.end(), 0);
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return llave(lineas[a]) < llave(lineas[b]); });
+    QVector<G> grupos;
     grupos.reserve(lineas.size());
     for (int k = 0; k < orden.size(); ++k) {
         const LineaPendiente& l = lineas[orden[k]];
-        if (k == 0 || llave(orden[k - 1]) != llave(orden[k])) {
-            grupos.push_back({l.recibo, l.fecha, l.descripcion, l.banco, l.ingreso, l.cuenta, l.valor, l.recargo,
-                              l.interes});
+        if (k == 0 || llave(lineas[orden[k - 1]]) != llave(l)) {
+            grupos.push_back(nuevo(l));
             continue;
         }
         std::optional<Money>& suma = grupos.last().suma;
@@ -333,29 +328,22 @@ QVector<Grupo> AgrupaPorRecibo(const QVector<LineaPendiente>& lineas)
     return grupos;
 }
 
+} // namespace
+
+QVector<Grupo> AgrupaPorRecibo(const QVector<LineaPendiente>& lineas)
+{
+    return agrupa<Grupo>(
+        lineas, [](const LineaPendiente& l) { return std::tie(l.recibo, l.ingreso, l.recargo, l.interes); },
+        [](const LineaPendiente& l) {
+            return Grupo{l.recibo, l.fecha, l.descripcion, l.banco, l.ingreso, l.cuenta, l.valor, l.recargo, l.interes};
+        });
+}
+
 QVector<GrupoDia> AgrupaPorDia(const QVector<LineaPendiente>& lineas)
 {
-    QVector<int> orden(lineas.size());
-    for (int i = 0; i < orden.size(); ++i)
-        orden[i] = i;
-    auto llave = [&](int i) {
-        const LineaPendiente& l = lineas[i];
-        return std::tie(l.fecha, l.cuenta.codigo, l.recargo, l.interes);
-    };
-    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return llave(a) < llave(b); });
-    QVector<GrupoDia> grupos;
-    grupos.reserve(lineas.size());
-    for (int k = 0; k < orden.size(); ++k) {
-        const LineaPendiente& l = lineas[orden[k]];
-        if (k == 0 || llave(orden[k - 1]) != llave(orden[k])) {
-            grupos.push_back({l.fecha, l.cuenta, l.valor, l.recargo, l.interes});
-            continue;
-        }
-        std::optional<Money>& suma = grupos.last().suma;
-        if (l.valor)
-            suma = suma.value_or(Money()) + *l.valor;
-    }
-    return grupos;
+    return agrupa<GrupoDia>(
+        lineas, [](const LineaPendiente& l) { return std::tie(l.fecha, l.cuenta.codigo, l.recargo, l.interes); },
+        [](const LineaPendiente& l) { return GrupoDia{l.fecha, l.cuenta, l.valor, l.recargo, l.interes}; });
 }
 
 QVector<qint64> RecibosNegativos(const QVector<Grupo>& grupos)
@@ -427,13 +415,24 @@ const Cuenta& contrapartida(const QString& banco, const QHash<QString, Cuenta>& 
     return caja;
 }
 
-int cuantosRecibos(const QVector<Grupo>& grupos)
+// How many receipts (days) the groups are of: the runs of equal `llave`.
+template <class G, class Llave>
+int cuantos(const QVector<G>& grupos, Llave llave)
 {
     int n = 0;
     for (int i = 0; i < grupos.size(); ++i)
-        if (i == 0 || grupos[i].recibo != grupos[i - 1].recibo)
+        if (i == 0 || llave(grupos[i]) != llave(grupos[i - 1]))
             ++n;
     return n;
+}
+
+// A stopped assembly keeps its messages and nothing of its working set.
+Armado detenido(Armado& a, bool cancelado)
+{
+    a.cancelado = cancelado;
+    a.movimientos.clear();
+    a.recibos.clear();
+    return a;
 }
 
 } // namespace
@@ -443,7 +442,7 @@ Armado ArmaPorRecibo(const QVector<Grupo>& grupos, const QHash<QString, int>& ti
 {
     Armado a;
     const Money cero;
-    const int total = cuantosRecibos(grupos);
+    const int total = cuantos(grupos, [](const Grupo& g) { return g.recibo; });
     const Pasos pasos(avance, kEtapaArmado, total);
     a.movimientos.reserve(grupos.size() + total);
     a.recibos.reserve(total);
@@ -490,21 +489,15 @@ Armado ArmaPorRecibo(const QVector<Grupo>& grupos, const QHash<QString, int>& ti
         if (i == 0 || g.recibo != grupos[i - 1].recibo) {
             if (i > 0) {
                 cierra(grupos[i - 1]);
-                if (!pasos(int(a.recibos.size()))) {
-                    a.cancelado = true;
-                    a.movimientos.clear();
-                    a.recibos.clear();
-                    return a;
-                }
+                if (!pasos(int(a.recibos.size())))
+                    return detenido(a, true);
             }
             a.recibos.push_back(g.recibo);
         }
         const auto tipo = tipos.constFind(g.ingreso);
         if (tipo == tipos.constEnd()) {
             a.mensajes << MensajeSinTipo(g.ingreso, g.recibo);
-            a.movimientos.clear();
-            a.recibos.clear();
-            return a;
+            return detenido(a, false);
         }
         const Money recargo = g.recargo.value_or(cero);
         const Money interes = g.interes.value_or(cero);
@@ -530,12 +523,8 @@ Armado ArmaPorRecibo(const QVector<Grupo>& grupos, const QHash<QString, int>& ti
     // when its total is greater than zero.
     if (!grupos.isEmpty() && totalRecibo > cero)
         cierra(grupos.last());
-    if (!pasos(total)) {
-        a.cancelado = true;
-        a.movimientos.clear();
-        a.recibos.clear();
-        return a;
-    }
+    if (!pasos(total))
+        return detenido(a, true);
     a.completo = true;
     return a;
 }
@@ -546,10 +535,7 @@ Armado ArmaPorDia(const QVector<GrupoDia>& grupos, const QVector<qint64>& recibo
 {
     Armado a;
     const Money cero;
-    int total = 0;
-    for (int i = 0; i < grupos.size(); ++i)
-        if (i == 0 || grupos[i].fecha != grupos[i - 1].fecha)
-            ++total;
+    const int total = cuantos(grupos, [](const GrupoDia& g) { return g.fecha; });
     const Pasos pasos(avance, kEtapaArmado, total);
     a.movimientos.reserve(grupos.size() + total);
 
@@ -571,11 +557,8 @@ Armado ArmaPorDia(const QVector<GrupoDia>& grupos, const QVector<qint64>& recibo
         if (i == 0 || g.fecha != grupos[i - 1].fecha) {
             if (i > 0) {
                 cierra(grupos[i - 1].fecha);
-                if (!pasos(dias)) {
-                    a.cancelado = true;
-                    a.movimientos.clear();
-                    return a;
-                }
+                if (!pasos(dias))
+                    return detenido(a, true);
             }
             ++dias;
             descripcion = DescripcionDia(g.fecha);
@@ -595,11 +578,8 @@ Armado ArmaPorDia(const QVector<GrupoDia>& grupos, const QVector<qint64>& recibo
     // when its total is greater than zero.
     if (!grupos.isEmpty() && totalDia > cero)
         cierra(grupos.last().fecha);
-    if (!pasos(total)) {
-        a.cancelado = true;
-        a.movimientos.clear();
-        return a;
-    }
+    if (!pasos(total))
+        return detenido(a, true);
     a.recibos = recibos;
     a.completo = true;
     return a;

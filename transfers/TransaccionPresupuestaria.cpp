@@ -1,20 +1,13 @@
 #include "TransaccionPresupuestaria.h"
 
 #include "ChequesPresupuesto.h"
+#include "Codigos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 namespace TransaccionPresupuestaria {
 
-namespace {
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
-} // namespace
+using Traslados::sinBlancosFinales;
 
 Movimiento Lee(Connection& con, const QString& cheque, const QDate& fecha)
 {

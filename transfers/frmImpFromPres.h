@@ -1,8 +1,8 @@
 #pragma once
 #include "ChequesDelDia.h"
+#include "VentanaTraslado.h"
 
 #include <QDate>
-#include <QHash>
 #include <QWidget>
 
 class ActivationGuard;
@@ -46,7 +46,6 @@ public:
     void CalculaTotales();
 
     const ChequesDelDia::Busqueda& busqueda() const { return busqueda_; }
-    bool buscado() const { return buscado_; }
 
 public slots:
     void CmdBuscar_Click();
@@ -58,11 +57,9 @@ private:
     void vacia();
     void llenaGrid();
     int filaDeGrid(int numero) const;   // the grid row of a list row (Seq), -1 when gone
-    QString nombreCuenta(const QString& cuenta);
 
     ChequesDelDia::Busqueda busqueda_;
-    bool buscado_ = false;              // a completed search stands
-    QHash<QString, QString> nombres_;   // account names of the search
+    VentanaTraslado::NombresCuenta nombres_;   // account names of the search
     QDate inicioMesActivo_;             // read when the window opened
     int filaPendiente_ = 0;             // the list row (Seq) waiting for the dialog's answer
     ActivationGuard* guarda_;

@@ -1,36 +1,31 @@
 #include "frmImpFromPres22.h"
 
+#include "VentanaTraslado.h"
 #include "catalog/RetornoSeleccion.h"
 #include "journal/Partidas.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/ProgressRun.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
-#include "shell/ModConta.h"
 #include "shell/Utilities.h"
 
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
+using namespace VentanaTraslado;
+
 namespace {
 Connection& con() { return deConta().ConConta; }
-
-const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
-const QString kFormatoMonto = QStringLiteral("#,##0.00");
 
 const QString kRevisando = QStringLiteral("Revisando cuentas de banco");
 const QString kBuscando = QStringLiteral("Buscando movimientos");
 const QString kGrabando = QStringLiteral("Grabando partidas");
-
-enum Columna { ColNumero, ColFecha, ColDocumento, ColCuenta, ColDescripcion, ColDebitos, ColCreditos, ColMarca, Columnas };
-
-QString monto(const std::optional<Money>& m) { return m ? m->format(kFormatoMonto) : QString(); }
 
 ChequesPresupuesto::Avance avanceDe(ProgressRun* avance, const QString& etapa)
 {
@@ -68,15 +63,7 @@ frmImpFromPres22::frmImpFromPres22(QWidget* parent)
     cmdBuscar->setVisible(false);
     connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromPres22::cmdBuscar_Click);
 
-    Flex = new QTableWidget(this);
-    Flex->setObjectName(QStringLiteral("Flex"));
-    Flex->setGeometry(twipsRect(120, 570, 9255, 3180));
-    Flex->verticalHeader()->hide();
-    Flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Flex->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The column widths were designed for a small font.
-    Flex->setFont(QFont(QStringLiteral("Arial"), 8));
-    Flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
+    Flex = agregaRejilla(this, twipsRect(120, 570, 9255, 3180));
     connect(Flex, &QTableWidget::cellDoubleClicked, this, [this] { Flex_DblClick(); });
 
     // The totals in a grey frame below the grid, under their columns.
@@ -98,12 +85,11 @@ frmImpFromPres22::frmImpFromPres22(QWidget* parent)
     lblTotalDebitos = total("lblTotalDebitos", 5700);
     lblTotalCreditos = total("lblTotalCreditos", 6930);
 
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Transferir Datos"), twipsRect(6180, 5025, 1455, 435));
-    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(7740, 5040, 1455, 435));
-    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    const Botones botones = agregaBotones(this, QStringLiteral("Transferir Datos"), twipsRect(6180, 5025, 1455, 435),
+                                          twipsRect(7740, 5040, 1455, 435));
+    cmdOk = botones.ok;
+    cmdSalir = botones.salir;
     connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromPres22::cmdSalir_Click);
-    setCancelButton(this, cmdSalir);
 
     FormatGrid();
 }
@@ -113,16 +99,7 @@ frmImpFromPres22::~frmImpFromPres22() = default;
 void frmImpFromPres22::FormatGrid()
 {
     Flex->clearSpans();
-    Flex->clear();
-    Flex->setRowCount(0);
-    Flex->setColumnCount(Columnas);
-    Flex->setHorizontalHeaderLabels({QString(), QStringLiteral("Fecha"), QStringLiteral("# Doc."), QStringLiteral("Cuenta"),
-                                     QStringLiteral("Descripcion"), QStringLiteral("Debitos"), QStringLiteral("Creditos"),
-                                     QString()});
-    const int widths[Columnas] = {0, 1000, 600, 1000, 3000, 1210, 1210, 960};
-    for (int c = 0; c < Columnas; ++c)
-        Flex->setColumnWidth(c, twipsToPixels(widths[c]));
-    Flex->setColumnHidden(ColNumero, true);
+    layoutGrid(Flex, titulosCheques(), {0, 1000, 600, 1000, 3000, 1210, 1210, 960}, 0);
 }
 
 void frmImpFromPres22::Form_Load()
@@ -195,36 +172,16 @@ bool frmImpFromPres22::buscaMovimientos(ProgressRun* avance)
     return true;
 }
 
-QString frmImpFromPres22::nombreCuenta(const QString& cuenta)
-{
-    const auto it = nombres_.constFind(cuenta);
-    if (it != nombres_.constEnd())
-        return *it;
-    const QString nombre = ModConta::NombreCuenta(cuenta);
-    nombres_.insert(cuenta, nombre);
-    return nombre;
-}
-
 void frmImpFromPres22::llenaGrid()
 {
     const QVector<ChequesPresupuesto::Fila>& filas = busqueda_.filas;
     Flex->setRowCount(int(filas.size()));
     for (int i = 0; i < filas.size(); ++i) {
         const ChequesPresupuesto::Fila& f = filas[i];
-        const QString celdas[Columnas] = {QString::number(i + 1),
-                                          f.fecha.toString(kFormatoFecha),
-                                          f.cheque + f.ordenPago,
-                                          f.cuenta,
-                                          nombreCuenta(f.cuenta),
-                                          monto(f.debito),
-                                          monto(f.credito),
-                                          QStringLiteral("NoModify")};
-        for (int c = 0; c < Columnas; ++c) {
-            auto* item = new QTableWidgetItem(celdas[c]);
-            if (c == ColDebitos || c == ColCreditos)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            Flex->setItem(i, c, item);
-        }
+        escribeFila(Flex, i,
+                    {QString::number(i + 1), f.fecha.toString(kFormatoFecha), f.cheque + f.ordenPago, f.cuenta,
+                     nombres_(f.cuenta), monto(f.debito), monto(f.credito), QStringLiteral("NoModify")},
+                    Qt::AlignVCenter);
     }
     mergeEqualNeighbours(Flex, ColFecha);
     mergeEqualNeighbours(Flex, ColDocumento);
@@ -261,14 +218,7 @@ void frmImpFromPres22::generaPartidas(ProgressRun* avance)
 
 int frmImpFromPres22::filaDeGrid(int numero) const
 {
-    if (numero < 1 || numero > busqueda_.filas.size())
-        return -1;
-    for (int r = 0; r < Flex->rowCount(); ++r) {
-        const QTableWidgetItem* item = Flex->item(r, ColNumero);
-        if (item && item->text().toInt() == numero)
-            return r;
-    }
-    return -1;
+    return filaDeNumero(Flex, numero, int(busqueda_.filas.size()));
 }
 
 void frmImpFromPres22::Flex_DblClick()
@@ -279,7 +229,7 @@ void frmImpFromPres22::Flex_DblClick()
     const QTableWidgetItem* cuenta = Flex->item(row, ColCuenta);
     if (cuenta && !cuenta->text().trimmed().isEmpty())
         return;
-    const QTableWidgetItem* numero = Flex->item(row, ColNumero);
+    const QTableWidgetItem* numero = Flex->item(row, ColOculta);
     filaPendiente_ = numero ? numero->text().toInt() : 0;
     // The dialog is told the row's own cheque number and date.
     QString cheque;
@@ -302,14 +252,11 @@ void frmImpFromPres22::Flex_DblClick()
 
 void frmImpFromPres22::Form_Activate()
 {
-    if (RetornoSeleccion.sRetorno != QLatin1String("Data")) {
+    const std::optional<Respuesta> respuesta = tomaRespuesta();
+    if (!respuesta) {
         Retorno::pasteWaitingAccount(this);
         return;
     }
-    const QString cuenta = RetornoSeleccion.sCtaRetorno;
-    const Money montoRetorno = RetornoSeleccion.cMontoRetorno;
-    RetornoSeleccion.sCtaRetorno.clear();
-    RetornoSeleccion.sRetorno.clear();
     // The answer belongs to the row that asked for it; without that row it
     // has nowhere to go.
     const int numero = filaPendiente_;
@@ -318,13 +265,8 @@ void frmImpFromPres22::Form_Activate()
     if (row < 0)
         return;
     try {
-        const QString nombre = nombreCuenta(cuenta);
-        ChequesPresupuesto::Fila& f = busqueda_.filas[numero - 1];
-        f.cuenta = cuenta;
-        f.credito = montoRetorno;
-        Flex->item(row, ColCuenta)->setText(cuenta);
-        Flex->item(row, ColDescripcion)->setText(nombre);
-        Flex->item(row, ColCreditos)->setText(montoRetorno.format(kFormatoMonto));
+        escribeContrapartida(Flex, row, busqueda_.filas[numero - 1], respuesta->cuenta, nombres_(respuesta->cuenta),
+                             respuesta->monto);
         CalculaTotales();
     } catch (const DbError& e) {
         MsgBox(e.description());

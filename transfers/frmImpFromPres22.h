@@ -1,5 +1,6 @@
 #pragma once
 #include "ChequesPresupuesto.h"
+#include "VentanaTraslado.h"
 
 #include <QDate>
 #include <QWidget>
@@ -63,10 +64,9 @@ private:
     void generaPartidas(ProgressRun* avance);
     void llenaGrid();
     int filaDeGrid(int numero) const;   // the grid row of a working-list number, -1 when gone
-    QString nombreCuenta(const QString& cuenta);
 
     ChequesPresupuesto::Busqueda busqueda_;
-    QHash<QString, QString> nombres_;   // account names of the run
+    VentanaTraslado::NombresCuenta nombres_;   // account names of the run
     QDate inicioMesActivo_;             // the period start read when the window opened
     int filaPendiente_ = 0;             // the working-list number waiting for the dialog's answer
 };

@@ -1,6 +1,6 @@
 #include "frmImpFromTes.h"
 
-#include "platform/forms/Controls.h"
+#include "VentanaTraslado.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/ProgressRun.h"
@@ -9,7 +9,6 @@
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
 
-#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +18,6 @@
 
 namespace {
 Connection& con() { return deConta().ConConta; }
-
-const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 
 // The window as designed: its outer size shows only the caption band.
 constexpr int kAnchoExterior = 8355;
@@ -64,44 +61,25 @@ frmImpFromTes::frmImpFromTes(QWidget* parent)
     cmdBuscar->setVisible(false);
     connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromTes::cmdBuscar_Click);
 
-    auto rejilla = [this](const char* name, const QRect& lugar) {
-        auto* g = new QTableWidget(this);
-        g->setObjectName(QLatin1String(name));
-        g->setGeometry(lugar);
-        g->verticalHeader()->hide();
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        return g;
-    };
-    Flex = rejilla("Flex", twipsRect(120, 600, 8055, 5055));
-    // The column widths were designed for a small font.
-    Flex->setFont(QFont(QStringLiteral("Arial"), 8));
-    FlexViejo = rejilla("FlexViejo", twipsRect(135, 690, 8055, 3375));
+    Flex = VentanaTraslado::agregaRejilla(this, twipsRect(120, 600, 8055, 5055));
+    FlexViejo = new QTableWidget(this);
+    FlexViejo->setObjectName(QStringLiteral("FlexViejo"));
+    FlexViejo->setGeometry(twipsRect(135, 690, 8055, 3375));
+    FlexViejo->verticalHeader()->hide();
+    FlexViejo->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(twipsRect(5655, 4050, 2535, 495));
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette borde = Shape1->palette();
-    borde.setColor(QPalette::WindowText, bgrColor(0x00808080));
-    Shape1->setPalette(borde);
-    auto total = [this](const char* name, int x) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        l->setGeometry(twipsRect(x, 4170, 1095, 255));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    lblTotalDebitos = total("lblTotalDebitos", 5775);
-    lblTotalCreditos = total("lblTotalCreditos", 6975);
+    const VentanaTraslado::Totales totales = VentanaTraslado::agregaTotales(this);
+    Shape1 = totales.caja;
+    lblTotalDebitos = totales.debitos;
+    lblTotalCreditos = totales.creditos;
 
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Importar Datos"), twipsRect(3840, 4560, 1425, 510));
-    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
+    const VentanaTraslado::Botones botones = VentanaTraslado::agregaBotones(
+        this, QStringLiteral("Importar Datos"), twipsRect(3840, 4560, 1425, 510), twipsRect(6765, 6990, 1305, 525));
+    cmdOk = botones.ok;
     cmdOk->setVisible(false);
     connect(cmdOk, &QPushButton::clicked, this, &frmImpFromTes::cmdOk_Click);
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(6765, 6990, 1305, 525));
-    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    cmdSalir = botones.salir;
     connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromTes::cmdSalir_Click);
-    setCancelButton(this, cmdSalir);
 
     FormatGrid();
 }
@@ -124,19 +102,7 @@ void frmImpFromTes::ajustaAlMarco()
 
 void frmImpFromTes::FormatGrid()
 {
-    Flex->clearSpans();
-    Flex->clear();
-    Flex->setRowCount(0);
-    Flex->setColumnCount(7);
-    Flex->setHorizontalHeaderLabels({QString(), QStringLiteral("Fecha"), QStringLiteral("# Rec."),
-                                     QStringLiteral("Cta Ingreso"), QStringLiteral("Descripcion"),
-                                     QStringLiteral("Debitos"), QStringLiteral("Creditos")});
-    const int anchos[7] = {0, 1000, 600, 1000, 3000, 1210, 1210};
-    for (int c = 0; c < 7; ++c)
-        Flex->setColumnWidth(c, twipsToPixels(anchos[c]));
-    Flex->setColumnHidden(0, true);
-    for (int c = 5; c < 7; ++c)
-        Flex->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    VentanaTraslado::formateaRejilla(Flex, VentanaTraslado::titulosRecibos(), Qt::AlignVCenter);
 }
 
 void frmImpFromTes::CargaMesActivo()
@@ -147,8 +113,8 @@ void frmImpFromTes::CargaMesActivo()
     par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
     if (par.isEOF())
         return;
-    txtFecha->setText(par.date(QStringLiteral("MesActivoInicio")).toString(kFormatoFecha));
-    TxtFecha2->setText(par.date(QStringLiteral("MesActivoFin")).toString(kFormatoFecha));
+    txtFecha->setText(par.date(QStringLiteral("MesActivoInicio")).toString(VentanaTraslado::kFormatoFecha));
+    TxtFecha2->setText(par.date(QStringLiteral("MesActivoFin")).toString(VentanaTraslado::kFormatoFecha));
 }
 
 void frmImpFromTes::Form_Load()

@@ -1,6 +1,7 @@
 #include "frmImpFromTes22.h"
 
-#include "ChequesDelDia.h"
+#include "ChequesPresupuesto.h"
+#include "VentanaTraslado.h"
 #include "platform/forms/ActivationGuard.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
@@ -10,29 +11,21 @@
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
 
-#include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableWidget>
+
+using namespace VentanaTraslado;
 
 namespace {
 Connection& con() { return deConta().ConConta; }
-
-const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
-const QString kFormatoMonto = QStringLiteral("#,##0.00");
-
-enum Columna { ColVacia, ColFecha, ColRecibo, ColCuenta, ColDescripcion, ColDebitos, ColCreditos, Columnas };
 
 // From 12 preview rows on the grid needs a scroll bar: it and the window
 // are made this much wider, once.
 constexpr int kFilasParaEnsanchar = 12;
 constexpr int kEnsanche = 300;
-
-QString monto(const std::optional<Money>& m) { return m ? m->format(kFormatoMonto) : QString(); }
 } // namespace
 
 frmImpFromTes22::frmImpFromTes22(QWidget* parent)
@@ -41,81 +34,33 @@ frmImpFromTes22::frmImpFromTes22(QWidget* parent)
     setupChildWindow(this, QStringLiteral("frmImpFromTes22"), QStringLiteral("Transferencia de Movimiento desde Tesorería"),
                      8355, 5790);
 
-    Label1 = new QLabel(QStringLiteral("Fecha a Trasladar:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(465, 240, 2175, 255));
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    txtFecha = new QLineEdit(this);
-    txtFecha->setObjectName(QStringLiteral("txtFecha"));
-    txtFecha->setGeometry(twipsRect(2745, 240, 1215, 285));
-    txtFecha->setInputMask(QStringLiteral("99/99/9999"));
+    const SelectorDia dia = agregaSelectorDia(this);
+    Label1 = dia.etiqueta;
+    txtFecha = dia.fecha;
     connect(txtFecha, &QLineEdit::returnPressed, this, &frmImpFromTes22::CmdBuscar_Click);
-
-    cmdBuscar = addButton(this, QStringLiteral("cmdBuscar"), QString(), twipsRect(4050, 225, 495, 330));
-    cmdBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    cmdBuscar->setToolTip(QStringLiteral("Busca las transacciones para la fecha especificada"));
+    cmdBuscar = dia.buscar;
     connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromTes22::CmdBuscar_Click);
 
-    Flex = new QTableWidget(this);
-    Flex->setObjectName(QStringLiteral("Flex"));
-    Flex->setGeometry(twipsRect(135, 690, 8055, 3375));
-    Flex->verticalHeader()->hide();
-    Flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Flex->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The column widths were designed for a small font.
-    Flex->setFont(QFont(QStringLiteral("Arial"), 8));
-    Flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
-    Flex->setWordWrap(false);
+    Flex = agregaRejilla(this, twipsRect(135, 690, 8055, 3375));
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(twipsRect(5655, 4050, 2535, 495));
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette borde = Shape1->palette();
-    borde.setColor(QPalette::WindowText, bgrColor(0x00808080));
-    Shape1->setPalette(borde);
-    auto total = [this](const char* name, int x) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        l->setGeometry(twipsRect(x, 4170, 1095, 255));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    lblTotalDebitos = total("lblTotalDebitos", 5775);
-    lblTotalCreditos = total("lblTotalCreditos", 6975);
+    const Totales totales = agregaTotales(this);
+    Shape1 = totales.caja;
+    lblTotalDebitos = totales.debitos;
+    lblTotalCreditos = totales.creditos;
 
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Importar Datos"), twipsRect(5265, 4965, 1425, 510));
-    cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en partidas"));
+    const Botones botones = agregaBotones(this, QStringLiteral("Importar Datos"), twipsRect(5265, 4965, 1425, 510),
+                                          twipsRect(6885, 4950, 1305, 525));
+    cmdOk = botones.ok;
     connect(cmdOk, &QPushButton::clicked, this, &frmImpFromTes22::cmdOk_Click);
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cancelar"), twipsRect(6885, 4950, 1305, 525));
-    cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
+    cmdSalir = botones.salir;
     connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromTes22::CmdSalir_Click);
-    setCancelButton(this, cmdSalir);
 
     FormatGrid();
 }
 
 frmImpFromTes22::~frmImpFromTes22() = default;
 
-void frmImpFromTes22::FormatGrid()
-{
-    Flex->clearSpans();
-    Flex->clear();
-    Flex->setRowCount(0);
-    Flex->setColumnCount(Columnas);
-    Flex->setHorizontalHeaderLabels({QString(), QStringLiteral("Fecha"), QStringLiteral("# Rec."),
-                                     QStringLiteral("Cta Ingreso"), QStringLiteral("Descripcion"),
-                                     QStringLiteral("Debitos"), QStringLiteral("Creditos")});
-    const int anchos[Columnas] = {0, 1000, 600, 1000, 3000, 1210, 1210};
-    for (int c = 0; c < Columnas; ++c)
-        Flex->setColumnWidth(c, twipsToPixels(anchos[c]));
-    Flex->setColumnHidden(ColVacia, true);
-    for (int c = ColFecha; c < Columnas; ++c) {
-        const bool derecha = c == ColDebitos || c == ColCreditos;
-        Flex->horizontalHeaderItem(c)->setTextAlignment((derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    }
-}
+void frmImpFromTes22::FormatGrid() { formateaRejilla(Flex, titulosRecibos(), Qt::AlignVCenter); }
 
 void frmImpFromTes22::Form_Load()
 {
@@ -202,22 +147,13 @@ void frmImpFromTes22::llenaGrid()
     Flex->setRowCount(int(filas.size()));
     for (int i = 0; i < filas.size(); ++i) {
         const RecibosTesoreria::Movimiento& m = filas[i];
-        const QString celdas[Columnas] = {QString(),
-                                          m.fecha.toString(kFormatoFecha),
-                                          QString::number(m.recibo),
-                                          m.cuenta.codigo,
-                                          m.cuenta.nombre,
-                                          monto(m.debito),
-                                          monto(m.credito)};
-        for (int c = 0; c < Columnas; ++c) {
-            auto* item = new QTableWidgetItem(celdas[c]);
-            const bool derecha = c == ColDebitos || c == ColCreditos;
-            item->setTextAlignment((derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            Flex->setItem(i, c, item);
-        }
+        escribeFila(Flex, i,
+                    {QString(), m.fecha.toString(kFormatoFecha), QString::number(m.recibo), m.cuenta.codigo,
+                     m.cuenta.nombre, monto(m.debito), monto(m.credito)},
+                    Qt::AlignVCenter);
     }
     mergeEqualNeighbours(Flex, ColFecha);
-    mergeEqualNeighbours(Flex, ColRecibo);
+    mergeEqualNeighbours(Flex, ColDocumento);
     const RecibosDelDia::Totales t = RecibosDelDia::SumaTotales(busqueda_.armado);
     lblTotalDebitos->setText(t.debitos.format(kFormatoMonto));
     lblTotalCreditos->setText(t.creditos.format(kFormatoMonto));
@@ -248,8 +184,7 @@ void frmImpFromTes22::cmdOk_Click()
         MsgBox(ChequesPresupuesto::kSinRegistros);
         return;
     }
-    if (MsgBox(ChequesDelDia::kConfirmacion, MsgButtons::YesNo, MsgIcon::Question, ChequesDelDia::kTituloConfirmacion)
-        != MsgResult::Yes)
+    if (!confirmaGeneracion())
         return;
     // The day of the search, whatever the date box holds now.
     if (busqueda_.dia < inicioMes_) {
@@ -261,24 +196,12 @@ void frmImpFromTes22::cmdOk_Click()
         MsgBox(LotePartidas::kDescuadre);
         return;
     }
-    RecibosTesoreria::Generacion g;
-    {
-        ProgressRun avance(this);
-        try {
-            g = RecibosTesoreria::GeneraPartidas(
-                con(), &armado, RecibosTesoreria::Variante::PorRecibo, busqueda_.dia, inicioMes_,
-                [&avance](const QString& etapa, int paso, int total) { return avance.step(etapa, paso, total); });
-        } catch (const DbError& e) {
-            g.mensaje = e.description();
-        }
-    }
-    if (g.grabada) {
-        MsgBox(ChequesDelDia::kGenerados);
-        closeChildWindow(this);
-        return;
-    }
-    if (!g.mensaje.isEmpty())
-        MsgBox(g.mensaje);
+    generaYCierra(this, [&](ProgressRun& avance) {
+        const RecibosTesoreria::Generacion g = RecibosTesoreria::GeneraPartidas(
+            con(), &armado, RecibosTesoreria::Variante::PorRecibo, busqueda_.dia, inicioMes_,
+            [&avance](const QString& etapa, int paso, int total) { return avance.step(etapa, paso, total); });
+        return Generada{g.grabada, g.mensaje};
+    });
 }
 
 void frmImpFromTes22::CmdSalir_Click() { closeChildWindow(this); }

@@ -1,5 +1,6 @@
 #include "frmTrPresEg.h"
 
+#include "VentanaTraslado.h"
 #include "catalog/RetornoSeleccion.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
@@ -10,7 +11,6 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,13 +73,7 @@ frmTrPresEg::frmTrPresEg(QWidget* parent)
     flex = new QTableWidget(Frame2);
     flex->setObjectName(QStringLiteral("flex"));
     flex->setGeometry(twipsRect(120, 150, kAnchoGrid, 2175));
-    flex->verticalHeader()->hide();
-    flex->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    flex->setSelectionMode(QAbstractItemView::SingleSelection);
-    flex->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
-    flex->setWordWrap(false);
-    // The column widths were designed for a small font.
-    flex->setFont(QFont(QStringLiteral("Arial"), 8));
+    VentanaTraslado::preparaRejilla(flex);
 
     Label6 = new QLabel(QStringLiteral("TOTAL"), Frame2);
     Label6->setObjectName(QStringLiteral("Label6"));

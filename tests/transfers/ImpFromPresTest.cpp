@@ -85,7 +85,6 @@ protected:
         RetornoSeleccion.sRetorno = QStringLiteral("Data");
         w->Form_Activate();
     }
-    int marcados() { return con().scalar("select count(*) from MovPresEgEnc where SentToCont <> 0").toInt(); }
 };
 
 TEST_F(ImpFromPresDb, TheWindowAsDesigned)

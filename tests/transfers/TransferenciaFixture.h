@@ -1,8 +1,8 @@
 #pragma once
 // The demo municipality with the month in process March 2026, its main
 // window hosting the windows of the transfers, and the rows the tests of the
-// one-day transfers, the counterpart dialog and the bank-account completion
-// add and read.
+// transfers, the counterpart dialog and the bank-account completion add and
+// read.
 #include "DbFixture.h"
 
 #include "catalog/RetornoSeleccion.h"
@@ -110,6 +110,7 @@ protected:
     {
         return con().scalar("select SentToCont from MovPresEgEnc where SeqMovPresEg = ?", {seq}).toInt();
     }
+    int marcados() { return con().scalar("select count(*) from MovPresEgEnc where SentToCont <> 0").toInt(); }
     QVariant banco(int seq) { return con().scalar("select CtaBanco from MovPresEgEnc where SeqMovPresEg = ?", {seq}); }
 
     // ---- treasury
@@ -138,7 +139,9 @@ protected:
 
     // ---- entries
     qint64 contador() { return con().scalar("select SeqPartidaActual from ParametroCont").toLongLong(); }
-    QVector<transferencia::Asiento> asientos(const char* tipo)
+    // A line that is a debit alone reads "D", a credit alone "C"; any other
+    // (zero, or both sides) reads on the side `otra` with that side's amount.
+    QVector<transferencia::Asiento> asientos(const char* tipo, char otra = 'C')
     {
         QVector<transferencia::Asiento> out;
         Recordset p = con().Execute("select PartSequencial, NumDocumento, FechaPartida, DescripcionPartida, PosteadaDesde "
@@ -151,18 +154,33 @@ protected:
                                         {a.llave});
             for (; !l.isEOF(); l.MoveNext()) {
                 const Money d = l.money("Debito"), c = l.money("Credito");
-                a.lineas << (c.isZero() && !d.isZero() ? QStringLiteral("D %1 %2").arg(l.text("CtaContable"), d.format())
-                                                       : QStringLiteral("C %1 %2").arg(l.text("CtaContable"), c.format()));
+                const bool debito = c.isZero() != d.isZero() ? c.isZero() : otra == 'D';
+                a.lineas << (debito ? QStringLiteral("D %1 %2").arg(l.text("CtaContable"), d.format())
+                                    : QStringLiteral("C %1 %2").arg(l.text("CtaContable"), c.format()));
             }
             std::sort(a.lineas.begin(), a.lineas.end());
             out << a;
         }
         return out;
     }
+    static const transferencia::Asiento* asiento(const QVector<transferencia::Asiento>& todos, const QString& numero)
+    {
+        const auto it = std::find_if(todos.begin(), todos.end(),
+                                     [&](const transferencia::Asiento& a) { return a.numero == numero; });
+        return it == todos.end() ? nullptr : &*it;
+    }
     static QStringList ordenadas(QStringList l)
     {
         std::sort(l.begin(), l.end());
         return l;
+    }
+    // No frame of a closed window is left showing in the main window (but
+    // that of the window `abierta`, which stays).
+    bool sinMarcosVisibles(const QWidget* abierta = nullptr)
+    {
+        const auto subs = mdi->mdiArea()->subWindowList();
+        return std::all_of(subs.begin(), subs.end(),
+                           [abierta](QMdiSubWindow* s) { return s->isHidden() || (abierta && s->widget() == abierta); });
     }
 
     // Makes the database refuse to store that value in that column of the

@@ -1,140 +1,26 @@
 // The automatic transfer of the budget module's cheque payments, driven
 // through its window as the main window opens it, and through its steps.
-#include "DbFixture.h"
+#include "TransferenciaFixture.h"
 
-#include "catalog/RetornoSeleccion.h"
 #include "journal/Partidas.h"
-#include "platform/db/Recordset.h"
-#include "platform/forms/WindowRegistry.h"
-#include "shell/frmMDI.h"
 #include "transfers/ChequesPresupuesto.h"
 #include "transfers/frmImpFromPres22.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableWidget>
-#include <algorithm>
 
-namespace {
-QVariant m(const char* t) { return QVariant::fromValue(*Money::parse(QLatin1String(t))); }
-const QDate kDia(2026, 3, 15);   // the month in process is March 2026
-const char* const kEnergia = "010101000100211";   // mapped to 51200101
-const char* const kSueldos = "010101000100111";   // mapped to 51100101
+using namespace transferencia;
 
-// An entry as written, its lines as "D account amount" / "C account amount", sorted.
-struct Asiento {
-    qint64 llave = 0;
-    QString numero;
-    QDate fecha;
-    QString descripcion;
-    QString origen;
-    QStringList lineas;
-};
-} // namespace
-
-class TrasladoChequesBase : public DbTest {
+class TrasladoChequesBase : public TransferenciaBase {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        seedDemo(kDia);
-        RetornoSeleccion = {};
-        mdi = new frmMDI;   // registers the windows and hosts them
-        WindowRegistry::instance().clearRequested();
-    }
-    void TearDown() override
-    {
-        delete mdi;
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RetornoSeleccion = {};
-        WindowRegistry::instance().clearRequested();
-        DbTest::TearDown();
-    }
-
-    frmImpFromPres22* abre()
-    {
-        return qobject_cast<frmImpFromPres22*>(WindowRegistry::instance().show(QStringLiteral("frmImpFromPres22")));
-    }
-    frmImpFromPres22* abierta()
-    {
-        return WindowRegistry::instance().find<frmImpFromPres22>(QStringLiteral("frmImpFromPres22"));
-    }
-    bool pedida(const char* ventana) { return WindowRegistry::instance().requested().contains(QLatin1String(ventana)); }
-
-    void sinMovimientosDemo()
-    {
-        con().ExecuteAction("delete from MovPresEgDet");
-        con().ExecuteAction("delete from MovPresEgEnc");
-    }
-    void movimiento(int seq, const QDate& fecha, const QVariant& cheque, const QVariant& orden, const QVariant& detalle,
-                    const QVariant& banco, const QString& tipo = QStringLiteral("CK"))
-    {
-        con().ExecuteAction("insert into MovPresEgEnc (SeqMovPresEg, FechaMovPresEg, ActaMovPresEg, TipoMovPresEg, "
-                            "DocRefMovPresEg, DetalleMovPresEg, CtaBanco, SentToCont) values (?, ?, ?, ?, ?, ?, ?, 0)",
-                            {seq, fecha, cheque, tipo, orden, detalle, banco});
-    }
-    void linea(int seq, const QString& codigo, const QVariant& monto)
-    {
-        con().ExecuteAction("insert into MovPresEgDet (SeqMovPresEg, CtaEgreso, AmpliaPresEg, TasaCambioMovPresEg) "
-                            "values (?, ?, ?, 1)",
-                            {seq, codigo, monto});
-    }
-    int marcado(int seq) { return con().scalar("select SentToCont from MovPresEgEnc where SeqMovPresEg = ?", {seq}).toInt(); }
-    int marcados() { return con().scalar("select count(*) from MovPresEgEnc where SentToCont <> 0").toInt(); }
-    qint64 contador() { return con().scalar("select SeqPartidaActual from ParametroCont").toLongLong(); }
-
-    QVector<Asiento> asientos()
-    {
-        QVector<Asiento> out;
-        Recordset p = con().Execute("select PartSequencial, NumDocumento, FechaPartida, DescripcionPartida, PosteadaDesde "
-                                    "from Partida where TipoDocumento = 'C' order by PartSequencial");
-        for (; !p.isEOF(); p.MoveNext()) {
-            Asiento a{p.integer("PartSequencial"), p.text("NumDocumento"), p.date("FechaPartida"),
-                      p.text("DescripcionPartida"), p.text("PosteadaDesde"), {}};
-            Recordset l = con().Execute("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?",
-                                        {a.llave});
-            for (; !l.isEOF(); l.MoveNext()) {
-                const Money d = l.money("Debito"), c = l.money("Credito");
-                a.lineas << (c.isZero() ? QStringLiteral("D %1 %2").arg(l.text("CtaContable"), d.format())
-                                        : QStringLiteral("C %1 %2").arg(l.text("CtaContable"), c.format()));
-            }
-            std::sort(a.lineas.begin(), a.lineas.end());
-            out << a;
-        }
-        return out;
-    }
-    const Asiento* asiento(const QVector<Asiento>& todos, const QString& numero)
-    {
-        const auto it = std::find_if(todos.begin(), todos.end(), [&](const Asiento& a) { return a.numero == numero; });
-        return it == todos.end() ? nullptr : &*it;
-    }
-    static QStringList ordenadas(QStringList l)
-    {
-        std::sort(l.begin(), l.end());
-        return l;
-    }
-    // No frame of a closed window is left showing in the main window (but
-    // that of the window `abierta`, which stays).
-    bool sinMarcosVisibles(const QWidget* abierta = nullptr)
-    {
-        const auto subs = mdi->mdiArea()->subWindowList();
-        return std::all_of(subs.begin(), subs.end(),
-                           [abierta](QMdiSubWindow* s) { return s->isHidden() || (abierta && s->widget() == abierta); });
-    }
-    QString celda(frmImpFromPres22* w, int fila, int col)
-    {
-        const QTableWidgetItem* i = w->Flex->item(fila, col);
-        return i ? i->text() : QString();
-    }
-
-    frmMDI* mdi = nullptr;
+    frmImpFromPres22* abre() { return TransferenciaBase::abre<frmImpFromPres22>("frmImpFromPres22"); }
+    frmImpFromPres22* abierta() { return TransferenciaBase::abierta<frmImpFromPres22>("frmImpFromPres22"); }
+    // The budget transfer's entries; a zero line would read as a debit.
+    QVector<Asiento> asientos() { return TransferenciaBase::asientos("C", 'D'); }
+    static QString celda(const frmImpFromPres22* w, int fila, int col) { return transferencia::celda(w->Flex, fila, col); }
 };
 
 class TrasladoChequesDb : public TrasladoChequesBase {};
@@ -289,6 +175,19 @@ TEST_F(TrasladoChequesDb, AnExpenseCodeWithoutLedgerAccountStopsTheSearch)
         con().ExecuteAction("delete from MovPresEgDet where CtaEgreso = '010101000100999'");
         con().ExecuteAction("delete from CatalogoEgreso where CtaEgreso = '010101000100999'");
     }
+}
+
+TEST_F(TrasladoChequesDb, OfTwoMappingsThatDifferByTrailingBlanksTheOneStoredWithoutThemCounts)
+{
+    // Another mapping of the energy code, stored with trailing blanks after it.
+    con().ExecuteAction("insert into CatalogoEgreso (CtaEgreso, CtaContable) values (?, '51100101')",
+                        {QString::fromLatin1(kEnergia) + "  "});
+    EXPECT_FALSE(abre());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+    const QVector<Asiento> todos = asientos();
+    ASSERT_EQ(todos.size(), 2);
+    ASSERT_TRUE(asiento(todos, "000125"));
+    EXPECT_EQ(asiento(todos, "000125")->lineas, ordenadas({"D 51200101 3,200.00", "C 11100201 3,200.00"}));
 }
 
 TEST_F(TrasladoChequesDb, ARefusedWindowStaysUntilEscAndTheNextOpeningRunsAnew)

@@ -1,88 +1,44 @@
 // The automatic transfer of the treasury's receipts, driven through its
 // window as the main window opens it, through the run without the window,
 // and through its assembly on its own.
-#include "DbFixture.h"
+#include "TransferenciaFixture.h"
 
 #include "journal/Partidas.h"
-#include "platform/db/Recordset.h"
 #include "platform/forms/Forms.h"
-#include "platform/forms/WindowRegistry.h"
 #include "shell/AppSettings.h"
 #include "shell/Inicio.h"
-#include "shell/frmMDI.h"
 #include "transfers/RecibosTesoreria.h"
 #include "transfers/frmImpFromTes.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSet>
-#include <QTableWidget>
 #include <QThread>
-#include <algorithm>
 
 namespace RT = RecibosTesoreria;
+using namespace transferencia;
 
 namespace {
 Money dinero(const char* t) { return *Money::parse(QLatin1String(t)); }
-QVariant m(const char* t) { return QVariant::fromValue(dinero(t)); }
 const QVariant kNulo;
-const QDate kDia(2026, 3, 15);   // the month in process is March 2026
-QDate marzo(int dia) { return QDate(2026, 3, dia); }
-
-// An entry as written, its lines as "D account amount" / "C account amount", sorted.
-struct Asiento {
-    qint64 llave = 0;
-    QString numero;
-    QDate fecha;
-    QString descripcion;
-    QString origen;
-    QStringList lineas;
-};
-QStringList ordenadas(QStringList l)
-{
-    std::sort(l.begin(), l.end());
-    return l;
-}
 } // namespace
 
-class TrasladoTesoreriaBase : public DbTest {
+class TrasladoTesoreriaBase : public TransferenciaBase {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        seedDemo(kDia);
+        TransferenciaBase::SetUp();
         DatosEmpresa.sCodMuni = QStringLiteral("010101");
-        mdi = new frmMDI;   // registers the windows and hosts them
-        WindowRegistry::instance().clearRequested();
-    }
-    void TearDown() override
-    {
-        delete mdi;
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WindowRegistry::instance().clearRequested();
-        DbTest::TearDown();
     }
 
     void porDia() { DatosEmpresa.sCodMuni = AppSettings::configuredMunicipalityCode(); }
 
-    frmImpFromTes* abre()
-    {
-        return qobject_cast<frmImpFromTes*>(WindowRegistry::instance().show(QStringLiteral("frmImpFromTes")));
-    }
-    frmImpFromTes* abierta() { return WindowRegistry::instance().find<frmImpFromTes>(QStringLiteral("frmImpFromTes")); }
+    frmImpFromTes* abre() { return TransferenciaBase::abre<frmImpFromTes>("frmImpFromTes"); }
+    frmImpFromTes* abierta() { return TransferenciaBase::abierta<frmImpFromTes>("frmImpFromTes"); }
 
-    void sinRecibosDemo()
-    {
-        con().ExecuteAction("delete from ReciboDet");
-        con().ExecuteAction("delete from Recibo");
-    }
     void recibo(int numero, const QDate& fecha, const QVariant& descripcion, const QVariant& banco, int anulado = 0,
                 int enviado = 0)
     {
@@ -104,52 +60,17 @@ protected:
                             {ingreso, cuenta, tipo});
         con().ExecuteAction("insert into CuentaIngreso_A (CtaIngreso, Tipo) values (?, ?)", {ingreso, tipo});
     }
-    int marcado(int numero)
-    {
-        return con().scalar("select SentToCont from Recibo where NumRecibo = ?", {numero}).toInt();
-    }
+    int marcado(int numero) { return reciboMarcado(numero); }
     int marcados() { return con().scalar("select count(*) from Recibo where SentToCont <> 0").toInt(); }
-    qint64 contador() { return con().scalar("select SeqPartidaActual from ParametroCont").toLongLong(); }
     QVariant recargoDe(int numero, const char* campo = "Recargo")
     {
         return con().scalar(QStringLiteral("select %1 from ReciboDet where NumRecibo = ?").arg(QLatin1String(campo)),
                             {numero});
     }
 
-    QVector<Asiento> asientos(const char* tipo = "R")
-    {
-        QVector<Asiento> out;
-        Recordset p = con().Execute("select PartSequencial, NumDocumento, FechaPartida, DescripcionPartida, PosteadaDesde "
-                                    "from Partida where TipoDocumento = ? order by PartSequencial",
-                                    {QLatin1String(tipo)});
-        for (; !p.isEOF(); p.MoveNext()) {
-            Asiento a{p.integer("PartSequencial"), p.text("NumDocumento"), p.date("FechaPartida"),
-                      p.text("DescripcionPartida"), p.text("PosteadaDesde"), {}};
-            Recordset l = con().Execute("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?",
-                                        {a.llave});
-            for (; !l.isEOF(); l.MoveNext()) {
-                const Money d = l.money("Debito"), c = l.money("Credito");
-                a.lineas << (d.isZero() && !c.isZero() ? QStringLiteral("C %1 %2").arg(l.text("CtaContable"), c.format())
-                                                       : QStringLiteral("D %1 %2").arg(l.text("CtaContable"), d.format()));
-            }
-            a.lineas = ordenadas(a.lineas);
-            out << a;
-        }
-        return out;
-    }
-    static const Asiento* asiento(const QVector<Asiento>& todos, const QString& numero)
-    {
-        const auto it = std::find_if(todos.begin(), todos.end(), [&](const Asiento& a) { return a.numero == numero; });
-        return it == todos.end() ? nullptr : &*it;
-    }
-    bool sinMarcosVisibles()
-    {
-        const auto subs = mdi->mdiArea()->subWindowList();
-        return std::all_of(subs.begin(), subs.end(), [](QMdiSubWindow* s) { return s->isHidden(); });
-    }
+    // A zero line of the treasury transfer reads as a debit.
+    QVector<Asiento> asientos(const char* tipo = "R") { return TransferenciaBase::asientos(tipo, 'D'); }
     QString mensajes() const { return boxes.texts().join("|"); }
-
-    frmMDI* mdi = nullptr;
 };
 
 class TrasladoTesoreriaDb : public TrasladoTesoreriaBase {};
