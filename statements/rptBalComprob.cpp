@@ -1,7 +1,6 @@
 #include "rptBalComprob.h"
 
 #include "DisenoInforme.h"
-#include "platform/print/ReportPreview.h"
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
 
@@ -61,11 +60,3 @@ void rptBalComprob::Activate()
     setCaption(QStringLiteral("lblSaldoCreditos"), cSaldoCreditos.format(money));
     setCaption(QStringLiteral("lblSaldoActual"), cSaldoActual.format(money));
 }
-
-PrintedDocument rptBalComprob::layOut()
-{
-    Activate();
-    return BandedReport::layOut();
-}
-
-ReportPreview* rptBalComprob::Show() { return ReportPreview::open(layOut()); }

@@ -2,8 +2,6 @@
 #include "platform/db/Money.h"
 #include "platform/print/BandedReport.h"
 
-class ReportPreview;
-
 // The printed trial balance of one month: code, name, balance before the
 // month, the month's debits and credits and the balance at its end, one line
 // per account, and a total line. It lays out the rows it is handed and the
@@ -29,11 +27,8 @@ public:
     Money cSaldoCreditos;
     Money cSaldoActual;
 
+protected:
     // The labels are filled from the run state and the members at every
     // lay-out, as the preview's activation did.
-    PrintedDocument layOut();
-    ReportPreview* Show();
-
-private:
-    void Activate();
+    void Activate() override;
 };

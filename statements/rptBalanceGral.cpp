@@ -4,7 +4,6 @@
 #include "ControlesEstado.h"
 #include "DisenoInforme.h"
 #include "MesEnProceso.h"
-#include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
@@ -125,11 +124,3 @@ void rptBalanceGral::Activate()
     setCaption(QStringLiteral("lblPasCap"), cTotalPasivoCapital.format(kFormato));
     setCaption(QStringLiteral("lblNombreModulo"), DatosEmpresa.sNombreModulo);
 }
-
-PrintedDocument rptBalanceGral::layOut()
-{
-    Activate();
-    return BandedReport::layOut();
-}
-
-ReportPreview* rptBalanceGral::Show() { return ReportPreview::open(layOut()); }

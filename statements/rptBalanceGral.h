@@ -5,8 +5,6 @@
 
 #include <QDate>
 
-class ReportPreview;
-
 // The printed balance sheet at the end of a chosen month: one line per
 // account of types 10, 20 and 30 down to the level (name indented by level,
 // no code), its balance with the result of the income statement folded in
@@ -45,11 +43,6 @@ public:
     // 50 characters).
     const Recordset& tabla() const { return tabla_; }
 
-    // The totals and the module title are written into their labels at
-    // every lay-out, as the preview's activation did.
-    PrintedDocument layOut();
-    ReportPreview* Show();
-
     // A name as the printed balance sheet shows it: three blanks (level 2)
     // or six (deeper) before it, then cut to the column's 50 characters;
     // levels 0 and 1 unchanged.
@@ -57,9 +50,10 @@ public:
 
 protected:
     void Initialize() override;
+    // The totals and the module title are written into their labels at
+    // every lay-out, as the preview's activation did.
+    void Activate() override;
 
 private:
-    void Activate();
-
     Recordset tabla_;
 };

@@ -2,7 +2,6 @@
 
 #include "BalanceGeneral.h"
 #include "DisenoInforme.h"
-#include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
@@ -174,11 +173,3 @@ void rptBalanceGralHor::Activate()
     setCaption(QStringLiteral("lblPasCap"), cTotalPasivoCapital.format(kFormatoTotal));
     setCaption(QStringLiteral("lblNombreModulo"), DatosEmpresa.sNombreModulo);
 }
-
-PrintedDocument rptBalanceGralHor::layOut()
-{
-    Activate();
-    return BandedReport::layOut();
-}
-
-ReportPreview* rptBalanceGralHor::Show() { return ReportPreview::open(layOut()); }

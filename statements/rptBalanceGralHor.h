@@ -5,8 +5,6 @@
 
 #include <QDate>
 
-class ReportPreview;
-
 // The balance sheet of one month in two columns, landscape: assets on the
 // left, liabilities and capital on the right, paired line by line by
 // position (not by code), then "Activos:" and "Pasivo + Capital:". Unlike
@@ -49,16 +47,12 @@ public:
         QStringLiteral("No existen datos para períodos anteriores al inicio del sistema..!");
     inline static const QString kSinDatosAun = QStringLiteral("Aún no existen datos para el período solicitado...!");
 
-    // The totals and the module title are written into their labels at
-    // every lay-out, as the preview's activation did.
-    PrintedDocument layOut();
-    ReportPreview* Show();
-
 protected:
     void Initialize() override;
+    // The totals and the module title are written into their labels at
+    // every lay-out, as the preview's activation did.
+    void Activate() override;
 
 private:
-    void Activate();
-
     Recordset izquierda_;
 };

@@ -3,7 +3,6 @@
 #include "DisenoInforme.h"
 #include "EstadoResultado.h"
 #include "MesEnProceso.h"
-#include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 
@@ -52,11 +51,8 @@ void rptEstResMes::Initialize()
     layout().find(QStringLiteral("lblPeriodo"))->setText(QStringLiteral("Datos del Período: ") + mes);
 }
 
-PrintedDocument rptEstResMes::layOut()
+void rptEstResMes::Activate()
 {
     const Money resultado = EstadoResultado::ResultadoDelMes(deConta().rsEstResultadoMes());
     setCaption(QStringLiteral("lblResultado"), resultado.format(QStringLiteral("##,##0.00")));
-    return BandedReport::layOut();
 }
-
-ReportPreview* rptEstResMes::Show() { return ReportPreview::open(layOut()); }

@@ -1,8 +1,6 @@
 #pragma once
 #include "platform/print/BandedReport.h"
 
-class ReportPreview;
-
 // "Estado de Resultados Mensual": the income and expense accounts that
 // moved in the month in process as the chart's running totals hold them,
 // with the result of the month. It lays out the rows of the command
@@ -13,12 +11,10 @@ class rptEstResMes : public BandedReport {
 public:
     rptEstResMes();
 
-    // The result line is computed from the command's rows at every lay-out.
-    PrintedDocument layOut();
-    ReportPreview* Show();
-
 protected:
     // The municipality, the module and the month in process; DbError
     // without a parameter row.
     void Initialize() override;
+    // The result line is computed from the command's rows at every lay-out.
+    void Activate() override;
 };

@@ -1,7 +1,6 @@
 #include "rptMayor.h"
 
 #include "DisenoInforme.h"
-#include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 
@@ -57,11 +56,3 @@ void rptMayor::SetupData(const QString& sCuenta, const QDate& dMesCerrado)
 }
 
 void rptMayor::Activate() { setCaption(QStringLiteral("lblNombreModulo"), DatosEmpresa.sNombreModulo); }
-
-PrintedDocument rptMayor::layOut()
-{
-    Activate();
-    return BandedReport::layOut();
-}
-
-ReportPreview* rptMayor::Show() { return ReportPreview::open(layOut()); }

@@ -4,8 +4,6 @@
 #include <QDate>
 #include <QString>
 
-class ReportPreview;
-
 // "Reporte de Libro Mayor": the closing snapshot (Cierre) of one account in
 // one closed month: code, name, the balance carried into the month, the
 // month's debits and credits and the closing balance, amounts as they are
@@ -25,11 +23,8 @@ public:
     // the caller.
     void SetupData(const QString& sCuenta, const QDate& dMesCerrado);
 
+protected:
     // Only the module title is written at every lay-out, as the preview's
     // activation did.
-    PrintedDocument layOut();
-    ReportPreview* Show();
-
-private:
-    void Activate();
+    void Activate() override;
 };

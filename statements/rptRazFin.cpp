@@ -1,7 +1,6 @@
 #include "rptRazFin.h"
 
 #include "DisenoInforme.h"
-#include "platform/print/ReportPreview.h"
 #include "shell/Inicio.h"
 
 rptRazFin::rptRazFin()
@@ -41,11 +40,3 @@ void rptRazFin::Activate()
     setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa);
     setCaption(QStringLiteral("lblPeriodo"), strPeriodo);
 }
-
-PrintedDocument rptRazFin::layOut()
-{
-    Activate();
-    return BandedReport::layOut();
-}
-
-ReportPreview* rptRazFin::Show() { return ReportPreview::open(layOut()); }

@@ -3,8 +3,6 @@
 
 #include <QString>
 
-class ReportPreview;
-
 // The printed financial ratios: per ratio its name, its two terms, the
 // quotient and below them the sentence that explains it. It lays out the
 // table ModConta::RazonesFinancieras builds, under the period line the
@@ -23,11 +21,8 @@ public:
 
     QString strPeriodo;
 
+protected:
     // The municipality and strPeriodo are put in at every lay-out, as the
     // preview's activation did.
-    PrintedDocument layOut();
-    ReportPreview* Show();
-
-private:
-    void Activate();
+    void Activate() override;
 };

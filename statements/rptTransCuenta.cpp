@@ -1,7 +1,6 @@
 #include "rptTransCuenta.h"
 
 #include "DisenoInforme.h"
-#include "platform/print/ReportPreview.h"
 #include "shell/Inicio.h"
 
 rptTransCuenta::rptTransCuenta()
@@ -67,11 +66,3 @@ void rptTransCuenta::Activate()
     setCaption(QStringLiteral("lblNombreCta"), sNombreCta);
     setCaption(QStringLiteral("LblSaldo"), ParametrosReporte.cSaldoInicialCta.format(QStringLiteral("#,###,##0.00")));
 }
-
-PrintedDocument rptTransCuenta::layOut()
-{
-    Activate();
-    return BandedReport::layOut();
-}
-
-ReportPreview* rptTransCuenta::Show() { return ReportPreview::open(layOut()); }

@@ -3,8 +3,6 @@
 
 #include <QString>
 
-class ReportPreview;
-
 // The printed movements of one account code between two dates: one line per
 // entry line (number, type and number of the document, date, description,
 // debit, credit), the totals of the printed lines (opening entries
@@ -24,11 +22,8 @@ public:
 
     QString sNombreCta;
 
+protected:
     // The labels are filled from the run state and sNombreCta at every
     // lay-out, as the preview's activation did.
-    PrintedDocument layOut();
-    ReportPreview* Show();
-
-private:
-    void Activate();
+    void Activate() override;
 };

@@ -233,6 +233,7 @@ void BandedReport::setStandardCaptions(const QString& municipality, const QStrin
 PrintedDocument BandedReport::layOut()
 {
     ensureInitialized();
+    Activate();
     const QDate date = printDate_.isValid() ? printDate_ : QDate::currentDate();
     auto captionOnly = [](const ReportControl& c) { return c.text(); };
     Paginator pages(layout_, date, captionOnly);

@@ -7,13 +7,17 @@
 //
 // A report is a subclass that declares its layout in its constructor and
 // fills its run-time labels in Initialize, which runs once, at the first use
-// of the report object (a look-up of a control, a layout or a preview):
+// of the report object (a look-up of a control, a layout or a preview), and
+// the labels that follow its members or the run state in Activate, which
+// runs before every lay-out:
 //
 //   class rptEjemplo : public BandedReport {
 //   public:
 //       rptEjemplo() { ReportLayout& l = layout(); ...; setDataSource(deConta().rsVistaCatTipo()); }
+//       QString strPeriodo;
 //   protected:
 //       void Initialize() override { setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo); }
+//       void Activate() override { setCaption("lblPeriodo", strPeriodo); }
 //   };
 //
 // The caller runs the command, then report.Show() opens a fresh preview.
@@ -49,7 +53,8 @@ public:
     // The date the %d code prints; today unless set.
     void setPrintDate(const QDate& d) { printDate_ = d; }
 
-    // Lays the report out from its rows as they are now.
+    // Lays the report out from its rows and its members as they are now
+    // (Activate runs first).
     PrintedDocument layOut();
     // Lays the report out and opens a new preview window of it.
     ReportPreview* Show();
@@ -60,6 +65,9 @@ protected:
     ReportLayout& layout() { return layout_; }
     // Fills the labels taken from the run state; once, at first use.
     virtual void Initialize() {}
+    // Fills the labels that may change between lay-outs; at every lay-out,
+    // after Initialize, as the preview's activation did.
+    virtual void Activate() {}
     // The captions most reports take from the run state, when the report has
     // them: the municipality in lblNombreAlcaldia, the module in lblNombreModulo.
     void setStandardCaptions(const QString& municipality, const QString& module);

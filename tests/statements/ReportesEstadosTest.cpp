@@ -5,7 +5,15 @@
 #include "statements/BalanceComprobacion.h"
 #include "statements/MovimientosCuenta.h"
 #include "statements/rptBalComprob.h"
+#include "statements/rptBalanceGral.h"
+#include "statements/rptBalanceGralHor.h"
+#include "statements/rptEstResMes.h"
+#include "statements/rptMayor.h"
+#include "statements/rptRazFin.h"
 #include "statements/rptTransCuenta.h"
+
+#include <functional>
+#include <memory>
 
 class ReportesEstadosDb : public EstadosFixture {};
 
@@ -61,4 +69,68 @@ TEST_F(ReportesEstadosDb, MovementsPrintEveryLineAndBothFooterLines)
     EXPECT_EQ(doc.texts("Etiqueta16"), QStringList{"Saldo:"});
     EXPECT_EQ(doc.texts("LblSaldo"), QStringList{"1,234,567.89"});
     EXPECT_EQ(doc.texts(QStringLiteral("Función3")), QStringList{"1,080.00"});
+}
+
+// Whoever lays a statement out, through its own type or as any banded report,
+// gets the captions that follow its members and the run state.
+TEST_F(ReportesEstadosDb, ReportsLaidOutAsBandedReportsCarryTheirCaptions)
+{
+    ParametrosReporte.dFechaReporte = QDate(2026, 3, 1);
+    ParametrosReporte.sPeriodoReporte = QStringLiteral("Período: 01/01/2026 al 31/03/2026");
+    struct Caso {
+        const char* nombre;
+        std::function<std::unique_ptr<BandedReport>()> crea;
+        const char* control;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"rptBalComprob",
+         [] {
+             auto r = std::make_unique<rptBalComprob>();
+             r->cSaldoActual = dinero("-54.56");
+             return r;
+         },
+         "lblSaldoActual", "-54.56"},
+        {"rptTransCuenta",
+         [] {
+             auto r = std::make_unique<rptTransCuenta>();
+             r->sNombreCta = "11 - Disponible";
+             return r;
+         },
+         "lblNombreCta", "11 - Disponible"},
+        {"rptRazFin",
+         [] {
+             auto r = std::make_unique<rptRazFin>();
+             r->strPeriodo = "Período del 01/01/2026 al 31/03/2026";
+             return r;
+         },
+         "lblPeriodo", QStringLiteral("Período del 01/01/2026 al 31/03/2026")},
+        {"rptBalanceGral",
+         [] {
+             auto r = std::make_unique<rptBalanceGral>();
+             r->cTotalActivos = dinero("1234.5");
+             return r;
+         },
+         "lblActivos", "1,234.50"},
+        {"rptBalanceGralHor",
+         [] {
+             auto r = std::make_unique<rptBalanceGralHor>();
+             r->cTotalPasivoCapital = dinero("99");
+             return r;
+         },
+         "lblPasCap", "99.00"},
+        {"rptMayor", [] { return std::make_unique<rptMayor>(); }, "lblNombreModulo", "Contabilidad General"},
+        // The month's command lists no account: a result of zero.
+        {"rptEstResMes",
+         [] {
+             deConta().EstResultadoMes({1});
+             return std::make_unique<rptEstResMes>();
+         },
+         "lblResultado", "0.00"},
+    };
+    for (const Caso& c : casos) {
+        const std::unique_ptr<BandedReport> r = c.crea();
+        BandedReport& informe = *r;
+        EXPECT_EQ(informe.layOut().texts(QString::fromLatin1(c.control)), QStringList{c.texto}) << c.nombre;
+    }
 }
