@@ -2,6 +2,7 @@
 
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/LetrasInforme.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ QString siONada(const QVariant& v)
 
 rptCatalogo::rptCatalogo()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont subtitulo{QStringLiteral("Arial"), 9.75, true};
-    const ReportFont columna{QStringLiteral("Arial"), 9, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const LetrasInforme letras;
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Catalogo de Cuentas");
@@ -32,14 +30,14 @@ rptCatalogo::rptCatalogo()
     l.font = {QStringLiteral("Arial"), 8.25};
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 2040);
-    ph.label("lblNombreAlcaldia", {}, {2205, 30, 5355, 270}, titulo, ReportAlign::Center);
-    ph.label("Etiqueta11", "Catalogo de Cuentas", {2235, 375, 5295, 270}, subtitulo, ReportAlign::Center);
-    ph.label("Etiqueta1", "Tipo", {105, 1305, 3225, 300}, titulo);
-    ph.label("Etiqueta5", "Codigo de Cuenta", {120, 1680, 1530, 225}, columna);
-    ph.label("Etiqueta4", "Nombre de la cuenta", {1920, 1680, 2445, 225}, columna);
-    ph.label("Etiqueta3", "Cta de Mayor", {5340, 1665, 1260, 240}, columna);
-    ph.label("Etiqueta2", "Operable", {6825, 1665, 915, 240}, columna);
-    ph.label("Etiqueta7", "Nivel", {7800, 1650, 495, 240}, columna);
+    ph.label("lblNombreAlcaldia", {}, {2205, 30, 5355, 270}, letras.titulo, ReportAlign::Center);
+    ph.label("Etiqueta11", "Catalogo de Cuentas", {2235, 375, 5295, 270}, letras.subtitulo, ReportAlign::Center);
+    ph.label("Etiqueta1", "Tipo", {105, 1305, 3225, 300}, letras.titulo);
+    ph.label("Etiqueta5", "Codigo de Cuenta", {120, 1680, 1530, 225}, letras.columna);
+    ph.label("Etiqueta4", "Nombre de la cuenta", {1920, 1680, 2445, 225}, letras.columna);
+    ph.label("Etiqueta3", "Cta de Mayor", {5340, 1665, 1260, 240}, letras.columna);
+    ph.label("Etiqueta2", "Operable", {6825, 1665, 915, 240}, letras.columna);
+    ph.label("Etiqueta7", "Nivel", {7800, 1650, 495, 240}, letras.columna);
     ph.hline(QStringLiteral("Línea1"), 0, 8730, 1905);
 
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 255);
@@ -50,10 +48,10 @@ rptCatalogo::rptCatalogo()
     d.field("txtNivelCuenta", "NivelCuenta", {7785, 15, 510, 240});
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Seccion3"), 495);
-    pf.label("Etiqueta8", "%d", {45, 45, 1440, 240}, pie);
-    pf.label("lblNombreModulo", {}, {1575, 30, 5490, 285}, pie, ReportAlign::Center);
-    pf.label("Etiqueta12", QStringLiteral("Pág."), {7170, 45, 570, 270}, pie, ReportAlign::Right);
-    pf.label("Etiqueta10", "%p", {7875, 60, 390, 240}, pie);
+    pf.label("Etiqueta8", "%d", {45, 45, 1440, 240}, letras.pie);
+    pf.label("lblNombreModulo", {}, {1575, 30, 5490, 285}, letras.pie, ReportAlign::Center);
+    pf.label("Etiqueta12", QStringLiteral("Pág."), {7170, 45, 570, 270}, letras.pie, ReportAlign::Right);
+    pf.label("Etiqueta10", "%p", {7875, 60, 390, 240}, letras.pie);
 
     setDataSource(deConta().rsVistaCatTipo());
 }

@@ -1,12 +1,11 @@
 #include "rptMovPend.h"
 
 #include "shell/Inicio.h"
+#include "shell/LetrasInforme.h"
 
 rptMovPend::rptMovPend()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const LetrasInforme letras;
     const QString dinero = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();
@@ -18,18 +17,19 @@ rptMovPend::rptMovPend()
     l.reportHeader(QStringLiteral("Sección4"), 0);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1620);
-    ph.label("lblNombreAlcaldia", QStringLiteral("Alcaldía de"), {0, 60, 10080, 300}, titulo, ReportAlign::Center);
-    ph.label("Etiqueta1", "Movimientos Pendientes de Mayorizar", {0, 405, 10080, 270},
-             {QStringLiteral("Arial"), 9.75, true}, ReportAlign::Center);
+    ph.label("lblNombreAlcaldia", QStringLiteral("Alcaldía de"), {0, 60, 10080, 300}, letras.titulo,
+             ReportAlign::Center);
+    ph.label("Etiqueta1", "Movimientos Pendientes de Mayorizar", {0, 405, 10080, 270}, letras.subtitulo,
+             ReportAlign::Center);
     ph.label("lblPeriodo", {}, {0, 705, 10080, 240}, {}, ReportAlign::Center);
-    ph.label("Etiqueta2", "Tipo", {0, 1065, 600, 210}, negrita);
-    ph.label("Etiqueta3", "Doc.", {0, 1275, 600, 210}, negrita);
-    ph.label("Etiqueta4", "Numero", {660, 1065, 1020, 210}, negrita);
-    ph.label("Etiqueta5", "Doc.", {660, 1275, 1020, 210}, negrita);
-    ph.label("Etiqueta6", "Fecha", {1740, 1275, 960, 210}, negrita);
-    ph.label("Etiqueta7", "Detalle de Partida", {2760, 1275, 4020, 210}, negrita);
-    ph.label("Etiqueta8", "Debitos", {6840, 1275, 1560, 210}, negrita, ReportAlign::Right);
-    ph.label("Etiqueta9", "Creditos", {8520, 1275, 1560, 210}, negrita, ReportAlign::Right);
+    ph.label("Etiqueta2", "Tipo", {0, 1065, 600, 210}, letras.negrita);
+    ph.label("Etiqueta3", "Doc.", {0, 1275, 600, 210}, letras.negrita);
+    ph.label("Etiqueta4", "Numero", {660, 1065, 1020, 210}, letras.negrita);
+    ph.label("Etiqueta5", "Doc.", {660, 1275, 1020, 210}, letras.negrita);
+    ph.label("Etiqueta6", "Fecha", {1740, 1275, 960, 210}, letras.negrita);
+    ph.label("Etiqueta7", "Detalle de Partida", {2760, 1275, 4020, 210}, letras.negrita);
+    ph.label("Etiqueta8", "Debitos", {6840, 1275, 1560, 210}, letras.negrita, ReportAlign::Right);
+    ph.label("Etiqueta9", "Creditos", {8520, 1275, 1560, 210}, letras.negrita, ReportAlign::Right);
     ph.hline(QStringLiteral("Línea1"), 0, 10080, 1545);
 
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 240);
@@ -42,17 +42,17 @@ rptMovPend::rptMovPend()
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Sección3"), 480);
     pf.hline(QStringLiteral("Línea2"), 0, 10080, 30);
-    pf.label("Etiqueta10", "%d", {0, 120, 1440, 240}, pie);
-    pf.label("lblNombreModulo", QStringLiteral("Modulo de Contabilidad Sistema TARVO"), {1500, 120, 7080, 240}, pie,
-             ReportAlign::Center);
-    pf.label("Etiqueta11", QStringLiteral("Pág."), {8760, 120, 720, 240}, pie, ReportAlign::Right);
-    pf.label("Etiqueta12", "%p", {9540, 120, 540, 240}, pie);
+    pf.label("Etiqueta10", "%d", {0, 120, 1440, 240}, letras.pie);
+    pf.label("lblNombreModulo", QStringLiteral("Modulo de Contabilidad Sistema TARVO"), {1500, 120, 7080, 240},
+             letras.pie, ReportAlign::Center);
+    pf.label("Etiqueta11", QStringLiteral("Pág."), {8760, 120, 720, 240}, letras.pie, ReportAlign::Right);
+    pf.label("Etiqueta12", "%p", {9540, 120, 540, 240}, letras.pie);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 480);
     rf.hline(QStringLiteral("Línea3"), 6840, 10080, 30);
-    rf.label("Etiqueta13", "Total", {5640, 120, 1080, 240}, negrita, ReportAlign::Right);
-    rf.sum(QStringLiteral("Función1"), "Debitos", {6840, 120, 1560, 240}, dinero, negrita);
-    rf.sum(QStringLiteral("Función2"), "Creditos", {8520, 120, 1560, 240}, dinero, negrita);
+    rf.label("Etiqueta13", "Total", {5640, 120, 1080, 240}, letras.negrita, ReportAlign::Right);
+    rf.sum(QStringLiteral("Función1"), "Debitos", {6840, 120, 1560, 240}, dinero, letras.negrita);
+    rf.sum(QStringLiteral("Función2"), "Creditos", {8520, 120, 1560, 240}, dinero, letras.negrita);
 }
 
 void rptMovPend::Initialize()

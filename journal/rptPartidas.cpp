@@ -2,6 +2,7 @@
 
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/LetrasInforme.h"
 
 rptPartidas::rptPartidas()
     : rptPartidas(false)
@@ -15,9 +16,7 @@ rptPartidas2::rptPartidas2()
 
 rptPartidas::rptPartidas(bool oneType)
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
-    const ReportFont negrita{QStringLiteral("Arial"), 8.25, true};
-    const ReportFont pie{QStringLiteral("Courier"), 9.75};
+    const LetrasInforme letras;
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();
@@ -29,25 +28,25 @@ rptPartidas::rptPartidas(bool oneType)
     l.reportHeader(QStringLiteral("Sección3"), 0);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Section2"), 1245);
-    ph.label("lblNombreAlcaldia", {}, {30, 75, 9870, 270}, titulo, ReportAlign::Center);
-    ph.label("Etiqueta11", "Detalle Partidas Registradas", {0, 435, 9900, 270}, {QStringLiteral("Arial"), 9.75, true},
+    ph.label("lblNombreAlcaldia", {}, {30, 75, 9870, 270}, letras.titulo, ReportAlign::Center);
+    ph.label("Etiqueta11", "Detalle Partidas Registradas", {0, 435, 9900, 270}, letras.subtitulo,
              ReportAlign::Center);
     ph.label("lblTitle", {}, {0, 765, 9885, 195}, {}, ReportAlign::Center);
 
     ReportGroup& g = l.groupOnChild(oneType ? QStringLiteral("Transaccion2") : QStringLiteral("Transaccion"));
     ReportSection& gh = g.header(QStringLiteral("Sección1"), 1005);
     gh.hline(QStringLiteral("Line1"), 0, 9885, 60);
-    gh.label("Etiqueta1", "Partida #", {0, 270, 840, 240}, negrita);
+    gh.label("Etiqueta1", "Partida #", {0, 270, 840, 240}, letras.negrita);
     gh.field("txtNumPartida", "NumPartida", {930, 270, 900, 240});
-    gh.label("Label2", "Fecha:", {2055, 270, 645, 240}, negrita);
+    gh.label("Label2", "Fecha:", {2055, 270, 645, 240}, letras.negrita);
     gh.field("txtFechaPartida", "FechaPartida", {2775, 270, 1125, 240}, QStringLiteral("dd/mm/yyyy"));
     gh.field("txtDescripcionPartida", "DescripcionPartida", {4050, 255, 5805, 420});
-    gh.label("Etiqueta2", "Tipo Doc.", {0, 765, 840, 240}, negrita);
-    gh.label("Etiqueta3", "Num. Doc", {1200, 765, 825, 240}, negrita);
-    gh.label("Etiqueta5", "Cuenta", {2310, 750, 1290, 240}, negrita);
-    gh.label("Label1", "Nombre Cuenta", {3690, 750, 2250, 240}, negrita);
-    gh.label("Etiqueta6", QStringLiteral("Débito"), {7455, 765, 795, 240}, negrita, ReportAlign::Right);
-    gh.label("Etiqueta7", QStringLiteral("Crédito"), {9060, 765, 825, 240}, negrita, ReportAlign::Right);
+    gh.label("Etiqueta2", "Tipo Doc.", {0, 765, 840, 240}, letras.negrita);
+    gh.label("Etiqueta3", "Num. Doc", {1200, 765, 825, 240}, letras.negrita);
+    gh.label("Etiqueta5", "Cuenta", {2310, 750, 1290, 240}, letras.negrita);
+    gh.label("Label1", "Nombre Cuenta", {3690, 750, 2250, 240}, letras.negrita);
+    gh.label("Etiqueta6", QStringLiteral("Débito"), {7455, 765, 795, 240}, letras.negrita, ReportAlign::Right);
+    gh.label("Etiqueta7", QStringLiteral("Crédito"), {9060, 765, 825, 240}, letras.negrita, ReportAlign::Right);
 
     ReportSection& d = l.detail(QStringLiteral("Section1"), 240);
     d.field("txtTipoDocumento", "TipoDocumento", {60, 0, 765, 240});
@@ -60,22 +59,22 @@ rptPartidas::rptPartidas(bool oneType)
     ReportSection& gf = g.footer(QStringLiteral("Sección2"), 555);
     gf.hline(QStringLiteral("Línea2"), 6705, 9810, 45);
     gf.hline(QStringLiteral("Línea1"), 6705, 9810, 75);
-    gf.label("Etiqueta9", "Total:", {5505, 135, 1095, 225}, negrita, ReportAlign::Right);
+    gf.label("Etiqueta9", "Total:", {5505, 135, 1095, 225}, letras.negrita, ReportAlign::Right);
     gf.sum(QStringLiteral("Función1"), "Debito", {6765, 120, 1440, 240}, money);
     gf.sum(QStringLiteral("Función2"), "Credito", {8415, 105, 1440, 240}, money);
     gf.hline(QStringLiteral("Line2"), 0, 9885, 555);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 585);
-    pf.label("Etiqueta8", "%d", {60, 120, 1440, 240}, pie);
-    pf.label("lblNombreModulo", {}, {1650, 90, 6885, 285}, pie, ReportAlign::Center);
-    pf.label("Etiqueta12", QStringLiteral("Pág."), {8760, 90, 570, 270}, pie, ReportAlign::Right);
-    pf.label("Etiqueta10", "%p", {9465, 105, 390, 240}, pie);
+    pf.label("Etiqueta8", "%d", {60, 120, 1440, 240}, letras.pie);
+    pf.label("lblNombreModulo", {}, {1650, 90, 6885, 285}, letras.pie, ReportAlign::Center);
+    pf.label("Etiqueta12", QStringLiteral("Pág."), {8760, 90, 570, 270}, letras.pie, ReportAlign::Right);
+    pf.label("Etiqueta10", "%p", {9465, 105, 390, 240}, letras.pie);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección4"), oneType ? 2085 : 1800);
     const int lineLeft = oneType ? 4155 : 3570, lineTop = oneType ? 1575 : 1410;
     rf.hline(QStringLiteral("Línea3"), lineLeft, lineLeft + 2850, lineTop);
     rf.label("Etiqueta4", "Firma Contador(a) Municipal", {oneType ? 660 : 75, oneType ? 1605 : 1440, 9780, 330},
-             {QStringLiteral("Arial"), 9, true}, ReportAlign::Center);
+             letras.columna, ReportAlign::Center);
 
     setDataSource(oneType ? deConta().rsVistaPartida2() : deConta().rsVistaPartidas());
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/DeConta.h"
+#include "shell/LetrasInforme.h"
 #include "shell/Utilities.h"
 
 namespace {
@@ -37,10 +38,9 @@ const QString kLineas = QStringLiteral(
 RprLibroDiario23::RprLibroDiario23()
 {
     const ReportFont negrita{QStringLiteral("Arial"), 10, true};
-    const ReportFont columna{QStringLiteral("Arial"), 9, true};
+    const LetrasInforme letras;
     const ReportFont detalle{QStringLiteral("Arial"), 8};
     const ReportFont total{QStringLiteral("Arial"), 9};
-    const ReportFont firma{QStringLiteral("Arial"), 9, true};
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Libro Diario");
@@ -59,14 +59,14 @@ RprLibroDiario23::RprLibroDiario23()
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
     ph.hline("linEncabezado1", 0, 14882, 142);
     ph.hline("linEncabezado2", 0, 14882, 425);
-    ph.label("lblFecha", "Fecha", {142, 142, 992, 283}, columna);
-    ph.label("lblNoPartida", "No.Partida", {1134, 142, 1134, 283}, columna, ReportAlign::Center);
-    ph.label("lblNoDoc", "No. Doc.", {2409, 142, 993, 283}, columna, ReportAlign::Center);
-    ph.label("lblTpoDoc", "Tpo. Doc.", {3543, 142, 1418, 283}, columna, ReportAlign::Center);
-    ph.label("lblCuenta", "Cuenta", {5102, 142, 1418, 283}, columna, ReportAlign::Center);
-    ph.label("lblNombreCuenta", "Nombre Cuenta", {6661, 142, 3260, 283}, columna);
-    ph.label("lblDebito", "Debito", {11480, 142, 1418, 283}, columna, ReportAlign::Right);
-    ph.label("lblCredito", "Credito", {13465, 142, 1417, 283}, columna, ReportAlign::Right);
+    ph.label("lblFecha", "Fecha", {142, 142, 992, 283}, letras.columna);
+    ph.label("lblNoPartida", "No.Partida", {1134, 142, 1134, 283}, letras.columna, ReportAlign::Center);
+    ph.label("lblNoDoc", "No. Doc.", {2409, 142, 993, 283}, letras.columna, ReportAlign::Center);
+    ph.label("lblTpoDoc", "Tpo. Doc.", {3543, 142, 1418, 283}, letras.columna, ReportAlign::Center);
+    ph.label("lblCuenta", "Cuenta", {5102, 142, 1418, 283}, letras.columna, ReportAlign::Center);
+    ph.label("lblNombreCuenta", "Nombre Cuenta", {6661, 142, 3260, 283}, letras.columna);
+    ph.label("lblDebito", "Debito", {11480, 142, 1418, 283}, letras.columna, ReportAlign::Right);
+    ph.label("lblCredito", "Credito", {13465, 142, 1417, 283}, letras.columna, ReportAlign::Right);
 
     ReportSection& d = l.detail(QStringLiteral("Detail"), 285);
     d.field("TxtFecha", {}, {142, 0, 992, 283}, {}, detalle);
@@ -88,7 +88,7 @@ RprLibroDiario23::RprLibroDiario23()
     rf.field("TxtSumCredito", {}, {13039, 142, 1843, 283}, {}, total, ReportAlign::Right);
     rf.hline("linTotal2", 10913, 14882, 425);
     rf.hline("linFirma", 5244, 8504, 1417);
-    rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1417, 14031, 283}, firma, ReportAlign::Center);
+    rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1417, 14031, 283}, letras.columna, ReportAlign::Center);
 }
 
 qint64 RprLibroDiario23::CuentaLineas(Connection& con, const QDate& desde, const QDate& hasta)

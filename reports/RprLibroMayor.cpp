@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/LetrasInforme.h"
 #include "shell/Utilities.h"
 
 namespace {
@@ -42,7 +43,7 @@ RprLibroMayor::RprLibroMayor()
 {
     const ReportFont negrita{QStringLiteral("Arial"), 10, true};
     const ReportFont detalle{QStringLiteral("Arial"), 9};
-    const ReportFont firma{QStringLiteral("Arial"), 9, true};
+    const LetrasInforme letras;
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Libro Mayor");
@@ -94,7 +95,7 @@ RprLibroMayor::RprLibroMayor()
     rf.field("TxtSumSaldo", {}, {12614, 142, 1417, 283}, {}, detalle, ReportAlign::Right);
     rf.hline("linTotal", 8362, 14031, 425);
     rf.hline("linFirma", 5244, 8504, 1559);
-    rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1559, 14031, 283}, firma, ReportAlign::Center);
+    rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1559, 14031, 283}, letras.columna, ReportAlign::Center);
 }
 
 QString RprLibroMayor::CodigoBuscado(const QString& cuentaTecleada)

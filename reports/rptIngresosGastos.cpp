@@ -5,6 +5,7 @@
 #include "platform/print/ReportPreview.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/LetrasInforme.h"
 
 namespace {
 const QString kTodos = QStringLiteral("TODOS LOS FONDOS");
@@ -13,10 +14,9 @@ const QString kMonto = QStringLiteral("#,##0.00");
 
 rptIngresosGastos::rptIngresosGastos()
 {
-    const ReportFont titulo{QStringLiteral("Arial"), 12, true};
+    const LetrasInforme letras;
     const ReportFont subtitulo{QStringLiteral("Arial"), 10, true};
     const ReportFont linea{QStringLiteral("Arial"), 9};
-    const ReportFont columna{QStringLiteral("Arial"), 9, true};
     const ReportFont detalle{QStringLiteral("Arial"), 8};
     const ReportFont pie{QStringLiteral("Arial"), 8};
     const ReportFont total{QStringLiteral("Arial"), 8, true};
@@ -31,13 +31,13 @@ rptIngresosGastos::rptIngresosGastos()
     l.reportHeader(QStringLiteral("Sección1"), 360);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Seccion2"), 2280);
-    ph.label("lblNombreAlcaldia", {}, {15, 0, 10140, 270}, titulo, ReportAlign::Center);
+    ph.label("lblNombreAlcaldia", {}, {15, 0, 10140, 270}, letras.titulo, ReportAlign::Center);
     ph.label("Etiqueta1", "Informe de Origen y Destino de Fondos", {0, 270, 10155, 285}, subtitulo, ReportAlign::Center);
     ph.label("lblPeriodo", {}, {15, 585, 10140, 285}, linea, ReportAlign::Center);
     ph.label("Etiqueta2", "Expresado en Lempiras", {0, 900, 10155, 285}, linea, ReportAlign::Center);
-    ph.label("lblFondo", kTodos, {15, 1305, 10140, 255}, columna, ReportAlign::Center);
-    ph.label("Etiqueta3", "ACTIVOS Y GASTOS", {0, 1980, 4905, 285}, columna, ReportAlign::Center);
-    ph.label("lblIngresos", "INGRESOS Y PASIVOS", {5370, 1995, 4800, 285}, columna, ReportAlign::Center);
+    ph.label("lblFondo", kTodos, {15, 1305, 10140, 255}, letras.columna, ReportAlign::Center);
+    ph.label("Etiqueta3", "ACTIVOS Y GASTOS", {0, 1980, 4905, 285}, letras.columna, ReportAlign::Center);
+    ph.label("lblIngresos", "INGRESOS Y PASIVOS", {5370, 1995, 4800, 285}, letras.columna, ReportAlign::Center);
 
     // The names hold up to 50 characters after up to eight blanks: a long
     // one goes on to a second line rather than being cut.

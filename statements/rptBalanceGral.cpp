@@ -2,10 +2,10 @@
 
 #include "BalanceGeneral.h"
 #include "ControlesEstado.h"
-#include "DisenoInforme.h"
 #include "MesEnProceso.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/LetrasInforme.h"
 #include "shell/Utilities.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ const QString kFormato = QStringLiteral("#,##0.00");
 
 rptBalanceGral::rptBalanceGral()
 {
-    const auto [titulo, subtitulo, columna, pie] = Estados::LetrasInforme{};
+    const LetrasInforme letras;
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Balance General");
@@ -29,11 +29,12 @@ rptBalanceGral::rptBalanceGral()
     l.reportHeader(QStringLiteral("Sección4"), 0);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1395);
-    ph.label("lblNombreAlcaldia", {}, {1845, 45, 5115, 270}, titulo, ReportAlign::Center);
-    ph.label("Etiqueta1", QStringLiteral("Balance General"), {1830, 375, 5130, 285}, subtitulo, ReportAlign::Center);
-    ph.label("Etiqueta2", QStringLiteral("Expresado en Lempiras"), {1830, 615, 5130, 285}, subtitulo,
+    ph.label("lblNombreAlcaldia", {}, {1845, 45, 5115, 270}, letras.titulo, ReportAlign::Center);
+    ph.label("Etiqueta1", QStringLiteral("Balance General"), {1830, 375, 5130, 285}, letras.subtitulo,
              ReportAlign::Center);
-    ph.label("lblPeriodo", {}, {1830, 1050, 5130, 240}, columna, ReportAlign::Center);
+    ph.label("Etiqueta2", QStringLiteral("Expresado en Lempiras"), {1830, 615, 5130, 285}, letras.subtitulo,
+             ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {1830, 1050, 5130, 240}, letras.negrita, ReportAlign::Center);
 
     // No code is printed: the hierarchy shows through the indented names.
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 270);
@@ -41,21 +42,22 @@ rptBalanceGral::rptBalanceGral()
     d.field("txtDebitoMensual", "Acumulado", {6300, 30, 1605, 240}, kFormato, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Seccion3"), 885);
-    pf.label("Etiqueta8", "%d", {0, 570, 1440, 240}, pie);
-    pf.label("lblNombreModulo", {}, {1605, 555, 5745, 285}, pie, ReportAlign::Center);
-    pf.label("Etiqueta12", QStringLiteral("Pág."), {7530, 570, 570, 270}, pie, ReportAlign::Right);
-    pf.label("Etiqueta10", "%p", {8235, 585, 390, 240}, pie);
+    pf.label("Etiqueta8", "%d", {0, 570, 1440, 240}, letras.pie);
+    pf.label("lblNombreModulo", {}, {1605, 555, 5745, 285}, letras.pie, ReportAlign::Center);
+    pf.label("Etiqueta12", QStringLiteral("Pág."), {7530, 570, 570, 270}, letras.pie, ReportAlign::Right);
+    pf.label("Etiqueta10", "%p", {8235, 585, 390, 240}, letras.pie);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 2520);
-    rf.label("Etiqueta5", QStringLiteral("Activos:"), {615, 570, 930, 240}, columna, ReportAlign::Right);
-    rf.label("lblActivos", {}, {1620, 570, 1875, 240}, columna, ReportAlign::Right);
-    rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {4440, 600, 1740, 240}, columna, ReportAlign::Right);
-    rf.label("lblPasCap", {}, {6285, 600, 1650, 240}, columna, ReportAlign::Right);
+    rf.label("Etiqueta5", QStringLiteral("Activos:"), {615, 570, 930, 240}, letras.negrita, ReportAlign::Right);
+    rf.label("lblActivos", {}, {1620, 570, 1875, 240}, letras.negrita, ReportAlign::Right);
+    rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {4440, 600, 1740, 240}, letras.negrita,
+             ReportAlign::Right);
+    rf.label("lblPasCap", {}, {6285, 600, 1650, 240}, letras.negrita, ReportAlign::Right);
     rf.hline(QStringLiteral("Line1"), 60, 60 + 2865, 1920);
-    rf.label("Label1", QStringLiteral("Firma Alcalde(sa) Municipal"), {60, 1965, 2820, 255}, columna,
+    rf.label("Label1", QStringLiteral("Firma Alcalde(sa) Municipal"), {60, 1965, 2820, 255}, letras.negrita,
              ReportAlign::Center);
     rf.hline(QStringLiteral("Line3"), 5715, 5715 + 2865, 1950);
-    rf.label("Label3", QStringLiteral("Firma Contador(a) Municipal"), {5700, 1980, 2820, 255}, columna,
+    rf.label("Label3", QStringLiteral("Firma Contador(a) Municipal"), {5700, 1980, 2820, 255}, letras.negrita,
              ReportAlign::Center);
 }
 

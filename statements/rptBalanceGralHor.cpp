@@ -1,9 +1,9 @@
 #include "rptBalanceGralHor.h"
 
 #include "BalanceGeneral.h"
-#include "DisenoInforme.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/LetrasInforme.h"
 #include "shell/Utilities.h"
 
 namespace {
@@ -71,7 +71,7 @@ QString indentado(int nivel, const QString& nombre)
 
 rptBalanceGralHor::rptBalanceGralHor()
 {
-    const auto [titulo, subtitulo, columna, pie] = Estados::LetrasInforme{};
+    const LetrasInforme letras;
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();
@@ -84,10 +84,11 @@ rptBalanceGralHor::rptBalanceGralHor()
     l.reportHeader(QStringLiteral("Sección4"), 0);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1965);
-    ph.label("lblNombreAlcaldia", {}, {3390, 0, 5115, 270}, titulo, ReportAlign::Center);
-    ph.label("Etiqueta1", QStringLiteral("Balance General"), {3405, 300, 5130, 285}, subtitulo, ReportAlign::Center);
-    ph.label("lblPeriodo", {}, {3405, 540, 5130, 240}, columna, ReportAlign::Center);
-    ph.label("Etiqueta2", QStringLiteral("Expresado en Lempiras"), {3390, 795, 5130, 285}, subtitulo,
+    ph.label("lblNombreAlcaldia", {}, {3390, 0, 5115, 270}, letras.titulo, ReportAlign::Center);
+    ph.label("Etiqueta1", QStringLiteral("Balance General"), {3405, 300, 5130, 285}, letras.subtitulo,
+             ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {3405, 540, 5130, 240}, letras.negrita, ReportAlign::Center);
+    ph.label("Etiqueta2", QStringLiteral("Expresado en Lempiras"), {3390, 795, 5130, 285}, letras.subtitulo,
              ReportAlign::Center);
 
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 240);
@@ -97,16 +98,17 @@ rptBalanceGralHor::rptBalanceGralHor()
     d.field("Text2", "AcumuladoCr", {10485, 0, 1605, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Seccion3"), 735);
-    pf.label("Etiqueta12", "%d", {0, 330, 1440, 240}, pie);
-    pf.label("lblNombreModulo", {}, {1605, 300, 9165, 270}, pie, ReportAlign::Center);
-    pf.label("Etiqueta14", QStringLiteral("Pág."), {10980, 300, 570, 270}, pie, ReportAlign::Right);
-    pf.label("Etiqueta13", "%p", {11685, 330, 390, 240}, pie, ReportAlign::Right);
+    pf.label("Etiqueta12", "%d", {0, 330, 1440, 240}, letras.pie);
+    pf.label("lblNombreModulo", {}, {1605, 300, 9165, 270}, letras.pie, ReportAlign::Center);
+    pf.label("Etiqueta14", QStringLiteral("Pág."), {10980, 300, 570, 270}, letras.pie, ReportAlign::Right);
+    pf.label("Etiqueta13", "%p", {11685, 330, 390, 240}, letras.pie, ReportAlign::Right);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 1095);
-    rf.label("Etiqueta5", QStringLiteral("Activos:"), {2220, 585, 930, 240}, columna, ReportAlign::Right);
-    rf.label("lblActivos", {}, {3225, 585, 1875, 240}, columna, ReportAlign::Right);
-    rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {8580, 570, 1740, 240}, columna, ReportAlign::Right);
-    rf.label("lblPasCap", {}, {10425, 570, 1650, 240}, columna, ReportAlign::Right);
+    rf.label("Etiqueta5", QStringLiteral("Activos:"), {2220, 585, 930, 240}, letras.negrita, ReportAlign::Right);
+    rf.label("lblActivos", {}, {3225, 585, 1875, 240}, letras.negrita, ReportAlign::Right);
+    rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {8580, 570, 1740, 240}, letras.negrita,
+             ReportAlign::Right);
+    rf.label("lblPasCap", {}, {10425, 570, 1650, 240}, letras.negrita, ReportAlign::Right);
 }
 
 void rptBalanceGralHor::Initialize() { setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa); }

@@ -10,7 +10,7 @@
 
 rptEstResAcum::rptEstResAcum()
 {
-    const Estados::LetrasInforme letras;
+    const LetrasInforme letras;
     const ReportFont& columna = letras.negrita;
     const QString money = QStringLiteral("#,##0.00");
 

@@ -1,12 +1,12 @@
 #include "rptMayor.h"
 
-#include "DisenoInforme.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/LetrasInforme.h"
 
 rptMayor::rptMayor()
 {
-    const auto [titulo, subtitulo, columna, pie] = Estados::LetrasInforme{};
+    const LetrasInforme letras;
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Reporte de Libro Mayor");
@@ -16,16 +16,17 @@ rptMayor::rptMayor()
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1845);
     // Its design text stays: nothing fills it.
-    ph.label("lblNombreAlcaldia", QStringLiteral("Alcaldía de"), {2070, 0, 5355, 270}, titulo, ReportAlign::Center);
-    ph.label("Etiqueta1", QStringLiteral("Reporte de Libro Mayor"), {2115, 315, 5295, 270}, subtitulo,
+    ph.label("lblNombreAlcaldia", QStringLiteral("Alcaldía de"), {2070, 0, 5355, 270}, letras.titulo,
              ReportAlign::Center);
-    ph.label("Etiqueta2", {}, {2850, 615, 3405, 270}, columna, ReportAlign::Center);
-    ph.label("Etiqueta3", QStringLiteral("CtaContable:"), {30, 1440, 1200, 240}, columna);
-    ph.label("Etiqueta4", QStringLiteral("NombreCta:"), {1425, 1440, 1200, 240}, columna);
-    ph.label("Etiqueta5", QStringLiteral("Saldo Anterior"), {4665, 1455, 1275, 240}, columna);
-    ph.label("Etiqueta6", QStringLiteral("Debito"), {6960, 1470, 510, 240}, columna);
-    ph.label("Etiqueta7", QStringLiteral("Credito"), {8475, 1470, 615, 240}, columna);
-    ph.label("Etiqueta8", QStringLiteral("Saldo Actual"), {9660, 1470, 1050, 240}, columna);
+    ph.label("Etiqueta1", QStringLiteral("Reporte de Libro Mayor"), {2115, 315, 5295, 270}, letras.subtitulo,
+             ReportAlign::Center);
+    ph.label("Etiqueta2", {}, {2850, 615, 3405, 270}, letras.negrita, ReportAlign::Center);
+    ph.label("Etiqueta3", QStringLiteral("CtaContable:"), {30, 1440, 1200, 240}, letras.negrita);
+    ph.label("Etiqueta4", QStringLiteral("NombreCta:"), {1425, 1440, 1200, 240}, letras.negrita);
+    ph.label("Etiqueta5", QStringLiteral("Saldo Anterior"), {4665, 1455, 1275, 240}, letras.negrita);
+    ph.label("Etiqueta6", QStringLiteral("Debito"), {6960, 1470, 510, 240}, letras.negrita);
+    ph.label("Etiqueta7", QStringLiteral("Credito"), {8475, 1470, 615, 240}, letras.negrita);
+    ph.label("Etiqueta8", QStringLiteral("Saldo Actual"), {9660, 1470, 1050, 240}, letras.negrita);
 
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 405);
     d.field("txtCtaContable", "CtaContable", {45, 15, 1125, 240});
@@ -36,10 +37,10 @@ rptMayor::rptMayor()
     d.field("txtSaldoActual", "SaldoActual", {9210, 30, 1440, 240}, {}, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Sección3"), 825);
-    pf.label("Etiqueta9", "%d", {0, 0, 1440, 285}, pie);
-    pf.label("lblNombreModulo", {}, {1545, 0, 7965, 285}, pie, ReportAlign::Center);
-    pf.label("Etiqueta10", QStringLiteral("Pág."), {9585, 0, 570, 285}, pie, ReportAlign::Right);
-    pf.label("Etiqueta11", "%p", {10290, 15, 390, 285}, pie);
+    pf.label("Etiqueta9", "%d", {0, 0, 1440, 285}, letras.pie);
+    pf.label("lblNombreModulo", {}, {1545, 0, 7965, 285}, letras.pie, ReportAlign::Center);
+    pf.label("Etiqueta10", QStringLiteral("Pág."), {9585, 0, 570, 285}, letras.pie, ReportAlign::Right);
+    pf.label("Etiqueta11", "%p", {10290, 15, 390, 285}, letras.pie);
 }
 
 void rptMayor::SetupData(const QString& sCuenta, const QDate& dMesCerrado)

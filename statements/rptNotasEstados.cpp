@@ -8,7 +8,7 @@
 
 rptNotasEstados::rptNotasEstados()
 {
-    const ReportFont negrita = Estados::LetrasInforme{}.negrita;
+    const ReportFont negrita = LetrasInforme{}.negrita;
     const QString money = QStringLiteral("#,##0.00");
 
     ReportLayout& l = layout();

@@ -1,11 +1,11 @@
 #include "rptRazFin.h"
 
-#include "DisenoInforme.h"
 #include "shell/Inicio.h"
+#include "shell/LetrasInforme.h"
 
 rptRazFin::rptRazFin()
 {
-    const Estados::LetrasInforme letras;
+    const LetrasInforme letras;
     const ReportFont& negrita = letras.negrita;
     const QString money = QStringLiteral("#,##0.00");
 

@@ -5,7 +5,7 @@
 
 rptTransCuenta::rptTransCuenta()
 {
-    const Estados::LetrasInforme letras;
+    const LetrasInforme letras;
     const ReportFont& columna = letras.negrita;
     const QString money = QStringLiteral("#,##0.00");
 
