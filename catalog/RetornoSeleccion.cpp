@@ -1,5 +1,8 @@
 #include "RetornoSeleccion.h"
 
+#include "platform/forms/WindowRegistry.h"
+
+#include <QKeyEvent>
 #include <QLineEdit>
 
 RetornoSeleccionT RetornoSeleccion;
@@ -37,6 +40,20 @@ bool pasteWaitingAccount(QWidget* window)
     }
     RetornoSeleccion.sCtaRetorno.clear();
     return pasted;
+}
+
+void abreListaCuentas(QWidget* caja)
+{
+    recuerdaControl(caja);
+    WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
+}
+
+bool abreListaConF5(QWidget* caja, QObject* watched, QEvent* event)
+{
+    if (watched != caja || event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F5)
+        return false;
+    abreListaCuentas(caja);
+    return true;
 }
 
 void registerTarget(QWidget* window) { RetornoSeleccion.frmActivo = window; }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QEvent;
+
 // The hand-back of the pick-up windows: the account picked in the lookup
 // list waits in sCtaRetorno until a window takes it; frmActivo is the
 // window registered to receive a pick at once.
@@ -29,6 +31,14 @@ void recuerdaControl(QWidget* control);
 // its active control is a text box (plain or masked), the code goes there;
 // in every case the waiting code is emptied. Returns whether it was pasted.
 bool pasteWaitingAccount(QWidget* window);
+// Opens the lookup list of operable accounts for an account box (F5 in it):
+// the box is remembered as the one the pick is for, also when the list was
+// already open.
+void abreListaCuentas(QWidget* caja);
+// For a window's event filter: F5 going down in the box (whatever the
+// modifiers) opens the list for it; returns whether it did, and so whether
+// the key is taken.
+bool abreListaConF5(QWidget* caja, QObject* watched, QEvent* event);
 // Registers a window as the target of picks; clears only its own registration.
 void registerTarget(QWidget* window);
 void clearTarget(QWidget* window);

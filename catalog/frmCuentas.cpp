@@ -11,8 +11,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -555,17 +555,11 @@ void frmCuentas::Form_Activate()
 
 bool frmCuentas::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == txtCtaMayor && k->key() == Qt::Key_F5) {
-            Retorno::recuerdaControl(txtCtaMayor);
-            WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
-            return true;
-        }
-        // A key going down in the list loads the account selected at that
-        // moment; an arrow moves the selection only afterwards.
-        if (watched == Listadescri)
-            SeleccionarCuenta();
-    }
+    if (Retorno::abreListaConF5(txtCtaMayor, watched, event))
+        return true;
+    // A key going down in the list loads the account selected at that
+    // moment; an arrow moves the selection only afterwards.
+    if (watched == Listadescri && event->type() == QEvent::KeyPress)
+        SeleccionarCuenta();
     return QWidget::eventFilter(watched, event);
 }

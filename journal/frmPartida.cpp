@@ -621,10 +621,8 @@ bool frmPartida::eventFilter(QObject* watched, QEvent* event)
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->key() == Qt::Key_B && (k->modifiers() & Qt::ControlModifier))
                 BorraLinea();
-            else if (k->key() == Qt::Key_F5) {
-                Retorno::recuerdaControl(txtFlex);
-                WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
-            }
+            else if (k->key() == Qt::Key_F5)
+                Retorno::abreListaCuentas(txtFlex);   // the key goes on to the editor
             break;
         }
         default:

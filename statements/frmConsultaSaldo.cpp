@@ -10,7 +10,6 @@
 #include "shell/DeConta.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,11 +104,8 @@ void frmConsultaSaldo::Form_Activate() { Retorno::pasteWaitingAccount(this); }
 
 bool frmConsultaSaldo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtCuenta && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
-        WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
+    if (Retorno::abreListaConF5(txtCuenta, watched, event))
         return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -9,7 +9,6 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,11 +120,8 @@ void frmTransCuenta::Form_Activate() { Retorno::pasteWaitingAccount(this); }
 
 bool frmTransCuenta::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtCuenta && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
-        WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
+    if (Retorno::abreListaConF5(txtCuenta, watched, event))
         return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -11,7 +11,6 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -231,10 +230,7 @@ void frmTrPresEg::cierra()
 
 bool frmTrPresEg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtCtaContable && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
-        WindowRegistry::instance().show(QStringLiteral("frmListaCat"));
+    if (Retorno::abreListaConF5(txtCtaContable, watched, event))
         return true;
-    }
     return QWidget::eventFilter(watched, event);
 }

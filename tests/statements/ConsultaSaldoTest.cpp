@@ -3,6 +3,9 @@
 #include "EstadosFixture.h"
 
 #include "catalog/RetornoSeleccion.h"
+#include "catalog/frmListaCat.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/Ventanas.h"
 #include "statements/frmConsultaSaldo.h"
 
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QKeyEvent>
+#include <QTableWidget>
 
 class ConsultaSaldoDb : public VentanaFixture<frmConsultaSaldo> {
 protected:
@@ -108,4 +112,28 @@ TEST_F(ConsultaSaldoDb, WithoutParametersTheWindowClosesAndAPickedAccountLandsIn
     EXPECT_FALSE(w->abierta());
     QApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
+}
+
+// F5 in the box takes the list for that box even when the list was already
+// open: the pick lands in the box when the window comes back, also once the
+// window has lost track of its focused control (as a window inside the main
+// window does while another one has the focus).
+TEST_F(ConsultaSaldoDb, F5TakesAnOpenListForTheBoxAndThePickLandsThere)
+{
+    registerWindows();
+    con().ExecuteAction("UPDATE Catalogo SET Operable = 1 WHERE CtaContable = '111'");
+    w->cmdOk->setFocus();
+    auto* lista = qobject_cast<frmListaCat*>(WindowRegistry::instance().show("frmListaCat"));
+    ASSERT_TRUE(lista);
+    w->txtCuenta->setFocus();
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(w->txtCuenta, &f5);
+    ASSERT_EQ(WindowRegistry::instance().find<frmListaCat>("frmListaCat"), lista);
+    w->txtCuenta->clearFocus();
+    ASSERT_EQ(lista->FlexCont->rowCount(), 1);
+    lista->FlexCont->setCurrentCell(0, 1);
+    lista->FlexCont_DblClick();
+    w->Form_Activate();
+    EXPECT_EQ(w->txtCuenta->text(), "111");
+    EXPECT_TRUE(RetornoSeleccion.sCtaRetorno.isEmpty());
 }
