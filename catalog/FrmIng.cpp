@@ -65,18 +65,8 @@ FrmIng::FrmIng(QWidget* parent)
 {
     setupChildWindow(this, QStringLiteral("FrmIng"), QStringLiteral(".:::  Cuentas Contables Años anteriores   :::."), 8175, 8535);
 
-    Label2 = new QLabel(QStringLiteral(".:::::  Cuentas Contables años anteriores ::::."), this);
+    Label2 = addTitleBand(this, QStringLiteral(".:::::  Cuentas Contables años anteriores ::::."), twipsRect(0, 0, 8175, 615));
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twipsRect(0, 0, 8175, 615));
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setAutoFillBackground(true);
-    QFont titulo(QStringLiteral("Arial"));
-    titulo.setPointSize(18);
-    Label2->setFont(titulo);
-    QPalette tp = Label2->palette();
-    tp.setColor(QPalette::Window, bgrColor(0x00515151));
-    tp.setColor(QPalette::WindowText, Qt::white);
-    Label2->setPalette(tp);
 
     Frame1 = new QGroupBox(QStringLiteral("Buscar Proyecto"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -69,20 +69,10 @@ QLabel* cifra(QWidget* parent, const QString& nombre, const QRect& r, unsigned c
     return l;
 }
 
-// A dark band with white text.
-QLabel* banda(QWidget* parent, const QString& texto, const QRect& r)
+// The total lines: a band of a darker grey, its text from the left.
+QLabel* bandaTotal(QWidget* parent, const QString& texto, const QRect& r)
 {
-    auto* l = new QLabel(texto, parent);
-    l->setGeometry(r);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, bgrColor(0x00424242));
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
+    return addBand(parent, texto, r, Qt::AlignLeft | Qt::AlignVCenter, 0x00424242);
 }
 
 QLineEdit* caja(QWidget* parent, const char* nombre, const QRect& r, int largo = 0)
@@ -141,18 +131,9 @@ FrmCajaChica::FrmCajaChica(QWidget* parent)
     setProperty("closeBox", true);
     setProperty("minButton", true);
 
-    lblTitulo = new QLabel(QStringLiteral(".:::::  Arqueo de Caja Chica o Fondo Rotatorio ::::."), this);
+    lblTitulo = addTitleBand(this, QStringLiteral(".:::::  Arqueo de Caja Chica o Fondo Rotatorio ::::."),
+                             twipsRect(3720, 0, 11895, 375));
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    lblTitulo->setGeometry(twipsRect(3720, 0, 11895, 375));
-    lblTitulo->setAlignment(Qt::AlignCenter);
-    lblTitulo->setAutoFillBackground(true);
-    QFont titulo(QStringLiteral("Arial"));
-    titulo.setPointSize(18);
-    lblTitulo->setFont(titulo);
-    QPalette tp = lblTitulo->palette();
-    tp.setColor(QPalette::Window, bgrColor(0x00515151));
-    tp.setColor(QPalette::WindowText, Qt::white);
-    lblTitulo->setPalette(tp);
 
     LblId = new QLabel(this);
     LblId->setObjectName(QStringLiteral("LblId"));
@@ -316,7 +297,7 @@ void FrmCajaChica::construyeBilletes()
     SumEfec = cifra(marco, QStringLiteral("SumEfec"), twipsRect(2160, 6000, 1335, 375));
     rotulo(marco, QStringLiteral("Sumatoria Gastos:"), twipsRect(120, 6420, 1995, 255), Qt::AlignRight);
     SumCheques = cifra(marco, QStringLiteral("SumCheques"), twipsRect(2160, 6360, 1335, 375));
-    banda(marco, QStringLiteral("    TOTAL"), twipsRect(0, 6720, 3735, 255));
+    bandaTotal(marco, QStringLiteral("    TOTAL"), twipsRect(0, 6720, 3735, 255));
     SumTotal = cifra(marco, QStringLiteral("SumTotal"), twipsRect(2160, 6720, 1335, 255), 0x00FFE7E3);
     rotulo(marco, QStringLiteral("Fondo Asignado"), twipsRect(120, 7065, 2295, 255), Qt::AlignRight);
     SumDispo = caja(marco, "SumDispo", twipsRect(2520, 7050, 975, 285));
@@ -341,7 +322,7 @@ void FrmCajaChica::construyeGastos()
     GridCheques->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                  | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
 
-    banda(marco, QStringLiteral("                    TOTAL  "), twipsRect(120, 4320, 7575, 255));
+    bandaTotal(marco, QStringLiteral("                    TOTAL  "), twipsRect(120, 4320, 7575, 255));
     SumChk = cifra(marco, QStringLiteral("SumChk"), twipsRect(6000, 4320, 1575, 255), 0x00FFE7E3);
 }
 

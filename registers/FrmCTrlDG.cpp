@@ -31,22 +31,6 @@ constexpr int kLargoFecha = 10;
 
 enum ColumnaPago { ColNada = 0, ColFecha, ColOrden, ColCapital, ColInteres, ColCuota };
 
-QLabel* banda(QWidget* parent, const QString& texto, const QRect& lugar)
-{
-    auto* l = new QLabel(texto, parent);
-    l->setGeometry(lugar);
-    l->setAlignment(Qt::AlignCenter);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, bgrColor(0x00515151));
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 QLabel* etiqueta(QWidget* parent, const QString& texto, const QRect& lugar)
 {
     auto* l = new QLabel(texto, parent);
@@ -95,11 +79,8 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     letra.setPointSizeF(8.25);
     setFont(letra);
 
-    Label1 = banda(this, QStringLiteral(".:::::  Control de Financiamiento ::::."), twipsRect(0, 0, 9525, 495));
+    Label1 = addTitleBand(this, QStringLiteral(".:::::  Control de Financiamiento ::::."), twipsRect(0, 0, 9525, 495));
     Label1->setObjectName(QStringLiteral("Label1"));
-    QFont titulo(QStringLiteral("Arial"));
-    titulo.setPointSize(18);
-    Label1->setFont(titulo);
     // The key of the loaded loan is drawn over the band's right end.
     LblIdTitulo = new QLabel(QStringLiteral("ID ->"), this);
     LblIdTitulo->setObjectName(QStringLiteral("LblIdTitulo"));
@@ -120,11 +101,11 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     // Searches and the loan list.
     FraBusqueda = marco(this, "FraBusqueda", QStringLiteral("Búsqueda:"), twipsRect(120, 600, 2160, 7455));
     FraBusqueda->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; font-size: 12pt; }"));
-    banda(FraBusqueda, QStringLiteral("No. de Prestamo"), twipsRect(60, 360, 2040, 255));
+    addBand(FraBusqueda, QStringLiteral("No. de Prestamo"), twipsRect(60, 360, 2040, 255));
     TxtBPrestamo = caja(FraBusqueda, "TxtBPrestamo", twipsRect(120, 615, 1920, 315), Financiamientos::kLargoNumero);
-    banda(FraBusqueda, QStringLiteral("Entidad"), twipsRect(60, 1020, 2040, 255));
+    addBand(FraBusqueda, QStringLiteral("Entidad"), twipsRect(60, 1020, 2040, 255));
     TxtBEntidad = caja(FraBusqueda, "TxtBEntidad", twipsRect(120, 1275, 1920, 315));
-    banda(FraBusqueda, QStringLiteral("Fecha del Prestamo"), twipsRect(60, 1680, 2040, 255));
+    addBand(FraBusqueda, QStringLiteral("Fecha del Prestamo"), twipsRect(60, 1680, 2040, 255));
     TxtBFecha = caja(FraBusqueda, "TxtBFecha", twipsRect(120, 1935, 1920, 315), kLargoFecha);
     Listadescri = new QTreeWidget(FraBusqueda);
     Listadescri->setObjectName(QStringLiteral("Listadescri"));

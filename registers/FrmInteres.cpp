@@ -32,18 +32,10 @@ FrmInteres::FrmInteres(QWidget* parent)
     letra.setPointSizeF(8.25);
     setFont(letra);
 
-    Label1 = new QLabel(QStringLiteral("Cuentas de interés Control de Financiamiento"), this);
+    Label1 = addBand(this, QStringLiteral("Cuentas de interés Control de Financiamiento"), twipsRect(0, 0, 5130, 375));
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(0, 0, 5130, 375));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setAutoFillBackground(true);
-    QPalette p = Label1->palette();
-    p.setColor(QPalette::Window, bgrColor(0x00515151));
-    p.setColor(QPalette::WindowText, Qt::white);
-    Label1->setPalette(p);
     QFont f = Label1->font();
     f.setPointSizeF(9.75);
-    f.setBold(true);
     Label1->setFont(f);
 
     Frame1 = new QGroupBox(

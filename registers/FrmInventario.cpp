@@ -37,18 +37,8 @@ FrmInventario::FrmInventario(QWidget* parent)
     letra.setPointSizeF(8.25);
     setFont(letra);
 
-    Label2 = new QLabel(titulo, this);
+    Label2 = addTitleBand(this, titulo, twipsRect(0, 0, 16815, 375));
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twipsRect(0, 0, 16815, 375));
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setAutoFillBackground(true);
-    QPalette bp = Label2->palette();
-    bp.setColor(QPalette::Window, bgrColor(0x00515151));
-    bp.setColor(QPalette::WindowText, Qt::white);
-    Label2->setPalette(bp);
-    QFont bf(QStringLiteral("Arial"));
-    bf.setPointSize(18);
-    Label2->setFont(bf);
 
     Frame1 = new QGroupBox(QStringLiteral("Buscar Proyecto"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -20,18 +20,8 @@ FrmCajaBanco::FrmCajaBanco(QWidget* parent)
     setupChildWindow(this, QStringLiteral("FrmCajaBanco"), QStringLiteral(".::: Cuentas de Caja y Banco :::."), 3120, 1860);
     setProperty("closeBox", true);
 
-    auto* banda = new QLabel(QStringLiteral(".: Cuentas de Caja y Banco :."), this);
-    banda->setObjectName(QStringLiteral("lblTitulo"));
-    banda->setGeometry(twipsRect(0, 0, 3120, 375));
-    banda->setAlignment(Qt::AlignCenter);
-    banda->setAutoFillBackground(true);
-    QPalette bandaPal = banda->palette();
-    bandaPal.setColor(QPalette::Window, bgrColor(0x00515151));
-    bandaPal.setColor(QPalette::WindowText, Qt::white);
-    banda->setPalette(bandaPal);
-    QFont bandaFont(QStringLiteral("Arial"));
-    bandaFont.setPointSizeF(11.25);
-    banda->setFont(bandaFont);
+    addTitleBand(this, QStringLiteral(".: Cuentas de Caja y Banco :."), twipsRect(0, 0, 3120, 375), 11.25)
+        ->setObjectName(QStringLiteral("lblTitulo"));
 
     auto titulo = [this](const QString& texto, int x) {
         auto* l = new QLabel(texto, this);

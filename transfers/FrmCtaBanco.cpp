@@ -31,16 +31,8 @@ FrmCtaBanco::FrmCtaBanco(QWidget* parent)
     setProperty("closeBox", true);
     setProperty("uncentred", true);
 
-    Label1 = new QLabel(QStringLiteral(".:::  Ejecuciones sin cuenta de banco ::."), this);
+    Label1 = addTitleBand(this, QStringLiteral(".:::  Ejecuciones sin cuenta de banco ::."), twipsRect(0, 0, 6615, 375));
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(0, 0, 6615, 375));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(QFont(QStringLiteral("Arial"), 18));
-    Label1->setAutoFillBackground(true);
-    QPalette banda = Label1->palette();
-    banda.setColor(QPalette::Window, bgrColor(0x00515151));
-    banda.setColor(QPalette::WindowText, Qt::white);
-    Label1->setPalette(banda);
 
     GridBanco = new QTableWidget(this);
     GridBanco->setObjectName(QStringLiteral("GridBanco"));

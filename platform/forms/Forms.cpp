@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QFocusEvent>
@@ -53,6 +54,39 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QString& text
     if (!tag.isEmpty())
         setTag(b, tag);
     return b;
+}
+
+namespace {
+QLabel* darkBand(QWidget* parent, const QString& text, const QRect& place, Qt::Alignment align, unsigned bgr)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(place);
+    l->setAlignment(align);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, bgrColor(bgr));
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    return l;
+}
+} // namespace
+
+QLabel* addTitleBand(QWidget* parent, const QString& text, const QRect& place, double points)
+{
+    QLabel* l = darkBand(parent, text, place, Qt::AlignCenter, 0x00515151);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    l->setFont(f);
+    return l;
+}
+
+QLabel* addBand(QWidget* parent, const QString& text, const QRect& place, Qt::Alignment align, unsigned bgr)
+{
+    QLabel* l = darkBand(parent, text, place, align, bgr);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
 }
 
 void placeWindow(QWidget* w)

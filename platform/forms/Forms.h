@@ -23,6 +23,15 @@ class QPushButton;
 QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, const QRect& place,
                        const QString& tag = QString());
 
+// The designs' dark bands: white text on dark grey (&H00515151& unless
+// given). A title band is in Arial of the given size, not bold, centred; a
+// band (a heading over a column or a total line) in the window's font made
+// bold, centred unless told otherwise.
+class QLabel;
+QLabel* addTitleBand(QWidget* parent, const QString& text, const QRect& place, double points = 18);
+QLabel* addBand(QWidget* parent, const QString& text, const QRect& place, Qt::Alignment align = Qt::AlignCenter,
+                unsigned bgr = 0x00515151);
+
 // Places a window centred across and 750 twips above the vertical centre of
 // the area it lives in (the main window's client area for a child window,
 // the screen otherwise).
