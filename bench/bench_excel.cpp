@@ -203,7 +203,7 @@ double programaMayor(const QString& carpeta, long* memoriaKb)
     reiniciaPico();
     QElapsedTimer t;
     t.start();
-    McLibroMayor libro({kCuenta, QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025")});
+    McLibroMayor libro({QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025"), kCuenta});
     libro.setAvance([](int, int) { return true; });
     libro.CrearReporte(QDate(), QDate());
     libro.SendToExcel();

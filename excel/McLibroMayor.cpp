@@ -33,7 +33,7 @@ QString sinBlancosFinales(const QString& texto)
 Money centavos(Money m) { return m.rounded(2); }
 } // namespace
 
-McLibroMayor::McLibroMayor(const CamposLibroMayor& campos)
+McLibroMayor::McLibroMayor(const CamposLibro& campos)
     : campos_(campos)
     // The prefix is compared without its trailing blanks, which the old
     // server ignored, over the length of the text without any blanks: a

@@ -1,19 +1,11 @@
 #pragma once
 #include "platform/db/Money.h"
+#include "reports/CamposLibro.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariantList>
 #include <functional>
-
-// The report window's fields the general-ledger workbook reads, as they
-// stood when "Imprimir" was pressed: the account as typed and the two date
-// boxes' texts.
-struct CamposLibroMayor {
-    QString txtCuenta;
-    QString txtFechaDesde;
-    QString txtFechaHasta;
-};
 
 // The general-ledger book of one account as a workbook: every entry line
 // whose account code begins with the account text, dated in the period, by
@@ -22,7 +14,7 @@ struct CamposLibroMayor {
 // gives the book of its whole branch. The report window's kind 41 with
 // Excel output makes a fresh instance per run:
 //
-//     McLibroMayor libro({txtCuenta->text(), txtFechaDesde->text(), txtFechaHasta->text()});
+//     McLibroMayor libro({txtFechaDesde->text(), txtFechaHasta->text(), txtCuenta->text()});
 //     libro.CrearReporte(primeraFecha, ultimaFecha);
 //     libro.SendToExcel();
 //
@@ -32,7 +24,7 @@ struct CamposLibroMayor {
 // Nothing is written to the database.
 class McLibroMayor {
 public:
-    explicit McLibroMayor(const CamposLibroMayor& campos);
+    explicit McLibroMayor(const CamposLibro& campos);
 
     // Reports the progress of the sheet (line n of N); answering false stops
     // it. Without one, a progress dialog appears once the work has lasted a
@@ -67,7 +59,7 @@ private:
     QString sqlLineas() const;
     QVariantList parametrosLineas() const;
 
-    CamposLibroMayor campos_;
+    CamposLibro campos_;
     QString prefijo_;   // the account text without trailing blanks
     int largo_ = 0;     // its length without surrounding blanks
     QDate desde_, hasta_;

@@ -1,6 +1,6 @@
 #pragma once
-// The report window's fields that the journal and general-ledger books read
-// while they run, as the window shows them.
+// The report window's fields that the journal and general-ledger books, printed
+// and as workbooks, read while they run, as the window shows them.
 #include <QString>
 
 struct CamposLibro {

@@ -107,7 +107,7 @@ void LibroMayorImpreso(const CamposReporte& campos)
 
 void LibroMayorExcel(const CamposReporte& campos, const QDate& desde, const QDate& hasta)
 {
-    McLibroMayor m({campos.txtCuenta, campos.txtFechaDesde, campos.txtFechaHasta});
+    McLibroMayor m({campos.txtFechaDesde, campos.txtFechaHasta, campos.txtCuenta});
     m.CrearReporte(desde, hasta);
     m.SendToExcel();
 }

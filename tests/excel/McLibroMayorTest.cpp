@@ -46,7 +46,7 @@ protected:
     QString corre(const QString& cuenta, const QString& desde, const QString& hasta, McLibroMayor* usado = nullptr)
     {
         const int antes = int(abiertos().size());
-        McLibroMayor local({cuenta, desde, hasta});
+        McLibroMayor local({desde, hasta, cuenta});
         McLibroMayor& libro = usado ? *usado : local;
         libro.setHoy(QDate(2026, 3, 5));
         libro.CrearReporte(QDate(), QDate());
@@ -73,7 +73,7 @@ protected:
 TEST_F(McLibroMayorDb, TheFifteenthOfJanuaryShowsTheOpeningEntryAndRunsFromTheWholeBalance)
 {
     libro();
-    McLibroMayor libroMayor({"110101", "15/01/2026", "31/01/2026"});
+    McLibroMayor libroMayor({"15/01/2026", "31/01/2026", "110101"});
     ParametrosReporte.cSaldoInicialCta = dinero("7");
     const QString path = corre("110101", "15/01/2026", "31/01/2026", &libroMayor);
     EXPECT_EQ(libroMayor.cSaldoApertura, dinero("1000"));
@@ -241,7 +241,7 @@ TEST_F(McLibroMayorDb, RunsThatShowNothingLeaveNoFileAndSayNothing)
     }
     // No municipality row.
     con().ExecuteAction("DELETE FROM Parametro");
-    McLibroMayor sinMunicipio({"110101", "01/01/2026", "31/01/2026"});
+    McLibroMayor sinMunicipio({"01/01/2026", "31/01/2026", "110101"});
     EXPECT_TRUE(corre("110101", "01/01/2026", "31/01/2026", &sinMunicipio).isEmpty());
     EXPECT_EQ(sinMunicipio.lineas(), 0);
 
@@ -251,7 +251,7 @@ TEST_F(McLibroMayorDb, RunsThatShowNothingLeaveNoFileAndSayNothing)
 
     // A date text that is not a date is refused with the window's words.
     municipio();
-    McLibroMayor malaFecha({"110101", "31/02/2026", "31/03/2026"});
+    McLibroMayor malaFecha({"31/02/2026", "31/03/2026", "110101"});
     try {
         malaFecha.CrearReporte(QDate(), QDate());
         FAIL() << "the book was computed";
@@ -270,7 +270,7 @@ TEST_F(McLibroMayorDb, AStopOrAFailureHalfWayLeavesNoFileAndOpensNothing)
         partida(100 + k, QDate(2026, 1, 25), "PD", QString::number(1000 + k), {{"110101", "1", "0"}, {"4101", "0", "1"}});
     con().CommitTrans();
     QList<std::pair<int, int>> oidos;
-    McLibroMayor parado({"110101", "01/01/2026", "31/01/2026"});
+    McLibroMayor parado({"01/01/2026", "31/01/2026", "110101"});
     parado.setAvance([&](int hecho, int total) {
         oidos.append({hecho, total});
         return oidos.size() < 2;
@@ -280,7 +280,7 @@ TEST_F(McLibroMayorDb, AStopOrAFailureHalfWayLeavesNoFileAndOpensNothing)
 
     // Heard at the end as well.
     oidos.clear();
-    McLibroMayor completo({"110101", "01/01/2026", "31/01/2026"});
+    McLibroMayor completo({"01/01/2026", "31/01/2026", "110101"});
     completo.setAvance([&](int hecho, int total) {
         oidos.append({hecho, total});
         return true;
