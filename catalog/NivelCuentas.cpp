@@ -4,6 +4,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "shell/DeConta.h"
+#include "shell/Utilities.h"
 
 #include <QHash>
 #include <QStringList>
@@ -13,16 +14,6 @@
 #include <optional>
 
 namespace {
-
-// Codes are stored right-trimmed, but rows written by other modules may
-// still carry trailing blanks, which those modules ignore when comparing.
-QString codigo(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
 
 struct Cuenta {
     QString ctaContable;          // as stored: the key of the update
@@ -138,7 +129,7 @@ void CalculaNivelCuentas()
             for (; !rs.isEOF(); rs.MoveNext()) {
                 Cuenta c;
                 c.ctaContable = rs.text(QStringLiteral("CtaContable"));
-                c.clave = codigo(c.ctaContable);
+                c.clave = Utilities::SinBlancosFinales(c.ctaContable);
                 c.ctaMayor = rs.text(QStringLiteral("CtaMayor")).trimmed();
                 if (!rs.isNull(QStringLiteral("NivelCuenta")))
                     c.nivelLeido = int(rs.integer(QStringLiteral("NivelCuenta")));

@@ -44,14 +44,4 @@ inline Recordset bloqueaParametros(Connection& con)
         "NumPartidaActual, FechaCierreAnual, CtaResultadoPeriodo, CtaResultadoNeto"));
 }
 
-// The server compared codes ignoring trailing blanks; codes are looked up
-// without them.
-inline QString sinBlancosFinales(const QString& c)
-{
-    QString t = c;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
-
 } // namespace Cierres::Interno

@@ -8,21 +8,13 @@
 #include "platform/db/Recordset.h"
 #include "shell/Inicio.h"
 #include "shell/ModConta.h"
+#include "shell/Utilities.h"
 
 namespace Partidas {
 
-namespace {
+using Utilities::SinBlancosFinales;
 
-// Codes and document numbers are stored and compared without trailing
-// blanks: the other modules that share the tables compare them ignoring such
-// blanks, and so every comparison means the same on both engines.
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+namespace {
 
 QVariant dinero(Money m) { return QVariant::fromValue(m); }
 
@@ -89,7 +81,7 @@ QString fueraDelPeriodo(const QDate& fecha, const Recordset& p, const QString& a
 void insertaLineas(Connection& con, qint64 llave, const QVector<Linea>& lineas)
 {
     for (const Linea& l : lineas) {
-        const QString cuenta = sinBlancosFinales(l.cuenta);
+        const QString cuenta = SinBlancosFinales(l.cuenta);
         if (cuenta.trimmed().isEmpty())
             continue;
         con.ExecuteAction(QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
@@ -110,7 +102,7 @@ bool mayoriza(Connection& con, const QVector<Linea>& lineas, ModConta::RechazoMa
     rsLineas.OpenInMemory();
     for (const Linea& l : lineas)
         if (!l.cuenta.trimmed().isEmpty())
-            rsLineas.appendRow({sinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
+            rsLineas.appendRow({SinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
     return ModConta::MayorizaPartida(con, rsLineas, motivo);
 }
 
@@ -121,7 +113,7 @@ Resultado rechazoMayoriza(const ModConta::RechazoMayoriza& motivo)
     return r;
 }
 
-bool esTipo(const QString& codigo, const QString& tipo) { return sinBlancosFinales(codigo) == tipo; }
+bool esTipo(const QString& codigo, const QString& tipo) { return SinBlancosFinales(codigo) == tipo; }
 
 Money totalDebitos(const QVector<Linea>& lineas)
 {
@@ -167,7 +159,7 @@ Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
                 return rechazo(fuera);
         }
         const QString tipo = partida.text(QStringLiteral("TipoDocumento"));
-        const QString origen = sinBlancosFinales(partida.text(QStringLiteral("PosteadaDesde")));
+        const QString origen = SinBlancosFinales(partida.text(QStringLiteral("PosteadaDesde")));
         const QString numero = partida.text(QStringLiteral("NumDocumento"));
         const Recordset suma = con.Execute(
             QStringLiteral("select sum(Debito) as Total from Transaccion where PartSequencial = ?"), {llave});
@@ -209,7 +201,7 @@ QString RevisaEncabezado(const QString& tipo, const QString& numero, const QStri
 {
     if (tipo.trimmed().isEmpty())
         return kSinTipo;
-    if (sinBlancosFinales(numero).size() > kLargoNumero)
+    if (SinBlancosFinales(numero).size() > kLargoNumero)
         return kNumeroLargo;
     if (descripcion.size() > kLargoDescripcion)
         return kDescripcionLarga;
@@ -220,7 +212,7 @@ bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero
 {
     const Recordset rs = con.Execute(QStringLiteral("select PartSequencial from Partida where TipoDocumento = ? "
                                                     "and NumDocumento = ? and PartSequencial <> ?"),
-                                     {sinBlancosFinales(tipo), sinBlancosFinales(numero), excepto});
+                                     {SinBlancosFinales(tipo), SinBlancosFinales(numero), excepto});
     return !rs.isEOF();
 }
 
@@ -246,7 +238,7 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         const qint64 llave = llaves.ultima;
         con.ExecuteAction(QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, FechaPartida, "
                                          "DescripcionPartida, PosteadaDesde, PartSequencial) values (?, ?, ?, ?, ?, ?)"),
-                          {sinBlancosFinales(e.tipo), sinBlancosFinales(e.numero), e.fecha, e.descripcion,
+                          {SinBlancosFinales(e.tipo), SinBlancosFinales(e.numero), e.fecha, e.descripcion,
                            kOrigenContabilidad, llave});
         insertaLineas(con, llave, lineas);
         if (ModConta::RechazoMayoriza motivo; esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo))
@@ -280,13 +272,13 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
             return rechazo(fuera);
         // Keeping its own type and number creates no new duplicate.
         const bool mismoDocumento =
-            sinBlancosFinales(antes.text(QStringLiteral("TipoDocumento"))) == sinBlancosFinales(e.tipo) &&
-            sinBlancosFinales(antes.text(QStringLiteral("NumDocumento"))) == sinBlancosFinales(e.numero);
+            SinBlancosFinales(antes.text(QStringLiteral("TipoDocumento"))) == SinBlancosFinales(e.tipo) &&
+            SinBlancosFinales(antes.text(QStringLiteral("NumDocumento"))) == SinBlancosFinales(e.numero);
         if (!mismoDocumento && ExisteDocumento(con, e.tipo, e.numero, llave))
             return rechazo(MensajeDuplicado(e.nombreTipo, e.numero));
         con.ExecuteAction(QStringLiteral("update Partida set TipoDocumento = ?, NumDocumento = ?, FechaPartida = ?, "
                                          "DescripcionPartida = ? where PartSequencial = ?"),
-                          {sinBlancosFinales(e.tipo), sinBlancosFinales(e.numero), e.fecha, e.descripcion, llave});
+                          {SinBlancosFinales(e.tipo), SinBlancosFinales(e.numero), e.fecha, e.descripcion, llave});
         Resultado r;
         // Read here, before the lines go, on the connection that holds them.
         const Recordset suma = con.Execute(

@@ -408,4 +408,12 @@ QString LiteralParaLike(const QString& texto)
     return t.replace('\\', QStringLiteral("\\\\")).replace('%', QStringLiteral("\\%")).replace('_', QStringLiteral("\\_"));
 }
 
+QString SinBlancosFinales(const QString& texto)
+{
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1).isSpace())
+        --n;
+    return texto.left(n);
+}
+
 } // namespace Utilities

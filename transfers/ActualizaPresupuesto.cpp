@@ -1,10 +1,10 @@
 #include "ActualizaPresupuesto.h"
 
-#include "Codigos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/MessageBox.h"
 #include "shell/DeConta.h"
+#include "shell/Utilities.h"
 
 #include <QDate>
 #include <QSet>
@@ -116,7 +116,7 @@ QStringList cuentasEnlazadas(Recordset& enlazadas)
     QStringList cuentas;
     QSet<QString> vistas;
     for (enlazadas.MoveFirst(); !enlazadas.isEOF(); enlazadas.MoveNext()) {
-        const QString c = Traslados::sinBlancosFinales(enlazadas.text(QStringLiteral("CtaContable")));
+        const QString c = Utilities::SinBlancosFinales(enlazadas.text(QStringLiteral("CtaContable")));
         if (!vistas.contains(c)) {
             vistas.insert(c);
             cuentas << c;

@@ -1,11 +1,11 @@
 #include "ChequesSinBanco.h"
 
 #include "ChequesPresupuesto.h"
-#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
+#include "shell/Utilities.h"
 
 #include <QSet>
 #include <QStringList>
@@ -114,7 +114,7 @@ QString Guarda(Connection& con, const QVector<Asignacion>& asignaciones)
                                 "and FechaMovPresEg = ? and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? "
                                 "and SentToCont = 0"));
         for (const Asignacion& a : asignaciones)
-            update->Execute({texto(Traslados::sinBlancosFinales(a.cuenta)), texto(a.cheque.numero), a.cheque.fecha,
+            update->Execute({texto(Utilities::SinBlancosFinales(a.cuenta)), texto(a.cheque.numero), a.cheque.fecha,
                              texto(a.cheque.orden), texto(a.cheque.tipo)});
         con.CommitTrans();
         update.reset();

@@ -1,10 +1,10 @@
 #include "LotePartidas.h"
 
-#include "Codigos.h"
 #include "journal/LlavesPartida.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PreparedStatement.h"
+#include "shell/Utilities.h"
 
 #include <QHash>
 #include <memory>
@@ -23,7 +23,7 @@ namespace {
 // Codes and document numbers are stored without trailing blanks, as the
 // journal-entry window stores them, so that comparisons keep the meaning
 // the server gave them.
-using Traslados::sinBlancosFinales;
+using Utilities::SinBlancosFinales;
 
 QVariant dinero(Money m) { return QVariant::fromValue(m); }
 
@@ -127,10 +127,10 @@ LotePartidas::Resultado LotePartidas::Graba(Connection& con, const Avance& avanc
             qint64 llave = llaves.primera;
             int paso = 0;
             for (const Partida& p : partidas_) {
-                encabezado->Execute({sinBlancosFinales(p.tipo), sinBlancosFinales(p.numero), p.fecha,
+                encabezado->Execute({SinBlancosFinales(p.tipo), SinBlancosFinales(p.numero), p.fecha,
                                     p.descripcion.left(kLargoDescripcion), p.origen, llave});
                 for (const Linea& l : p.lineas)
-                    linea->Execute({llave, sinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
+                    linea->Execute({llave, SinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
                 ++llave;
                 if (!sigue(++paso)) {
                     deshace();
