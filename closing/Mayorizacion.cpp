@@ -13,7 +13,6 @@
 namespace Mayorizacion {
 
 using Cierres::Interno::bloqueaParametros;
-using Cierres::Interno::enTransaccion;
 using Utilities::SinBlancosFinales;
 
 namespace {
@@ -121,7 +120,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
                 const AlMayorizar& alMayorizar)
 {
     Hecho h;
-    h.hecho = enTransaccion(con, [&] {
+    h.hecho = runInTransaction(con, [&] {
         if (bloqueaParametros(con).isEOF()) {
             h.errores << Cierres::kSinParametros;
             return false;
@@ -227,14 +226,14 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
         h.resultado = cambio;
         h.mayorizadas = int(mayorizadas.size());
         return true;
-    });
+    }, keptWhenTrue);
     return h;
 }
 
 QString Desmayorizar(Connection& con)
 {
     QString motivo;
-    enTransaccion(con, [&] {
+    runInTransaction(con, [&] {
         const Recordset p = bloqueaParametros(con);
         if (p.isEOF()) {
             motivo = Cierres::kSinParametros;
@@ -251,7 +250,7 @@ QString Desmayorizar(Connection& con)
                           {inicio, fin, kInicial});
         con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = 0, CreditoMensual = 0"));
         return true;
-    });
+    }, keptWhenTrue);
     return motivo;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "shell/Inicio.h"
 #include "shell/ModConta.h"
 #include "shell/Utilities.h"
@@ -27,29 +28,7 @@ Resultado rechazo(const QString& mensaje)
 
 // One change, one transaction: a refusal rolls back as an error does, so a
 // refused or failed change leaves neither header, lines, counter nor totals.
-template <class Cuerpo>
-Resultado enTransaccion(Connection& con, Cuerpo cuerpo)
-{
-    con.BeginTrans();
-    try {
-        Resultado r = cuerpo();
-        if (r.hecho)
-            con.CommitTrans();
-        else
-            con.RollbackTrans();
-        return r;
-    } catch (...) {
-        if (con.inTransaction()) {
-            // The first error is the one the user must see; a connection
-            // that has gone away fails its rollback as well.
-            try {
-                con.RollbackTrans();
-            } catch (const DbError&) {
-            }
-        }
-        throw;
-    }
-}
+bool siHecho(const Resultado& r) { return r.hecho; }
 
 // The period in process read inside the transaction by a statement that also
 // locks the parameter row, so a month-end closing running at the same moment
@@ -142,7 +121,7 @@ void anotaBitacora(Connection& con, Accion accion, const QString& numDocumento, 
 
 Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
 {
-    return enTransaccion(con, [&]() -> Resultado {
+    return runInTransaction(con, [&]() -> Resultado {
         const Recordset p = periodoBloqueado(con);
         if (p.isEOF())
             return rechazo(kSinParametros);
@@ -187,7 +166,7 @@ Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
         r.hecho = true;
         r.llave = llave;
         return r;
-    });
+    }, siHecho);
 }
 
 } // namespace
@@ -220,7 +199,7 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
 {
     if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
         return rechazo(falta);
-    return enTransaccion(con, [&]() -> Resultado {
+    return runInTransaction(con, [&]() -> Resultado {
         // The counter moves first, in the statement that reads it back: the
         // parameter row stays locked until the commit, so no other
         // workstation can take the same key, and a failed save gives the
@@ -248,14 +227,14 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         r.hecho = true;
         r.llave = llave;
         return r;
-    });
+    }, siHecho);
 }
 
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas)
 {
     if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
         return rechazo(falta);
-    return enTransaccion(con, [&]() -> Resultado {
+    return runInTransaction(con, [&]() -> Resultado {
         const Recordset p = periodoBloqueado(con);
         if (p.isEOF())
             return rechazo(kSinParametros);
@@ -296,7 +275,7 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         r.hecho = true;
         r.llave = llave;
         return r;
-    });
+    }, siHecho);
 }
 
 Resultado Borra(Connection& con, qint64 llave) { return borra(con, llave, true); }
@@ -343,8 +322,7 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error)
             // The row leaves the waiting table in a transaction that commits
             // only once Bitacora has it: a failed delivery leaves it waiting,
             // and a workstation delivering at the same moment finds it gone.
-            con.BeginTrans();
-            try {
+            runInTransaction(con, [&] {
                 const Recordset p = con.Execute(
                     QStringLiteral("delete from BitacoraPendiente where IdPendiente = ? returning CodModulo, Usuario, "
                                    "CodAccion, DirIp, Computadora, NoDoc, TipoDoc, ValorActual, ValorAnterior, "
@@ -378,16 +356,7 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error)
                                                    .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
                                                valores);
                 }
-                con.CommitTrans();
-            } catch (...) {
-                if (con.inTransaction()) {
-                    try {
-                        con.RollbackTrans();
-                    } catch (const DbError&) {
-                    }
-                }
-                throw;
-            }
+            });
         }
         return true;
     } catch (const DbError& e) {

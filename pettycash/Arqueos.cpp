@@ -1,6 +1,7 @@
 #include "Arqueos.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "shell/Utilities.h"
 
 namespace Arqueos {
@@ -127,9 +128,7 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
 
 qint64 Guarda(Connection& con, const Arqueo& a)
 {
-    con.ensureOpen();
-    con.BeginTrans();
-    try {
+    return runInTransaction(con, [&] {
         // The key is the one the insert itself hands back, never the highest
         // key, which may be another workstation's count.
         const QVariant llave = con.scalar(
@@ -150,18 +149,8 @@ qint64 Guarda(Connection& con, const Arqueo& a)
             con.ExecuteAction(QStringLiteral("INSERT INTO CCH_Gastos (Fecha, Factura, DescGasto, Valor, IdGeneralesCH) "
                                              "VALUES (?, ?, ?, ?, ?)"),
                               {g.fecha, texto(g.factura), texto(g.descripcion), QVariant::fromValue(g.valor), id});
-        con.CommitTrans();
         return id;
-    } catch (...) {
-        if (con.inTransaction()) {
-            try {
-                con.RollbackTrans();
-            } catch (const std::exception&) {
-                // The connection is gone; the server drops the transaction.
-            }
-        }
-        throw;
-    }
+    });
 }
 
 QVector<Resumen> Lista(Connection& con, const QDate& desde, const QDate& hasta)

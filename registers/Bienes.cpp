@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <QRegularExpression>
 
@@ -90,7 +91,7 @@ std::optional<Falla> Revisa(const QVector<Fila>& filasGrid)
 
 void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipo)
 {
-    Registros::EnTransaccion(con, [&] {
+    runInTransaction(con, [&] {
         for (const Fila& f : filasGrid) {
             if (!tieneNumero(f))
                 continue;

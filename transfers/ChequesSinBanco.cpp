@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "shell/Utilities.h"
 
 #include <QSet>
@@ -108,24 +109,18 @@ QString Guarda(Connection& con, const QVector<Asignacion>& asignaciones)
     // that aborted it would refuse to release it inside.
     std::optional<PreparedStatement> update;
     try {
-        con.BeginTrans();
-        update.emplace(con, QStringLiteral(
-                                "update MovPresEgEnc set CtaBanco = ? where coalesce(ActaMovPresEg, '') = ? "
-                                "and FechaMovPresEg = ? and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? "
-                                "and SentToCont = 0"));
-        for (const Asignacion& a : asignaciones)
-            update->Execute({texto(Utilities::SinBlancosFinales(a.cuenta)), texto(a.cheque.numero), a.cheque.fecha,
-                             texto(a.cheque.orden), texto(a.cheque.tipo)});
-        con.CommitTrans();
+        runInTransaction(con, [&] {
+            update.emplace(con, QStringLiteral("update MovPresEgEnc set CtaBanco = ? "
+                                               "where coalesce(ActaMovPresEg, '') = ? and FechaMovPresEg = ? "
+                                               "and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? "
+                                               "and SentToCont = 0"));
+            for (const Asignacion& a : asignaciones)
+                update->Execute({texto(Utilities::SinBlancosFinales(a.cuenta)), texto(a.cheque.numero),
+                                 a.cheque.fecha, texto(a.cheque.orden), texto(a.cheque.tipo)});
+        });
         update.reset();
         return {};
     } catch (const DbError& e) {
-        if (con.inTransaction()) {
-            try {
-                con.RollbackTrans();
-            } catch (const DbError&) {
-            }
-        }
         update.reset();
         return e.description();
     }
