@@ -367,21 +367,9 @@ void AgregaCondicion(Where& donde, const QString& columna, const QString& valor,
     }
 }
 
-namespace {
-// Codes are stored without trailing blanks (other modules that share the
-// tables wrote them padded and compare them ignoring the blanks); the code
-// is bound without them so a code typed with blanks after it finds its rows.
-QString withoutTrailingBlanks(const QString& code)
-{
-    qsizetype n = code.size();
-    while (n > 0 && code.at(n - 1) == QLatin1Char(' ')) --n;
-    return code.left(n);
-}
-} // namespace
-
 void BuscaCuenta(Recordset& rs, Connection& con, const QString& codigo)
 {
-    rs = con.Execute(QStringLiteral("select * from Catalogo where CtaContable=?"), {withoutTrailingBlanks(codigo)});
+    rs = con.Execute(QStringLiteral("select * from Catalogo where CtaContable=?"), {SinBlancosFinales(codigo)});
 }
 
 Money SaldoAnterior(const QDate& fecha, const QString& cuenta)
@@ -398,7 +386,7 @@ Money SaldoAnterior(const QDate& fecha, const QString& cuenta)
         QStringLiteral("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
                        "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
                        "where substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida < ?"),
-        {int(cuenta.trimmed().size()), withoutTrailingBlanks(cuenta), fecha});
+        {int(cuenta.trimmed().size()), SinBlancosFinales(cuenta), fecha});
     return rs.isEOF() ? Money() : rs.money(QStringLiteral("Saldo"));
 }
 
