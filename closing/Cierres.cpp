@@ -2,6 +2,7 @@
 
 #include "Transaccion.h"
 #include "shell/Utilities.h"
+#include "shell/MesActivo.h"
 
 #include <limits>
 
@@ -274,10 +275,10 @@ ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& pr
 
 void GrabarCierre(Connection& con)
 {
-    const Recordset p = con.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
-    if (p.isEOF())
+    const std::optional<ModConta::MesActivo> activo = ModConta::LeeMesActivo(con);
+    if (!activo)
         throw DbError(kSinParametros);
-    const QDate mes = p.date(QStringLiteral("MesActivoInicio"));
+    const QDate mes = activo->inicio;
     if (!mes.isValid())
         throw DbError(kSinPeriodo);
     con.ExecuteAction(QStringLiteral("insert into Cierre (CtaContable, MesCerrado, Debito, Credito, SaldoDebe, SaldoHaber) "

@@ -7,6 +7,7 @@
 #include "platform/forms/MessageBox.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
+#include "shell/MesActivo.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -171,15 +172,13 @@ void frmPartida::CargaPartidasPeriodo()
     // The period is read afresh at every refill, so the list follows a
     // month closed while the window stayed open.
     try {
-        const Recordset p = con().Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-        const QDate inicio = p.isEOF() ? QDate() : p.date(QStringLiteral("MesActivoInicio"));
-        const QDate fin = p.isEOF() ? QDate() : p.date(QStringLiteral("MesActivoFin"));
-        if (!inicio.isValid() || !fin.isValid()) {
+        const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con());
+        if (!mes || !mes->inicio.isValid() || !mes->fin.isValid()) {
             listaVacia();
             MsgBox(Partidas::kSinPeriodo);
             return;
         }
-        llenaLista(kSelect + QStringLiteral("FechaPartida between ? and ?") + kAntiguasPrimero, {inicio, fin});
+        llenaLista(kSelect + QStringLiteral("FechaPartida between ? and ?") + kAntiguasPrimero, {mes->inicio, mes->fin});
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

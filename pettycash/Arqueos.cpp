@@ -48,14 +48,6 @@ QString ValorNoValido(const QString& campo, const QString& texto)
     return QStringLiteral("Valor no válido en \"%1\": %2").arg(campo, texto);
 }
 
-std::optional<Periodo> LeePeriodo(Connection& con)
-{
-    const Recordset rs = con.Execute(QStringLiteral("SELECT MesActivoInicio, MesActivoFin FROM ParametroCont"));
-    if (rs.isEOF())
-        return std::nullopt;
-    return Periodo{rs.date(QStringLiteral("MesActivoInicio")), rs.date(QStringLiteral("MesActivoFin"))};
-}
-
 std::optional<QString> FueraDelPeriodo(const QDate& fecha, const Periodo& periodo)
 {
     if (periodo.inicio.isValid() && fecha < periodo.inicio)
@@ -72,7 +64,7 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
     const QDate fecha = Utilities::LeeFecha(t.fecha);
     if (!fecha.isValid())
         return Rechazo{kFechaInvalida, Campo::Fecha};
-    const std::optional<Periodo> periodo = LeePeriodo(con);
+    const std::optional<Periodo> periodo = ModConta::LeeMesActivo(con);
     if (!periodo)
         return Rechazo{kSinParametros, Campo::Fecha};
     if (const std::optional<QString> fuera = FueraDelPeriodo(fecha, *periodo))

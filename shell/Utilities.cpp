@@ -1,6 +1,7 @@
 #include "Utilities.h"
 
 #include "DeConta.h"
+#include "MesActivo.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
@@ -375,8 +376,7 @@ void BuscaCuenta(Recordset& rs, Connection& con, const QString& codigo)
 Money SaldoAnterior(const QDate& fecha, const QString& cuenta)
 {
     Connection& c = deConta().ConConta;
-    const Recordset param = c.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-    if (param.isBOF() && param.isEOF()) {
+    if (!ModConta::LeeMesActivo(c)) {
         MsgBox(QStringLiteral("Error 207: Error en el archivo de parametros, llame a soporte tecnico."));
         return Money();
     }

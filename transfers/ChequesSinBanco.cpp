@@ -6,6 +6,7 @@
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "shell/MesActivo.h"
 #include "shell/Utilities.h"
 
 #include <QSet>
@@ -47,13 +48,13 @@ QVector<Cheque> cheques(Connection& con, const QString& condicion, const QDate& 
 Listado CargaEjecuciones(Connection& con)
 {
     Listado l;
-    const Recordset par = con.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-    if (par.isEOF()) {
+    const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con);
+    if (!mes) {
         l.mensaje = Partidas::kSinParametros;
         return l;
     }
-    l.desde = par.date(QStringLiteral("MesActivoInicio"));
-    l.hasta = par.date(QStringLiteral("MesActivoFin"));
+    l.desde = mes->inicio;
+    l.hasta = mes->fin;
     if (!l.desde.isValid() || !l.hasta.isValid()) {
         l.mensaje = Partidas::kSinPeriodo;
         return l;
