@@ -1,6 +1,7 @@
 #include "FrmIng.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -261,33 +262,26 @@ void FrmIng::CmdGuardar_Click()
     Connection& con = deConta().ConConta;
     WaitCursor espera;
     try {
-        con.ensureOpen();
-        con.BeginTrans();
-        for (const Linea& l : std::as_const(lineas)) {
-            // Only a prior-year name row is overwritten: a budget project that
-            // took the same key (or one the budget module has since re-marked)
-            // is left alone and the line is stored as a new row.
-            int filas = 0;
-            if (l.id > 0)
-                filas = con.ExecuteAction(
-                    QStringLiteral("UPDATE Proyectos SET CtaEgreso = ?, Proyecto = ?, Anio = ?, TpoMod = ? "
-                                   "WHERE IdProy = ? AND TpoMod = ?"),
-                    {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior, l.id, kTpoModNombreAnterior});
-            if (filas == 0)
-                con.ExecuteAction(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, ?, ?)"),
-                                  {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior});
-        }
-        con.CommitTrans();
+        runInTransaction(con, [&] {
+            for (const Linea& l : std::as_const(lineas)) {
+                // Only a prior-year name row is overwritten: a budget project
+                // that took the same key (or one the budget module has since
+                // re-marked) is left alone and the line is stored as a new row.
+                int filas = 0;
+                if (l.id > 0)
+                    filas = con.ExecuteAction(
+                        QStringLiteral("UPDATE Proyectos SET CtaEgreso = ?, Proyecto = ?, Anio = ?, TpoMod = ? "
+                                       "WHERE IdProy = ? AND TpoMod = ?"),
+                        {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior, l.id, kTpoModNombreAnterior});
+                if (filas == 0)
+                    con.ExecuteAction(
+                        QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, ?, ?)"),
+                        {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior});
+            }
+        });
     } catch (const std::exception& e) {
         const QString descripcion = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).description()
                                                                      : QString::fromLocal8Bit(e.what());
-        if (con.inTransaction()) {
-            try {
-                con.RollbackTrans();
-            } catch (const std::exception&) {
-                // The connection is gone; the server drops the transaction.
-            }
-        }
         // The typed lines stay on screen to be saved again.
         MsgBox(descripcion + QStringLiteral("\nNo se guardó ningún cambio."));
         return;

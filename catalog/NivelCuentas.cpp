@@ -1,9 +1,11 @@
 #include "NivelCuentas.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "shell/DeConta.h"
+#include "shell/Utilities.h"
 
 #include <QHash>
 #include <QStringList>
@@ -13,16 +15,6 @@
 #include <optional>
 
 namespace {
-
-// Codes are stored right-trimmed, but rows written by other modules may
-// still carry trailing blanks, which those modules ignore when comparing.
-QString codigo(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
 
 struct Cuenta {
     QString ctaContable;          // as stored: the key of the update
@@ -129,40 +121,32 @@ void CalculaNivelCuentas()
     {
         WaitCursor espera;
         try {
-            con.ensureOpen();
             // Read and written under one lock, so that the depths written are
             // those of the chart as read.
-            con.BeginTrans();
-            Recordset rs = con.Execute(
-                QStringLiteral("SELECT CtaContable, CtaMayor, NivelCuenta FROM Catalogo ORDER BY CtaContable"));
-            for (; !rs.isEOF(); rs.MoveNext()) {
-                Cuenta c;
-                c.ctaContable = rs.text(QStringLiteral("CtaContable"));
-                c.clave = codigo(c.ctaContable);
-                c.ctaMayor = rs.text(QStringLiteral("CtaMayor")).trimmed();
-                if (!rs.isNull(QStringLiteral("NivelCuenta")))
-                    c.nivelLeido = int(rs.integer(QStringLiteral("NivelCuenta")));
-                r.cuentas.append(c);
-            }
-            calculaNiveles(r);
-            for (const Cuenta& c : std::as_const(r.cuentas)) {
-                if (c.conserva || c.nivelLeido == c.nivel)
-                    continue;
-                con.ExecuteAction(QStringLiteral("UPDATE Catalogo SET NivelCuenta = ? WHERE CtaContable = ?"),
-                                  {c.nivel, c.ctaContable});
-            }
-            con.CommitTrans();
+            runInTransaction(con, [&] {
+                Recordset rs = con.Execute(
+                    QStringLiteral("SELECT CtaContable, CtaMayor, NivelCuenta FROM Catalogo ORDER BY CtaContable"));
+                for (; !rs.isEOF(); rs.MoveNext()) {
+                    Cuenta c;
+                    c.ctaContable = rs.text(QStringLiteral("CtaContable"));
+                    c.clave = Utilities::SinBlancosFinales(c.ctaContable);
+                    c.ctaMayor = rs.text(QStringLiteral("CtaMayor")).trimmed();
+                    if (!rs.isNull(QStringLiteral("NivelCuenta")))
+                        c.nivelLeido = int(rs.integer(QStringLiteral("NivelCuenta")));
+                    r.cuentas.append(c);
+                }
+                calculaNiveles(r);
+                for (const Cuenta& c : std::as_const(r.cuentas)) {
+                    if (c.conserva || c.nivelLeido == c.nivel)
+                        continue;
+                    con.ExecuteAction(QStringLiteral("UPDATE Catalogo SET NivelCuenta = ? WHERE CtaContable = ?"),
+                                      {c.nivel, c.ctaContable});
+                }
+            });
         } catch (const DbError& e) {
             error = e.description();
         } catch (const std::exception& e) {
             error = QStringLiteral("Error: ") + QString::fromLocal8Bit(e.what());
-        }
-        if (!error.isEmpty() && con.inTransaction()) {
-            try {
-                con.RollbackTrans();
-            } catch (const std::exception&) {
-                // The connection is gone; the server drops the transaction.
-            }
         }
     }
     // Told once the chart is written and the lock released, so that no other

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "shell/DeConta.h"
+#include "shell/Utilities.h"
 
 namespace {
 // The first year whose lines use the chart's own names.
@@ -19,9 +20,7 @@ QString NombreCuentaAnterior(Connection& con, const QDate& fechaPartida, const Q
     if (!UsaNombreAnterior(fechaPartida))
         return nombreCta;
     // Codes are stored right-trimmed; a line's code may still carry blanks.
-    QString codigo = cuenta;
-    while (!codigo.isEmpty() && codigo.back().isSpace())
-        codigo.chop(1);
+    const QString codigo = Utilities::SinBlancosFinales(cuenta);
     // Several rows may name the same code: the oldest one wins, so the
     // name does not depend on the order the server happens to return.
     const QVariant proyecto = con.scalar(

@@ -2,13 +2,13 @@
 
 #include "Transaccion.h"
 #include "shell/Utilities.h"
+#include "shell/MesActivo.h"
 
 #include <limits>
 
 namespace Cierres {
 
 using Interno::bloqueaParametros;
-using Interno::enTransaccion;
 
 namespace {
 
@@ -65,7 +65,7 @@ CierreMensualHecho CierreMensual(Connection& con, const QDate& mesEsperado, cons
     CierreMensualHecho r;
     auto sigue = [&](const QString& paso, int hecho, int total) { return !avance || avance(paso, hecho, total); };
     try {
-        enTransaccion(con, [&] {
+        runInTransaction(con, [&] {
             const Recordset p = bloqueaParametros(con);
             if (p.isEOF())
                 throw DbError(kSinParametros);
@@ -134,7 +134,7 @@ CierreMensualHecho CierreMensual(Connection& con, const QDate& mesEsperado, cons
             r.nuevoInicio = siguiente;
             r.nuevoFin = finSiguiente;
             return true;
-        });
+        }, keptWhenTrue);
     } catch (const DbError& e) {
         r = {};
         r.fin = Fin::Fallo;
@@ -182,7 +182,7 @@ CierreAnualHecho CierreAnual(Connection& con)
 {
     CierreAnualHecho r;
     try {
-        r.hecho = enTransaccion(con, [&] {
+        r.hecho = runInTransaction(con, [&] {
             const Recordset p = bloqueaParametros(con);
             // Checked again behind the lock: a second workstation that closed
             // the year first has moved FechaCierreAnual on.
@@ -216,7 +216,7 @@ CierreAnualHecho CierreAnual(Connection& con)
             con.ExecuteAction(QStringLiteral("update ParametroCont set FechaCierreAnual = ?"),
                               {p.date(QStringLiteral("FechaCierreAnual")).addYears(1)});
             return true;
-        });
+        }, keptWhenTrue);
     } catch (const DbError&) {
         r.hecho = false;
         r.mensaje = kError207;
@@ -253,7 +253,7 @@ ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& pr
     }
     const QDate inicio(primerDia.year(), primerDia.month(), 1);
     const QDate fin = inicio.addMonths(1).addDays(-1);
-    r.hecho = enTransaccion(con, [&] {
+    r.hecho = runInTransaction(con, [&] {
         if (bloqueaParametros(con).isEOF()) {
             r.mensaje = kSinParametros;
             return false;
@@ -267,7 +267,7 @@ ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& pr
                           {inicio, fin, QDate(inicio.year(), 12, 31)});
         r.mensaje = kReversionHecha;
         return true;
-    });
+    }, keptWhenTrue);
     return r;
 }
 
@@ -275,10 +275,10 @@ ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& pr
 
 void GrabarCierre(Connection& con)
 {
-    const Recordset p = con.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
-    if (p.isEOF())
+    const std::optional<ModConta::MesActivo> activo = ModConta::LeeMesActivo(con);
+    if (!activo)
         throw DbError(kSinParametros);
-    const QDate mes = p.date(QStringLiteral("MesActivoInicio"));
+    const QDate mes = activo->inicio;
     if (!mes.isValid())
         throw DbError(kSinPeriodo);
     con.ExecuteAction(QStringLiteral("insert into Cierre (CtaContable, MesCerrado, Debito, Credito, SaldoDebe, SaldoHaber) "

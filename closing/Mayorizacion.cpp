@@ -2,6 +2,7 @@
 
 #include "Cierres.h"
 #include "Transaccion.h"
+#include "shell/Utilities.h"
 
 #include <QHash>
 #include <QMap>
@@ -12,8 +13,7 @@
 namespace Mayorizacion {
 
 using Cierres::Interno::bloqueaParametros;
-using Cierres::Interno::enTransaccion;
-using Cierres::Interno::sinBlancosFinales;
+using Utilities::SinBlancosFinales;
 
 namespace {
 
@@ -55,7 +55,7 @@ QHash<QString, Cuenta> catalogo(Connection& con)
     for (; !rs.isEOF(); rs.MoveNext()) {
         const QString codigo = rs.text(QStringLiteral("CtaContable"));
         const QString mayor = rs.text(QStringLiteral("CtaMayor"));
-        out.insert(sinBlancosFinales(codigo), {codigo, mayor.trimmed().isEmpty() ? QString() : sinBlancosFinales(mayor)});
+        out.insert(SinBlancosFinales(codigo), {codigo, mayor.trimmed().isEmpty() ? QString() : SinBlancosFinales(mayor)});
     }
     return out;
 }
@@ -120,7 +120,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
                 const AlMayorizar& alMayorizar)
 {
     Hecho h;
-    h.hecho = enTransaccion(con, [&] {
+    h.hecho = runInTransaction(con, [&] {
         if (bloqueaParametros(con).isEOF()) {
             h.errores << Cierres::kSinParametros;
             return false;
@@ -147,7 +147,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
             entradas.reserve(rs.RecordCount());
             for (; !rs.isEOF(); rs.MoveNext())
                 entradas.push_back({rs.integer(QStringLiteral("PartSequencial")),
-                                    sinBlancosFinales(rs.text(QStringLiteral("TipoDocumento"))) == kInicial});
+                                    SinBlancosFinales(rs.text(QStringLiteral("TipoDocumento"))) == kInicial});
         }
         h.seleccionadas = int(entradas.size());
         if (entradas.isEmpty())
@@ -177,7 +177,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
                 const QVector<Linea> propias = lineas.value(e.llave);
                 for (const Linea& l : propias) {
                     QString falta;
-                    const std::optional<QStringList> cadena = haciaArriba(cuentas, sinBlancosFinales(l.cuenta), falta);
+                    const std::optional<QStringList> cadena = haciaArriba(cuentas, SinBlancosFinales(l.cuenta), falta);
                     if (!cadena) {
                         h.errores << error205(falta, e.llave);
                         falla = true;
@@ -210,7 +210,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
 
         // Only what this run changed in the month's result is added.
         const Money cambio = ResultadoMes(con) - antes;
-        if (const QString periodo = sinBlancosFinales(ctaPeriodo.trimmed()); !periodo.isEmpty()) {
+        if (const QString periodo = SinBlancosFinales(ctaPeriodo.trimmed()); !periodo.isEmpty()) {
             QString falta;
             const std::optional<QStringList> cadena = haciaArriba(cuentas, periodo, falta);
             if (!cadena) {
@@ -226,14 +226,14 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
         h.resultado = cambio;
         h.mayorizadas = int(mayorizadas.size());
         return true;
-    });
+    }, keptWhenTrue);
     return h;
 }
 
 QString Desmayorizar(Connection& con)
 {
     QString motivo;
-    enTransaccion(con, [&] {
+    runInTransaction(con, [&] {
         const Recordset p = bloqueaParametros(con);
         if (p.isEOF()) {
             motivo = Cierres::kSinParametros;
@@ -250,7 +250,7 @@ QString Desmayorizar(Connection& con)
                           {inicio, fin, kInicial});
         con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = 0, CreditoMensual = 0"));
         return true;
-    });
+    }, keptWhenTrue);
     return motivo;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/ModConta.h"
 #include "shell/Utilities.h"
 #include "shell/frmMDI.h"
+#include "shell/MesActivo.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -45,12 +46,10 @@ frmCierreMes::frmCierreMes(QWidget* parent)
 void frmCierreMes::Form_Load()
 {
     try {
-        const Recordset p = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
-        if (p.isEOF())
+        const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(deConta().ConConta);
+        if (!mes || !mes->inicio.isValid())
             return;
-        dMesEnProceso = p.date(QStringLiteral("MesActivoInicio"));
-        if (!dMesEnProceso.isValid())
-            return;
+        dMesEnProceso = mes->inicio;
         dInicioSiguiente = dMesEnProceso.addMonths(1);
         dFinSiguiente = dInicioSiguiente.addMonths(1).addDays(-1);
         lblCierra->setText(Utilities::MesDelAnio(dMesEnProceso));

@@ -7,6 +7,7 @@
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
 #include "shell/frmMDI.h"
+#include "shell/MesActivo.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -57,13 +58,13 @@ frmReversion::frmReversion(QWidget* parent)
 void frmReversion::Form_Load()
 {
     try {
-        const Recordset p = deConta().ConConta.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
-        if (p.isEOF()) {
+        const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(deConta().ConConta);
+        if (!mes) {
             cmdOK->setEnabled(false);
             return;
         }
-        if (const QDate d = p.date(QStringLiteral("MesActivoInicio")); d.isValid())
-            lblMesEnProceso->setText(Utilities::MesDelAnio(d));
+        if (mes->inicio.isValid())
+            lblMesEnProceso->setText(Utilities::MesDelAnio(mes->inicio));
     } catch (const DbError& e) {
         cmdOK->setEnabled(false);
         MsgBox(e.description());

@@ -21,14 +21,6 @@ namespace {
 const QString kFormatoImporte = QStringLiteral("#,###,###,##0.00");
 constexpr int kPrimeraLinea = 12;
 
-QString sinBlancosFinales(const QString& texto)
-{
-    QString t = texto;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
-
 // Two decimals, as the book shows its opening figures.
 Money centavos(Money m) { return m.rounded(2); }
 } // namespace
@@ -38,7 +30,7 @@ McLibroMayor::McLibroMayor(const CamposLibro& campos)
     // The prefix is compared without its trailing blanks, which the old
     // server ignored, over the length of the text without any blanks: a
     // leading blank makes it match nothing.
-    , prefijo_(sinBlancosFinales(campos.txtCuenta))
+    , prefijo_(Utilities::SinBlancosFinales(campos.txtCuenta))
     , largo_(int(campos.txtCuenta.trimmed().size()))
 {
 }

@@ -6,23 +6,16 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "shell/Inicio.h"
 #include "shell/ModConta.h"
+#include "shell/Utilities.h"
 
 namespace Partidas {
 
-namespace {
+using Utilities::SinBlancosFinales;
 
-// Codes and document numbers are stored and compared without trailing
-// blanks: the other modules that share the tables compare them ignoring such
-// blanks, and so every comparison means the same on both engines.
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+namespace {
 
 QVariant dinero(Money m) { return QVariant::fromValue(m); }
 
@@ -35,29 +28,7 @@ Resultado rechazo(const QString& mensaje)
 
 // One change, one transaction: a refusal rolls back as an error does, so a
 // refused or failed change leaves neither header, lines, counter nor totals.
-template <class Cuerpo>
-Resultado enTransaccion(Connection& con, Cuerpo cuerpo)
-{
-    con.BeginTrans();
-    try {
-        Resultado r = cuerpo();
-        if (r.hecho)
-            con.CommitTrans();
-        else
-            con.RollbackTrans();
-        return r;
-    } catch (...) {
-        if (con.inTransaction()) {
-            // The first error is the one the user must see; a connection
-            // that has gone away fails its rollback as well.
-            try {
-                con.RollbackTrans();
-            } catch (const DbError&) {
-            }
-        }
-        throw;
-    }
-}
+bool siHecho(const Resultado& r) { return r.hecho; }
 
 // The period in process read inside the transaction by a statement that also
 // locks the parameter row, so a month-end closing running at the same moment
@@ -89,7 +60,7 @@ QString fueraDelPeriodo(const QDate& fecha, const Recordset& p, const QString& a
 void insertaLineas(Connection& con, qint64 llave, const QVector<Linea>& lineas)
 {
     for (const Linea& l : lineas) {
-        const QString cuenta = sinBlancosFinales(l.cuenta);
+        const QString cuenta = SinBlancosFinales(l.cuenta);
         if (cuenta.trimmed().isEmpty())
             continue;
         con.ExecuteAction(QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
@@ -110,7 +81,7 @@ bool mayoriza(Connection& con, const QVector<Linea>& lineas, ModConta::RechazoMa
     rsLineas.OpenInMemory();
     for (const Linea& l : lineas)
         if (!l.cuenta.trimmed().isEmpty())
-            rsLineas.appendRow({sinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
+            rsLineas.appendRow({SinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
     return ModConta::MayorizaPartida(con, rsLineas, motivo);
 }
 
@@ -121,7 +92,7 @@ Resultado rechazoMayoriza(const ModConta::RechazoMayoriza& motivo)
     return r;
 }
 
-bool esTipo(const QString& codigo, const QString& tipo) { return sinBlancosFinales(codigo) == tipo; }
+bool esTipo(const QString& codigo, const QString& tipo) { return SinBlancosFinales(codigo) == tipo; }
 
 Money totalDebitos(const QVector<Linea>& lineas)
 {
@@ -150,7 +121,7 @@ void anotaBitacora(Connection& con, Accion accion, const QString& numDocumento, 
 
 Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
 {
-    return enTransaccion(con, [&]() -> Resultado {
+    return runInTransaction(con, [&]() -> Resultado {
         const Recordset p = periodoBloqueado(con);
         if (p.isEOF())
             return rechazo(kSinParametros);
@@ -167,7 +138,7 @@ Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
                 return rechazo(fuera);
         }
         const QString tipo = partida.text(QStringLiteral("TipoDocumento"));
-        const QString origen = sinBlancosFinales(partida.text(QStringLiteral("PosteadaDesde")));
+        const QString origen = SinBlancosFinales(partida.text(QStringLiteral("PosteadaDesde")));
         const QString numero = partida.text(QStringLiteral("NumDocumento"));
         const Recordset suma = con.Execute(
             QStringLiteral("select sum(Debito) as Total from Transaccion where PartSequencial = ?"), {llave});
@@ -195,7 +166,7 @@ Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
         r.hecho = true;
         r.llave = llave;
         return r;
-    });
+    }, siHecho);
 }
 
 } // namespace
@@ -209,7 +180,7 @@ QString RevisaEncabezado(const QString& tipo, const QString& numero, const QStri
 {
     if (tipo.trimmed().isEmpty())
         return kSinTipo;
-    if (sinBlancosFinales(numero).size() > kLargoNumero)
+    if (SinBlancosFinales(numero).size() > kLargoNumero)
         return kNumeroLargo;
     if (descripcion.size() > kLargoDescripcion)
         return kDescripcionLarga;
@@ -220,7 +191,7 @@ bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero
 {
     const Recordset rs = con.Execute(QStringLiteral("select PartSequencial from Partida where TipoDocumento = ? "
                                                     "and NumDocumento = ? and PartSequencial <> ?"),
-                                     {sinBlancosFinales(tipo), sinBlancosFinales(numero), excepto});
+                                     {SinBlancosFinales(tipo), SinBlancosFinales(numero), excepto});
     return !rs.isEOF();
 }
 
@@ -228,7 +199,7 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
 {
     if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
         return rechazo(falta);
-    return enTransaccion(con, [&]() -> Resultado {
+    return runInTransaction(con, [&]() -> Resultado {
         // The counter moves first, in the statement that reads it back: the
         // parameter row stays locked until the commit, so no other
         // workstation can take the same key, and a failed save gives the
@@ -246,7 +217,7 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         const qint64 llave = llaves.ultima;
         con.ExecuteAction(QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, FechaPartida, "
                                          "DescripcionPartida, PosteadaDesde, PartSequencial) values (?, ?, ?, ?, ?, ?)"),
-                          {sinBlancosFinales(e.tipo), sinBlancosFinales(e.numero), e.fecha, e.descripcion,
+                          {SinBlancosFinales(e.tipo), SinBlancosFinales(e.numero), e.fecha, e.descripcion,
                            kOrigenContabilidad, llave});
         insertaLineas(con, llave, lineas);
         if (ModConta::RechazoMayoriza motivo; esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo))
@@ -256,14 +227,14 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         r.hecho = true;
         r.llave = llave;
         return r;
-    });
+    }, siHecho);
 }
 
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas)
 {
     if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
         return rechazo(falta);
-    return enTransaccion(con, [&]() -> Resultado {
+    return runInTransaction(con, [&]() -> Resultado {
         const Recordset p = periodoBloqueado(con);
         if (p.isEOF())
             return rechazo(kSinParametros);
@@ -280,13 +251,13 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
             return rechazo(fuera);
         // Keeping its own type and number creates no new duplicate.
         const bool mismoDocumento =
-            sinBlancosFinales(antes.text(QStringLiteral("TipoDocumento"))) == sinBlancosFinales(e.tipo) &&
-            sinBlancosFinales(antes.text(QStringLiteral("NumDocumento"))) == sinBlancosFinales(e.numero);
+            SinBlancosFinales(antes.text(QStringLiteral("TipoDocumento"))) == SinBlancosFinales(e.tipo) &&
+            SinBlancosFinales(antes.text(QStringLiteral("NumDocumento"))) == SinBlancosFinales(e.numero);
         if (!mismoDocumento && ExisteDocumento(con, e.tipo, e.numero, llave))
             return rechazo(MensajeDuplicado(e.nombreTipo, e.numero));
         con.ExecuteAction(QStringLiteral("update Partida set TipoDocumento = ?, NumDocumento = ?, FechaPartida = ?, "
                                          "DescripcionPartida = ? where PartSequencial = ?"),
-                          {sinBlancosFinales(e.tipo), sinBlancosFinales(e.numero), e.fecha, e.descripcion, llave});
+                          {SinBlancosFinales(e.tipo), SinBlancosFinales(e.numero), e.fecha, e.descripcion, llave});
         Resultado r;
         // Read here, before the lines go, on the connection that holds them.
         const Recordset suma = con.Execute(
@@ -304,7 +275,7 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         r.hecho = true;
         r.llave = llave;
         return r;
-    });
+    }, siHecho);
 }
 
 Resultado Borra(Connection& con, qint64 llave) { return borra(con, llave, true); }
@@ -351,8 +322,7 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error)
             // The row leaves the waiting table in a transaction that commits
             // only once Bitacora has it: a failed delivery leaves it waiting,
             // and a workstation delivering at the same moment finds it gone.
-            con.BeginTrans();
-            try {
+            runInTransaction(con, [&] {
                 const Recordset p = con.Execute(
                     QStringLiteral("delete from BitacoraPendiente where IdPendiente = ? returning CodModulo, Usuario, "
                                    "CodAccion, DirIp, Computadora, NoDoc, TipoDoc, ValorActual, ValorAnterior, "
@@ -386,16 +356,7 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error)
                                                    .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
                                                valores);
                 }
-                con.CommitTrans();
-            } catch (...) {
-                if (con.inTransaction()) {
-                    try {
-                        con.RollbackTrans();
-                    } catch (const DbError&) {
-                    }
-                }
-                throw;
-            }
+            });
         }
         return true;
     } catch (const DbError& e) {

@@ -7,6 +7,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "shell/DeConta.h"
+#include "shell/Utilities.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -48,13 +49,6 @@ constexpr int kCreditoCargado = Qt::UserRole + 2;
 // exact money type and the server's money columns.
 const Money kMontoMaximo = Money::fromUnits(1000000000000LL);
 
-QString sinBlancosFinales(const QString& s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
 } // namespace
 
 void frmPartida::construyeRejilla(QFrame* marco)
@@ -397,7 +391,7 @@ bool frmPartida::ValidaCuenta()
     }
     const Recordset rs = con().Execute(
         QStringLiteral("select CtaContable, NombreCta, Operable from Catalogo where CtaContable = ?"),
-        {sinBlancosFinales(codigo)});
+        {Utilities::SinBlancosFinales(codigo)});
     if (rs.isEOF()) {
         avisoLinea(kCuentaNoEncontrada, true);
         // The account cell is the one emptied, also when the check runs at
@@ -499,7 +493,7 @@ bool frmPartida::revisaLineas()
                                     it->data(kCreditoCargado).toString() == celda(fila, ColCredito);
         QString rechazo;
         const Recordset rs = con().Execute(QStringLiteral("select Operable from Catalogo where CtaContable = ?"),
-                                           {sinBlancosFinales(codigo)});
+                                           {Utilities::SinBlancosFinales(codigo)});
         // A loaded line left as it was stored, on an account that has since
         // left the chart, is kept as it is: an entry of a transfer may hold
         // one. Every other line is judged as a typed one.

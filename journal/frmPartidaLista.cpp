@@ -6,6 +6,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "shell/DeConta.h"
+#include "shell/Utilities.h"
+#include "shell/MesActivo.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -35,17 +37,6 @@ const QString kConLineaEnCuenta = QStringLiteral(
 
 enum ColumnaLista { ColFecha = 0, ColPartida = 1, ColDocumento = 2, ColDescripcion = 3, ColSq = 4 };
 
-// Codes and document numbers are stored without trailing blanks, and the
-// other modules that share these tables compare them ignoring such blanks:
-// a value typed with blanks after it still finds its entries. Anything else
-// in the text (quotes, % and _) is compared as it stands.
-QString sinBlancosFinales(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
 } // namespace
 
 void frmPartida::conectaPanelLista()
@@ -181,15 +172,13 @@ void frmPartida::CargaPartidasPeriodo()
     // The period is read afresh at every refill, so the list follows a
     // month closed while the window stayed open.
     try {
-        const Recordset p = con().Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-        const QDate inicio = p.isEOF() ? QDate() : p.date(QStringLiteral("MesActivoInicio"));
-        const QDate fin = p.isEOF() ? QDate() : p.date(QStringLiteral("MesActivoFin"));
-        if (!inicio.isValid() || !fin.isValid()) {
+        const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con());
+        if (!mes || !mes->inicio.isValid() || !mes->fin.isValid()) {
             listaVacia();
             MsgBox(Partidas::kSinPeriodo);
             return;
         }
-        llenaLista(kSelect + QStringLiteral("FechaPartida between ? and ?") + kAntiguasPrimero, {inicio, fin});
+        llenaLista(kSelect + QStringLiteral("FechaPartida between ? and ?") + kAntiguasPrimero, {mes->inicio, mes->fin});
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -197,7 +186,7 @@ void frmPartida::CargaPartidasPeriodo()
 
 void frmPartida::BuscaPorTipo()
 {
-    const QString tipo = sinBlancosFinales(boundValue(DcTipo).toString());
+    const QString tipo = Utilities::SinBlancosFinales(boundValue(DcTipo).toString());
     const QDate fecha = completaFecha(TxtBFecha);
     QString sql = kSelect + QStringLiteral("TipoDocumento = ?");
     QVariantList params{tipo};
@@ -212,7 +201,7 @@ void frmPartida::BuscaPorDocumento()
 {
     const QDate fecha = completaFecha(TxtBFecha);
     QString sql = kSelect + QStringLiteral("NumDocumento = ?");
-    QVariantList params{sinBlancosFinales(TxtBDoc->text())};
+    QVariantList params{Utilities::SinBlancosFinales(TxtBDoc->text())};
     if (fecha.isValid()) {
         sql += QStringLiteral(" and FechaPartida = ?");
         params << fecha;
@@ -248,7 +237,7 @@ void frmPartida::BuscaPorPartida()
 void frmPartida::BuscaPorCuenta()
 {
     QString sql = kSelect + kConLineaEnCuenta;
-    QVariantList params{sinBlancosFinales(TxtCuenta->text())};
+    QVariantList params{Utilities::SinBlancosFinales(TxtCuenta->text())};
     const QDate desde = completaFecha(TxtDe);
     if (desde.isValid()) {
         const QDate hasta = completaFecha(TxtHasta);
@@ -275,7 +264,7 @@ void frmPartida::BuscaPorFechas()
     QVariantList params{desde, hasta};
     if (!TxtCuenta->text().isEmpty()) {
         sql += kConLineaEnCuenta;
-        params << sinBlancosFinales(TxtCuenta->text());
+        params << Utilities::SinBlancosFinales(TxtCuenta->text());
     } else {
         sql += kConLineas;
     }

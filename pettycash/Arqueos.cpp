@@ -1,6 +1,7 @@
 #include "Arqueos.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "shell/Utilities.h"
 
 namespace Arqueos {
@@ -47,14 +48,6 @@ QString ValorNoValido(const QString& campo, const QString& texto)
     return QStringLiteral("Valor no válido en \"%1\": %2").arg(campo, texto);
 }
 
-std::optional<Periodo> LeePeriodo(Connection& con)
-{
-    const Recordset rs = con.Execute(QStringLiteral("SELECT MesActivoInicio, MesActivoFin FROM ParametroCont"));
-    if (rs.isEOF())
-        return std::nullopt;
-    return Periodo{rs.date(QStringLiteral("MesActivoInicio")), rs.date(QStringLiteral("MesActivoFin"))};
-}
-
 std::optional<QString> FueraDelPeriodo(const QDate& fecha, const Periodo& periodo)
 {
     if (periodo.inicio.isValid() && fecha < periodo.inicio)
@@ -71,7 +64,7 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
     const QDate fecha = Utilities::LeeFecha(t.fecha);
     if (!fecha.isValid())
         return Rechazo{kFechaInvalida, Campo::Fecha};
-    const std::optional<Periodo> periodo = LeePeriodo(con);
+    const std::optional<Periodo> periodo = ModConta::LeeMesActivo(con);
     if (!periodo)
         return Rechazo{kSinParametros, Campo::Fecha};
     if (const std::optional<QString> fuera = FueraDelPeriodo(fecha, *periodo))
@@ -127,9 +120,7 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
 
 qint64 Guarda(Connection& con, const Arqueo& a)
 {
-    con.ensureOpen();
-    con.BeginTrans();
-    try {
+    return runInTransaction(con, [&] {
         // The key is the one the insert itself hands back, never the highest
         // key, which may be another workstation's count.
         const QVariant llave = con.scalar(
@@ -150,18 +141,8 @@ qint64 Guarda(Connection& con, const Arqueo& a)
             con.ExecuteAction(QStringLiteral("INSERT INTO CCH_Gastos (Fecha, Factura, DescGasto, Valor, IdGeneralesCH) "
                                              "VALUES (?, ?, ?, ?, ?)"),
                               {g.fecha, texto(g.factura), texto(g.descripcion), QVariant::fromValue(g.valor), id});
-        con.CommitTrans();
         return id;
-    } catch (...) {
-        if (con.inTransaction()) {
-            try {
-                con.RollbackTrans();
-            } catch (const std::exception&) {
-                // The connection is gone; the server drops the transaction.
-            }
-        }
-        throw;
-    }
+    });
 }
 
 QVector<Resumen> Lista(Connection& con, const QDate& desde, const QDate& hasta)

@@ -2,6 +2,7 @@
 #include "CifrasCaja.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
+#include "shell/MesActivo.h"
 
 #include <QDate>
 #include <QString>
@@ -38,14 +39,9 @@ inline constexpr int kLargoIdentidad = 14;
 inline constexpr int kLargoFactura = 50;
 inline constexpr int kLargoDescripcion = 200;
 
-// The month in process of ParametroCont; a bound held as NULL is an invalid
-// date and takes part in no comparison.
-struct Periodo {
-    QDate inicio;
-    QDate fin;
-};
-// Reads the first ParametroCont row afresh; nullopt when the table is empty.
-std::optional<Periodo> LeePeriodo(Connection& con);
+// The month in process of ParametroCont (ModConta::LeeMesActivo reads it); a
+// bound held as NULL is an invalid date and takes part in no comparison.
+using Periodo = ModConta::MesActivo;
 // The message for a date outside the period (both bounds belong to it), or
 // nothing when it lies inside.
 std::optional<QString> FueraDelPeriodo(const QDate& fecha, const Periodo& periodo);

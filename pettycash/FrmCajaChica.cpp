@@ -468,7 +468,7 @@ void FrmCajaChica::txtFecha_Leave()
     if (!completaFecha(txtFecha))
         return;
     try {
-        const std::optional<Arqueos::Periodo> periodo = Arqueos::LeePeriodo(con());
+        const std::optional<Arqueos::Periodo> periodo = ModConta::LeeMesActivo(con());
         if (!periodo) {
             MsgBox(Arqueos::kSinParametros);
             devuelveFoco(txtFecha);
@@ -683,7 +683,7 @@ void FrmCajaChica::muestraLista(const QVector<Arqueos::Resumen>& filas)
 void FrmCajaChica::CargaArqueos()
 {
     try {
-        const std::optional<Arqueos::Periodo> periodo = Arqueos::LeePeriodo(con());
+        const std::optional<Arqueos::Periodo> periodo = ModConta::LeeMesActivo(con());
         if (!periodo) {
             muestraLista({});
             MsgBox(Arqueos::kSinParametros);

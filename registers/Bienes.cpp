@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "shell/MesActivo.h"
 
 #include <QRegularExpression>
 
@@ -90,7 +92,7 @@ std::optional<Falla> Revisa(const QVector<Fila>& filasGrid)
 
 void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipo)
 {
-    Registros::EnTransaccion(con, [&] {
+    runInTransaction(con, [&] {
         for (const Fila& f : filasGrid) {
             if (!tieneNumero(f))
                 continue;
@@ -133,10 +135,10 @@ void Elimina(Connection& con, qint64 id)
 
 QVector<Fila> Arrastre(Connection& con, int tipo, const QString& anioNuevo, std::optional<int> anioLista)
 {
-    const Recordset p = con.Execute(QStringLiteral("SELECT MesActivoInicio FROM ParametroCont"));
-    if (p.isEOF())
+    const std::optional<ModConta::MesActivo> activo = ModConta::LeeMesActivo(con);
+    if (!activo)
         throw DbError(QStringLiteral("No se encontró el registro de parámetros contables (ParametroCont)."));
-    const QDate mes = p.date(QStringLiteral("MesActivoInicio"));
+    const QDate mes = activo->inicio;
     if (!mes.isValid())
         throw DbError(QStringLiteral("El mes en proceso no está definido en los parámetros contables."));
     QVector<Fila> out = DelAnio(con, mes.year(), tipo);

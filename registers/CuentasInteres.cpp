@@ -3,6 +3,7 @@
 #include "Registros.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 namespace CuentasInteres {
 
@@ -27,7 +28,7 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas)
 
 void Guarda(Connection& con, const QVector<Cuenta>& filas)
 {
-    Registros::EnTransaccion(con, [&] {
+    runInTransaction(con, [&] {
         for (const Cuenta& c : filas) {
             const QString codigo = c.codigo.trimmed();
             if (codigo.isEmpty())

@@ -1,6 +1,5 @@
 #include "Registros.h"
 
-#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Money.h"
 
@@ -73,25 +72,6 @@ QString ValorNoValido(const QString& campo, const QString& texto, int fila)
     const QString donde = fila > 0 ? QStringLiteral("\"%1\", fila %2").arg(campo).arg(fila)
                                    : QStringLiteral("\"%1\"").arg(campo);
     return QStringLiteral("Valor no válido en %1: %2").arg(donde, texto);
-}
-
-void EnTransaccion(Connection& con, const std::function<void()>& trabajo)
-{
-    con.ensureOpen();
-    con.BeginTrans();
-    try {
-        trabajo();
-        con.CommitTrans();
-    } catch (...) {
-        if (con.inTransaction()) {
-            try {
-                con.RollbackTrans();
-            } catch (const std::exception&) {
-                // The connection is gone; the server drops the transaction.
-            }
-        }
-        throw;
-    }
 }
 
 QString Descripcion(const std::exception& e)

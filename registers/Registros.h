@@ -1,16 +1,12 @@
 #pragma once
 // What the three registers (loans, interest codes, assets) share: how a
 // stored value is shown as plain text, how typed numbers and search texts
-// are read, how a refused value is reported and how a change runs in one
-// transaction.
+// are read and how a refused value is reported.
 #include "platform/db/Money.h"
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <optional>
-
-class Connection;
 
 namespace Registros {
 
@@ -35,10 +31,6 @@ QString PatronContiene(const QString& texto);
 // 'Valor no válido en "<campo>": <texto>'; a grid row (from 1) is named
 // after the field.
 QString ValorNoValido(const QString& campo, const QString& texto, int fila = 0);
-
-// Runs the work in one transaction on the connection: a failure rolls
-// everything back and reaches the caller.
-void EnTransaccion(Connection& con, const std::function<void()>& trabajo);
 
 // The description of a failure of the data layer (or any other).
 QString Descripcion(const std::exception& e);

@@ -98,17 +98,9 @@ RprLibroMayor::RprLibroMayor()
     rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1559, 14031, 283}, letras.columna, ReportAlign::Center);
 }
 
-QString RprLibroMayor::CodigoBuscado(const QString& cuentaTecleada)
-{
-    qsizetype n = cuentaTecleada.size();
-    while (n > 0 && cuentaTecleada[n - 1].isSpace())
-        --n;
-    return cuentaTecleada.left(n);
-}
-
 qint64 RprLibroMayor::CuentaLineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
-    const QString codigo = CodigoBuscado(cuenta);
+    const QString codigo = Utilities::SinBlancosFinales(cuenta);
     return con.scalar(QStringLiteral("select count(*) ") + seleccion(codigo), parametros(codigo, desde, hasta)).toLongLong();
 }
 
@@ -117,7 +109,7 @@ RowStream RprLibroMayor::Lineas(Connection& con, const QString& cuenta, const QD
     // Date, then document number as text ("10" before "9", none first);
     // ties broken by the entry's key and the account, so every run prints
     // the same.
-    const QString codigo = CodigoBuscado(cuenta);
+    const QString codigo = Utilities::SinBlancosFinales(cuenta);
     return con.Stream(QStringLiteral("select Partida.NumPartida, Partida.NumDocumento, Partida.DescripcionPartida, "
                                      "Partida.FechaPartida, Transaccion.Debito, Transaccion.Credito ") +
                           seleccion(codigo) +
@@ -148,7 +140,7 @@ void RprLibroMayor::ReportStart()
     control(QStringLiteral("TxtSaldoAnterior")).setText(QString());
 
     Connection& con = deConta().ConConta;
-    const QString codigo = CodigoBuscado(campos_.txtCuenta);
+    const QString codigo = Utilities::SinBlancosFinales(campos_.txtCuenta);
     const Recordset cuenta = con.Execute(
         QStringLiteral("select CtaContable, NombreCta from Catalogo where CtaContable = ?"), {codigo});
     // An account missing from the chart: the header alone, on a portrait

@@ -36,9 +36,6 @@ public:
     // is shown (no lines, cancelled, or a failure, shown in an OK box).
     ReportPreview* Muestra(const CamposLibro& campos);
 
-    // The code as the book compares it: the typed code without its trailing
-    // blanks (leading blanks stay, and then match nothing).
-    static QString CodigoBuscado(const QString& cuentaTecleada);
     // The lines of the range whose code begins with the code, counted
     // without reading them.
     static qint64 CuentaLineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta);

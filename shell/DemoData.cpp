@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <QHash>
 #include <QStringList>
@@ -557,20 +558,14 @@ void seed(Connection& c, const QDate& baseDate)
     std::vector<Account> chart = buildChart();
     addOpeningTotals(chart);
 
-    c.BeginTrans();
-    try {
+    runInTransaction(c, [&] {
         writeParameters(c, period, writeEntries(c, period));
         writeChart(c, chart, period, baseDate);
         writeTreasury(c, period);
         writeBudget(c, period);
         writeRegisters(c, period);
         writeUsers(c, user, password);
-        c.CommitTrans();
-    } catch (...) {
-        if (c.inTransaction())
-            c.RollbackTrans();
-        throw;
-    }
+    });
 }
 
 } // namespace DemoData

@@ -175,19 +175,13 @@ const QString kTituloMayoriza = QStringLiteral("CONTA.ModConta.MayorizaPartida")
 // Codes are compared without trailing blanks, as the modules sharing the
 // chart compare them: a line typed with a blank after its code still finds
 // its account.
-QString codigo(const QString& c)
-{
-    QString t = c;
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
+using Utilities::SinBlancosFinales;
 
 Recordset cuenta(Connection& con, const QString& code)
 {
     return con.Execute(QStringLiteral("select CtaContable, CtaMayor, DebitoAcumulado, CreditoAcumulado from Catalogo "
                                       "where CtaContable = ?"),
-                       {codigo(code)});
+                       {SinBlancosFinales(code)});
 }
 
 // Adds the amounts to every account above the given one. A chart whose
@@ -195,18 +189,18 @@ Recordset cuenta(Connection& con, const QString& code)
 // is visited once.
 void sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money credito)
 {
-    QSet<QString> vistas{codigo(desde.text(QStringLiteral("CtaContable")))};
-    QString mayor = codigo(desde.text(QStringLiteral("CtaMayor")));
+    QSet<QString> vistas{SinBlancosFinales(desde.text(QStringLiteral("CtaContable")))};
+    QString mayor = SinBlancosFinales(desde.text(QStringLiteral("CtaMayor")));
     while (!mayor.isEmpty() && !vistas.contains(mayor)) {
         const Recordset padre = cuenta(con, mayor);
         if (padre.isEOF())
             break;
-        const QString code = codigo(padre.text(QStringLiteral("CtaContable")));
+        const QString code = SinBlancosFinales(padre.text(QStringLiteral("CtaContable")));
         con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(DebitoAcumulado + ?, 4), "
                                          "CreditoAcumulado = round(CreditoAcumulado + ?, 4) where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
         vistas.insert(code);
-        mayor = codigo(padre.text(QStringLiteral("CtaMayor")));
+        mayor = SinBlancosFinales(padre.text(QStringLiteral("CtaMayor")));
     }
 }
 } // namespace
@@ -239,7 +233,7 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
         con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = ?, CreditoAcumulado = ? "
                                          "where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito),
-                           codigo(rs.text(QStringLiteral("CtaContable")))});
+                           SinBlancosFinales(rs.text(QStringLiteral("CtaContable")))});
         sumaAncestros(con, rs, debito, credito);
     }
     return true;
@@ -260,7 +254,7 @@ void ReversaPartidaInicial(Connection& con, qint64 partSequencial)
         con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(DebitoAcumulado + ?, 4), "
                                          "CreditoAcumulado = round(CreditoAcumulado + ?, 4) where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito),
-                           codigo(rs.text(QStringLiteral("CtaContable")))});
+                           SinBlancosFinales(rs.text(QStringLiteral("CtaContable")))});
         sumaAncestros(con, rs, debito, credito);
     }
 }
@@ -270,7 +264,7 @@ QString NombreCuenta(const QString& code)
     if (code.trimmed().isEmpty())
         return QString();
     const Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select NombreCta from Catalogo where CtaContable = ?"), {codigo(code)});
+        QStringLiteral("select NombreCta from Catalogo where CtaContable = ?"), {SinBlancosFinales(code)});
     if (rs.isEOF())
         return QStringLiteral("Error");
     return rs.text(QStringLiteral("NombreCta"));

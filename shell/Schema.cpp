@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <functional>
 #include <vector>
@@ -310,9 +311,7 @@ std::vector<Step> auditSteps()
 
 void migrate(Connection& c, const std::vector<Step>& steps)
 {
-    c.ensureOpen();
-    c.BeginTrans();
-    try {
+    runInTransaction(c, [&] {
         c.ExecuteAction(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version INTEGER NOT NULL)").arg(QLatin1String(kVersionTable)));
         QVariant v = c.scalar(QStringLiteral("SELECT max(Version) FROM %1").arg(QLatin1String(kVersionTable)));
         int version = v.isNull() ? 0 : v.toInt();
@@ -326,12 +325,7 @@ void migrate(Connection& c, const std::vector<Step>& steps)
             c.ExecuteAction(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(QLatin1String(kVersionTable)), {version});
         else if (from != version)
             c.ExecuteAction(QStringLiteral("UPDATE %1 SET Version = ?").arg(QLatin1String(kVersionTable)), {version});
-        c.CommitTrans();
-    } catch (...) {
-        if (c.inTransaction())
-            c.RollbackTrans();
-        throw;
-    }
+    });
 }
 
 QStringList names(const std::vector<Table>& tables)

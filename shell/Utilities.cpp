@@ -1,6 +1,7 @@
 #include "Utilities.h"
 
 #include "DeConta.h"
+#include "MesActivo.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
@@ -367,28 +368,15 @@ void AgregaCondicion(Where& donde, const QString& columna, const QString& valor,
     }
 }
 
-namespace {
-// Codes are stored without trailing blanks (other modules that share the
-// tables wrote them padded and compare them ignoring the blanks); the code
-// is bound without them so a code typed with blanks after it finds its rows.
-QString withoutTrailingBlanks(const QString& code)
-{
-    qsizetype n = code.size();
-    while (n > 0 && code.at(n - 1) == QLatin1Char(' ')) --n;
-    return code.left(n);
-}
-} // namespace
-
 void BuscaCuenta(Recordset& rs, Connection& con, const QString& codigo)
 {
-    rs = con.Execute(QStringLiteral("select * from Catalogo where CtaContable=?"), {withoutTrailingBlanks(codigo)});
+    rs = con.Execute(QStringLiteral("select * from Catalogo where CtaContable=?"), {SinBlancosFinales(codigo)});
 }
 
 Money SaldoAnterior(const QDate& fecha, const QString& cuenta)
 {
     Connection& c = deConta().ConConta;
-    const Recordset param = c.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-    if (param.isBOF() && param.isEOF()) {
+    if (!ModConta::LeeMesActivo(c)) {
         MsgBox(QStringLiteral("Error 207: Error en el archivo de parametros, llame a soporte tecnico."));
         return Money();
     }
@@ -398,7 +386,7 @@ Money SaldoAnterior(const QDate& fecha, const QString& cuenta)
         QStringLiteral("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
                        "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
                        "where substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida < ?"),
-        {int(cuenta.trimmed().size()), withoutTrailingBlanks(cuenta), fecha});
+        {int(cuenta.trimmed().size()), SinBlancosFinales(cuenta), fecha});
     return rs.isEOF() ? Money() : rs.money(QStringLiteral("Saldo"));
 }
 
@@ -406,6 +394,14 @@ QString LiteralParaLike(const QString& texto)
 {
     QString t = texto;
     return t.replace('\\', QStringLiteral("\\\\")).replace('%', QStringLiteral("\\%")).replace('_', QStringLiteral("\\_"));
+}
+
+QString SinBlancosFinales(const QString& texto)
+{
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1).isSpace())
+        --n;
+    return texto.left(n);
 }
 
 } // namespace Utilities

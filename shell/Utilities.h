@@ -141,4 +141,10 @@ Money SaldoAnterior(const QDate& fecha, const QString& cuenta);
 // and \ stand for themselves (statements say ESCAPE '\').
 QString LiteralParaLike(const QString& texto);
 
+// A code or document number as it is stored, looked up and compared: without
+// the blanks at its end. The modules that share the tables compare codes
+// ignoring such blanks, so that a comparison means the same on both engines;
+// blanks before the code stay.
+QString SinBlancosFinales(const QString& texto);
+
 } // namespace Utilities

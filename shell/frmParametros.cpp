@@ -2,6 +2,7 @@
 
 #include "DeConta.h"
 #include "ModConta.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -272,59 +273,54 @@ bool frmParametros::grabaParametros()
     leeFecha(txtMesActivoFin->text(), &fin);
     leeFecha(txtInicioSistema->text(), &sistema);
 
-    con.ensureOpen();
-    con.BeginTrans();
     try {
-        Recordset& rs = deConta().rsTablaParametroCont();
-        if (rs.State())
-            rs.Close();
-        rs.Open(QStringLiteral("SELECT * FROM ParametroCont"));
-        if (rs.isEOF()) {
-            // No parameter row: nothing to change.
-            con.CommitTrans();
+        // False when there is no parameter row: nothing to change.
+        const bool hayFila = runInTransaction(con, [&] {
+            Recordset& rs = deConta().rsTablaParametroCont();
+            if (rs.State())
+                rs.Close();
+            rs.Open(QStringLiteral("SELECT * FROM ParametroCont"));
+            if (rs.isEOF())
+                return false;
+
+            // The key counter is advanced by every entry saved from any
+            // workstation; it is written only when the user changed it and only
+            // over the value this window read, so a stale window can never move
+            // it back. The official number gets the same guard.
+            auto contador = [&con](const char* columna, const char* caption, const QVariant& leida, qint64 nuevo) {
+                if (leida.isValid() && leida.toLongLong() == nuevo)
+                    return;
+                const QString col = QString::fromLatin1(columna);
+                const int filas = leida.isValid()
+                    ? con.ExecuteAction(QStringLiteral("UPDATE ParametroCont SET %1 = ? WHERE %1 = ?").arg(col),
+                                        {nuevo, leida.toLongLong()})
+                    : con.ExecuteAction(QStringLiteral("UPDATE ParametroCont SET %1 = ? WHERE %1 IS NULL").arg(col),
+                                        {nuevo});
+                if (filas > 0)
+                    return;
+                const QVariant actual = con.scalar(QStringLiteral("SELECT %1 FROM ParametroCont").arg(col));
+                throw ContadorMovido{
+                    QStringLiteral("Otra estación de trabajo cambió \"%1\" mientras esta ventana estaba abierta "
+                                   "(valor actual: %2). No se grabó ningún cambio. Cierre esta ventana y ábrala de "
+                                   "nuevo para ver los valores actuales.")
+                        .arg(nombreCampo(caption), actual.isNull() ? QStringLiteral("vacío") : actual.toString())};
+            };
+            contador("NumPartidaActual", kNumPartida, numLeida_, num);
+            contador("SeqPartidaActual", kSeqPartida, seqLeida_, seq);
+
+            con.ExecuteAction(
+                QStringLiteral("UPDATE ParametroCont SET TipoNumPartidas = ?, FechaCierreAnual = ?, MesActivoInicio = ?, "
+                               "MesActivoFin = ?, NombreEmpresa = ?, RtnEmpresa = ?, CtaResultadoPeriodo = ?, "
+                               "CtaResultadoNeto = ?, InicioSistema = ?"),
+                {txtTipoNumPartidas->text(), cierre, inicio, fin, txtNombreEmpresa->text(), txtRtnEmpresa->text(),
+                 txtCtaResultadoPeriodo->text(), txtCtaResultadoNeto->text(), sistema});
             return true;
-        }
-
-        // The key counter is advanced by every entry saved from any
-        // workstation; it is written only when the user changed it and only
-        // over the value this window read, so a stale window can never move
-        // it back. The official number gets the same guard.
-        auto contador = [&con](const char* columna, const char* caption, const QVariant& leida, qint64 nuevo) {
-            if (leida.isValid() && leida.toLongLong() == nuevo)
-                return;
-            const QString col = QString::fromLatin1(columna);
-            const int filas = leida.isValid()
-                ? con.ExecuteAction(QStringLiteral("UPDATE ParametroCont SET %1 = ? WHERE %1 = ?").arg(col),
-                                    {nuevo, leida.toLongLong()})
-                : con.ExecuteAction(QStringLiteral("UPDATE ParametroCont SET %1 = ? WHERE %1 IS NULL").arg(col),
-                                    {nuevo});
-            if (filas > 0)
-                return;
-            const QVariant actual = con.scalar(QStringLiteral("SELECT %1 FROM ParametroCont").arg(col));
-            throw ContadorMovido{
-                QStringLiteral("Otra estación de trabajo cambió \"%1\" mientras esta ventana estaba abierta "
-                               "(valor actual: %2). No se grabó ningún cambio. Cierre esta ventana y ábrala de "
-                               "nuevo para ver los valores actuales.")
-                    .arg(nombreCampo(caption), actual.isNull() ? QStringLiteral("vacío") : actual.toString())};
-        };
-        contador("NumPartidaActual", kNumPartida, numLeida_, num);
-        contador("SeqPartidaActual", kSeqPartida, seqLeida_, seq);
-
-        con.ExecuteAction(
-            QStringLiteral("UPDATE ParametroCont SET TipoNumPartidas = ?, FechaCierreAnual = ?, MesActivoInicio = ?, "
-                           "MesActivoFin = ?, NombreEmpresa = ?, RtnEmpresa = ?, CtaResultadoPeriodo = ?, "
-                           "CtaResultadoNeto = ?, InicioSistema = ?"),
-            {txtTipoNumPartidas->text(), cierre, inicio, fin, txtNombreEmpresa->text(), txtRtnEmpresa->text(),
-             txtCtaResultadoPeriodo->text(), txtCtaResultadoNeto->text(), sistema});
-        con.CommitTrans();
+        });
+        if (!hayFila)
+            return true;
     } catch (const ContadorMovido& m) {
-        con.RollbackTrans();
         MsgBox(m.mensaje, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
-    } catch (...) {
-        if (con.inTransaction())
-            con.RollbackTrans();
-        throw;
     }
     // The counters now stand at what was written.
     seqLeida_ = seq;

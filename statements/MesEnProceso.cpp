@@ -1,17 +1,16 @@
 #include "MesEnProceso.h"
 
-#include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
+#include "platform/db/DbError.h"
 #include "shell/Utilities.h"
 
 namespace Estados {
 
 std::optional<Mes> MesEnProceso(Connection& c)
 {
-    const Recordset rs = c.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-    if (rs.isEOF() || !rs.date(QStringLiteral("MesActivoInicio")).isValid())
+    const std::optional<Mes> mes = ModConta::LeeMesActivo(c);
+    if (!mes || !mes->inicio.isValid())
         return std::nullopt;
-    return Mes{rs.date(QStringLiteral("MesActivoInicio")), rs.date(QStringLiteral("MesActivoFin"))};
+    return mes;
 }
 
 QString NombreMesEnProceso(Connection& c)

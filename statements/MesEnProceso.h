@@ -2,18 +2,15 @@
 // The month in process of ParametroCont as the statement windows and reports
 // read it: afresh at every opening, refresh or first lay-out, so that a
 // closing done meanwhile shows.
-#include <QDate>
+#include "shell/MesActivo.h"
+
 #include <QString>
 #include <optional>
 
-class Connection;
-
 namespace Estados {
 
-struct Mes {
-    QDate inicio;   // MesActivoInicio
-    QDate fin;      // MesActivoFin; it may be empty
-};
+// Its fin may be empty.
+using Mes = ModConta::MesActivo;
 
 // nullopt without a parameter row or when MesActivoInicio is not a date.
 // Errors reach the caller.

@@ -85,13 +85,12 @@ frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     // The caption keeps the month in process of the opening; each inquiry
     // reads the month again for its sums.
     try {
-        Recordset rs = deConta().ConConta.Execute(QStringLiteral("select MesActivoFin from ParametroCont"));
-        if (rs.isEOF())
+        const std::optional<Estados::Mes> mes = ModConta::LeeMesActivo(deConta().ConConta);
+        if (!mes)
             MsgBox(Estados::kSinParametros);
         else
-            periodo_ = QStringLiteral("Estado de cuenta al ") +
-                       rs.date(QStringLiteral("MesActivoFin")).toString(QStringLiteral("dd/MM/yyyy"));
-        abierta_ = !rs.isEOF();
+            periodo_ = QStringLiteral("Estado de cuenta al ") + mes->fin.toString(QStringLiteral("dd/MM/yyyy"));
+        abierta_ = mes.has_value();
     } catch (const DbError& e) {
         MsgBox(e.description());
         abierta_ = false;

@@ -3,6 +3,7 @@
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 #include "shell/LetrasInforme.h"
+#include "shell/Utilities.h"
 
 rptMayor::rptMayor()
 {
@@ -45,9 +46,7 @@ rptMayor::rptMayor()
 
 void rptMayor::SetupData(const QString& sCuenta, const QDate& dMesCerrado)
 {
-    QString code = sCuenta;
-    while (!code.isEmpty() && code.back().isSpace())
-        code.chop(1);
+    const QString code = Utilities::SinBlancosFinales(sCuenta);
     DeConta& de = deConta();
     if (de.rsVistaMayorMesCerrado().State())
         de.rsVistaMayorMesCerrado().Close();

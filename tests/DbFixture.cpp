@@ -5,6 +5,8 @@
 #include "shell/Schema.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -77,4 +79,85 @@ void DbTest::useTestDatabasesInSettings()
 void DbTest::seedDemo(const QDate& base)
 {
     DemoData::seed(con(), base);
+}
+
+void DbTest::rechaza(const QString& tabla, const QString& cuando, const QString& condicion, const QString& mensaje)
+{
+    // Names and texts come from the tests themselves.
+    const QString nombre = QStringLiteral("rechazo_") + tabla.toLower();
+    if (isPostgres()) {
+        con().ExecuteAction(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ BEGIN "
+                                           "RAISE EXCEPTION '%2'; END $$ LANGUAGE plpgsql")
+                                .arg(nombre, mensaje));
+        con().ExecuteAction(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN (%4) "
+                                           "EXECUTE FUNCTION %1()")
+                                .arg(nombre, cuando, tabla, condicion));
+    } else {
+        // A trigger of SQLite answers one kind of statement.
+        for (const QString& momento : cuando.split(QStringLiteral(" OR "), Qt::SkipEmptyParts, Qt::CaseInsensitive))
+            con().ExecuteAction(QStringLiteral("CREATE TRIGGER %1_%2 BEFORE %2 ON %3 WHEN %4 "
+                                               "BEGIN SELECT RAISE(ABORT, '%5'); END")
+                                    .arg(nombre, momento.trimmed().toLower(), tabla, condicion, mensaje));
+    }
+}
+
+void DbTest::rechaza(const QString& tabla, const QString& columna, const QString& valor)
+{
+    rechaza(tabla, QStringLiteral("INSERT OR UPDATE"), QStringLiteral("NEW.%1 = '%2'").arg(columna, valor),
+            QStringLiteral("Valor rechazado por el servidor"));
+}
+
+void DbTest::quitaRechazo(const QString& tabla)
+{
+    const QString nombre = QStringLiteral("rechazo_") + tabla.toLower();
+    if (isPostgres()) {
+        con().ExecuteAction(QStringLiteral("DROP TRIGGER %1 ON %2").arg(nombre, tabla));
+        con().ExecuteAction(QStringLiteral("DROP FUNCTION %1()").arg(nombre));
+    } else {
+        for (const char* momento : {"insert", "update"})
+            con().ExecuteAction(QStringLiteral("DROP TRIGGER IF EXISTS %1_%2").arg(nombre, QLatin1String(momento)));
+    }
+}
+
+bool DbTest::enDosEstaciones(const QString& nombre, const std::function<void(Connection& c, int n)>& trabajo,
+                             QStringList (&errores)[2])
+{
+    const QString url = accountingUrl();
+    QSemaphore abiertas, salida;
+    auto estacion = [&](int n) {
+        Connection c(nombre + QString::number(n));
+        c.setDataSource(DataSource::fromText(url));
+        c.setConnectionTimeout(60);
+        bool abierta = false;
+        try {
+            c.Open();
+            abierta = true;
+        } catch (const DbError& e) {
+            errores[n] << e.description();
+        }
+        abiertas.release();
+        salida.acquire();   // both start together
+        if (abierta) {
+            try {
+                trabajo(c, n);
+            } catch (const DbError& e) {
+                errores[n] << e.description();
+            }
+        }
+        c.Close();
+    };
+    QThread* hilos[2] = {QThread::create(estacion, 0), QThread::create(estacion, 1)};
+    for (QThread* h : hilos)
+        h->start();
+    abiertas.tryAcquire(2, 120000);
+    salida.release(2);
+    bool terminaron = true;
+    for (QThread* h : hilos) {
+        // A thread still running cannot be deleted; the test fails anyway.
+        if (h->wait(120000))
+            delete h;
+        else
+            terminaron = false;
+    }
+    return terminaron;
 }

@@ -9,7 +9,9 @@
 
 #include "TestPrinters.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 class DbTest : public ::testing::Test {
@@ -27,6 +29,28 @@ protected:
     void useTestDatabasesInSettings();
     // The demo municipality, dated around the given day.
     void seedDemo(const QDate& base);
+
+    // Makes the database refuse a row of the table, as a server refusing a
+    // statement half-way through a change: on the statements `cuando` names
+    // ("INSERT", "UPDATE" or "INSERT OR UPDATE"), a row for which the
+    // condition holds (on NEW, and on OLD for an update) fails with the
+    // message as its error. One refusal per table at a time.
+    void rechaza(const QString& tabla, const QString& cuando, const QString& condicion, const QString& mensaje);
+    // The same for one value of one column, inserted or updated: "Valor
+    // rechazado por el servidor".
+    void rechaza(const QString& tabla, const QString& columna, const QString& valor);
+    // Lifts the table's refusal.
+    void quitaRechazo(const QString& tabla);
+
+    // Two workstations at the same moment: trabajo(c, n) runs for n = 0 and
+    // 1, each in a thread of its own on a connection of its own to the
+    // accounting database (named nombre and n, opened in that thread, to
+    // which a connection belongs); both begin together once open. What a
+    // workstation finds wrong it adds to its own list, errores[n]; a database
+    // error that stops it is added there too. False when a workstation has
+    // not ended within two minutes.
+    bool enDosEstaciones(const QString& nombre, const std::function<void(Connection& c, int n)>& trabajo,
+                         QStringList (&errores)[2]);
 
     QTemporaryDir dir;
     ScriptedMessageBoxes boxes;

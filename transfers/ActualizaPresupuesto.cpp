@@ -1,10 +1,11 @@
 #include "ActualizaPresupuesto.h"
 
-#include "Codigos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/MessageBox.h"
 #include "shell/DeConta.h"
+#include "shell/Utilities.h"
 
 #include <QDate>
 #include <QSet>
@@ -25,26 +26,17 @@ const QString kErrorMayor = QStringLiteral("Error al actualizar mayor de: ");
 QVariant dinero(Money m) { return QVariant::fromValue(m); }
 
 // One transaction per routine. The body answers false to refuse (rolled
-// back, nothing changed); its messages wait for the end of the transaction,
-// so that no lock is held while the user reads them.
+// back, nothing changed); its messages, and the error that rolled it back,
+// wait for the end of the transaction, so that no lock is held while the user
+// reads them.
 template <class Cuerpo>
-void enTransaccion(Cuerpo cuerpo)
+void actualizaYAvisa(Cuerpo cuerpo)
 {
     Connection& con = deConta().ConConta;
     QStringList mensajes;
     try {
-        con.BeginTrans();
-        if (cuerpo(con, mensajes))
-            con.CommitTrans();
-        else
-            con.RollbackTrans();
+        runInTransaction(con, [&] { return cuerpo(con, mensajes); }, keptWhenTrue);
     } catch (const DbError& e) {
-        if (con.inTransaction()) {
-            try {
-                con.RollbackTrans();
-            } catch (const DbError&) {
-            }
-        }
         MsgBox(e.description());
         return;
     }
@@ -116,7 +108,7 @@ QStringList cuentasEnlazadas(Recordset& enlazadas)
     QStringList cuentas;
     QSet<QString> vistas;
     for (enlazadas.MoveFirst(); !enlazadas.isEOF(); enlazadas.MoveNext()) {
-        const QString c = Traslados::sinBlancosFinales(enlazadas.text(QStringLiteral("CtaContable")));
+        const QString c = Utilities::SinBlancosFinales(enlazadas.text(QStringLiteral("CtaContable")));
         if (!vistas.contains(c)) {
             vistas.insert(c);
             cuentas << c;
@@ -179,7 +171,7 @@ const QString kEnlazada = QStringLiteral("CtaContable is not null and trim(CtaCo
 
 void ActualizaIngresosPresupuesto()
 {
-    enTransaccion([](Connection& con, QStringList& mensajes) {
+    actualizaYAvisa([](Connection& con, QStringList& mensajes) {
         const std::optional<Periodo> p = leePeriodo(con);
         if (!p) {
             mensajes << kSinParametros;
@@ -213,7 +205,7 @@ void ActualizaIngresosPresupuesto()
 
 void AcumulaIngresoMayor(const QString& codigo, Money monto)
 {
-    enTransaccion([&](Connection& con, QStringList& mensajes) {
+    actualizaYAvisa([&](Connection& con, QStringList& mensajes) {
         acumulaIngreso(con, codigo, monto, mensajes);
         return true;
     });
@@ -221,7 +213,7 @@ void AcumulaIngresoMayor(const QString& codigo, Money monto)
 
 void ActualizaEgresosPresupuesto()
 {
-    enTransaccion([](Connection& con, QStringList& mensajes) {
+    actualizaYAvisa([](Connection& con, QStringList& mensajes) {
         const std::optional<Periodo> p = leePeriodo(con);
         if (!p) {
             mensajes << kSinParametros;
@@ -264,7 +256,7 @@ void ActualizaEgresosPresupuesto()
 
 void AcumulaEgresoMayor(const QString& codigo, Money disponible, Money ejecutado)
 {
-    enTransaccion([&](Connection& con, QStringList& mensajes) {
+    actualizaYAvisa([&](Connection& con, QStringList& mensajes) {
         acumulaEgreso(con, codigo, disponible, ejecutado, mensajes);
         return true;
     });

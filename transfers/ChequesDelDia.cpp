@@ -1,8 +1,8 @@
 #include "ChequesDelDia.h"
 
-#include "Codigos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "shell/Utilities.h"
 
 #include <QHash>
 #include <QSet>
@@ -12,7 +12,7 @@ namespace ChequesDelDia {
 
 namespace {
 
-using Traslados::sinBlancosFinales;
+using Utilities::SinBlancosFinales;
 
 // The day's unsent cheque lines; two values to bind: the day and the type.
 const QString kLineasDelDia = QStringLiteral(
@@ -54,7 +54,7 @@ Busqueda BuscaMovimientos(Connection& con, const QDate& dia)
         f.cheque = lineas.text(QStringLiteral("ActaMovPresEg"));
         f.ordenPago = lineas.text(QStringLiteral("DocRefMovPresEg"));
         f.detalle = lineas.text(QStringLiteral("DetalleMovPresEg"));
-        f.cuentaEgreso = sinBlancosFinales(lineas.text(QStringLiteral("CtaEgreso")));
+        f.cuentaEgreso = SinBlancosFinales(lineas.text(QStringLiteral("CtaEgreso")));
         const QString cuenta = cuentaDe.value(f.cuentaEgreso);
         // No catalogue row, or one without ledger account: nothing of the
         // day can be listed until the budget module maps the code.
@@ -98,7 +98,7 @@ Busqueda BuscaMovimientos(Connection& con, const QDate& dia)
 
     QVector<ChequesPresupuesto::Fila> filas = debitos + contrapartidas;
     std::stable_sort(filas.begin(), filas.end(), [](const ChequesPresupuesto::Fila& x, const ChequesPresupuesto::Fila& y) {
-        const QString a = sinBlancosFinales(x.cheque), c = sinBlancosFinales(y.cheque);
+        const QString a = SinBlancosFinales(x.cheque), c = SinBlancosFinales(y.cheque);
         if (a != c)
             return a < c;
         return !x.banco && y.banco;

@@ -1,9 +1,9 @@
 #include "ChequesPresupuesto.h"
 
-#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "shell/Utilities.h"
 
 #include <algorithm>
 #include <tuple>
@@ -12,7 +12,7 @@ namespace ChequesPresupuesto {
 
 namespace {
 
-using Traslados::sinBlancosFinales;
+using Utilities::SinBlancosFinales;
 
 // The unsent cheque movements of the range; three values to bind: the
 // first day, the last day and the type.
@@ -93,10 +93,10 @@ QHash<QString, QString> LeeCuentasEgreso(Connection& con, const QString& codigos
         valores);
     for (; !mapeo.isEOF(); mapeo.MoveNext()) {
         const QString guardado = mapeo.text(QStringLiteral("CtaEgreso"));
-        const QString codigo = sinBlancosFinales(guardado);
+        const QString codigo = SinBlancosFinales(guardado);
         // Whatever order the server's collation gives codes with blanks.
         if (!cuentaDe.contains(codigo) || guardado == codigo)
-            cuentaDe.insert(codigo, sinBlancosFinales(mapeo.text(QStringLiteral("CtaContable"))));
+            cuentaDe.insert(codigo, SinBlancosFinales(mapeo.text(QStringLiteral("CtaContable"))));
     }
     return cuentaDe;
 }
@@ -145,7 +145,7 @@ Busqueda BuscaMovimientos(Connection& con, const QDate& desde, const QDate& hast
     for (; !lineas.isEOF(); lineas.MoveNext()) {
         Fila f;
         encabezado(lineas, f);
-        f.cuentaEgreso = sinBlancosFinales(lineas.text(QStringLiteral("CtaEgreso")));
+        f.cuentaEgreso = SinBlancosFinales(lineas.text(QStringLiteral("CtaEgreso")));
         const QString cuenta = cuentaDe.value(f.cuentaEgreso);
         // No row, a NULL or an empty mapping: the search stops here and
         // nothing is generated.
@@ -174,7 +174,7 @@ Busqueda BuscaMovimientos(Connection& con, const QDate& desde, const QDate& hast
         Fila f;
         encabezado(bancos, f);
         f.banco = true;
-        f.cuenta = sinBlancosFinales(bancos.text(QStringLiteral("CtaBanco")));
+        f.cuenta = SinBlancosFinales(bancos.text(QStringLiteral("CtaBanco")));
         f.credito = bancos.money(QStringLiteral("Total"));
         b.filas.push_back(f);
         b.cheques.push_back(f.movimiento);
@@ -197,8 +197,8 @@ Busqueda BuscaMovimientos(Connection& con, const QDate& desde, const QDate& hast
     // The rows of one movement share the three keys and stand together; on
     // equal keys the budget lines come before the bank rows.
     std::stable_sort(b.filas.begin(), b.filas.end(), [](const Fila& x, const Fila& y) {
-        return std::make_tuple(x.ordenPago, sinBlancosFinales(x.cheque), x.fecha, x.banco) <
-               std::make_tuple(y.ordenPago, sinBlancosFinales(y.cheque), y.fecha, y.banco);
+        return std::make_tuple(x.ordenPago, SinBlancosFinales(x.cheque), x.fecha, x.banco) <
+               std::make_tuple(y.ordenPago, SinBlancosFinales(y.cheque), y.fecha, y.banco);
     });
     b.completa = true;
     return b;
@@ -221,7 +221,7 @@ LotePartidas ArmaLote(const Busqueda& b)
     QString cheque;
     QDate fecha;
     for (const Fila& f : b.filas) {
-        const QString numero = sinBlancosFinales(f.cheque);
+        const QString numero = SinBlancosFinales(f.cheque);
         if (primera || numero != cheque || f.fecha != fecha) {
             primera = false;
             cheque = numero;

@@ -1,11 +1,13 @@
 #include "ChequesSinBanco.h"
 
 #include "ChequesPresupuesto.h"
-#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "shell/MesActivo.h"
+#include "shell/Utilities.h"
 
 #include <QSet>
 #include <QStringList>
@@ -46,13 +48,13 @@ QVector<Cheque> cheques(Connection& con, const QString& condicion, const QDate& 
 Listado CargaEjecuciones(Connection& con)
 {
     Listado l;
-    const Recordset par = con.Execute(QStringLiteral("select MesActivoInicio, MesActivoFin from ParametroCont"));
-    if (par.isEOF()) {
+    const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con);
+    if (!mes) {
         l.mensaje = Partidas::kSinParametros;
         return l;
     }
-    l.desde = par.date(QStringLiteral("MesActivoInicio"));
-    l.hasta = par.date(QStringLiteral("MesActivoFin"));
+    l.desde = mes->inicio;
+    l.hasta = mes->fin;
     if (!l.desde.isValid() || !l.hasta.isValid()) {
         l.mensaje = Partidas::kSinPeriodo;
         return l;
@@ -108,24 +110,18 @@ QString Guarda(Connection& con, const QVector<Asignacion>& asignaciones)
     // that aborted it would refuse to release it inside.
     std::optional<PreparedStatement> update;
     try {
-        con.BeginTrans();
-        update.emplace(con, QStringLiteral(
-                                "update MovPresEgEnc set CtaBanco = ? where coalesce(ActaMovPresEg, '') = ? "
-                                "and FechaMovPresEg = ? and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? "
-                                "and SentToCont = 0"));
-        for (const Asignacion& a : asignaciones)
-            update->Execute({texto(Traslados::sinBlancosFinales(a.cuenta)), texto(a.cheque.numero), a.cheque.fecha,
-                             texto(a.cheque.orden), texto(a.cheque.tipo)});
-        con.CommitTrans();
+        runInTransaction(con, [&] {
+            update.emplace(con, QStringLiteral("update MovPresEgEnc set CtaBanco = ? "
+                                               "where coalesce(ActaMovPresEg, '') = ? and FechaMovPresEg = ? "
+                                               "and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? "
+                                               "and SentToCont = 0"));
+            for (const Asignacion& a : asignaciones)
+                update->Execute({texto(Utilities::SinBlancosFinales(a.cuenta)), texto(a.cheque.numero),
+                                 a.cheque.fecha, texto(a.cheque.orden), texto(a.cheque.tipo)});
+        });
         update.reset();
         return {};
     } catch (const DbError& e) {
-        if (con.inTransaction()) {
-            try {
-                con.RollbackTrans();
-            } catch (const DbError&) {
-            }
-        }
         update.reset();
         return e.description();
     }

@@ -1,10 +1,11 @@
 #include "LotePartidas.h"
 
-#include "Codigos.h"
 #include "journal/LlavesPartida.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PreparedStatement.h"
+#include "platform/db/Transaction.h"
+#include "shell/Utilities.h"
 
 #include <QHash>
 #include <memory>
@@ -23,7 +24,7 @@ namespace {
 // Codes and document numbers are stored without trailing blanks, as the
 // journal-entry window stores them, so that comparisons keep the meaning
 // the server gave them.
-using Traslados::sinBlancosFinales;
+using Utilities::SinBlancosFinales;
 
 QVariant dinero(Money m) { return QVariant::fromValue(m); }
 
@@ -75,9 +76,18 @@ void LotePartidas::Limpia()
 
 LotePartidas::Resultado LotePartidas::Graba(Connection& con, const Avance& avance) const
 {
-    Resultado r;
     const int pasos = int(partidas_.size()) + 1;
     auto sigue = [&](int paso) { return !avance || avance(paso, pasos); };
+    auto rechazo = [](const QString& mensaje) {
+        Resultado r;
+        r.mensaje = mensaje;
+        return r;
+    };
+    auto cancelado = [] {
+        Resultado r;
+        r.cancelado = true;
+        return r;
+    };
     // The prepared statements are let go only after the transaction has
     // ended: a server that has aborted the transaction would refuse to
     // release them inside it.
@@ -88,84 +98,55 @@ LotePartidas::Resultado LotePartidas::Graba(Connection& con, const Avance& avanc
         linea.reset();
         sentencias.clear();
     };
-    auto deshace = [&] {
-        if (con.inTransaction()) {
-            // The first error is the one the user must see; a connection
-            // that has gone away fails its rollback as well.
-            try {
-                con.RollbackTrans();
-            } catch (const DbError&) {
-            }
-        }
-        suelta();
-    };
 
     try {
-        con.BeginTrans();
-        if (!partidas_.isEmpty()) {
-            const Partidas::Llaves llaves = Partidas::TomaLlaves(con, int(partidas_.size()));
-            if (!llaves.hecho) {
-                deshace();
-                r.mensaje = llaves.rechazo;
-                return r;
-            }
-            for (const Partida& p : partidas_) {
-                if (const QString rechazo = rechazoDe(p, llaves); !rechazo.isEmpty()) {
-                    deshace();
-                    r.mensaje = rechazo;
-                    return r;
+        const Resultado r = runInTransaction(con, [&]() -> Resultado {
+            Resultado r;
+            if (!partidas_.isEmpty()) {
+                const Partidas::Llaves llaves = Partidas::TomaLlaves(con, int(partidas_.size()));
+                if (!llaves.hecho)
+                    return rechazo(llaves.rechazo);
+                for (const Partida& p : partidas_) {
+                    if (const QString motivo = rechazoDe(p, llaves); !motivo.isEmpty())
+                        return rechazo(motivo);
+                }
+                r.primeraLlave = llaves.primera;
+                r.ultimaLlave = llaves.ultima;
+
+                encabezado.emplace(con, QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, "
+                                                       "FechaPartida, DescripcionPartida, PosteadaDesde, "
+                                                       "PartSequencial) values (?, ?, ?, ?, ?, ?)"));
+                linea.emplace(con, QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, "
+                                                  "Credito) values (?, ?, ?, ?)"));
+                qint64 llave = llaves.primera;
+                int paso = 0;
+                for (const Partida& p : partidas_) {
+                    encabezado->Execute({SinBlancosFinales(p.tipo), SinBlancosFinales(p.numero), p.fecha,
+                                        p.descripcion.left(kLargoDescripcion), p.origen, llave});
+                    for (const Linea& l : p.lineas)
+                        linea->Execute({llave, SinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
+                    ++llave;
+                    if (!sigue(++paso))
+                        return cancelado();
                 }
             }
-            r.primeraLlave = llaves.primera;
-            r.ultimaLlave = llaves.ultima;
 
-            encabezado.emplace(
-                con, QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, FechaPartida, DescripcionPartida, "
-                                    "PosteadaDesde, PartSequencial) values (?, ?, ?, ?, ?, ?)"));
-            linea.emplace(con, QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
-                                              "values (?, ?, ?, ?)"));
-            qint64 llave = llaves.primera;
-            int paso = 0;
-            for (const Partida& p : partidas_) {
-                encabezado->Execute({sinBlancosFinales(p.tipo), sinBlancosFinales(p.numero), p.fecha,
-                                    p.descripcion.left(kLargoDescripcion), p.origen, llave});
-                for (const Linea& l : p.lineas)
-                    linea->Execute({llave, sinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
-                ++llave;
-                if (!sigue(++paso)) {
-                    deshace();
-                    r = Resultado();
-                    r.cancelado = true;
-                    return r;
-                }
+            for (const Marca& m : marcas_) {
+                std::shared_ptr<PreparedStatement>& s = sentencias[m.sql];
+                if (!s)
+                    s = std::make_shared<PreparedStatement>(con, m.sql);
+                if (s->Execute(m.valores) < 1 && !m.siNoHayFila.isEmpty())
+                    return rechazo(m.siNoHayFila);
             }
-        }
-
-        for (const Marca& m : marcas_) {
-            std::shared_ptr<PreparedStatement>& s = sentencias[m.sql];
-            if (!s)
-                s = std::make_shared<PreparedStatement>(con, m.sql);
-            if (s->Execute(m.valores) < 1 && !m.siNoHayFila.isEmpty()) {
-                deshace();
-                r = Resultado();
-                r.mensaje = m.siNoHayFila;
-                return r;
-            }
-        }
-        if (!sigue(pasos)) {
-            deshace();
-            r = Resultado();
-            r.cancelado = true;
+            if (!sigue(pasos))
+                return cancelado();
+            r.grabado = true;
             return r;
-        }
-        con.CommitTrans();
+        }, [](const Resultado& r) { return r.grabado; });
         suelta();
-        r.grabado = true;
         return r;
     } catch (const DbError& e) {
-        deshace();
-        r = Resultado();
-        r.mensaje = e.description();
-        return r;
+        suelta();
+        return rechazo(e.description());
     }
 }

@@ -22,12 +22,6 @@ LecturaCaja LeeCaja(Connection& con)
     return l;
 }
 
-QDate LeeInicioMes(Connection& con)
-{
-    const Recordset rs = con.Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
-    return rs.isEOF() ? QDate() : rs.date(QStringLiteral("MesActivoInicio"));
-}
-
 Busqueda BuscaMovimientos(Connection& con, const QDate& dia, const Cuenta& caja)
 {
     Busqueda b;

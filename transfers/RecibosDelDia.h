@@ -29,10 +29,6 @@ struct LecturaCaja {
 };
 LecturaCaja LeeCaja(Connection& con);
 
-// The start of the month in process as the window's opening reads it; an
-// invalid date when there is no parameter row or no date in it.
-QDate LeeInicioMes(Connection& con);
-
 struct Busqueda {
     bool consultada = false;           // the search read the day (it may have found nothing)
     QDate dia;

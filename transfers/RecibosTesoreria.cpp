@@ -1,6 +1,5 @@
 #include "RecibosTesoreria.h"
 
-#include "Codigos.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -16,7 +15,7 @@ namespace RecibosTesoreria {
 
 namespace {
 
-using Traslados::sinBlancosFinales;
+using Utilities::SinBlancosFinales;
 
 std::optional<Money> dineroOpcional(const Recordset& rs, const QString& campo)
 {
@@ -121,7 +120,7 @@ Parametros LeeParametros(Connection& con)
         p.mensaje = kSinCuentaCaja;
         return p;
     }
-    p.caja.codigo = sinBlancosFinales(caja);
+    p.caja.codigo = SinBlancosFinales(caja);
     const Recordset cuenta =
         con.Execute(QStringLiteral("select NombreCta from Catalogo where CtaContable = ?"), {p.caja.codigo});
     if (cuenta.isEOF()) {
@@ -160,10 +159,10 @@ std::optional<CodigosRecargo> LeeSystemParam(Connection& con)
         "select CtaIngresoRecargoImp, CtaIngresoRecargoServ, CtaIngresoIntImp, CtaIngresoIntServ from SystemParam limit 1"));
     if (rs.isEOF())
         return std::nullopt;
-    return CodigosRecargo{sinBlancosFinales(rs.text(QStringLiteral("CtaIngresoRecargoImp"))),
-                          sinBlancosFinales(rs.text(QStringLiteral("CtaIngresoRecargoServ"))),
-                          sinBlancosFinales(rs.text(QStringLiteral("CtaIngresoIntImp"))),
-                          sinBlancosFinales(rs.text(QStringLiteral("CtaIngresoIntServ")))};
+    return CodigosRecargo{SinBlancosFinales(rs.text(QStringLiteral("CtaIngresoRecargoImp"))),
+                          SinBlancosFinales(rs.text(QStringLiteral("CtaIngresoRecargoServ"))),
+                          SinBlancosFinales(rs.text(QStringLiteral("CtaIngresoIntImp"))),
+                          SinBlancosFinales(rs.text(QStringLiteral("CtaIngresoIntServ")))};
 }
 
 QHash<QString, Mapeo> LeeMapeo(Connection& con)
@@ -173,7 +172,7 @@ QHash<QString, Mapeo> LeeMapeo(Connection& con)
         "select I.CtaIngreso, I.CtaContable, I.Tipo, K.CtaContable as CuentaCatalogo, K.NombreCta "
         "from CuentaIngreso I left join Catalogo K on K.CtaContable = rtrim(I.CtaContable) order by I.CtaIngreso"));
     for (; !rs.isEOF(); rs.MoveNext()) {
-        const QString codigo = sinBlancosFinales(rs.text(QStringLiteral("CtaIngreso")));
+        const QString codigo = SinBlancosFinales(rs.text(QStringLiteral("CtaIngreso")));
         if (mapeo.contains(codigo))
             continue;
         Mapeo m;
@@ -192,7 +191,7 @@ QHash<QString, int> LeeTipos(Connection& con)
     QHash<QString, int> tipos;
     Recordset rs = con.Execute(QStringLiteral("select CtaIngreso, Tipo from CuentaIngreso_A"));
     for (; !rs.isEOF(); rs.MoveNext()) {
-        const QString codigo = sinBlancosFinales(rs.text(QStringLiteral("CtaIngreso")));
+        const QString codigo = SinBlancosFinales(rs.text(QStringLiteral("CtaIngreso")));
         const int tipo = int(rs.integer(QStringLiteral("Tipo")));
         const auto it = tipos.find(codigo);
         if (it == tipos.end())
@@ -253,7 +252,7 @@ Pendientes LeePendientes(Connection& con, const QDate& desde, const QDate& hasta
     for (; !rs.isEOF(); rs.MoveNext()) {
         LineaPendiente l;
         l.recibo = rs.integer(QStringLiteral("NumRecibo"));
-        l.ingreso = sinBlancosFinales(rs.text(QStringLiteral("CtaIngreso")));
+        l.ingreso = SinBlancosFinales(rs.text(QStringLiteral("CtaIngreso")));
         const auto m = mapeo.constFind(l.ingreso);
         if (m == mapeo.constEnd() || !m->cuenta) {
             sinCuenta[l.recibo].insert(l.ingreso);

@@ -1,13 +1,13 @@
 #include "TransaccionPresupuestaria.h"
 
 #include "ChequesPresupuesto.h"
-#include "Codigos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "shell/Utilities.h"
 
 namespace TransaccionPresupuestaria {
 
-using Traslados::sinBlancosFinales;
+using Utilities::SinBlancosFinales;
 
 Movimiento Lee(Connection& con, const QString& cheque, const QDate& fecha)
 {
@@ -18,7 +18,7 @@ Movimiento Lee(Connection& con, const QString& cheque, const QDate& fecha)
         QStringLiteral("select SeqMovPresEg, FechaMovPresEg, DetalleMovPresEg, TipoMovPresEg, ActaMovPresEg, "
                        "DocRefMovPresEg from MovPresEgEnc where rtrim(ActaMovPresEg) = ? and TipoMovPresEg = ? "
                        "and FechaMovPresEg = ? order by SeqMovPresEg"),
-        {sinBlancosFinales(cheque), ChequesPresupuesto::kTipoCheque, fecha});
+        {SinBlancosFinales(cheque), ChequesPresupuesto::kTipoCheque, fecha});
     if (encabezados.isEOF())
         return m;
     m.encontrado = true;

@@ -9,6 +9,7 @@
 #include "platform/forms/ProgressRun.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
+#include "shell/MesActivo.h"
 #include "shell/Utilities.h"
 
 #include <QLabel>
@@ -67,9 +68,8 @@ frmImpFromPres::~frmImpFromPres() = default;
 void frmImpFromPres::Form_Load()
 {
     try {
-        const Recordset rs = con().Execute(QStringLiteral("select MesActivoInicio from ParametroCont"));
-        if (!rs.isEOF())
-            inicioMesActivo_ = rs.date(QStringLiteral("MesActivoInicio"));
+        if (const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con()))
+            inicioMesActivo_ = mes->inicio;
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

@@ -9,6 +9,7 @@
 #include "platform/forms/ProgressRun.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
+#include "shell/MesActivo.h"
 #include "shell/Utilities.h"
 
 #include <QLabel>
@@ -65,7 +66,9 @@ void frmImpFromTes22::FormatGrid() { formateaRejilla(Flex, titulosRecibos(), Qt:
 void frmImpFromTes22::Form_Load()
 {
     try {
-        inicioMes_ = RecibosDelDia::LeeInicioMes(con());
+        // An invalid date when there is no parameter row or no date in it.
+        const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con());
+        inicioMes_ = mes ? mes->inicio : QDate();
     } catch (const DbError& e) {
         MsgBox(e.description());
         closeChildWindow(this);

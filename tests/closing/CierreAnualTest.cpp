@@ -178,11 +178,11 @@ TEST_F(CierreAnualDb, NoAFailureOrASecondWorkstationClosingFirstWriteNothing)
     EXPECT_EQ(totales(), antes);
     EXPECT_TRUE(abierta("frmCierreAnual"));
 
-    fallaAlActualizar("ParametroCont", "NEW.FechaCierreAnual <> OLD.FechaCierreAnual");
+    rechazaCambio("FechaCierreAnual");
     boxes.clear();
     boxes.answer(MsgResult::Yes);
     w->cmdOk->click();
-    quitaFalla("ParametroCont");
+    quitaRechazo("ParametroCont");
     EXPECT_EQ(boxes.texts(), (QStringList{"Realmente desea realizar el cierre anual...?", Cierres::kError207}));
     EXPECT_EQ(totales(), antes);
     EXPECT_EQ(fecha("FechaCierreAnual"), QDate(2013, 12, 31));

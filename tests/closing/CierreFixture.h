@@ -131,29 +131,16 @@ protected:
         return out;
     }
 
-    // A statement that fails on both engines while the condition (on NEW and
-    // OLD) holds for a row being updated.
-    void fallaAlActualizar(const QString& tabla, const QString& condicion)
+    // A closing's update the database refuses ("falla de prueba"): the
+    // numbering of the entries, or the change of a parameter date.
+    void rechazaNumeracion()
     {
-        const QString nombre = QStringLiteral("falla_") + tabla.toLower();
-        if (isPostgres()) {
-            con().ExecuteAction(QStringLiteral("create function %1() returns trigger as $$ begin "
-                                               "raise exception 'falla de prueba'; end $$ language plpgsql")
-                                    .arg(nombre));
-            con().ExecuteAction(QStringLiteral("create trigger %1 before update on %2 for each row when (%3) "
-                                               "execute function %1()")
-                                    .arg(nombre, tabla, condicion));
-        } else {
-            con().ExecuteAction(QStringLiteral("create trigger %1 before update on %2 when %3 begin "
-                                               "select raise(abort, 'falla de prueba'); end")
-                                    .arg(nombre, tabla, condicion));
-        }
+        rechaza("Partida", "UPDATE", "NEW.NumPartida <> OLD.NumPartida OR OLD.NumPartida IS NULL", "falla de prueba");
     }
-    void quitaFalla(const QString& tabla)
+    void rechazaCambio(const char* columnaDeParametros)
     {
-        const QString nombre = QStringLiteral("falla_") + tabla.toLower();
-        con().ExecuteAction(isPostgres() ? QStringLiteral("drop trigger %1 on %2").arg(nombre, tabla)
-                                         : QStringLiteral("drop trigger %1").arg(nombre));
+        rechaza("ParametroCont", "UPDATE", QStringLiteral("NEW.%1 <> OLD.%1").arg(QLatin1String(columnaDeParametros)),
+                "falla de prueba");
     }
 
     // Marks the demo's receipts and cheques as handed over, so that the

@@ -11,7 +11,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
-#include <QThread>
 #include <QTimer>
 
 using Fin = Cierres::CierreMensualHecho::Fin;
@@ -158,10 +157,8 @@ TEST_F(CierreMesDb, ACancelOrAFailureAtAnyStepWritesNothing)
         std::function<void()> prepara, deshace;
     };
     const Falla fallas[] = {
-        {"numbering", [&] { fallaAlActualizar("Partida", "NEW.NumPartida <> OLD.NumPartida OR OLD.NumPartida IS NULL"); },
-         [&] { quitaFalla("Partida"); }},
-        {"period move", [&] { fallaAlActualizar("ParametroCont", "NEW.MesActivoInicio <> OLD.MesActivoInicio"); },
-         [&] { quitaFalla("ParametroCont"); }},
+        {"numbering", [&] { rechazaNumeracion(); }, [&] { quitaRechazo("Partida"); }},
+        {"period move", [&] { rechazaCambio("MesActivoInicio"); }, [&] { quitaRechazo("ParametroCont"); }},
     };
     for (const Falla& f : fallas) {
         f.prepara();
@@ -201,65 +198,50 @@ TEST_F(CierreMesDb, AnEntrySavedWhileTheMonthClosesEndsNumberedOrInTheNextMonth)
     for (int k = 1; k <= 200; ++k)
         partida(k, QDate(2026, 3, 1 + k % 28), {{"1101", "1", "0"}, {"4101", "0", "1"}});
     con().ExecuteAction("update ParametroCont set SeqPartidaActual = 200");
-    const QString url = accountingUrl();
     const int guardadas = 30;
-    QSemaphore inicio, mitad;
-    QStringList errores;
+    QSemaphore mitad;
+    QStringList errores[2];
     QStringList rechazos;
     Fin fin = Fin::Fallo;
 
-    auto cierre = [&] {
-        Connection c(QStringLiteral("Cierre"));
-        c.setDataSource(DataSource::fromText(url));
-        c.setConnectionTimeout(60);
-        inicio.acquire();
+    auto cierre = [&](Connection& c) {
         mitad.acquire();   // while the entries are being saved
         fin = Cierres::CierreMensual(c, QDate(2026, 3, 1)).fin;
-        c.Close();
     };
-    auto registro = [&] {
-        Connection c(QStringLiteral("Registro"));
-        c.setDataSource(DataSource::fromText(url));
-        c.setConnectionTimeout(60);
-        inicio.acquire();
-        try {
-            bool abril = false;
-            for (int i = 0; i < guardadas; ++i) {
-                if (i == guardadas / 3)
-                    mitad.release();
-                for (;;) {
-                    Partidas::Encabezado e{QStringLiteral("PD"), QStringLiteral("Partida de Diario"),
-                                           QStringLiteral("C-%1").arg(i), abril ? QDate(2026, 4, 1) : QDate(2026, 3, 31),
-                                           QStringLiteral("Durante el cierre")};
-                    const auto r = Partidas::GrabaNueva(c, e, {{QStringLiteral("1101"), Money::fromUnits(5), Money()},
-                                                               {QStringLiteral("4101"), Money(), Money::fromUnits(5)}});
-                    if (r.hecho)
-                        break;
-                    rechazos << r.rechazo;
-                    // The month has closed: the user types the entry again
-                    // in the new month.
-                    if (abril || r.rechazo != Partidas::kFechaAnterior) {
-                        errores << r.rechazo;
-                        break;
-                    }
-                    abril = true;
+    auto registro = [&](Connection& c) {
+        bool abril = false;
+        for (int i = 0; i < guardadas; ++i) {
+            if (i == guardadas / 3)
+                mitad.release();
+            for (;;) {
+                Partidas::Encabezado e{QStringLiteral("PD"), QStringLiteral("Partida de Diario"),
+                                       QStringLiteral("C-%1").arg(i), abril ? QDate(2026, 4, 1) : QDate(2026, 3, 31),
+                                       QStringLiteral("Durante el cierre")};
+                const auto r = Partidas::GrabaNueva(c, e, {{QStringLiteral("1101"), Money::fromUnits(5), Money()},
+                                                           {QStringLiteral("4101"), Money(), Money::fromUnits(5)}});
+                if (r.hecho)
+                    break;
+                rechazos << r.rechazo;
+                // The month has closed: the user types the entry again
+                // in the new month.
+                if (abril || r.rechazo != Partidas::kFechaAnterior) {
+                    errores[1] << r.rechazo;
+                    break;
                 }
+                abril = true;
             }
-        } catch (const DbError& ex) {
-            errores << ex.description();
         }
-        c.Close();
     };
-    QThread* hilos[2] = {QThread::create(cierre), QThread::create(registro)};
-    for (QThread* h : hilos)
-        h->start();
-    inicio.release(2);
-    for (QThread* h : hilos) {
-        ASSERT_TRUE(h->wait(120000)) << "a transaction waited for ever";
-        delete h;
-    }
+    const bool terminaron = enDosEstaciones(QStringLiteral("Estacion"), [&](Connection& c, int n) {
+        if (n == 0)
+            cierre(c);
+        else
+            registro(c);
+    }, errores);
+    ASSERT_TRUE(terminaron) << "a transaction waited for ever";
     ASSERT_EQ(fin, Fin::Cerrado);
-    EXPECT_TRUE(errores.isEmpty()) << errores.join("|").toStdString();
+    EXPECT_TRUE(errores[0].isEmpty()) << errores[0].join("|").toStdString();
+    EXPECT_TRUE(errores[1].isEmpty()) << errores[1].join("|").toStdString();
     EXPECT_LE(rechazos.size(), 1);
 
     // Every entry saved is there; those of March carry the numbers the
@@ -413,11 +395,9 @@ TEST_F(CierreMesVentanaDb, AFailedClosingIsToldOnceRolledBackAndTheWindowUnloads
         QString mensaje;
     };
     const Caso casos[] = {
-        {"numbering refused",
-         [&] { fallaAlActualizar("Partida", "NEW.NumPartida <> OLD.NumPartida OR OLD.NumPartida IS NULL"); },
-         [&] { quitaFalla("Partida"); }, Cierres::kError207},
-        {"period move refused", [&] { fallaAlActualizar("ParametroCont", "NEW.MesActivoInicio <> OLD.MesActivoInicio"); },
-         [&] { quitaFalla("ParametroCont"); }, Cierres::kError207},
+        {"numbering refused", [&] { rechazaNumeracion(); }, [&] { quitaRechazo("Partida"); }, Cierres::kError207},
+        {"period move refused", [&] { rechazaCambio("MesActivoInicio"); },
+         [&] { quitaRechazo("ParametroCont"); }, Cierres::kError207},
         {"no counter", [&] { con().ExecuteAction("update ParametroCont set NumPartidaActual = NULL"); },
          [&] { con().ExecuteAction("update ParametroCont set NumPartidaActual = 2"); }, Cierres::kError207},
         {"closed by another workstation meanwhile",

@@ -136,9 +136,9 @@ TEST_F(ReversionDb, OnlyLevelOneMayReverseAndAFailureUndoesEverything)
     EXPECT_TRUE(abierta("frmReversion"));
 
     // The period move is refused after the totals and the entries changed.
-    fallaAlActualizar("ParametroCont", "NEW.MesActivoInicio <> OLD.MesActivoInicio");
+    rechazaCambio("MesActivoInicio");
     reversa(w, "3", "2014");
-    quitaFalla("ParametroCont");
+    quitaRechazo("ParametroCont");
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("falla de prueba"))) << boxes.texts()[1].toStdString();
     EXPECT_EQ(estado(), antes);

@@ -5,9 +5,7 @@
 #include "journal/Partidas.h"
 #include "platform/db/Recordset.h"
 
-#include <QSemaphore>
 #include <QSet>
-#include <QThread>
 
 class PartidaConcurrenciaDb : public DbTest {};
 
@@ -16,41 +14,20 @@ TEST_F(PartidaConcurrenciaDb, TwoProgramsNeverTakeTheSameKeyNorLoseAnEntry)
     seedDemo(QDate(2026, 3, 15));
     const qint64 inicio = con().scalar("select SeqPartidaActual from ParametroCont").toLongLong();
     const int porPrograma = 15;
-    const QString url = accountingUrl();
-    QSemaphore salida;
     QStringList errores[2];
-
-    auto programa = [&](int n) {
-        // A connection belongs to the thread that opens it.
-        Connection c(QStringLiteral("Programa%1").arg(n));
-        c.setDataSource(DataSource::fromText(url));
-        c.setConnectionTimeout(60);
-        try {
-            c.Open();
-            salida.acquire();   // both start together
-            for (int i = 0; i < porPrograma; ++i) {
-                Partidas::Encabezado e{QStringLiteral("PD"), QStringLiteral("Partida de Diario"),
-                                       QStringLiteral("P%1-%2").arg(n).arg(i), QDate(2026, 3, 1 + i),
-                                       QStringLiteral("Programa %1").arg(n)};
-                const Money monto = Money::fromUnits(100 * (n + 1) + i);
-                const Partidas::Resultado r = Partidas::GrabaNueva(
-                    c, e, {{QStringLiteral("51200101"), monto, Money()}, {QStringLiteral("11100101"), Money(), monto}});
-                if (!r.hecho)
-                    errores[n] << r.rechazo;
-            }
-        } catch (const DbError& ex) {
-            errores[n] << ex.description();
+    const bool terminaron = enDosEstaciones(QStringLiteral("Programa"), [&](Connection& c, int n) {
+        for (int i = 0; i < porPrograma; ++i) {
+            Partidas::Encabezado e{QStringLiteral("PD"), QStringLiteral("Partida de Diario"),
+                                   QStringLiteral("P%1-%2").arg(n).arg(i), QDate(2026, 3, 1 + i),
+                                   QStringLiteral("Programa %1").arg(n)};
+            const Money monto = Money::fromUnits(100 * (n + 1) + i);
+            const Partidas::Resultado r = Partidas::GrabaNueva(
+                c, e, {{QStringLiteral("51200101"), monto, Money()}, {QStringLiteral("11100101"), Money(), monto}});
+            if (!r.hecho)
+                errores[n] << r.rechazo;
         }
-        c.Close();
-    };
-    QThread* hilos[2] = {QThread::create(programa, 0), QThread::create(programa, 1)};
-    for (QThread* h : hilos)
-        h->start();
-    salida.release(2);
-    for (QThread* h : hilos) {
-        ASSERT_TRUE(h->wait(120000)) << "a save waited for ever";
-        delete h;
-    }
+    }, errores);
+    ASSERT_TRUE(terminaron) << "a save waited for ever";
     EXPECT_TRUE(errores[0].isEmpty()) << errores[0].join("|").toStdString();
     EXPECT_TRUE(errores[1].isEmpty()) << errores[1].join("|").toStdString();
 

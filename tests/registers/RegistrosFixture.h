@@ -1,7 +1,6 @@
 #pragma once
 // What the register windows' tests share: driving lists and grids with the
-// mouse, leaving a field as Tab does, reading a grid, and a trigger that
-// makes the database refuse one value (a failure in the middle of a save).
+// mouse, leaving a field as Tab does and reading a grid.
 #include "DbFixture.h"
 
 #include "platform/forms/Grids.h"
@@ -101,36 +100,6 @@ protected:
         campo->setFocus(Qt::TabFocusReason);
         campo->setText(texto);
         siguiente->setFocus(Qt::TabFocusReason);
-    }
-
-    // Makes the database refuse to store that value in that column of the
-    // table, as a server refusing a statement half-way through a save.
-    void rechaza(const QString& tabla, const QString& columna, const QString& valor)
-    {
-        if (isPostgres()) {
-            con().ExecuteAction(QStringLiteral("CREATE FUNCTION rechazo_prueba() RETURNS trigger AS $$ BEGIN "
-                                               "IF NEW.%1 = '%2' THEN RAISE EXCEPTION 'Valor rechazado por el servidor'; "
-                                               "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                                    .arg(columna, valor));
-            con().ExecuteAction(QStringLiteral("CREATE TRIGGER rechazo_prueba BEFORE INSERT OR UPDATE ON %1 "
-                                               "FOR EACH ROW EXECUTE FUNCTION rechazo_prueba()")
-                                    .arg(tabla));
-        } else {
-            for (const char* momento : {"INSERT", "UPDATE"})
-                con().ExecuteAction(QStringLiteral("CREATE TRIGGER rechazo_%1 BEFORE %1 ON %2 WHEN NEW.%3 = '%4' "
-                                                   "BEGIN SELECT RAISE(ABORT, 'Valor rechazado por el servidor'); END")
-                                        .arg(QLatin1String(momento), tabla, columna, valor));
-        }
-    }
-    void quitaRechazo(const QString& tabla)
-    {
-        if (isPostgres()) {
-            con().ExecuteAction(QStringLiteral("DROP TRIGGER rechazo_prueba ON %1").arg(tabla));
-            con().ExecuteAction(QStringLiteral("DROP FUNCTION rechazo_prueba()"));
-        } else {
-            con().ExecuteAction(QStringLiteral("DROP TRIGGER rechazo_INSERT"));
-            con().ExecuteAction(QStringLiteral("DROP TRIGGER rechazo_UPDATE"));
-        }
     }
 
     int cuenta(const QString& sql, const QVariantList& params = {})

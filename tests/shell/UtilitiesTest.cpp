@@ -73,6 +73,16 @@ TEST(Utilities, EsNumeroParcialAcceptsNumbersBeingTyped)
         EXPECT_FALSE(Utilities::EsNumeroParcial(QString::fromLatin1(no))) << no;
 }
 
+// Leading blanks stay: a code typed with one matches no stored code.
+TEST(Utilities, SinBlancosFinalesDropsOnlyTheBlanksAtTheEnd)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1101  ", "1101"}, {"1101\t \n", "1101"}, {" 1101 ", " 1101"}, {"11 01", "11 01"}, {"   ", ""}, {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(Utilities::SinBlancosFinales(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
 TEST(Utilities, TagsSwitchAndClearOnlyTheirControls)
 {
     QWidget form;

@@ -7,9 +7,7 @@
 #include "shell/ModConta.h"
 #include "transfers/LotePartidas.h"
 
-#include <QSemaphore>
 #include <QSet>
-#include <QThread>
 
 namespace {
 Money m(const char* t) { return *Money::parse(QLatin1String(t)); }
@@ -103,15 +101,7 @@ TEST_F(LotePartidasDb, KeysFollowTheOrderOfTheCallsAndTheCounterStandsOnTheLast)
 TEST_F(LotePartidasDb, AFailureAnywhereLeavesNothingWritten)
 {
     // A line the database refuses: the last of the batch.
-    if (isPostgres()) {
-        con().ExecuteAction("create function falla() returns trigger language plpgsql as $$ begin "
-                            "if new.ctacontable = 'FALLA' then raise exception 'linea rechazada'; end if; "
-                            "return new; end $$");
-        con().ExecuteAction("create trigger falla before insert on Transaccion for each row execute function falla()");
-    } else {
-        con().ExecuteAction("create trigger falla before insert on Transaccion when new.CtaContable = 'FALLA' "
-                            "begin select raise(abort, 'linea rechazada'); end");
-    }
+    rechaza("Transaccion", "INSERT", "NEW.CtaContable = 'FALLA'", "linea rechazada");
     const QString marca = QStringLiteral("update MovPresEgEnc set SentToCont = 1 where SeqMovPresEg = ? and SentToCont = 0");
     struct Case {
         const char* caso;
@@ -219,46 +209,26 @@ TEST_F(LotePartidasDb, RefusesWhatMustNotReachTheBooks)
 
 TEST_F(LotePartidasDb, TwoProgramsAtOnceNeverShareAKeyNorLoseAnEntry)
 {
-    const QString url = accountingUrl();
     const int lotes = 8, porLote = 3;
-    QSemaphore salida;
     QStringList errores[2];
-    auto programa = [&](int n) {
-        // A connection belongs to the thread that opens it.
-        Connection c(QStringLiteral("Traslado%1").arg(n));
-        c.setDataSource(DataSource::fromText(url));
-        c.setConnectionTimeout(60);
-        try {
-            c.Open();
-            salida.acquire();
-            for (int i = 0; i < lotes; ++i) {
-                LotePartidas lote;
-                for (int j = 0; j < porLote; ++j) {
-                    const Money monto = Money::fromUnits(100 * (n + 1) + 10 * i + j);
-                    lote.AgregaPartida("C", QStringLiteral("P%1-%2-%3").arg(n).arg(i).arg(j), QDate(2026, 3, 1 + i),
-                                       QStringLiteral("Programa %1").arg(n), "PR");
-                    lote.AgregaTransaccion("51200101", monto, Money());
-                    lote.AgregaTransaccion("11100201", Money(), monto);
-                }
-                const LotePartidas::Resultado r = lote.Graba(c);
-                if (!r.grabado)
-                    errores[n] << r.mensaje;
-                else if (r.ultimaLlave - r.primeraLlave != porLote - 1)
-                    errores[n] << QStringLiteral("llaves %1-%2").arg(r.primeraLlave).arg(r.ultimaLlave);
+    const bool terminaron = enDosEstaciones(QStringLiteral("Traslado"), [&](Connection& c, int n) {
+        for (int i = 0; i < lotes; ++i) {
+            LotePartidas lote;
+            for (int j = 0; j < porLote; ++j) {
+                const Money monto = Money::fromUnits(100 * (n + 1) + 10 * i + j);
+                lote.AgregaPartida("C", QStringLiteral("P%1-%2-%3").arg(n).arg(i).arg(j), QDate(2026, 3, 1 + i),
+                                   QStringLiteral("Programa %1").arg(n), "PR");
+                lote.AgregaTransaccion("51200101", monto, Money());
+                lote.AgregaTransaccion("11100201", Money(), monto);
             }
-        } catch (const DbError& ex) {
-            errores[n] << ex.description();
+            const LotePartidas::Resultado r = lote.Graba(c);
+            if (!r.grabado)
+                errores[n] << r.mensaje;
+            else if (r.ultimaLlave - r.primeraLlave != porLote - 1)
+                errores[n] << QStringLiteral("llaves %1-%2").arg(r.primeraLlave).arg(r.ultimaLlave);
         }
-        c.Close();
-    };
-    QThread* hilos[2] = {QThread::create(programa, 0), QThread::create(programa, 1)};
-    for (QThread* h : hilos)
-        h->start();
-    salida.release(2);
-    for (QThread* h : hilos) {
-        ASSERT_TRUE(h->wait(120000)) << "a batch waited for ever";
-        delete h;
-    }
+    }, errores);
+    ASSERT_TRUE(terminaron) << "a batch waited for ever";
     EXPECT_TRUE(errores[0].isEmpty()) << errores[0].join("|").toStdString();
     EXPECT_TRUE(errores[1].isEmpty()) << errores[1].join("|").toStdString();
 

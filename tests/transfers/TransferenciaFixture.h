@@ -183,25 +183,5 @@ protected:
                            [abierta](QMdiSubWindow* s) { return s->isHidden() || (abierta && s->widget() == abierta); });
     }
 
-    // Makes the database refuse to store that value in that column of the
-    // table, as a server refusing a statement half-way through.
-    void rechaza(const QString& tabla, const QString& columna, const QString& valor)
-    {
-        if (isPostgres()) {
-            con().ExecuteAction(QStringLiteral("CREATE FUNCTION rechazo_prueba() RETURNS trigger AS $$ BEGIN "
-                                               "IF NEW.%1 = '%2' THEN RAISE EXCEPTION 'Valor rechazado por el servidor'; "
-                                               "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                                    .arg(columna, valor));
-            con().ExecuteAction(QStringLiteral("CREATE TRIGGER rechazo_prueba BEFORE INSERT OR UPDATE ON %1 "
-                                               "FOR EACH ROW EXECUTE FUNCTION rechazo_prueba()")
-                                    .arg(tabla));
-        } else {
-            for (const char* momento : {"INSERT", "UPDATE"})
-                con().ExecuteAction(QStringLiteral("CREATE TRIGGER rechazo_%1 BEFORE %1 ON %2 WHEN NEW.%3 = '%4' "
-                                                   "BEGIN SELECT RAISE(ABORT, 'Valor rechazado por el servidor'); END")
-                                        .arg(QLatin1String(momento), tabla, columna, valor));
-        }
-    }
-
     frmMDI* mdi = nullptr;
 };

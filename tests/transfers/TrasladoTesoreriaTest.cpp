@@ -14,9 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSet>
-#include <QThread>
 
 namespace RT = RecibosTesoreria;
 using namespace transferencia;
@@ -490,15 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TrasladoTesoreriaDb, AFailureOnTheLastLineLeavesNothingAndTheWindowOpen)
 {
-    if (isPostgres()) {
-        con().ExecuteAction("create function falla() returns trigger language plpgsql as $$ begin "
-                            "if new.ctacontable = '11100202' then raise exception 'linea rechazada'; end if; "
-                            "return new; end $$");
-        con().ExecuteAction("create trigger falla before insert on Transaccion for each row execute function falla()");
-    } else {
-        con().ExecuteAction("create trigger falla before insert on Transaccion when new.CtaContable = '11100202' "
-                            "begin select raise(abort, 'linea rechazada'); end");
-    }
+    rechaza("Transaccion", "INSERT", "NEW.CtaContable = '11100202'", "linea rechazada");
     recibo(5009, marzo(30), "Ultimo", "2009876543");   // its counterpart is the run's last line
     linea(5009, "11101", m("9.00"));
     frmImpFromTes* w = abre();
@@ -515,7 +505,7 @@ TEST_F(TrasladoTesoreriaDb, AFailureOnTheLastLineLeavesNothingAndTheWindowOpen)
     w->cmdOk_Click();
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(asientos().isEmpty());
-    con().ExecuteAction("drop trigger falla" + QString(isPostgres() ? " on Transaccion" : ""));
+    quitaRechazo("Transaccion");
     boxes.clear();
     w->cmdOk_Click();
     EXPECT_TRUE(boxes.shown().isEmpty()) << mensajes().toStdString();
@@ -559,33 +549,14 @@ TEST_F(TrasladoTesoreriaDb, TwoWorkstationsAtOnceWriteEveryReceiptOnce)
         linea(10000 + i, "11101", QVariant::fromValue(Money::fromUnits(10 + i)));
         linea(10000 + i, "14101", m("1.00"));
     }
-    const QString url = accountingUrl();
-    QSemaphore salida;
     QStringList resultados[2];
-    auto estacion = [&](int n) {
-        Connection c(QStringLiteral("Estacion%1").arg(n));
-        c.setDataSource(DataSource::fromText(url));
-        c.setConnectionTimeout(60);
-        try {
-            c.Open();
-            salida.acquire();
-            const RT::Corrida corrida = RT::Traslada(c, RT::Variante::PorRecibo);
-            resultados[n] = corrida.mensajes;
-            if (corrida.grabada)
-                resultados[n] << QStringLiteral("grabada");
-        } catch (const DbError& e) {
-            resultados[n] << e.description();
-        }
-        c.Close();
-    };
-    QThread* hilos[2] = {QThread::create(estacion, 0), QThread::create(estacion, 1)};
-    for (QThread* h : hilos)
-        h->start();
-    salida.release(2);
-    for (QThread* h : hilos) {
-        ASSERT_TRUE(h->wait(120000));
-        delete h;
-    }
+    const bool terminaron = enDosEstaciones(QStringLiteral("Estacion"), [&](Connection& c, int n) {
+        const RT::Corrida corrida = RT::Traslada(c, RT::Variante::PorRecibo);
+        resultados[n] = corrida.mensajes;
+        if (corrida.grabada)
+            resultados[n] << QStringLiteral("grabada");
+    }, resultados);
+    ASSERT_TRUE(terminaron);
     // One wrote; the other found nothing left, or found its receipts taken.
     const QStringList todos = resultados[0] + resultados[1];
     EXPECT_EQ(todos.count("grabada"), 1) << todos.join("|").toStdString();

@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "shell/Schema.h"
 
 #include <QElapsedTimer>
@@ -124,6 +125,52 @@ TEST_F(DbLayerDb, BatchOfNewRowsRolledBackLeavesNothingAndCommittedArrives)
                                 "Partida.PartSequencial = Transaccion.PartSequencial");
     EXPECT_EQ(p.integer("Posteada"), 0) << "columns left out take their defaults";
     EXPECT_EQ(p.money("Debito"), *Money::parse("1200.50"));
+}
+
+TEST_F(DbLayerDb, RunInTransactionKeepsOnlyWhatItIsToldToKeepAndHandsBackTheFirstError)
+{
+    auto lineas = [&] { return con().scalar("SELECT count(*) FROM Transaccion").toInt(); };
+    auto inserta = [&] {
+        con().ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                           "VALUES (1, 'X', 0, 0)"));
+    };
+
+    EXPECT_EQ(runInTransaction(con(), [&] { inserta(); return 7; }), 7);
+    EXPECT_EQ(lineas(), 1);
+    EXPECT_FALSE(runInTransaction(con(), [&] { inserta(); return false; }, keptWhenTrue));
+    EXPECT_EQ(lineas(), 1) << "a refusal rolls back";
+    EXPECT_TRUE(runInTransaction(con(), [&] { inserta(); return true; }, keptWhenTrue));
+    EXPECT_EQ(lineas(), 2);
+
+    try {
+        runInTransaction(con(), [&] {
+            inserta();
+            throw DbError(QStringLiteral("primero"));
+        });
+        ADD_FAILURE() << "the error must reach the caller";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("primero"));
+    }
+    EXPECT_EQ(lineas(), 2) << "an error rolls back";
+    EXPECT_FALSE(con().inTransaction());
+
+    // The server's transaction already gone when the work fails: the rollback
+    // fails as well (on SQLite), and the work's own error is still the one
+    // the caller gets.
+    try {
+        runInTransaction(con(), [&] {
+            inserta();
+            con().ExecuteAction(QStringLiteral("ROLLBACK"));
+            throw DbError(QStringLiteral("primero"));
+        });
+        ADD_FAILURE() << "the error must reach the caller";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("primero"));
+    }
+    EXPECT_EQ(lineas(), 2);
+    EXPECT_FALSE(con().inTransaction());
+    runInTransaction(con(), inserta);
+    EXPECT_EQ(lineas(), 3) << "the connection takes a new transaction afterwards";
 }
 
 TEST_F(DbLayerDb, OptimisticRecordsetWritesEachRowByItsKey)
