@@ -34,3 +34,14 @@ QString NombreCuentaAnterior(const QDate& fechaPartida, const QString& cuenta, c
 {
     return NombreCuentaAnterior(deConta().ConConta, fechaPartida, cuenta, nombreCta);
 }
+
+QString NombresAnteriores::nombre(Connection& con, const QDate& fechaPartida, const QString& cuenta,
+                                  const QString& nombreCta)
+{
+    if (!UsaNombreAnterior(fechaPartida))
+        return nombreCta;
+    auto it = nombres_.constFind(cuenta);
+    if (it == nombres_.cend())
+        it = nombres_.insert(cuenta, NombreCuentaAnterior(con, fechaPartida, cuenta, nombreCta));
+    return it.value();
+}

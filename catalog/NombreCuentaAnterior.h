@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 class Connection;
@@ -23,3 +24,14 @@ QString NombreCuentaAnterior(Connection& con, const QDate& fechaPartida, const Q
                              const QString& nombreCta);
 // The same on the accounting connection ConConta.
 QString NombreCuentaAnterior(const QDate& fechaPartida, const QString& cuenta, const QString& nombreCta);
+
+// The rule for a whole book: each code of a prior year is looked up once,
+// however many of its lines the book shows.
+class NombresAnteriores {
+public:
+    QString nombre(Connection& con, const QDate& fechaPartida, const QString& cuenta, const QString& nombreCta);
+    void limpia() { nombres_.clear(); }
+
+private:
+    QHash<QString, QString> nombres_;
+};

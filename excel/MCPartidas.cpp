@@ -106,7 +106,7 @@ void MCPartidas::SendToExcel()
     ws.range("E:F").setNumberFormat(kFormatoImporte);
     libro.writeRowsBefore(kPrimeraLinea);
 
-    QHash<QString, QString> nombresAnteriores;
+    NombresAnteriores nombresAnteriores;
     // The block being written: its document number (none before the first
     // header, so that a first entry without a number continues it), the row
     // its sums start from and its sums.
@@ -164,13 +164,8 @@ void MCPartidas::SendToExcel()
             bloqueAbierto = true;
         }
         const QString cuenta = lineas.text(QStringLiteral("CtaContable"));
-        QString nombre = lineas.text(QStringLiteral("NombreCta"));
-        if (UsaNombreAnterior(fecha)) {
-            auto it = nombresAnteriores.constFind(cuenta);
-            if (it == nombresAnteriores.cend())
-                it = nombresAnteriores.insert(cuenta, NombreCuentaAnterior(de.ConConta, fecha, cuenta, nombre));
-            nombre = it.value();
-        }
+        const QString nombre =
+            nombresAnteriores.nombre(de.ConConta, fecha, cuenta, lineas.text(QStringLiteral("NombreCta")));
         const Money debito = lineas.money(QStringLiteral("Debito"));
         const Money credito = lineas.money(QStringLiteral("Credito"));
         ws.cell(fila, 3).setText(cuenta);

@@ -71,7 +71,7 @@ void McLibroDiario::SendToExcel()
 
     // Names of the years before the present chart, looked up once per
     // account in this run.
-    QHash<QString, QString> nombresAnteriores;
+    NombresAnteriores nombresAnteriores;
     QString docAnterior;
     Money debitos, creditos;
     int fila = kPrimeraLinea;
@@ -90,13 +90,8 @@ void McLibroDiario::SendToExcel()
             docAnterior = doc;
         }
         const QString cuenta = lineas.text(QStringLiteral("CtaContable"));
-        QString nombre = lineas.text(QStringLiteral("NombreCta"));
-        if (UsaNombreAnterior(fecha)) {
-            auto it = nombresAnteriores.constFind(cuenta);
-            if (it == nombresAnteriores.cend())
-                it = nombresAnteriores.insert(cuenta, NombreCuentaAnterior(de.ConConta, fecha, cuenta, nombre));
-            nombre = it.value();
-        }
+        const QString nombre =
+            nombresAnteriores.nombre(de.ConConta, fecha, cuenta, lineas.text(QStringLiteral("NombreCta")));
         const Money debito = lineas.money(QStringLiteral("Debito"));
         const Money credito = lineas.money(QStringLiteral("Credito"));
         ws.cell(fila, 5).setText(cuenta);

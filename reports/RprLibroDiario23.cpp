@@ -126,7 +126,7 @@ void RprLibroDiario23::ReportStart()
     sDocAnterior.clear();
     totalLineas_ = 0;
     filas_.close();
-    nombresAnteriores_.clear();
+    nombresAnteriores_.limpia();
 
     LibroImpreso::LlenaEncabezado(*this, campos_);
 
@@ -142,20 +142,6 @@ void RprLibroDiario23::ReportStart()
     // are looked up on ConConta meanwhile.
     filas_ = Lineas(deConta().ContaCon, desde, hasta);
     setOrientation(PageOrientation::Landscape);
-}
-
-std::optional<QString> RprLibroDiario23::nombreAnterior(const QString& cuenta)
-{
-    const auto it = nombresAnteriores_.constFind(cuenta);
-    if (it != nombresAnteriores_.cend())
-        return it.value();
-    const Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select Proyecto from Proyectos where CtaEgreso = ? order by IdProy"), {cuenta});
-    std::optional<QString> nombre;
-    if (!rs.isEOF())
-        nombre = rs.text(QStringLiteral("Proyecto"));
-    nombresAnteriores_.insert(cuenta, nombre);
-    return nombre;
 }
 
 void RprLibroDiario23::DetailFormat()
@@ -177,13 +163,8 @@ void RprLibroDiario23::DetailFormat()
 
     const QString cuenta = filas_.text(QStringLiteral("CtaContable"));
     control(QStringLiteral("TxtCuenta")).setText(cuenta);
-    QString nombre = filas_.text(QStringLiteral("NombreCta"));
-    // Lines of the years before the present chart carry the account's name
-    // of those years, when one was recorded.
-    if (fecha.isValid() && fecha.year() < 2013)
-        if (const std::optional<QString> anterior = nombreAnterior(cuenta))
-            nombre = *anterior;
-    control(QStringLiteral("TxtNombre")).setText(nombre);
+    control(QStringLiteral("TxtNombre"))
+        .setText(nombresAnteriores_.nombre(deConta().ConConta, fecha, cuenta, filas_.text(QStringLiteral("NombreCta"))));
 
     const Money debito = filas_.money(QStringLiteral("Debito"));
     const Money credito = filas_.money(QStringLiteral("Credito"));

@@ -16,13 +16,12 @@
 // length keeps memory flat; a range without lines shows nothing and says
 // nothing. The book writes nothing to the database.
 #include "CamposLibro.h"
+#include "catalog/NombreCuentaAnterior.h"
 #include "platform/db/Money.h"
 #include "platform/db/RowStream.h"
 #include "platform/print/PageLayoutReport.h"
 
 #include <QDate>
-#include <QHash>
-#include <optional>
 
 class Connection;
 class ReportPreview;
@@ -60,7 +59,6 @@ protected:
     void ReportEnd() override;
 
 private:
-    std::optional<QString> nombreAnterior(const QString& cuenta);
 
     CamposLibro campos_;
     // Run state, reset by every run's start.
@@ -70,5 +68,5 @@ private:
     qint64 totalLineas_ = 0;
     RowStream filas_;
     // Prior-year names looked up in this run, by account code.
-    QHash<QString, std::optional<QString>> nombresAnteriores_;
+    NombresAnteriores nombresAnteriores_;
 };
