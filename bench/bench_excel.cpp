@@ -53,6 +53,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -196,17 +197,17 @@ double referenciaMayor(const QString& carpeta)
     return segundos(t);
 }
 
-double programaMayor(const QString& carpeta, long* memoriaKb)
+// Runs one book workbook into the folder: its seconds, or -1 when it did
+// not hand over exactly one workbook; the growth of the peak memory goes to
+// memoriaKb when given.
+double corridaLibro(const QString& carpeta, long* memoriaKb, const std::function<void()>& corre)
 {
     sheet::ScopedHandOverRecorder entregas(carpeta);
     const long antes = residenteKb();
     reiniciaPico();
     QElapsedTimer t;
     t.start();
-    McLibroMayor libro({QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025"), kCuenta});
-    libro.setAvance([](int, int) { return true; });
-    libro.CrearReporte(QDate(), QDate());
-    libro.SendToExcel();
+    corre();
     const double s = segundos(t);
     if (memoriaKb)
         *memoriaKb = picoKb() - antes;
@@ -215,27 +216,45 @@ double programaMayor(const QString& carpeta, long* memoriaKb)
     return entregas.recorder.opened.size() == 1 ? s : -1;
 }
 
+// One measure of a book of so many lines: the program's best of two runs
+// against the reference's best of two.
+void midesLibro(benchmark::State& state, int lineas, const std::function<double(const QString&, long*)>& programa,
+                const std::function<double(const QString&)>& referencia)
+{
+    QTemporaryDir carpeta;
+    for (auto _ : state) {
+        long memoria = 0;
+        double medido = programa(carpeta.path(), &memoria);
+        if (medido < 0) {
+            state.SkipWithError("el libro no se entregó");
+            break;
+        }
+        medido = std::min(medido, programa(carpeta.path(), nullptr));
+        const double ref = std::min(referencia(carpeta.path()), referencia(carpeta.path()));
+        state.SetIterationTime(medido);
+        state.counters["lineas"] = lineas;
+        state.counters["programa_s"] = medido;
+        state.counters["referencia_s"] = ref;
+        state.counters["razon"] = medido / ref;
+        state.counters["memoria_extra_mb"] = double(memoria) / 1024;
+    }
+}
+
+double programaMayor(const QString& carpeta, long* memoriaKb)
+{
+    return corridaLibro(carpeta, memoriaKb, [] {
+        McLibroMayor libro({QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025"), kCuenta});
+        libro.setAvance([](int, int) { return true; });
+        libro.CrearReporte(QDate(), QDate());
+        libro.SendToExcel();
+    });
+}
+
 void BM_LibroMayorExcel(benchmark::State& state)
 {
     const int lineas = int(state.range(0));
     libroMayor(lineas);
-    QTemporaryDir carpeta;
-    for (auto _ : state) {
-        long memoria = 0;
-        double programa = programaMayor(carpeta.path(), &memoria);
-        if (programa < 0) {
-            state.SkipWithError("el libro no se entregó");
-            break;
-        }
-        programa = std::min(programa, programaMayor(carpeta.path(), nullptr));
-        const double referencia = std::min(referenciaMayor(carpeta.path()), referenciaMayor(carpeta.path()));
-        state.SetIterationTime(programa);
-        state.counters["lineas"] = lineas;
-        state.counters["programa_s"] = programa;
-        state.counters["referencia_s"] = referencia;
-        state.counters["razon"] = programa / referencia;
-        state.counters["memoria_extra_mb"] = double(memoria) / 1024;
-    }
+    midesLibro(state, lineas, programaMayor, referenciaMayor);
 }
 
 // ------------------------------------------------------------ journal book
@@ -345,47 +364,22 @@ double referenciaDiario(const QString& carpeta)
 
 double programaDiario(const QString& carpeta, long* memoriaKb)
 {
-    sheet::ScopedHandOverRecorder entregas(carpeta);
-    const long antes = residenteKb();
-    reiniciaPico();
-    QElapsedTimer t;
-    t.start();
-    CamposReporte campos;
-    campos.txtFechaDesde = kDiarioDesde.toString(QStringLiteral("dd/MM/yyyy"));
-    campos.txtFechaHasta = kDiarioHasta.toString(QStringLiteral("dd/MM/yyyy"));
-    McLibroDiario libro(campos);
-    libro.setAvance([](int, int) { return true; });
-    libro.CrearReporte(kDiarioDesde, kDiarioHasta);
-    libro.SendToExcel();
-    const double s = segundos(t);
-    if (memoriaKb)
-        *memoriaKb = picoKb() - antes;
-    for (const auto& abierto : entregas.recorder.opened)
-        QFile::remove(abierto.path);
-    return entregas.recorder.opened.size() == 1 ? s : -1;
+    return corridaLibro(carpeta, memoriaKb, [] {
+        CamposReporte campos;
+        campos.txtFechaDesde = kDiarioDesde.toString(QStringLiteral("dd/MM/yyyy"));
+        campos.txtFechaHasta = kDiarioHasta.toString(QStringLiteral("dd/MM/yyyy"));
+        McLibroDiario libro(campos);
+        libro.setAvance([](int, int) { return true; });
+        libro.CrearReporte(kDiarioDesde, kDiarioHasta);
+        libro.SendToExcel();
+    });
 }
 
 void BM_LibroDiarioExcel(benchmark::State& state)
 {
     const int lineas = int(state.range(0));
     libroDiario(lineas);
-    QTemporaryDir carpeta;
-    for (auto _ : state) {
-        long memoria = 0;
-        double programa = programaDiario(carpeta.path(), &memoria);
-        if (programa < 0) {
-            state.SkipWithError("el libro no se entregó");
-            break;
-        }
-        programa = std::min(programa, programaDiario(carpeta.path(), nullptr));
-        const double referencia = std::min(referenciaDiario(carpeta.path()), referenciaDiario(carpeta.path()));
-        state.SetIterationTime(programa);
-        state.counters["lineas"] = lineas;
-        state.counters["programa_s"] = programa;
-        state.counters["referencia_s"] = referencia;
-        state.counters["razon"] = programa / referencia;
-        state.counters["memoria_extra_mb"] = double(memoria) / 1024;
-    }
+    midesLibro(state, lineas, programaDiario, referenciaDiario);
 }
 
 // ---------------------------------------------------------- balance sheet
