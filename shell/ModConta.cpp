@@ -149,17 +149,11 @@ QVector<DebitoCredito> SumasPorTipoCuenta(Connection& c, const SumasPorCuenta& p
     if (tipos.isEmpty() || porCuenta.cuentas.isEmpty())
         return out;
     // The chart's accounts of those types: a few hundred codes, read once.
-    QStringList marcas;
-    QVariantList params;
-    for (int t : tipos) {
-        marcas << QStringLiteral("?");
-        params << t;
-    }
-    Recordset rs = c.Execute(QStringLiteral("select CtaContable from Catalogo where TipoCta in (%1)").arg(marcas.join(',')),
-                             params);
+    Recordset rs = c.Execute(QStringLiteral("select CtaContable, TipoCta from Catalogo"));
     QSet<QString> delTipo;
     for (; !rs.isEOF(); rs.MoveNext())
-        delTipo.insert(rs.text(QStringLiteral("CtaContable")).trimmed());
+        if (tipos.contains(int(rs.integer(QStringLiteral("TipoCta")))))
+            delTipo.insert(rs.text(QStringLiteral("CtaContable")).trimmed());
     for (int cuenta = 0; cuenta < porCuenta.cuentas.size(); ++cuenta) {
         if (!delTipo.contains(porCuenta.cuentas.at(cuenta)))
             continue;

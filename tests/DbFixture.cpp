@@ -83,15 +83,18 @@ void DbTest::seedDemo(const QDate& base)
 
 void DbTest::rechaza(const QString& tabla, const QString& cuando, const QString& condicion, const QString& mensaje)
 {
-    // Names and texts come from the tests themselves.
+    // Names, conditions and messages are the tests' own texts; values are
+    // never written into them (rechazaValor keeps its values in a table).
     const QString nombre = QStringLiteral("rechazo_") + tabla.toLower();
     if (isPostgres()) {
+        // The condition is tested in the function: a trigger's WHEN may not
+        // hold a subquery.
         con().ExecuteAction(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ BEGIN "
-                                           "RAISE EXCEPTION '%2'; END $$ LANGUAGE plpgsql")
-                                .arg(nombre, mensaje));
-        con().ExecuteAction(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN (%4) "
-                                           "EXECUTE FUNCTION %1()")
-                                .arg(nombre, cuando, tabla, condicion));
+                                           "IF (%2) THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END $$ "
+                                           "LANGUAGE plpgsql")
+                                .arg(nombre, condicion, mensaje));
+        con().ExecuteAction(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                                .arg(nombre, cuando, tabla));
     } else {
         // A trigger of SQLite answers one kind of statement.
         for (const QString& momento : cuando.split(QStringLiteral(" OR "), Qt::SkipEmptyParts, Qt::CaseInsensitive))
@@ -101,10 +104,13 @@ void DbTest::rechaza(const QString& tabla, const QString& cuando, const QString&
     }
 }
 
-void DbTest::rechaza(const QString& tabla, const QString& columna, const QString& valor)
+void DbTest::rechazaValor(const QString& tabla, const QString& columna, const QString& valor, const QString& cuando,
+                          const QString& mensaje)
 {
-    rechaza(tabla, QStringLiteral("INSERT OR UPDATE"), QStringLiteral("NEW.%1 = '%2'").arg(columna, valor),
-            QStringLiteral("Valor rechazado por el servidor"));
+    const QString valores = QStringLiteral("rechazo_") + tabla.toLower() + QStringLiteral("_valores");
+    con().ExecuteAction(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (valor VARCHAR(200))").arg(valores));
+    con().ExecuteAction(QStringLiteral("INSERT INTO %1 (valor) VALUES (?)").arg(valores), {valor});
+    rechaza(tabla, cuando, QStringLiteral("NEW.%1 IN (SELECT valor FROM %2)").arg(columna, valores), mensaje);
 }
 
 void DbTest::quitaRechazo(const QString& tabla)
@@ -117,6 +123,7 @@ void DbTest::quitaRechazo(const QString& tabla)
         for (const char* momento : {"insert", "update"})
             con().ExecuteAction(QStringLiteral("DROP TRIGGER IF EXISTS %1_%2").arg(nombre, QLatin1String(momento)));
     }
+    con().ExecuteAction(QStringLiteral("DROP TABLE IF EXISTS %1_valores").arg(nombre));
 }
 
 bool DbTest::enDosEstaciones(const QString& nombre, const std::function<void(Connection& c, int n)>& trabajo,

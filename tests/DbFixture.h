@@ -36,9 +36,11 @@ protected:
     // condition holds (on NEW, and on OLD for an update) fails with the
     // message as its error. One refusal per table at a time.
     void rechaza(const QString& tabla, const QString& cuando, const QString& condicion, const QString& mensaje);
-    // The same for one value of one column, inserted or updated: "Valor
-    // rechazado por el servidor".
-    void rechaza(const QString& tabla, const QString& columna, const QString& valor);
+    // The same for rows whose column holds the value, kept in a table of
+    // its own rather than written into the trigger.
+    void rechazaValor(const QString& tabla, const QString& columna, const QString& valor,
+                      const QString& cuando = QStringLiteral("INSERT OR UPDATE"),
+                      const QString& mensaje = QStringLiteral("Valor rechazado por el servidor"));
     // Lifts the table's refusal.
     void quitaRechazo(const QString& tabla);
 

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 QAtomicInt connectionSerial;
@@ -141,10 +142,14 @@ void Connection::applyCommandTimeout()
     // another session holds, or runs longer, fails instead of hanging. The
     // statement's own limit has half a second more, so that a wait for a lock
     // is reported as such rather than as a slow statement.
-    QSqlQuery q(db);
     const qint64 ms = qint64(commandTimeoutSeconds_) * 1000;
-    q.exec(QStringLiteral("SET lock_timeout = ") + QString::number(ms));
-    q.exec(QStringLiteral("SET statement_timeout = ") + QString::number(ms + 500));
+    for (const auto& [nombre, valor] : {std::pair{"lock_timeout", ms}, std::pair{"statement_timeout", ms + 500}}) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select set_config(?, ?, false)"));
+        q.addBindValue(QString::fromLatin1(nombre));
+        q.addBindValue(QString::number(valor));
+        q.exec();
+    }
 }
 
 void Connection::Close()

@@ -119,7 +119,7 @@ TEST_F(CuentasInteresDb, AFailedSaveWritesNothingAndKeepsTheTyping)
     escribe(w->GridCuentas, 0, 1, "742");
     escribe(w->GridCuentas, 1, 1, "751");
     escribe(w->GridCuentas, 2, 1, "ERR");
-    rechaza("CTrl_FinInt", "CtaEgreso", "ERR");
+    rechazaValor("CTrl_FinInt", "CtaEgreso", "ERR");
     w->CmdGuardar->click();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].text.contains("Valor rechazado por el servidor")) << boxes.shown()[0].text.toStdString();

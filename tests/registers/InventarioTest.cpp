@@ -236,7 +236,7 @@ TEST_F(InventarioDb, ARefusedSaveWritesNothingLeavesTheGridAsTypedAndSavesOnceWh
     }
 
     // The server refuses the third row half-way: nothing stays written.
-    rechaza("Inventario", "NoInv", "N-3");
+    rechazaValor("Inventario", "NoInv", "N-3");
     boxes.clear();
     w->CmdGuardar->click();
     ASSERT_EQ(boxes.shown().size(), 1);

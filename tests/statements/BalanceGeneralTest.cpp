@@ -37,6 +37,9 @@ protected:
 };
 
 namespace {
+// Earlier than any entry.
+const QDate kSiempre(1900, 1, 1);
+
 // The balance sheet as the statements of the old program computed it: per
 // listed account one sum of the lines whose code begins with the account's
 // up to E, and for each fold it receives two sums over the lines of the
@@ -47,14 +50,16 @@ QVector<BalanceGeneral::Fila> ingenuo(Connection& c, const QDate& e, const QDate
     Recordset p = c.Execute("select CtaResultadoPeriodo, CtaResultadoNeto from ParametroCont");
     const QString guardada = p.text("CtaResultadoPeriodo");
     const QString P = guardada.trimmed(), N = p.text("CtaResultadoNeto").trimmed();
-    auto resultado = [&c](const QString& condicion, const QVariantList& fechas) {
+    // The income and expense lines dated from desde up to the day before hasta.
+    auto resultado = [&c](const QDate& desde, const QDate& hasta) {
         Money r;
         for (int tipo : {40, 50}) {
             Recordset rs = c.Execute("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo from Partida "
                                      "inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
                                      "inner join Catalogo on Transaccion.CtaContable = Catalogo.CtaContable "
-                                     "where Catalogo.TipoCta = ? and " + condicion,
-                                     QVariantList{tipo} + fechas);
+                                     "where Catalogo.TipoCta = ? and Partida.FechaPartida >= ? "
+                                     "and Partida.FechaPartida < ?",
+                                     {tipo, desde, hasta});
             r += rs.money("Saldo");
         }
         return r;
@@ -78,13 +83,13 @@ QVector<BalanceGeneral::Fila> ingenuo(Connection& c, const QDate& e, const QDate
         Money saldo = s.money("Saldo");
         f.CreditoMensual = s.money("Credito");
         if (!N.isEmpty() && code == N)
-            saldo += resultado("Partida.FechaPartida < ?", {y});
+            saldo += resultado(kSiempre, y);
         if (!P.isEmpty() && code == P)
-            saldo += resultado("Partida.FechaPartida between ? and ?", {y, e});
+            saldo += resultado(y, e.addDays(1));
         for (int n : {6, 3, 2, 1}) {
             const QString prefijo = guardada.left(n).trimmed();
             if (!prefijo.isEmpty() && code == prefijo)
-                saldo += resultado("Partida.FechaPartida <= ?", {e});
+                saldo += resultado(kSiempre, e.addDays(1));
         }
         f.DebitoMensual = saldo;
         f.Acumulado = f.TipoCta == 20 || f.TipoCta == 30 ? -saldo : saldo;

@@ -243,7 +243,7 @@ TEST_F(CtaBancoDb, AFailureWritesNothingAndSalirOrTheCloseBoxWriteNothing)
 {
     agrega({801, marzo(5), "1001", "OP-1", "", "CK", 0, kEnergia, "100.00"});
     agrega({802, marzo(6), "1002", "OP-2", "", "CK", 0, kEnergia, "50.00"});
-    rechaza("MovPresEgEnc", "CtaBanco", "FALLA");
+    rechazaValor("MovPresEgEnc", "CtaBanco", "FALLA");
 
     FrmCtaBanco* w = ventana();
     ASSERT_TRUE(w);

@@ -101,7 +101,7 @@ TEST_F(LotePartidasDb, KeysFollowTheOrderOfTheCallsAndTheCounterStandsOnTheLast)
 TEST_F(LotePartidasDb, AFailureAnywhereLeavesNothingWritten)
 {
     // A line the database refuses: the last of the batch.
-    rechaza("Transaccion", "INSERT", "NEW.CtaContable = 'FALLA'", "linea rechazada");
+    rechazaValor("Transaccion", "CtaContable", "FALLA", "INSERT", "linea rechazada");
     const QString marca = QStringLiteral("update MovPresEgEnc set SentToCont = 1 where SeqMovPresEg = ? and SentToCont = 0");
     struct Case {
         const char* caso;

@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TrasladoTesoreriaDb, AFailureOnTheLastLineLeavesNothingAndTheWindowOpen)
 {
-    rechaza("Transaccion", "INSERT", "NEW.CtaContable = '11100202'", "linea rechazada");
+    rechazaValor("Transaccion", "CtaContable", "11100202", "INSERT", "linea rechazada");
     recibo(5009, marzo(30), "Ultimo", "2009876543");   // its counterpart is the run's last line
     linea(5009, "11101", m("9.00"));
     frmImpFromTes* w = abre();
