@@ -63,7 +63,7 @@ void McLibroMayor::CrearReporte(const QDate&, const QDate&)
 {
     lineas_ = 0;
     Connection& con = deConta().ConConta;
-    if (con.Execute(QStringLiteral("select * from Parametro")).isEOF())
+    if (!Inicio::HayMunicipio(con))
         return;
     desde_ = Utilities::LeeFecha(campos_.txtFechaDesde);
     hasta_ = Utilities::LeeFecha(campos_.txtFechaHasta);
