@@ -37,6 +37,15 @@ protected:
         DbTest::TearDown();
     }
 
+    // A cell of a workbook held in memory as "'text", "number" or "" when
+    // empty.
+    static std::string texto(const sheet::Worksheet& ws, int fila, int columna)
+    {
+        const sheet::CellValue v = ws.value(fila, columna);
+        if (v.isEmpty())
+            return "";
+        return v.isNumber() ? v.number().toPlainString().toStdString() : "'" + v.text().toStdString();
+    }
     // A cell as "'text", "number", "=FORMULA -> result" or "" when empty.
     static std::string celda(const XlsxFile& f, const QString& a)
     {
