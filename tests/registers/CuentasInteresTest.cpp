@@ -10,19 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-class CuentasInteresDb : public RegistrosFixture {
+class CuentasInteresDb : public VentanaRegistroFixture<FrmInteres> {
 protected:
-    void TearDown() override
-    {
-        delete w;
-        RegistrosFixture::TearDown();
-    }
-    void abre()
-    {
-        delete w;
-        w = new FrmInteres;
-        activa(w);
-    }
     qint64 codigo(const char* c)
     {
         return con()
@@ -46,7 +35,6 @@ protected:
             out << QString(f).replace('|', '=');
         return out;
     }
-    FrmInteres* w = nullptr;
 };
 
 TEST_F(CuentasInteresDb, OpensWithTheStoredCodesAndSavesTypedOnesOnce)
