@@ -4,15 +4,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowStream.h"
-#include "platform/forms/ProgressRun.h"
 #include "platform/sheet/StreamedWorkbook.h"
 #include "shell/Alcaldia.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
-
-#include <QApplication>
-#include <memory>
 
 using sheet::CellValue;
 using sheet::HAlign;
@@ -108,14 +104,7 @@ void McLibroMayor::SendToExcel()
         return;
     const Alcaldia alcaldia;
 
-    std::unique_ptr<ProgressRun> dialogo;
-    Avance avance = avance_;
-    if (!avance) {
-        dialogo = std::make_unique<ProgressRun>(QApplication::activeWindow());
-        avance = [&dialogo](int hecho, int total) {
-            return dialogo->step(QStringLiteral("Escribiendo línea %1 de %2").arg(hecho).arg(total), hecho, total);
-        };
-    }
+    AvanceLibro avance(avance_);
 
     sheet::StreamedWorkbook libro(QStringLiteral("Libro Mayor"));
     sheet::Worksheet& ws = libro.sheet();
@@ -168,8 +157,7 @@ void McLibroMayor::SendToExcel()
             debitos += debito;
             creditos += credito;
             libro.writeRowsBefore(fila + 1);
-            const int hecho = fila - kPrimeraLinea + 1;
-            if ((hecho % 256 == 0 || hecho == lineas_) && !avance(hecho, std::max(lineas_, hecho)))
+            if (!avance.linea(fila - kPrimeraLinea + 1, lineas_))
                 return;   // stopped: the unfinished file goes with the workbook
             ++fila;
         }
