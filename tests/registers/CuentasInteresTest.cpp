@@ -100,6 +100,21 @@ TEST_F(CuentasInteresDb, SavingRewritesChangedCodesKeepsErasedOnesAndBothOfASwap
     EXPECT_EQ(guardados(), (QStringList{QString::number(a) + "=761", QString::number(b) + "=741"}));
 }
 
+TEST_F(CuentasInteresDb, ACodeChangedOnARowDeletedMeanwhileIsStoredAgain)
+{
+    const qint64 a = codigo("741");
+    abre();
+    // Another workstation deletes the row while this one changes its code.
+    con().ExecuteAction("DELETE FROM CTrl_FinInt WHERE IdInt = ?", {a});
+    escribe(w->GridCuentas, 0, 1, "742");
+    w->CmdGuardar->click();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    const QStringList guardado = guardados();
+    ASSERT_EQ(guardado.size(), 1);
+    EXPECT_TRUE(guardado[0].endsWith("=742")) << guardado[0].toStdString();
+    EXPECT_EQ(enGrid(), guardado);
+}
+
 TEST_F(CuentasInteresDb, AFailedSaveWritesNothingAndKeepsTheTyping)
 {
     const qint64 a = codigo("741");
