@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace {
@@ -41,23 +41,6 @@ QString patronUsuario(const QString& texto)
     t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return t;
 }
-
-// The cell editor: the "Id" column is the database's key and cannot be
-// typed into; the other two take at most what their columns hold.
-class EditorCeldas : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.column() == kColId)
-            return nullptr;
-        auto* editor = new QLineEdit(parent);
-        editor->setMaxLength(index.column() == kColCuenta ? FrmIng::kLargoCuenta : FrmIng::kLargoNombre);
-        editor->setFrame(false);
-        Q_UNUSED(option);
-        return editor;
-    }
-};
 
 } // namespace
 
@@ -90,13 +73,11 @@ FrmIng::FrmIng(QWidget* parent)
     GridCatastro = new QTableWidget(this);
     GridCatastro->setObjectName(QStringLiteral("GridCatastro"));
     GridCatastro->setGeometry(twipsRect(120, 1800, 7935, 5880));
-    GridCatastro->setItemDelegate(new EditorCeldas(GridCatastro));
-    // A double-click deletes a line, so it must not open the cell editor:
-    // typing, F2 or a click on the current cell do.
-    GridCatastro->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                                  | QAbstractItemView::SelectedClicked);
-    GridCatastro->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridCatastro->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
+    // "Id" is the database's key and cannot be typed into; a double-click
+    // deletes a line, so it never opens the cell editor.
+    setupEditableGrid(GridCatastro, {0, kLargoCuenta, kLargoNombre});
+    // This grid keeps its row numbers.
+    GridCatastro->verticalHeader()->show();
 
     CmdNuevo = new QPushButton(QStringLiteral("&Nuevo Periodo"), this);
     CmdNuevo->setObjectName(QStringLiteral("CmdNuevo"));
@@ -134,31 +115,10 @@ void FrmIng::showEvent(QShowEvent* e)
     }
 }
 
-QString FrmIng::celda(int row, int col) const
-{
-    const QTableWidgetItem* it = GridCatastro->item(row, col);
-    return it ? it->text() : QString();
-}
-
-void FrmIng::ponCelda(int row, int col, const QString& text)
-{
-    auto* it = new QTableWidgetItem(text);
-    if (col == kColId)
-        it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-    GridCatastro->setItem(row, col, it);
-}
-
 void FrmIng::FormatGrid()
 {
-    GridCatastro->clear();
-    GridCatastro->setColumnCount(3);
-    GridCatastro->setHorizontalHeaderLabels({QStringLiteral("Id"), QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta")});
-    GridCatastro->setColumnWidth(kColId, twipsToPixels(500));
-    GridCatastro->setColumnWidth(kColCuenta, twipsToPixels(2100));
-    GridCatastro->setColumnWidth(kColNombre, twipsToPixels(4500));
-    GridCatastro->setRowCount(0);
-    GridCatastro->setRowCount(kLineasVacias);
-    GridCatastro->setCurrentCell(0, kColId);
+    layoutGrid(GridCatastro, {QStringLiteral("Id"), QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta")},
+               {500, 2100, 4500}, kLineasVacias);
 }
 
 void FrmIng::llenaGrid(Recordset& rs)
@@ -168,9 +128,9 @@ void FrmIng::llenaGrid(Recordset& rs)
     for (int row = 0; !rs.isEOF(); rs.MoveNext(), ++row) {
         const QString id = rs.isNull(QStringLiteral("IdProy")) ? QString()
                                                                : QString::number(rs.integer(QStringLiteral("IdProy")));
-        ponCelda(row, kColId, id);
-        ponCelda(row, kColCuenta, rs.text(QStringLiteral("CtaEgreso")));
-        ponCelda(row, kColNombre, rs.text(QStringLiteral("Proyecto")));
+        setCellText(GridCatastro, row, kColId, id);
+        setCellText(GridCatastro, row, kColCuenta, rs.text(QStringLiteral("CtaEgreso")));
+        setCellText(GridCatastro, row, kColNombre, rs.text(QStringLiteral("Proyecto")));
         GridCatastro->insertRow(GridCatastro->rowCount());
     }
 }
@@ -239,10 +199,10 @@ void FrmIng::CmdGuardar_Click()
     for (int row = 0; row < GridCatastro->rowCount(); ++row) {
         // Codes are kept without surrounding blanks, as the entry lines
         // carry them; a line without a code (a name alone) is not saved.
-        const QString cuenta = celda(row, kColCuenta).trimmed();
+        const QString cuenta = cellText(GridCatastro, row, kColCuenta).trimmed();
         if (cuenta.isEmpty())
             continue;
-        const QString nombre = celda(row, kColNombre);
+        const QString nombre = cellText(GridCatastro, row, kColNombre);
         if (cuenta.size() > kLargoCuenta || nombre.size() > kLargoNombre) {
             const bool esCuenta = cuenta.size() > kLargoCuenta;
             MsgBox(esCuenta ? QStringLiteral("La cuenta %1 tiene más de %2 caracteres. No se guardó ningún cambio.")
@@ -256,7 +216,7 @@ void FrmIng::CmdGuardar_Click()
             return;
         }
         // A line never saved has no "Id" and goes in as a new row.
-        lineas.append({celda(row, kColId).trimmed().toLongLong(), cuenta, nombre});
+        lineas.append({cellText(GridCatastro, row, kColId).trimmed().toLongLong(), cuenta, nombre});
     }
 
     Connection& con = deConta().ConConta;
@@ -293,7 +253,7 @@ void FrmIng::GridCatastro_DblClick(int row)
 {
     if (GridCatastro->rowCount() < 2 || row < 0 || row >= GridCatastro->rowCount())
         return;
-    const qint64 id = celda(row, kColId).trimmed().toLongLong();
+    const qint64 id = cellText(GridCatastro, row, kColId).trimmed().toLongLong();
     try {
         bool guardada = false;
         if (id > 0)

@@ -56,8 +56,6 @@ protected:
 
 private:
     void llenaGrid(Recordset& rs);
-    QString celda(int row, int col) const;
-    void ponCelda(int row, int col, const QString& text);
     // The grid's lines after a save or a delete: the search's matches when
     // the search box holds text, otherwise every name.
     void recarga();

@@ -1,6 +1,6 @@
 #pragma once
-// The progress of the workbook books (journal book, registered entries)
-// while their lines go to the file: "Escribiendo línea n de N", told every
+// The progress of the workbook books (journal book, general-ledger book,
+// registered entries) while their lines go to the file: "Escribiendo línea n de N", told every
 // 256 lines and at the last one. Without a progress of the caller's own, a
 // progress dialog appears once the work has lasted a second, with
 // "Cancelar"; a cancel is the answer false.

@@ -1,5 +1,7 @@
 #include "Inicio.h"
 
+#include "platform/db/Connection.h"
+
 namespace Inicio {
 
 // The workbook model draws no diagonal lines, so the grid and the box need no
@@ -18,6 +20,11 @@ void BordesContorno(sheet::Range rango)
 void SombreaRango(sheet::Range rango)
 {
     rango.shade();
+}
+
+bool HayMunicipio(Connection& con)
+{
+    return con.scalar(QStringLiteral("select count(*) from Parametro")).toInt() > 0;
 }
 
 } // namespace Inicio

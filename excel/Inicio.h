@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/sheet/Range.h"
 
+class Connection;
+
 // The cell formatting every report workbook and the petty-cash count sheet
-// share. Each routine formats the range it is given and nothing else; a later
+// share, and the check that opens every report workbook. Each routine formats the range it is given and nothing else; a later
 // call on the same cells wins over an earlier one for the borders or the fill
 // it sets. Errors of the workbook layer reach the caller.
 namespace Inicio {
@@ -19,5 +21,9 @@ void BordesContorno(sheet::Range rango);
 // stores for its 80 % step (0.799981688894314): #DCE6F1 under the theme our
 // files carry.
 void SombreaRango(sheet::Range rango);
+
+// Whether the municipality's row (Parametro) is there: without it a report
+// workbook stays empty. Database errors reach the caller.
+bool HayMunicipio(Connection& con);
 
 } // namespace Inicio

@@ -60,7 +60,7 @@ qint64 MCPartidas::CuentaLineas(Connection& con) const
 void MCPartidas::CrearReporte(const QDate& dFecha, const QDate&, const QString& Vtpo)
 {
     dFecha_ = dFecha;
-    hayParametro_ = !deConta().ConConta.Execute(QStringLiteral("select * from Parametro")).isEOF();
+    hayParametro_ = Inicio::HayMunicipio(deConta().ConConta);
     if (!hayParametro_)
         return;
     desde_ = campos_.FechaDesde();

@@ -1,6 +1,7 @@
 #pragma once
-// The frame the journal book, the registered entries, the trial balance and
-// the income statement share on their worksheet:
+// The frame the journal book, the general-ledger book, the registered
+// entries, the trial balance and the income statement share on their
+// worksheet:
 //
 //   row 1   "MUNICIPIO: " and the municipality's name   (merged A..last column, centred)
 //   row 2   the report's title                          (merged A..last column, centred)

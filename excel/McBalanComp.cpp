@@ -31,7 +31,7 @@ void McBalanComp::CrearEstructura()
 void McBalanComp::CrearReporte()
 {
     CrearEstructura();
-    if (deConta().ConConta.Execute(QStringLiteral("select * from Parametro")).isEOF())
+    if (!Inicio::HayMunicipio(deConta().ConConta))
         return;
     // A copy: the run's recordset keeps its position (at its end).
     Recordset balance = deConta().rsBalanceComprob();

@@ -32,7 +32,7 @@ void McBalanG::CrearReporte(const QDate& dFecha, int nNivel)
     dFechaBalance = dFecha;
     rsReporte.clear();
     Connection& con = deConta().ConConta;
-    if (con.Execute(QStringLiteral("select * from Parametro")).isEOF())
+    if (!Inicio::HayMunicipio(con))
         return;
     const Recordset parametros =
         con.Execute(QStringLiteral("select CtaResultadoPeriodo, CtaResultadoNeto from ParametroCont"));

@@ -31,7 +31,7 @@ void McEstRes::CrearReporte(QDate& dFecha, qint16 nNivel)
     dMesReporte = dFecha;
     CrearEstructura();
     cIngresosAcum = cIngresosMes = cGastosAcum = cGastosMes = Money();
-    if (deConta().ConConta.Execute(QStringLiteral("select * from Parametro")).isEOF())
+    if (!Inicio::HayMunicipio(deConta().ConConta))
         return;
     if (!dFecha.isValid())
         throw DbError(QStringLiteral("Debe ingresar el Mes y Año del reporte..!"));

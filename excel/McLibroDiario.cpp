@@ -28,7 +28,7 @@ McLibroDiario::McLibroDiario(const CamposReporte& campos)
 void McLibroDiario::CrearReporte(const QDate& dFecha, const QDate&)
 {
     dFecha_ = dFecha;
-    hayParametro_ = !deConta().ConConta.Execute(QStringLiteral("select * from Parametro")).isEOF();
+    hayParametro_ = Inicio::HayMunicipio(deConta().ConConta);
     if (!hayParametro_)
         return;
     desde_ = campos_.FechaDesde();

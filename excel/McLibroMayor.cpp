@@ -1,24 +1,19 @@
 #include "McLibroMayor.h"
 
 #include "Inicio.h"
+#include "MarcoReporte.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowStream.h"
-#include "platform/forms/ProgressRun.h"
 #include "platform/sheet/StreamedWorkbook.h"
 #include "shell/Alcaldia.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 #include "shell/Utilities.h"
 
-#include <QApplication>
-#include <memory>
-
 using sheet::CellValue;
-using sheet::HAlign;
 
 namespace {
-const QString kFormatoImporte = QStringLiteral("#,###,###,##0.00");
 constexpr int kPrimeraLinea = 12;
 
 // Two decimals, as the book shows its opening figures.
@@ -63,7 +58,7 @@ void McLibroMayor::CrearReporte(const QDate&, const QDate&)
 {
     lineas_ = 0;
     Connection& con = deConta().ConConta;
-    if (con.Execute(QStringLiteral("select * from Parametro")).isEOF())
+    if (!Inicio::HayMunicipio(con))
         return;
     desde_ = Utilities::LeeFecha(campos_.txtFechaDesde);
     hasta_ = Utilities::LeeFecha(campos_.txtFechaHasta);
@@ -108,40 +103,29 @@ void McLibroMayor::SendToExcel()
         return;
     const Alcaldia alcaldia;
 
-    std::unique_ptr<ProgressRun> dialogo;
-    Avance avance = avance_;
-    if (!avance) {
-        dialogo = std::make_unique<ProgressRun>(QApplication::activeWindow());
-        avance = [&dialogo](int hecho, int total) {
-            return dialogo->step(QStringLiteral("Escribiendo línea %1 de %2").arg(hecho).arg(total), hecho, total);
-        };
-    }
+    AvanceLibro avance(avance_);
 
     sheet::StreamedWorkbook libro(QStringLiteral("Libro Mayor"));
     sheet::Worksheet& ws = libro.sheet();
-    ws.cell("A1").setText(QStringLiteral("MUNICIPIO: ") + alcaldia.Nombre);
-    ws.cell("A2").setText(QStringLiteral("Libro Mayor"));
-    ws.cell("A6").setText(QStringLiteral("Departamento: ") + alcaldia.Departamento);
-    ws.cell("C6").setText(QStringLiteral("De: ") + desde_.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" A: ")
-                          + hasta_.toString(QStringLiteral("dd/MM/yyyy")));
     ws.cell("A7").setText(QStringLiteral("Cuenta: ") + campos_.txtCuenta);
-    ws.cell("A8").setText(QStringLiteral("Fecha Elaboración: ")
-                          + Utilities::FechaEnLetras(hoy_.isValid() ? hoy_ : QDate::currentDate()));
     ws.cell("B7").setText(cuenta.text(QStringLiteral("NombreCta")));
     ws.cell("F10").setText(QStringLiteral("Saldo Anterior:"));
     ws.cell("G10").setMoney(cSaldoApertura);
     Inicio::SombreaRango(ws.range("F10:G10"));
-    for (int fila = 1; fila <= 4; ++fila)
-        ws.range(fila, 1, fila, 8).setHorizontalAlignment(HAlign::Center).merge();
-    const char* const titulos[] = {"Fecha", "No. Partida", "No. Documento", "Detalle", "Debito", "Credito", "Saldo"};
-    for (int c = 0; c < 7; ++c)
-        ws.cell(11, c + 1).setText(QString::fromUtf8(titulos[c]));
+    MarcoReporte marco;
+    marco.titulo = QStringLiteral("Libro Mayor");
+    marco.celdaPeriodo = QStringLiteral("C6");
+    marco.periodo = QStringLiteral("De: ") + desde_.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" A: ") +
+                    hasta_.toString(QStringLiteral("dd/MM/yyyy"));
+    marco.titulos = {QStringLiteral("Fecha"), QStringLiteral("No. Partida"), QStringLiteral("No. Documento"),
+                     QStringLiteral("Detalle"), QStringLiteral("Debito"), QStringLiteral("Credito"),
+                     QStringLiteral("Saldo")};
+    // Seven titles under a heading eight columns wide: the shade covers the
+    // titles only.
+    marco.sombreaTitulos = false;
+    marco.anchos = {16, 16, 16, 55, 16, 16, 16, 16};
+    marco.Escribe(ws, alcaldia, hoy_.isValid() ? hoy_ : QDate::currentDate());
     Inicio::SombreaRango(ws.range("A11:G11"));
-    ws.range("A1:N11").setBold();
-    ws.range("A:C").setColumnWidth(16);
-    ws.range("D").setColumnWidth(55);
-    ws.range("E:H").setColumnWidth(16);
-    ws.range("A10:H11").setHorizontalAlignment(HAlign::Center);
     // The amounts' format reaches every row of E to H, so it is set before
     // the rows go to the file.
     ws.range("E:H").setNumberFormat(kFormatoImporte);
@@ -168,8 +152,7 @@ void McLibroMayor::SendToExcel()
             debitos += debito;
             creditos += credito;
             libro.writeRowsBefore(fila + 1);
-            const int hecho = fila - kPrimeraLinea + 1;
-            if ((hecho % 256 == 0 || hecho == lineas_) && !avance(hecho, std::max(lineas_, hecho)))
+            if (!avance.linea(fila - kPrimeraLinea + 1, lineas_))
                 return;   // stopped: the unfinished file goes with the workbook
             ++fila;
         }

@@ -1,11 +1,11 @@
 #pragma once
+#include "AvanceLibro.h"
 #include "platform/db/Money.h"
 #include "reports/CamposLibro.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariantList>
-#include <functional>
 
 // The general-ledger book of one account as a workbook: every entry line
 // whose account code begins with the account text, dated in the period, by
@@ -29,7 +29,7 @@ public:
     // Reports the progress of the sheet (line n of N); answering false stops
     // it. Without one, a progress dialog appears once the work has lasted a
     // second ("Escribiendo línea n de N", "Cancelar").
-    using Avance = std::function<bool(int hecho, int total)>;
+    using Avance = AvanceLibro::Avance;
     void setAvance(Avance avance) { avance_ = std::move(avance); }
     // The day the sheet says it was made (today unless set).
     void setHoy(const QDate& dia) { hoy_ = dia; }

@@ -103,15 +103,24 @@ Money totalDebitos(const QVector<Linea>& lineas)
     return total;
 }
 
+// The columns an audit row has, in the waiting table and in Bitacora alike.
+const QStringList kColumnasBitacora = {
+    QStringLiteral("CodModulo"), QStringLiteral("Usuario"),     QStringLiteral("CodAccion"),
+    QStringLiteral("DirIp"),     QStringLiteral("Computadora"), QStringLiteral("NoDoc"),
+    QStringLiteral("TipoDoc"),   QStringLiteral("ValorActual"), QStringLiteral("ValorAnterior"),
+    QStringLiteral("FechaRegistro")};
+const QString kListaBitacora = kColumnasBitacora.join(QStringLiteral(", "));
+const QString kValoresBitacora = QStringLiteral(" (") + kListaBitacora + QStringLiteral(") values (") +
+                                 QStringList(kColumnasBitacora.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                 QStringLiteral(")");
+
 // The audit row of the change, written inside its transaction; it reaches
 // Bitacora once the change has committed. Amounts at two decimals, as the
 // audit table has always shown them.
 void anotaBitacora(Connection& con, Accion accion, const QString& numDocumento, Money valorActual,
                    std::optional<Money> valorAnterior = std::nullopt)
 {
-    con.ExecuteAction(QStringLiteral("insert into BitacoraPendiente (CodModulo, Usuario, CodAccion, DirIp, Computadora, "
-                                     "NoDoc, TipoDoc, ValorActual, ValorAnterior, FechaRegistro) "
-                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    con.ExecuteAction(QStringLiteral("insert into BitacoraPendiente") + kValoresBitacora,
                       {kOrigenContabilidad, SesionUsuario.sUsuario, int(accion), SesionUsuario.vDirIp.toString(),
                        SesionUsuario.vComputadora.toString(), numDocumento, QStringLiteral("P"),
                        dinero(valorActual.rounded(2)),
@@ -282,27 +291,6 @@ Resultado Borra(Connection& con, qint64 llave) { return borra(con, llave, true);
 
 Resultado BorraCualquierMes(Connection& con, qint64 llave) { return borra(con, llave, false); }
 
-void EscribeBitacora(Connection& bitacora, Accion accion, const QString& numDocumento, Money valorActual,
-                     std::optional<Money> valorAnterior)
-{
-    QString columnas = QStringLiteral("CodModulo, Usuario, CodAccion, DirIp, Computadora, NoDoc, TipoDoc, ValorActual");
-    QString marcas = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?");
-    QVariantList valores = {kOrigenContabilidad,
-                            SesionUsuario.sUsuario,
-                            int(accion),
-                            SesionUsuario.vDirIp.toString(),
-                            SesionUsuario.vComputadora.toString(),
-                            numDocumento,
-                            QStringLiteral("P"),
-                            dinero(valorActual.rounded(2))};
-    if (valorAnterior) {
-        columnas += QStringLiteral(", ValorAnterior");
-        marcas += QStringLiteral(", ?");
-        valores << dinero(valorAnterior->rounded(2));
-    }
-    bitacora.ExecuteAction(QStringLiteral("insert into Bitacora (%1) values (%2)").arg(columnas, marcas), valores);
-}
-
 QString MensajeBitacoraPendiente(Accion accion, const QString& motivo)
 {
     const QString hecho = accion == Accion::Creada     ? QStringLiteral("grabada")
@@ -324,19 +312,13 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error)
             // and a workstation delivering at the same moment finds it gone.
             runInTransaction(con, [&] {
                 const Recordset p = con.Execute(
-                    QStringLiteral("delete from BitacoraPendiente where IdPendiente = ? returning CodModulo, Usuario, "
-                                   "CodAccion, DirIp, Computadora, NoDoc, TipoDoc, ValorActual, ValorAnterior, "
-                                   "FechaRegistro"),
+                    QStringLiteral("delete from BitacoraPendiente where IdPendiente = ? returning ") + kListaBitacora,
                     {id});
                 if (!p.isEOF()) {
-                    QStringList columnas, marcas, condiciones;
+                    QStringList condiciones;
                     QVariantList valores, filtro;
-                    for (const char* c : {"CodModulo", "Usuario", "CodAccion", "DirIp", "Computadora", "NoDoc",
-                                          "TipoDoc", "ValorActual", "ValorAnterior", "FechaRegistro"}) {
-                        const QString columna = QLatin1String(c);
+                    for (const QString& columna : kColumnasBitacora) {
                         const QVariant v = p.value(columna);
-                        columnas << columna;
-                        marcas << QStringLiteral("?");
                         valores << v;
                         if (v.isNull()) {
                             condiciones << columna + QStringLiteral(" is null");
@@ -352,9 +334,7 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error)
                                                            condiciones.join(QStringLiteral(" and ")),
                                                        filtro).toInt();
                     if (yaEsta == 0)
-                        bitacora.ExecuteAction(QStringLiteral("insert into Bitacora (%1) values (%2)")
-                                                   .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                                               valores);
+                        bitacora.ExecuteAction(QStringLiteral("insert into Bitacora") + kValoresBitacora, valores);
                 }
             });
         }

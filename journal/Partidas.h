@@ -113,10 +113,6 @@ Resultado BorraCualquierMes(Connection& con, qint64 llave);
 
 enum class Accion { Creada = 1, Modificada = 2, Borrada = 3 };
 
-// Writes one audit row straight into Bitacora on the audit connection.
-void EscribeBitacora(Connection& bitacora, Accion accion, const QString& numDocumento, Money valorActual,
-                     std::optional<Money> valorAnterior = std::nullopt);
-
 // Moves the audit rows waiting in BitacoraPendiente (on the accounting
 // connection) to Bitacora, oldest first, each exactly once, also when two
 // workstations deliver at the same moment or a delivery was cut short.

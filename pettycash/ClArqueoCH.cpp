@@ -73,7 +73,7 @@ void ClArqueoCH::CrearReporte(qint64 vIdCaja)
 {
     CreaRecordsets();
     Connection& con = deConta().ConConta;
-    if (con.Execute(QStringLiteral("SELECT * FROM Parametro")).isEOF())
+    if (!Inicio::HayMunicipio(con))
         return;
     Arqueos::Guardado g = Arqueos::Lee(con, vIdCaja);
     if (g.generales.isEOF())

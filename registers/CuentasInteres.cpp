@@ -33,10 +33,13 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas)
             const QString codigo = c.codigo.trimmed();
             if (codigo.isEmpty())
                 continue;
-            if (c.id > 0)
-                con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id});
-            else
-                con.ExecuteAction(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)"), {codigo});
+            // A key that no longer names a row (deleted meanwhile by another
+            // workstation) stores the code again as a new row, as the other
+            // registers do, so that what was typed is not lost.
+            if (c.id > 0 &&
+                con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id}) > 0)
+                continue;
+            con.ExecuteAction(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)"), {codigo});
         }
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt NOT IN "
                                          "(SELECT min(IdInt) FROM CTrl_FinInt GROUP BY CtaEgreso)"));

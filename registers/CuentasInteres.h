@@ -31,8 +31,9 @@ struct Falla {
 // A code longer than the column, in the rows' order.
 std::optional<Falla> Revisa(const QVector<Cuenta>& filas);
 
-// Saves the rows in one transaction: a row with a code is inserted (no key)
-// or rewritten (with its key); a row without a code writes nothing, so an
+// Saves the rows in one transaction: a row with a code is inserted (no key,
+// or a key whose row has gone meanwhile) or rewritten (with its key); a row
+// without a code writes nothing, so an
 // erased stored code stays. Only after every row is written does each code
 // keep just its row of lowest key, so two codes exchanged between rows both
 // stay. Codes are kept without surrounding blanks. A failure writes nothing.

@@ -1,6 +1,5 @@
 #include "ChequeosReporte.h"
 
-#include "RprLibroDiario23.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/Utilities.h"
@@ -87,11 +86,6 @@ QString TextoPeriodoFondos(const QDate& ultimoDia, const QDate& mesActivoInicio)
     if (ultimoDia.year() < anio)
         anio = ultimoDia.year();
     return Utilities::TextoPeriodo(QDate(anio, 1, 1), ultimoDia);
-}
-
-bool HayLineasLibroDiario(Connection& c, const QDate& desde, const QDate& hasta)
-{
-    return RprLibroDiario23::HayLineas(c, desde, hasta);
 }
 
 } // namespace ChequeosReporte

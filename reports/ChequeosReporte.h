@@ -61,11 +61,4 @@ Ubicacion Ubica(const Limites& limites, const QDate& primerDia);
 // it starts.
 QString TextoPeriodoFondos(const QDate& ultimoDia, const QDate& mesActivoInicio);
 
-// Whether the journal book of the period has a line: the book's own
-// selection (RprLibroDiario23::HayLineas, that of the command VLibroDiario:
-// the lines of the entries dated from `desde` to `hasta` whose account is in
-// the chart and whose document type is known), asked only whether a row
-// exists, without reading the book. Database errors reach the caller.
-bool HayLineasLibroDiario(Connection& c, const QDate& desde, const QDate& hasta);
-
 } // namespace ChequeosReporte

@@ -2,6 +2,7 @@
 
 #include "BalanceImpreso.h"
 #include "MovCuentaImpreso.h"
+#include "RprLibroDiario23.h"
 #include "SalidasReporte.h"
 #include "catalog/RetornoSeleccion.h"
 #include "catalog/rptCatalogo.h"
@@ -571,7 +572,7 @@ void frmReportes::ReporteLibroDiario()
     }
     const QDate desde = campos_.FechaDesde();
     const QDate hasta = campos_.FechaHasta();
-    if (!ChequeosReporte::HayLineasLibroDiario(deConta().ConConta, desde, hasta)) {
+    if (!RprLibroDiario23::HayLineas(deConta().ConConta, desde, hasta)) {
         MsgBox(kSinRegistros);
         return;
     }

@@ -10,6 +10,7 @@
 #include "platform/forms/ProgressRun.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
+#include "shell/MesActivo.h"
 #include "shell/Utilities.h"
 
 #include <QFrame>
@@ -107,16 +108,13 @@ void frmImpFromPres22::Form_Load()
     ProgressRun avance(this);
     try {
         // The period in process, from the parameter row read afresh.
-        Recordset& par = deConta().rsTablaParametroCont();
-        if (par.State())
-            par.Close();
-        par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
-        if (par.isEOF()) {
+        const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con());
+        if (!mes) {
             MsgBox(Partidas::kSinParametros);
             return;
         }
-        const QDate desde = par.date(QStringLiteral("MesActivoInicio"));
-        const QDate hasta = par.date(QStringLiteral("MesActivoFin"));
+        const QDate desde = mes->inicio;
+        const QDate hasta = mes->fin;
         if (!desde.isValid() || !hasta.isValid()) {
             MsgBox(Partidas::kSinPeriodo);
             return;

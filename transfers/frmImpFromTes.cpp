@@ -7,6 +7,7 @@
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/MesActivo.h"
 #include "shell/Utilities.h"
 
 #include <QHeaderView>
@@ -107,14 +108,11 @@ void frmImpFromTes::FormatGrid()
 
 void frmImpFromTes::CargaMesActivo()
 {
-    Recordset& par = deConta().rsTablaParametroCont();
-    if (par.State())
-        par.Close();
-    par.Open(QStringLiteral("SELECT * FROM ParametroCont"));
-    if (par.isEOF())
+    const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con());
+    if (!mes)
         return;
-    txtFecha->setText(par.date(QStringLiteral("MesActivoInicio")).toString(VentanaTraslado::kFormatoFecha));
-    TxtFecha2->setText(par.date(QStringLiteral("MesActivoFin")).toString(VentanaTraslado::kFormatoFecha));
+    txtFecha->setText(mes->inicio.toString(VentanaTraslado::kFormatoFecha));
+    TxtFecha2->setText(mes->fin.toString(VentanaTraslado::kFormatoFecha));
 }
 
 void frmImpFromTes::Form_Load()

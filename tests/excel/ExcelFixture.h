@@ -1,11 +1,13 @@
 #pragma once
 // A small ledger for the report workbooks: a chart, entries written line by
-// line, the municipality row and the parameter row, and the hand-overs
-// recorded into a folder of the test.
+// line, the municipality row and the parameter row, the hand-overs
+// recorded into a folder of the test, and the written file read back cell
+// by cell.
 #include "DbFixture.h"
 
 #include "platform/sheet/HandOver.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheet/XlsxReader.h"
 
 #include <QDir>
 #include <memory>
@@ -35,6 +37,35 @@ protected:
         DbTest::TearDown();
     }
 
+    // A cell of a workbook held in memory as "'text", "number" or "" when
+    // empty.
+    static std::string texto(const sheet::Worksheet& ws, int fila, int columna)
+    {
+        const sheet::CellValue v = ws.value(fila, columna);
+        if (v.isEmpty())
+            return "";
+        return v.isNumber() ? v.number().toPlainString().toStdString() : "'" + v.text().toStdString();
+    }
+    // A cell as "'text", "number", "=FORMULA -> result" or "" when empty.
+    static std::string celda(const XlsxFile& f, const QString& a)
+    {
+        const XlsxCell c = f.cells.value(a);
+        if (!c.hasValue)
+            return c.formula.isEmpty() ? "" : "=" + c.formula.toStdString();
+        QString out = c.isText() ? "'" + c.value : c.value;
+        if (!c.formula.isEmpty())
+            out = "=" + c.formula + " -> " + out;
+        return out.toStdString();
+    }
+    static std::string celda(const XlsxFile& f, int fila, int columna)
+    {
+        return celda(f, QString(QChar('A' + columna - 1)) + QString::number(fila));
+    }
+    static XlsxStyle estilo(const XlsxFile& f, const QString& a) { return f.styles.value(f.cells.value(a).style); }
+    static XlsxStyle estilo(const XlsxFile& f, int fila, int columna)
+    {
+        return estilo(f, QString(QChar('A' + columna - 1)) + QString::number(fila));
+    }
     void municipio()
     {
         con().ExecuteAction("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES (?, ?, ?)",

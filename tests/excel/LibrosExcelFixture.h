@@ -1,13 +1,24 @@
 #pragma once
 // The journal-book and registered-entries workbooks: the small ledger of
 // ExcelFixture with the document types the books join on, the names of a
-// prior year, and the written file read back cell by cell.
+// prior year, and which cells of the written file hold a value.
 #include "ExcelFixture.h"
-
-#include "platform/sheet/XlsxReader.h"
 
 class LibrosExcelFixture : public ExcelFixture {
 protected:
+    // The municipality, the document types and four accounts: cash, banks,
+    // taxes and salaries.
+    void SetUp() override
+    {
+        ExcelFixture::SetUp();
+        municipio();
+        documentos();
+        cuenta("1101", "Caja", 3, 10);
+        cuenta("1102", "Bancos", 3, 10);
+        cuenta("4101", "Impuestos", 3, 40);
+        cuenta("5101", "Sueldos", 3, 50);
+    }
+
     void documentos()
     {
         for (const auto& [codigo, nombre] : {std::pair{"PD", "Partida de Diario"}, std::pair{"PI", "Partida Inicial"},
@@ -21,26 +32,6 @@ protected:
                             {codigo, nombre});
     }
 
-    // A cell as "'text", "number", "=FORMULA -> result" or "" when empty.
-    static std::string celda(const XlsxFile& f, const QString& a)
-    {
-        const XlsxCell c = f.cells.value(a);
-        if (!c.hasValue)
-            return c.formula.isEmpty() ? "" : "=" + c.formula.toStdString();
-        QString out = c.isText() ? "'" + c.value : c.value;
-        if (!c.formula.isEmpty())
-            out = "=" + c.formula + " -> " + out;
-        return out.toStdString();
-    }
-    static std::string celda(const XlsxFile& f, int fila, int columna)
-    {
-        return celda(f, QString(QChar('A' + columna - 1)) + QString::number(fila));
-    }
-    static XlsxStyle estilo(const XlsxFile& f, const QString& a) { return f.styles.value(f.cells.value(a).style); }
-    static XlsxStyle estilo(const XlsxFile& f, int fila, int columna)
-    {
-        return estilo(f, QString(QChar('A' + columna - 1)) + QString::number(fila));
-    }
     // The cells that hold a value, by address.
     static QStringList conValor(const XlsxFile& f)
     {

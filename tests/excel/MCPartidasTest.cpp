@@ -11,17 +11,6 @@ using namespace sheet;
 
 class MCPartidasDb : public LibrosExcelFixture {
 protected:
-    void SetUp() override
-    {
-        LibrosExcelFixture::SetUp();
-        municipio();
-        documentos();
-        cuenta("1101", "Caja", 3, 10);
-        cuenta("1102", "Bancos", 3, 10);
-        cuenta("4101", "Impuestos", 3, 40);
-        cuenta("5101", "Sueldos", 3, 50);
-    }
-
     // Runs the report as the report window does; the path handed over, or
     // "" when nothing was.
     QString corre(const QString& desde, const QString& hasta, bool todos, const QString& tipo,

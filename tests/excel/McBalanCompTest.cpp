@@ -64,14 +64,6 @@ protected:
         balance.SendToExcel();
         return abiertos().size() > antes ? &abiertos().last().book.sheet() : nullptr;
     }
-
-    static std::string texto(const Worksheet& ws, int fila, int columna)
-    {
-        const CellValue v = ws.value(fila, columna);
-        if (v.isEmpty())
-            return "";
-        return v.isNumber() ? v.number().toPlainString().toStdString() : "'" + v.text().toStdString();
-    }
 };
 
 TEST_F(McBalanCompDb, TheKeptRowsInTheirOrderAndTheTotalsHandedOver)

@@ -52,13 +52,6 @@ protected:
         return abiertos().size() > antes ? &abiertos().last().book.sheet() : nullptr;
     }
 
-    static std::string texto(const Worksheet& ws, int fila, int columna)
-    {
-        const CellValue v = ws.value(fila, columna);
-        if (v.isEmpty())
-            return "";
-        return v.isNumber() ? v.number().toPlainString().toStdString() : "'" + v.text().toStdString();
-    }
     static std::string lados(const Worksheet& ws, int fila, int columna)
     {
         const CellFormat f = ws.format(fila, columna);

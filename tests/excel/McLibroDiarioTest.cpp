@@ -12,17 +12,6 @@ using namespace sheet;
 
 class McLibroDiarioDb : public LibrosExcelFixture {
 protected:
-    void SetUp() override
-    {
-        LibrosExcelFixture::SetUp();
-        municipio();
-        documentos();
-        cuenta("1101", "Caja", 3, 10);
-        cuenta("1102", "Bancos", 3, 10);
-        cuenta("4101", "Impuestos", 3, 40);
-        cuenta("5101", "Sueldos", 3, 50);
-    }
-
     static CamposReporte campos(const QString& desde, const QString& hasta)
     {
         CamposReporte c;

@@ -53,21 +53,6 @@ protected:
         libro.SendToExcel();
         return abiertos().size() > antes ? abiertos().last().path : QString();
     }
-
-    static std::string celda(const XlsxFile& f, const char* a)
-    {
-        const XlsxCell c = f.cells.value(QString::fromLatin1(a));
-        if (!c.hasValue)
-            return c.formula.isEmpty() ? "" : "=" + c.formula.toStdString();
-        QString out = c.isText() ? "'" + c.value : c.value;
-        if (!c.formula.isEmpty())
-            out = "=" + c.formula + " -> " + out;
-        return out.toStdString();
-    }
-    static XlsxStyle estilo(const XlsxFile& f, const char* a)
-    {
-        return f.styles.value(f.cells.value(QString::fromLatin1(a)).style);
-    }
 };
 
 TEST_F(McLibroMayorDb, TheFifteenthOfJanuaryShowsTheOpeningEntryAndRunsFromTheWholeBalance)

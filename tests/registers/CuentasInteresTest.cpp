@@ -10,19 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-class CuentasInteresDb : public RegistrosFixture {
+class CuentasInteresDb : public VentanaRegistroFixture<FrmInteres> {
 protected:
-    void TearDown() override
-    {
-        delete w;
-        RegistrosFixture::TearDown();
-    }
-    void abre()
-    {
-        delete w;
-        w = new FrmInteres;
-        activa(w);
-    }
     qint64 codigo(const char* c)
     {
         return con()
@@ -46,7 +35,6 @@ protected:
             out << QString(f).replace('|', '=');
         return out;
     }
-    FrmInteres* w = nullptr;
 };
 
 TEST_F(CuentasInteresDb, OpensWithTheStoredCodesAndSavesTypedOnesOnce)
@@ -110,6 +98,21 @@ TEST_F(CuentasInteresDb, SavingRewritesChangedCodesKeepsErasedOnesAndBothOfASwap
     escribe(w->GridCuentas, 2, 1, "741");
     w->CmdGuardar->click();
     EXPECT_EQ(guardados(), (QStringList{QString::number(a) + "=761", QString::number(b) + "=741"}));
+}
+
+TEST_F(CuentasInteresDb, ACodeChangedOnARowDeletedMeanwhileIsStoredAgain)
+{
+    const qint64 a = codigo("741");
+    abre();
+    // Another workstation deletes the row while this one changes its code.
+    con().ExecuteAction("DELETE FROM CTrl_FinInt WHERE IdInt = ?", {a});
+    escribe(w->GridCuentas, 0, 1, "742");
+    w->CmdGuardar->click();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    const QStringList guardado = guardados();
+    ASSERT_EQ(guardado.size(), 1);
+    EXPECT_TRUE(guardado[0].endsWith("=742")) << guardado[0].toStdString();
+    EXPECT_EQ(enGrid(), guardado);
 }
 
 TEST_F(CuentasInteresDb, AFailedSaveWritesNothingAndKeepsTheTyping)

@@ -21,20 +21,9 @@ const Financiamientos::Textos kValido = {
 
 } // namespace
 
-class FinanciamientoDb : public RegistrosFixture {
+class FinanciamientoDb : public VentanaRegistroFixture<FrmCTrlDG> {
 protected:
-    void TearDown() override
-    {
-        delete w;
-        RegistrosFixture::TearDown();
-    }
 
-    void abre()
-    {
-        delete w;
-        w = new FrmCTrlDG;
-        activa(w);
-    }
 
     qint64 prestamo(const QString& numero, const QString& entidad, const QDate& inicio = QDate(2026, 1, 1))
     {
@@ -107,8 +96,6 @@ protected:
     {
         con().ExecuteAction("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)", {QString::fromLatin1(codigo)});
     }
-
-    FrmCTrlDG* w = nullptr;
 };
 
 TEST_F(FinanciamientoDb, OpensAsDesignedWithTheNewestLoansListed)

@@ -21,23 +21,12 @@ const QString kEscritorio = QStringLiteral("INV-0101|Escritorio metalico|4|3500|
 const QString kComputadora = QStringLiteral("INV-0102|Computadora de escritorio|2|18000|Juan Perez|Contador|Contabilidad|2026");
 } // namespace
 
-class InventarioDb : public RegistrosFixture {
+class InventarioDb : public VentanaRegistroFixture<FrmInventario> {
 protected:
     void SetUp() override
     {
         RegistrosFixture::SetUp();
         seedDemo(QDate(2026, 3, 15));
-    }
-    void TearDown() override
-    {
-        delete w;
-        RegistrosFixture::TearDown();
-    }
-    void abre()
-    {
-        delete w;
-        w = new FrmInventario;
-        activa(w);
     }
     qint64 bien(const QString& numero, const QString& descripcion, const QVariant& anio, int tipo,
                 const QVariant& valor = QVariant(), const QVariant& asignado = QVariant())
@@ -70,7 +59,6 @@ protected:
         for (int c = 0; c < celdas.size(); ++c)
             escribe(w->GridCatastro, r, c + 1, celdas[c]);
     }
-    FrmInventario* w = nullptr;
 };
 
 TEST_F(InventarioDb, OpensWithTheYearsListedTheGridEmptyAndTheFirstTypeSelected)

@@ -107,3 +107,22 @@ protected:
         return con().scalar(sql, params).toInt();
     }
 };
+
+// A register window's suite: abre() opens a fresh window as the active one,
+// deleting the one before; the last goes with the test.
+template <class Ventana>
+class VentanaRegistroFixture : public RegistrosFixture {
+protected:
+    void TearDown() override
+    {
+        delete w;
+        RegistrosFixture::TearDown();
+    }
+    void abre()
+    {
+        delete w;
+        w = new Ventana;
+        activa(w);
+    }
+    Ventana* w = nullptr;
+};
