@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "shell/Schema.h"
@@ -378,6 +379,29 @@ TEST_F(DbLayerDb, ABusyDatabaseWaitsItsCommandTimeOutAndSaysSoInSpanish)
     EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento WHERE CodigoDoc IN ('ZY', 'ZZ')").toInt(), 0);
     EXPECT_EQ(con().CommandTimeout(), 1);
     EXPECT_EQ(Connection(QStringLiteral("nueva")).CommandTimeout(), 30);
+}
+
+TEST_F(DbLayerDb, APreparedStatementHeldBackByAnotherWorkstationSaysSoInSpanishToo)
+{
+    Connection otra(QStringLiteral("otra"));
+    otra.setDataSource(con().dataSource());
+    otra.BeginTrans();
+    otra.ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZZ', 'Bloqueo')");
+    if (isPostgres())
+        otra.ExecuteAction("LOCK TABLE Documento IN EXCLUSIVE MODE");
+    con().setCommandTimeout(1);
+    try {
+        PreparedStatement alta(con(), "INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES (?, ?)");
+        alta.Execute({"ZY", "Espera"});
+        ADD_FAILURE() << "the prepared writer did not wait";
+    } catch (const DbBusy& e) {
+        EXPECT_EQ(e.description(), "La base de datos está ocupada por otra estación de trabajo. "
+                                   "No se grabó nada; intente de nuevo.");
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "in the driver's words: " << e.description().toStdString();
+    }
+    otra.RollbackTrans();
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento WHERE CodigoDoc IN ('ZY', 'ZZ')").toInt(), 0);
 }
 
 TEST_F(DbLayerDb, TheConnectionTextOpensAPrivateConnectionToTheSamePlace)
