@@ -50,10 +50,8 @@ void frmCierreMes::Form_Load()
         if (!mes || !mes->inicio.isValid())
             return;
         dMesEnProceso = mes->inicio;
-        dInicioSiguiente = dMesEnProceso.addMonths(1);
-        dFinSiguiente = dInicioSiguiente.addMonths(1).addDays(-1);
         lblCierra->setText(Utilities::MesDelAnio(dMesEnProceso));
-        lblInicia->setText(Utilities::MesDelAnio(dInicioSiguiente));
+        lblInicia->setText(Utilities::MesDelAnio(dMesEnProceso.addMonths(1)));
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
