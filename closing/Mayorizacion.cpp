@@ -82,6 +82,7 @@ std::optional<QStringList> haciaArriba(const QHash<QString, Cuenta>& cuentas, QS
     return cadena;
 }
 
+// Only "?" marks enter the statement text; the keys themselves are bound.
 QString marcas(int n)
 {
     QStringList m;

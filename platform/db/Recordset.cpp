@@ -554,6 +554,9 @@ QStringList Recordset::keyColumns()
     return keys_;
 }
 
+// Only names enter the statement text: the base table parsed from the
+// recordset's own query (a text of the program) and the field names the
+// driver reported for it. Every value is bound.
 void Recordset::writeRow(Row& r)
 {
     if (!conn_ || table_.isEmpty())

@@ -429,7 +429,7 @@ TEST_F(DbLayerDb, AVersionOneDatabaseGetsSixtyFourBitKeysAndTheWaitingAuditTable
 {
     // As an earlier program left it: 32-bit keys, no waiting audit rows.
     con().ExecuteAction("DROP TABLE BitacoraPendiente");
-    if (isPostgres())
+    if (isPostgres())   // table names from the fixed list
         for (const char* t : {"Partida", "Transaccion", "Temp1"})
             con().ExecuteAction(QStringLiteral("ALTER TABLE %1 ALTER COLUMN PartSequencial TYPE INTEGER").arg(t));
     con().ExecuteAction("UPDATE VelkoEsquema SET Version = 1");
