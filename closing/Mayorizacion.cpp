@@ -221,8 +221,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
             QString falta;
             const std::optional<QStringList> cadena = haciaArriba(cuentas, periodo, falta);
             if (!cadena) {
-                h.errores << QStringLiteral("Error en calculo de utilidad. Cuenta: ") + falta
-                        + QStringLiteral(" No existe en el catalogo contable...!");
+                h.errores << Cierres::CuentaDeUtilidadNoExiste(falta);
                 return false;
             }
             for (const QString& codigo : *cadena)
