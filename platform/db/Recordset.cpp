@@ -176,6 +176,15 @@ void Recordset::OpenInMemory()
     rebuildView();
 }
 
+Recordset Recordset::inMemory(const QStringList& fields)
+{
+    Recordset rs;
+    for (const QString& f : fields)
+        rs.appendField(f);
+    rs.OpenInMemory();
+    return rs;
+}
+
 void Recordset::appendRow(const QVector<QVariant>& values)
 {
     Row r;
