@@ -30,6 +30,7 @@ inline BalanceIngenuo balanceIngenuo(Connection& c, const QDate& finMes, int niv
     const QDate inicioAnio(finMes.year(), 1, 1);
     const QString unir = QStringLiteral(" from Partida inner join Transaccion on Partida.PartSequencial = "
                                         "Transaccion.PartSequencial ");
+    // `condicion` is one of the fixed texts below; its dates are bound.
     auto resultado = [&](const QString& condicion, const QVariantList& fechas) {
         Money r;
         for (int tipo : {40, 50}) {

@@ -140,5 +140,5 @@ double pisoAgrupado(const QString& condicion, const QVariantList& valores)
     for (; !rs.isEOF(); rs.MoveNext())
         total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
     benchmark::DoNotOptimize(total);
-    return double(t.nsecsElapsed()) / 1e9;
+    return segundos(t);
 }

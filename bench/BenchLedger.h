@@ -3,12 +3,16 @@
 // of the statement benchmarks and the floor they are measured against.
 #include "platform/db/Money.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
 #include <functional>
 
 class Connection;
+
+// The seconds a timer has run.
+inline double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
 // The chart: five level-1 accounts ("1" to "5", of types 10 to 50), each
 // with 4 x 3 x 2 x 4 accounts below it in a five-level tree, 685 codes in

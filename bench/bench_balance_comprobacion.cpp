@@ -32,8 +32,6 @@ constexpr int kNivel = 3;
 // The book, built once into a database of its own.
 void libro() { abreLibroBalance(kLineas); }
 
-double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
 // The floor: one grouped query over the same lines, every row read.
 double piso() { return pisoAgrupado(QStringLiteral("A.FechaPartida <= ?"), {kMes.addMonths(1).addDays(-1)}); }
 

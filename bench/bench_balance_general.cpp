@@ -50,8 +50,6 @@ void libro(int lineas)
                }});
 }
 
-double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
 double piso() { return pisoAgrupado(QStringLiteral("A.FechaPartida <= ?"), {kFin}); }
 
 struct Resultado {

@@ -31,8 +31,6 @@ const QDate kFin(kLibroUltimoAnio, 12, 31);
 constexpr int kNivel = 3;
 constexpr int kLineasIngenuo = 100'000;
 
-double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
 double piso()
 {
     return pisoAgrupado(QStringLiteral("A.FechaPartida between ? and ? and A.TipoDocumento <> ?"),

@@ -40,10 +40,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/sheet/HandOver.h"
 #include "shell/DeConta.h"
-#include "shell/Schema.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -56,8 +54,6 @@
 #include <functional>
 
 namespace {
-
-double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
 // The peak of the process's resident memory, in kB, and its reset to the
 // memory in use now.
@@ -88,14 +84,6 @@ void reiniciaPico()
         f.write("5");
 }
 
-void abre(const QString& path)
-{
-    DataSource ds;
-    ds.file = path;
-    deConta().configure(ds, ds);
-    Schema::ensureAccounting(deConta().ConConta);
-}
-
 void municipio(Connection& c, const QString& periodo, const QString& neto)
 {
     c.ExecuteAction(QStringLiteral("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES ('0401', ?, ?)"),
@@ -113,10 +101,7 @@ const QString kCuenta = QStringLiteral("11100101");
 // another leaf, built once per size.
 void libroMayor(int lineas)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-mayor-%1.db").arg(lineas);
-    const bool nuevo = !QFile::exists(path);
-    abre(path);
-    if (!nuevo)
+    if (!abreArchivo(QStringLiteral("velko-bench-mayor-%1.db").arg(lineas)))
         return;
     Connection& c = deConta().ConConta;
     c.BeginTrans();
@@ -267,10 +252,7 @@ const QDate kDiarioHasta(2013, 12, 31);
 // Built once per size.
 void libroDiario(int lineas)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-diario-%1.db").arg(lineas);
-    const bool nuevo = !QFile::exists(path);
-    abre(path);
-    if (!nuevo)
+    if (!abreArchivo(QStringLiteral("velko-bench-diario-%1.db").arg(lineas)))
         return;
     Connection& c = deConta().ConConta;
     c.BeginTrans();
@@ -392,93 +374,29 @@ constexpr int kNivel = 3;
 // opening entry on 1 January; built once.
 void libroBalance()
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-balance-general-%1.db").arg(kLineasBalance);
-    const bool nuevo = !QFile::exists(path);
-    abre(path);
-    if (!nuevo)
-        return;
-    Connection& c = deConta().ConConta;
-    c.BeginTrans();
-    QStringList hojas;
-    buildChart(c, &hojas);
     // The period's and the earlier years' result accounts: siblings of
     // eight characters in class 3.
-    municipio(c, QStringLiteral("31100101"), QStringLiteral("31100102"));
-    QSqlQuery partida(c.database());
-    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
-                                   "VALUES (?, ?, ?, ?)"));
-    QSqlQuery linea(c.database());
-    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
-    QRandomGenerator rng(4243);
-    int escritas = 0, clave = 0;
-    auto escribe = [&](const QString& tipo, const QDate& dia, const QStringList& cuentas) {
-        ++clave;
-        partida.addBindValue(clave);
-        partida.addBindValue(tipo);
-        partida.addBindValue(QString::number(clave));
-        partida.addBindValue(dia.toString(Qt::ISODate));
-        partida.exec();
-        Money saldo;
-        for (int i = 0; i < cuentas.size(); ++i) {
-            const Money monto = Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100);
-            const bool ultima = i == cuentas.size() - 1;
-            const Money debito = ultima ? (saldo < Money() ? -saldo : Money()) : (i % 2 == 0 ? monto : Money());
-            const Money credito = ultima ? (saldo > Money() ? saldo : Money()) : (i % 2 == 0 ? Money() : monto);
-            saldo += debito - credito;
-            linea.addBindValue(clave);
-            linea.addBindValue(cuentas[i]);
-            linea.addBindValue(debito.toDouble());
-            linea.addBindValue(credito.toDouble());
-            linea.exec();
-        }
-        escritas += int(cuentas.size());
-    };
-    QStringList apertura;
-    for (int i = 0; i < hojas.size(); i += 5)
-        apertura << hojas[i];
-    for (int anio = 2022; anio <= 2026; ++anio)
-        escribe(QStringLiteral("PI"), QDate(anio, 1, 1), apertura);
-    const int dias = int(QDate(2022, 1, 1).daysTo(QDate(2026, 12, 31))) + 1;
-    while (escritas < kLineasBalance) {
-        QStringList cuentas;
-        for (int i = 2 + rng.bounded(3); i > 0; --i)
-            cuentas << hojas[rng.bounded(int(hojas.size()))];
-        escribe(QStringLiteral("PD"), QDate(2022, 1, 1).addDays(rng.bounded(dias)), cuentas);
-    }
-    c.CommitTrans();
+    abreLibro({"balance-general", kLineasBalance, 2022, 2026, 4243, [](Connection& c) {
+                   municipio(c, QStringLiteral("31100101"), QStringLiteral("31100102"));
+               }});
 }
 
 // The floor: one grouped query over the same lines, every row read.
-double pisoBalance()
-{
-    QElapsedTimer t;
-    t.start();
-    Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select B.CtaContable, sum(B.Debito) as Debito, sum(B.Credito) as Credito "
-                       "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
-                       "where A.FechaPartida <= ? group by B.CtaContable"),
-        {kMes.addMonths(1).addDays(-1)});
-    Money total;
-    for (; !rs.isEOF(); rs.MoveNext())
-        total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
-    benchmark::DoNotOptimize(total);
-    return segundos(t);
-}
+double pisoBalance() { return pisoAgrupado(QStringLiteral("A.FechaPartida <= ?"), {kMes.addMonths(1).addDays(-1)}); }
 
 void BM_BalanceGeneralExcel(benchmark::State& state)
 {
     libroBalance();
     for (auto _ : state) {
-        double piso = 1e9, programa = 1e9;
-        McBalanG reporte;
-        for (int i = 0; i < 3; ++i) {
-            piso = std::min(piso, pisoBalance());
+        double piso = 0, programa = 0;
+        const McBalanG reporte = mejorDeTres(pisoBalance, [](double* tiempo) {
             QElapsedTimer t;
             t.start();
-            reporte = McBalanG();
-            reporte.CrearReporte(kMes, kNivel);
-            programa = std::min(programa, segundos(t));
-        }
+            McBalanG r;
+            r.CrearReporte(kMes, kNivel);
+            *tiempo = segundos(t);
+            return r;
+        }, piso, programa);
         QElapsedTimer t;
         t.start();
         const BalanceIngenuo ingenuo = balanceIngenuo(deConta().ConConta, kMes.addMonths(1).addDays(-1), kNivel);

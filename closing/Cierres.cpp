@@ -54,6 +54,12 @@ Cursor numeraTramo(Connection& con, const QDate& fin, const Cursor& desde, qint6
 
 } // namespace
 
+QString CuentaDeUtilidadNoExiste(const QString& cuenta)
+{
+    return QStringLiteral("Error en calculo de utilidad. Cuenta: ") + cuenta
+        + QStringLiteral(" No existe en el catalogo contable...!");
+}
+
 QString TextoNumerando(const QDate& mes, int hecho, int total)
 {
     return QStringLiteral("Numerando partidas de %1 (%2 de %3)").arg(Utilities::MesDelAnio(mes)).arg(hecho).arg(total);
@@ -201,8 +207,7 @@ CierreAnualHecho CierreAnual(Connection& con)
             // The year's result is held in the credits; debits do not enter it.
             const Money resultado = cp.money(QStringLiteral("CreditoMensual")) + cp.money(QStringLiteral("CreditoAcumulado"));
             if (con.Execute(QStringLiteral("select CtaContable from Catalogo where CtaContable = ?"), {neto}).isEOF()) {
-                r.mensaje = QStringLiteral("Error en calculo de utilidad. Cuenta: ") + neto
-                    + QStringLiteral(" No existe en el catalogo contable...!");
+                r.mensaje = CuentaDeUtilidadNoExiste(neto);
                 return false;
             }
             con.ExecuteAction(QStringLiteral("update Catalogo set CreditoAcumulado = round(CreditoAcumulado + ?, 4) "

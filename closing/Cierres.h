@@ -28,6 +28,11 @@ inline const QString kSinPeriodo = QStringLiteral(
 inline const QString kMesCambiado =
     QStringLiteral("El mes en proceso cambió mientras esta ventana estaba abierta. Cierre cancelado.");
 
+// A result account (or an account above it) that the chart lacks:
+// "Error en calculo de utilidad. Cuenta: 3198 No existe en el catalogo
+// contable...!".
+QString CuentaDeUtilidadNoExiste(const QString& cuenta);
+
 // ------------------------------------------------------------- month end
 
 // How far a long closing has got: the step's text, the work done and the

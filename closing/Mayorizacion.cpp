@@ -82,6 +82,7 @@ std::optional<QStringList> haciaArriba(const QHash<QString, Cuenta>& cuentas, QS
     return cadena;
 }
 
+// Only "?" marks enter the statement text; the keys themselves are bound.
 QString marcas(int n)
 {
     QStringList m;
@@ -105,6 +106,16 @@ QHash<qint64, QVector<Linea>> lineasDe(Connection& con, const QVariantList& llav
     return out;
 }
 
+// Takes the month back to before its posting: its entries but the opening
+// ones read not posted and every monthly total is zero.
+void desmayorizaMes(Connection& con, const QDate& inicio, const QDate& fin)
+{
+    con.ExecuteAction(QStringLiteral("update Partida set Posteada = 0 where FechaPartida between ? and ? "
+                                     "and TipoDocumento <> ?"),
+                      {inicio, fin, kInicial});
+    con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = 0, CreditoMensual = 0"));
+}
+
 } // namespace
 
 Money ResultadoMes(Connection& con)
@@ -125,12 +136,8 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
             h.errores << Cierres::kSinParametros;
             return false;
         }
-        if (todoElMes) {
-            con.ExecuteAction(QStringLiteral("update Partida set Posteada = 0 where FechaPartida between ? and ? "
-                                             "and TipoDocumento <> ?"),
-                              {inicio, hasta, kInicial});
-            con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = 0, CreditoMensual = 0"));
-        }
+        if (todoElMes)
+            desmayorizaMes(con, inicio, hasta);
         const Money antes = ResultadoMes(con);
         const QHash<QString, Cuenta> cuentas = catalogo(con);
 
@@ -214,8 +221,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
             QString falta;
             const std::optional<QStringList> cadena = haciaArriba(cuentas, periodo, falta);
             if (!cadena) {
-                h.errores << QStringLiteral("Error en calculo de utilidad. Cuenta: ") + falta
-                        + QStringLiteral(" No existe en el catalogo contable...!");
+                h.errores << Cierres::CuentaDeUtilidadNoExiste(falta);
                 return false;
             }
             for (const QString& codigo : *cadena)
@@ -245,10 +251,7 @@ QString Desmayorizar(Connection& con)
             motivo = Cierres::kSinPeriodo;
             return false;
         }
-        con.ExecuteAction(QStringLiteral("update Partida set Posteada = 0 where FechaPartida between ? and ? "
-                                         "and TipoDocumento <> ?"),
-                          {inicio, fin, kInicial});
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = 0, CreditoMensual = 0"));
+        desmayorizaMes(con, inicio, fin);
         return true;
     }, keptWhenTrue);
     return motivo;

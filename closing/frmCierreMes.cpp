@@ -20,8 +20,8 @@
 namespace {
 Recordset& reabreParametros()
 {
-    // The budget transfer reads the period from this recordset when it
-    // opens, so it is left open on the row.
+    // Every pending-work check starts from the current parameter row, and
+    // the recordset is left open on it for whoever reads it next.
     Recordset& par = deConta().rsTablaParametroCont();
     if (par.State())
         par.Close();
@@ -50,10 +50,8 @@ void frmCierreMes::Form_Load()
         if (!mes || !mes->inicio.isValid())
             return;
         dMesEnProceso = mes->inicio;
-        dInicioSiguiente = dMesEnProceso.addMonths(1);
-        dFinSiguiente = dInicioSiguiente.addMonths(1).addDays(-1);
         lblCierra->setText(Utilities::MesDelAnio(dMesEnProceso));
-        lblInicia->setText(Utilities::MesDelAnio(dInicioSiguiente));
+        lblInicia->setText(Utilities::MesDelAnio(dMesEnProceso.addMonths(1)));
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

@@ -14,11 +14,8 @@ public:
 
     // cmdOk: "Efectuar Cierre"; Panel1 shows the progress.
 
-    // First days of the month shown and of the month after it, and the last
-    // day of that one; read when the window opens.
+    // First day of the month shown; read when the window opens.
     QDate dMesEnProceso;
-    QDate dInicioSiguiente;
-    QDate dFinSiguiente;
 
     // The pending-work checks for the month in process: the treasury and
     // budget transfers and the review of unbalanced entries are opened when

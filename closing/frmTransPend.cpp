@@ -6,6 +6,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
+#include "shell/Utilities.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -20,15 +21,6 @@ const int kAncho = 8790;
 const int kAlto = 6060;
 const int kAltoBarra = 315;
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
-
-// A masked date box holds a date only when every digit is typed and the
-// digits make a day of the calendar ("31/02/2026" does not).
-QDate fechaDe(const QLineEdit* caja)
-{
-    if (!caja->hasAcceptableInput())
-        return {};
-    return QDate::fromString(caja->text(), kFormatoFecha);
-}
 
 struct Columna {
     const char* campo;
@@ -151,8 +143,10 @@ void frmTransPend::FormatGrid()
 
 void frmTransPend::cmdOk_Click()
 {
-    const QDate desde = fechaDe(txtFecha1);
-    const QDate hasta = fechaDe(txtFecha2);
+    // A masked box holds a date only when every digit is typed and the
+    // digits make a day of the calendar ("31/02/2026" does not).
+    const QDate desde = Utilities::LeeFechaDeCaja(txtFecha1);
+    const QDate hasta = Utilities::LeeFechaDeCaja(txtFecha2);
     if (!desde.isValid() || !hasta.isValid()) {
         MsgBox(QStringLiteral("Error 207: Debe ingresar una fecha valida."));
         return;

@@ -61,9 +61,12 @@ void prepareDataEnvironment()
         DemoData::seed(de.ConConta, QDate::currentDate());
 }
 
-const QString kComoCargar = QStringLiteral(
-    " Cárguelo antes de iniciar el programa; para probar el programa con el municipio de demostración, "
+// How to go on, after what is to be loaded ("Cárguelo", "Cargue al menos un
+// usuario").
+const QString kAntesDeIniciar = QStringLiteral(
+    " antes de iniciar el programa; para probar el programa con el municipio de demostración, "
     "inícielo sobre una base de datos vacía con VELKO_DEMO=1.");
+const QString kComoCargar = QStringLiteral(" Cárguelo") + kAntesDeIniciar;
 
 // What the suite's tables must hold for the module to run, each missing one
 // named with what to load.
@@ -86,9 +89,7 @@ void revisaRegistrosBasicos(Connection& c)
                                 "where M.ModuloCod = ?"), {QStringLiteral("CG")}).toInt() == 0)
         throw DbError(QStringLiteral("La base de datos no tiene usuarios con acceso a este módulo (tabla Usuario, y "
                                      "tabla UsuarioModulo con el módulo 'CG'): nadie podría iniciar sesión. Cargue al "
-                                     "menos un usuario antes de iniciar el programa; para probar el programa con el "
-                                     "municipio de demostración, inícielo sobre una base de datos vacía con "
-                                     "VELKO_DEMO=1."));
+                                     "menos un usuario") + kAntesDeIniciar);
 }
 } // namespace
 

@@ -309,6 +309,7 @@ std::vector<Step> auditSteps()
     };
 }
 
+// The version table's name is this file's constant; the version is bound.
 void migrate(Connection& c, const std::vector<Step>& steps)
 {
     runInTransaction(c, [&] {

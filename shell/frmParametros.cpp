@@ -286,8 +286,8 @@ bool frmParametros::grabaParametros()
             // The key counter is advanced by every entry saved from any
             // workstation; it is written only when the user changed it and only
             // over the value this window read, so a stale window can never move
-            // it back. The official number gets the same guard. The column is
-            // one of the two counter names written below, never typed text.
+            // it back. The official number gets the same guard. The column's
+            // name is one of the two fixed below; the values are bound.
             auto contador = [&con](const char* columna, const char* caption, const QVariant& leida, qint64 nuevo) {
                 if (leida.isValid() && leida.toLongLong() == nuevo)
                     return;

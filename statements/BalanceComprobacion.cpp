@@ -83,11 +83,8 @@ Vista VistaDeVentana(const QVector<Fila>& filas)
 
 Recordset ComoRecordset(const QVector<Fila>& filas)
 {
-    Recordset rs;
-    for (const char* campo : {"NivelCuenta", "CtaContable", "NombreCta", "DebitoMensual", "CreditoMensual",
-                              "SaldoAnterior", "Saldo"})
-        rs.appendField(QLatin1String(campo));
-    rs.OpenInMemory();
+    Recordset rs = Recordset::inMemory(
+        {"NivelCuenta", "CtaContable", "NombreCta", "DebitoMensual", "CreditoMensual", "SaldoAnterior", "Saldo"});
     for (const Fila& f : filas)
         rs.appendRow({f.NivelCuenta, f.CtaContable, f.NombreCta, QVariant::fromValue(f.DebitoMensual),
                       QVariant::fromValue(f.CreditoMensual), QVariant::fromValue(f.SaldoAnterior),

@@ -134,11 +134,8 @@ std::optional<QVector<Fila>> Calcula(Connection& c, const Periodo& periodo, int 
 
 Recordset ComoRecordset(const QVector<Fila>& filas)
 {
-    Recordset rs;
-    for (const char* campo :
-         {"CtaContable", "NombreCta", "TipoCta", "NivelCuenta", "DebitoMensual", "CreditoMensual", "Acumulado"})
-        rs.appendField(QLatin1String(campo));
-    rs.OpenInMemory();
+    Recordset rs = Recordset::inMemory(
+        {"CtaContable", "NombreCta", "TipoCta", "NivelCuenta", "DebitoMensual", "CreditoMensual", "Acumulado"});
     for (const Fila& f : filas)
         rs.appendRow({f.CtaContable, f.NombreCta, f.TipoCta, f.NivelCuenta, QVariant::fromValue(f.DebitoMensual),
                       QVariant::fromValue(f.CreditoMensual), QVariant::fromValue(f.Acumulado)});

@@ -1,7 +1,6 @@
 #include "ControlesEstado.h"
 
 #include "platform/forms/Forms.h"
-#include "shell/Utilities.h"
 
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -73,16 +72,6 @@ QLineEdit* CajaFecha(QWidget* parent, const QString& name)
     e->setObjectName(name);
     e->setInputMask(QStringLiteral("99/99/9999;_"));
     return e;
-}
-
-QDate LeeCajaFecha(const QLineEdit* caja)
-{
-    // The mask's own text keeps a blank for every position not typed.
-    static const QRegularExpression completa(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
-    const QString t = caja->inputMask().isEmpty() ? caja->text().trimmed() : caja->displayText();
-    if (!caja->inputMask().isEmpty() && !completa.match(t).hasMatch())
-        return QDate();
-    return Utilities::LeeFecha(t);
 }
 
 // ------------------------------------------------------------- long work

@@ -49,11 +49,9 @@ std::optional<int> NivelEntero(const QString& texto, int minimo, int maximo);
 
 // ------------------------------------------------------------- date boxes
 
-// A date box with the mask "##/##/####", typed day first.
+// A date box with the mask "##/##/####", typed day first; the date it holds
+// is read by Utilities::LeeFechaDeCaja.
 QLineEdit* CajaFecha(QWidget* parent, const QString& name);
-// The date a date box holds: every position of the mask typed and a real
-// day ("31/02/2026" and a half-typed date are not dates).
-QDate LeeCajaFecha(const QLineEdit* caja);
 
 // ------------------------------------------------------------- long work
 

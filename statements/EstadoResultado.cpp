@@ -108,15 +108,6 @@ QVector<QVariant> valores(const Fila& f)
     return {f.CtaContable, f.NombreCta, f.NivelCuenta, f.TipoCta, dinero(f.Debito), dinero(f.Credito), dinero(f.Saldo)};
 }
 
-Recordset abierto(const QStringList& campos)
-{
-    Recordset rs;
-    for (const QString& c : campos)
-        rs.appendField(c);
-    rs.OpenInMemory();
-    return rs;
-}
-
 void alPrincipio(Recordset& rs)
 {
     if (rs.RecordCount() > 0)
@@ -126,7 +117,7 @@ void alPrincipio(Recordset& rs)
 
 Recordset ComoLista(const Estado& estado)
 {
-    Recordset rs = abierto(camposLista());
+    Recordset rs = Recordset::inMemory(camposLista());
     for (const Fila& f : estado.filas)
         rs.appendRow(valores(f));
     alPrincipio(rs);
@@ -135,7 +126,7 @@ Recordset ComoLista(const Estado& estado)
 
 Recordset ComoInforme(const Estado& estado)
 {
-    Recordset rs = abierto(camposLista() + QStringList{QStringLiteral("AcumReport"), QStringLiteral("MensualReport")});
+    Recordset rs = Recordset::inMemory(camposLista() + QStringList{QStringLiteral("AcumReport"), QStringLiteral("MensualReport")});
     for (const Fila& f : estado.filas) {
         // Income prints credit-positive.
         const bool ingreso = f.TipoCta == kIngresos;

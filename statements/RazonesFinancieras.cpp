@@ -57,10 +57,7 @@ void RazonesFinancieras(const QDate& desde, const QDate& hasta, Recordset& tabla
          QStringLiteral("Significa que por cada lempira de patrimonio, tiene invertido en activo fijo Lps. "), QString()},
     };
 
-    tabla = Recordset();
-    for (const char* campo : {"NombreRazon", "Valor1", "Valor2", "Valor3", "Descripcion"})
-        tabla.appendField(QLatin1String(campo));
-    tabla.OpenInMemory();
+    tabla = Recordset::inMemory({"NombreRazon", "Valor1", "Valor2", "Valor3", "Descripcion"});
     for (const Razon& r : razones) {
         const Money valor3 = Money::quotient(r.valor1, r.valor2).value_or(Money());
         tabla.appendRow({r.nombre, QVariant::fromValue(r.valor1), QVariant::fromValue(r.valor2),

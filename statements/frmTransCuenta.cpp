@@ -8,6 +8,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
+#include "shell/Utilities.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -130,8 +131,8 @@ void frmTransCuenta::cmdOk_Click()
     const QString code = txtCuenta->text();
     if (code.trimmed().isEmpty())
         return;
-    const QDate desde = Estados::LeeCajaFecha(txtFecha1);
-    const QDate hasta = Estados::LeeCajaFecha(txtFecha2);
+    const QDate desde = Utilities::LeeFechaDeCaja(txtFecha1);
+    const QDate hasta = Utilities::LeeFechaDeCaja(txtFecha2);
     if (!desde.isValid() || !hasta.isValid()) {
         MsgBox(kFechaInvalida);
         return;

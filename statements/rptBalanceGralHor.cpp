@@ -42,11 +42,8 @@ Recordset consulta(Connection& c, bool mesEnProceso, const QDate& dFecha, Lado l
 // side beside (empty); edits never go back to the database.
 Recordset tablaDe(Recordset leida)
 {
-    Recordset t;
-    for (const char* campo : {"CtaContable", "NombreCta", "TipoCta", "NivelCuenta", "Acumulado", "NombreCtaCr",
-                              "AcumuladoCr"})
-        t.appendField(QLatin1String(campo));
-    t.OpenInMemory();
+    Recordset t = Recordset::inMemory(
+        {"CtaContable", "NombreCta", "TipoCta", "NivelCuenta", "Acumulado", "NombreCtaCr", "AcumuladoCr"});
     for (; !leida.isEOF(); leida.MoveNext())
         t.appendRow({leida.text(QStringLiteral("CtaContable")), leida.text(QStringLiteral("NombreCta")),
                      int(leida.integer(QStringLiteral("TipoCta"))), int(leida.integer(QStringLiteral("NivelCuenta"))),

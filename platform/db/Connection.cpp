@@ -52,6 +52,12 @@ QString errorText(const QSqlError& e)
 }
 } // namespace
 
+void throwDriverError(const QSqlError& e, bool sqlite)
+{
+    throwIfBusy(e, sqlite);
+    throw DbError(errorText(e));
+}
+
 Connection::Connection(QString name)
     : name_(std::move(name))
     , qtName_(QStringLiteral("%1#%2").arg(name_).arg(connectionSerial.fetchAndAddRelaxed(1)))
@@ -225,10 +231,7 @@ void runInto(QSqlQuery& q, Connection& c, const QString& sql, const QVariantList
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     // Statements without values run as they are: PostgreSQL cannot prepare
     // utility statements such as BEGIN or CREATE TABLE.
-    auto fail = [&c](const QSqlError& e) {
-        throwIfBusy(e, c.isSqlite());
-        throw DbError(errorText(e));
-    };
+    auto fail = [&c](const QSqlError& e) { throwDriverError(e, c.isSqlite()); };
     if (params.isEmpty()) {
         if (!q.exec(sql))
             fail(q.lastError());

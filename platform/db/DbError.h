@@ -2,6 +2,8 @@
 #include <QString>
 #include <stdexcept>
 
+class QSqlError;
+
 // A database failure carrying the driver's own description, which callers
 // show to the user as it stands.
 class DbError : public std::runtime_error {
@@ -21,3 +23,10 @@ class DbBusy : public DbError {
 public:
     using DbError::DbError;
 };
+
+// Throws what a driver's failure means: DbBusy, in Spanish, for a lock held
+// by another workstation or a statement out of time; DbError with the
+// driver's own description otherwise. Every statement of the database layer
+// (a recordset's, a prepared statement's, a stream's) fails through here, so
+// the user reads the same words whichever ran it.
+[[noreturn]] void throwDriverError(const QSqlError& e, bool sqlite);

@@ -4,19 +4,6 @@
 
 #include <QSqlError>
 
-namespace {
-QString describe(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    const QString d = e.driverText().trimmed();
-    if (t.isEmpty())
-        return d;
-    if (!d.isEmpty() && !t.contains(d))
-        t = d + QStringLiteral(": ") + t;
-    return t;
-}
-} // namespace
-
 PreparedStatement::PreparedStatement(Connection& con, const QString& sql)
     : con_(con)
     , sql_(sql)
@@ -26,7 +13,7 @@ PreparedStatement::PreparedStatement(Connection& con, const QString& sql)
     if (!con.isSqlite())
         query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query_.prepare(sql))
-        throw DbError(describe(query_.lastError()));
+        throwDriverError(query_.lastError(), con.isSqlite());
 }
 
 int PreparedStatement::Execute(const QVariantList& params)
@@ -34,7 +21,7 @@ int PreparedStatement::Execute(const QVariantList& params)
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, con_.bindable(params.at(i)));
     if (!query_.exec())
-        throw DbError(describe(query_.lastError()));
+        throwDriverError(query_.lastError(), con_.isSqlite());
     const int rows = query_.numRowsAffected();
     query_.finish();
     return rows;

@@ -10,8 +10,8 @@ class Connection;
 // A statement prepared once on a connection and run for many rows of
 // values, each run binding its own "?" values: the server parses the text
 // once, however many rows a batch writes. It runs inside whatever
-// transaction the connection has; a failing run throws DbError with the
-// driver's description. It must not outlive its connection's opening.
+// transaction the connection has; a failing run throws as every statement of
+// the connection does (see throwDriverError). It must not outlive its connection's opening.
 class PreparedStatement {
 public:
     PreparedStatement(Connection& con, const QString& sql);

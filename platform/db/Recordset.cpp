@@ -176,6 +176,15 @@ void Recordset::OpenInMemory()
     rebuildView();
 }
 
+Recordset Recordset::inMemory(const QStringList& fields)
+{
+    Recordset rs;
+    for (const QString& f : fields)
+        rs.appendField(f);
+    rs.OpenInMemory();
+    return rs;
+}
+
 void Recordset::appendRow(const QVector<QVariant>& values)
 {
     Row r;
@@ -554,6 +563,9 @@ QStringList Recordset::keyColumns()
     return keys_;
 }
 
+// Only names enter the statement text: the base table parsed from the
+// recordset's own query (a text of the program) and the field names the
+// driver reported for it. Every value is bound.
 void Recordset::writeRow(Row& r)
 {
     if (!conn_ || table_.isEmpty())

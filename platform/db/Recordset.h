@@ -46,6 +46,8 @@ public:
     // In-memory structure (Fields.Append) and opening without a database.
     void appendField(const QString& name);
     void OpenInMemory();
+    // Both at once: an open in-memory recordset of these fields, no rows yet.
+    static Recordset inMemory(const QStringList& fields);
 
     // Cursor.
     bool isEOF() const;

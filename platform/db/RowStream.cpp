@@ -1,5 +1,6 @@
 #include "RowStream.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -30,9 +31,9 @@ bool RowStream::next()
     if (!query_->next()) {
         const QSqlError e = query_->lastError();
         if (e.isValid() && e.type() != QSqlError::NoError) {
-            const QString why = e.databaseText().trimmed().isEmpty() ? e.driverText() : e.databaseText();
+            const bool sqlite = query_->driver()->dbmsType() == QSqlDriver::SQLite;
             close();
-            throw DbError(why.trimmed());
+            throwDriverError(e, sqlite);
         }
         close();
         return false;

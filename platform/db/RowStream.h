@@ -34,7 +34,7 @@ public:
     RowStream& operator=(RowStream&&) noexcept;
 
     // Moves to the next row; false after the last one. A failing read
-    // throws DbError with the driver's description.
+    // throws as every statement does (see throwDriverError).
     bool next();
     // Rows read so far.
     qint64 position() const { return read_; }

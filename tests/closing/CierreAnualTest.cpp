@@ -243,6 +243,7 @@ TEST_F(CierreAnualDb, TheRollOverAddsTheMonthToTheAccumulatedTotalsAnEmptyOneCou
 
     // A chart carried over from elsewhere may hold empty totals.
     con().ExecuteAction("drop table Catalogo");
+    // A column type of the two fixed here, spliced as a name; values are bound.
     const QString dineroSql = isPostgres() ? QStringLiteral("NUMERIC(19,4)") : QStringLiteral("REAL");
     con().ExecuteAction(QStringLiteral("create table Catalogo (CtaContable VARCHAR(20), DebitoMensual %1, "
                                        "CreditoMensual %1, DebitoAcumulado %1, CreditoAcumulado %1)")

@@ -87,6 +87,7 @@ protected:
 
     QVariant valor(const QString& sql, const QVariantList& params = {}) { return con().scalar(sql, params); }
     int entero(const QString& sql, const QVariantList& params = {}) { return valor(sql, params).toInt(); }
+    // The column names below are the tests' own fixed texts; values are bound.
     QDate fecha(const char* columna)
     {
         Recordset rs = con().Execute(QStringLiteral("select %1 from ParametroCont").arg(QLatin1String(columna)));

@@ -218,7 +218,7 @@ TEST_F(DemoDataDb, FailedSeedLeavesNothingBehind)
     EXPECT_THROW(seedDemo(QDate(2026, 3, 15)), DbError);
     EXPECT_FALSE(con().inTransaction());
     EXPECT_FALSE(DemoData::hasParameters(con()));
-    for (const char* table : {"Partida", "Catalogo", "Recibo", "CCH_Generales", "Parametro"})
+    for (const char* table : {"Partida", "Catalogo", "Recibo", "CCH_Generales", "Parametro"})   // fixed names
         EXPECT_EQ(count(con(), QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), 0)
             << table;
     EXPECT_EQ(count(con(), "SELECT count(*) FROM Usuario"), 1);

@@ -197,7 +197,8 @@ TEST_F(ParametrosDb, ACounterMovedByAnotherWorkstationIsNeverWrittenBack)
         frmParametros w;
         w.show();
         const qint64 leido = (w.*k.box)->text().toLongLong();
-        // Another workstation saves entries meanwhile.
+        // Another workstation saves entries meanwhile (the column is a name
+        // of the table of cases above).
         con().ExecuteAction(QStringLiteral("UPDATE ParametroCont SET %1 = %1 + 10").arg(col));
         const QStringList antes = instantanea(con());
 

@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "shell/Schema.h"
@@ -380,6 +381,29 @@ TEST_F(DbLayerDb, ABusyDatabaseWaitsItsCommandTimeOutAndSaysSoInSpanish)
     EXPECT_EQ(Connection(QStringLiteral("nueva")).CommandTimeout(), 30);
 }
 
+TEST_F(DbLayerDb, APreparedStatementHeldBackByAnotherWorkstationSaysSoInSpanishToo)
+{
+    Connection otra(QStringLiteral("otra"));
+    otra.setDataSource(con().dataSource());
+    otra.BeginTrans();
+    otra.ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZZ', 'Bloqueo')");
+    if (isPostgres())
+        otra.ExecuteAction("LOCK TABLE Documento IN EXCLUSIVE MODE");
+    con().setCommandTimeout(1);
+    try {
+        PreparedStatement alta(con(), "INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES (?, ?)");
+        alta.Execute({"ZY", "Espera"});
+        ADD_FAILURE() << "the prepared writer did not wait";
+    } catch (const DbBusy& e) {
+        EXPECT_EQ(e.description(), "La base de datos está ocupada por otra estación de trabajo. "
+                                   "No se grabó nada; intente de nuevo.");
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "in the driver's words: " << e.description().toStdString();
+    }
+    otra.RollbackTrans();
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento WHERE CodigoDoc IN ('ZY', 'ZZ')").toInt(), 0);
+}
+
 TEST_F(DbLayerDb, TheConnectionTextOpensAPrivateConnectionToTheSamePlace)
 {
     DataSource socket = DataSource::fromText("postgresql://conta@/contabilidad?host=/run/velko&port=5433");
@@ -405,7 +429,7 @@ TEST_F(DbLayerDb, AVersionOneDatabaseGetsSixtyFourBitKeysAndTheWaitingAuditTable
 {
     // As an earlier program left it: 32-bit keys, no waiting audit rows.
     con().ExecuteAction("DROP TABLE BitacoraPendiente");
-    if (isPostgres())
+    if (isPostgres())   // table names from the fixed list
         for (const char* t : {"Partida", "Transaccion", "Temp1"})
             con().ExecuteAction(QStringLiteral("ALTER TABLE %1 ALTER COLUMN PartSequencial TYPE INTEGER").arg(t));
     con().ExecuteAction("UPDATE VelkoEsquema SET Version = 1");
