@@ -49,7 +49,7 @@ build_project() {
   else
     options=(-DVELKO_BUILD_TESTS=ON -DVELKO_BUILD_BENCH=ON)
   fi
-  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
   if [ "$what" = program ]; then
     cmake --build "$top/build" -j "$jobs" --target velko
   else
