@@ -8,6 +8,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -72,6 +73,7 @@ struct ChartRow {
     int type = 0;              // only on the top level; the rest inherit it
     const char* bankNumber = "";
     int bankKind = 0;          // 1 cheque account, 0 savings
+    const char* parent = nullptr;   // fund codes: a dash breaks the groups of digits
 };
 
 const ChartRow kChart[] = {
@@ -136,12 +138,32 @@ const ChartRow kChart[] = {
     {"52100101", "INTERESES SOBRE PRESTAMOS"},
 };
 
+// What the showcase adds to the chart: a capital account for the funds and
+// the fund accounts the sources-and-uses-of-funds statement groups: current
+// ("1-1") and non-current ("1-2") assets and current liabilities ("2-11") of
+// the general fund, whose fund code is "01".
+const ChartRow kFundChart[] = {
+    {"31100102", "PATRIMONIO DE LOS FONDOS"},
+    {"1-1", "ACTIVO CORRIENTE POR FONDOS", 0, "", 0, "1"},
+    {"1-101", "FONDO GENERAL", 0, "", 0, "1-1"},
+    {"1-10101", "EFECTIVO DEL FONDO GENERAL", 0, "", 0, "1-101"},
+    {"1-10102", "DEPOSITOS DEL FONDO GENERAL", 0, "", 0, "1-101"},
+    {"1-2", "ACTIVO NO CORRIENTE POR FONDOS", 0, "", 0, "1"},
+    {"1-201", "FONDO GENERAL", 0, "", 0, "1-2"},
+    {"1-20101", "EQUIPO DEL FONDO GENERAL", 0, "", 0, "1-201"},
+    {"2-11", "PASIVO CORRIENTE POR FONDOS", 0, "", 0, "2"},
+    {"2-1101", "FONDO GENERAL", 0, "", 0, "2-11"},
+    {"2-110101", "CUENTAS POR PAGAR DEL FONDO GENERAL", 0, "", 0, "2-1101"},
+};
+
 struct Account {
     QString code, parent;
     const ChartRow* row = nullptr;
     int level = 0;
     int type = 0;
+    bool operable = false;  // only the accounts without children take entries
     Money debit, credit;   // accumulated totals
+    Money monthDebit, monthCredit;   // movement of the closed month before
 };
 
 // ---- Journal entries ------------------------------------------------------
@@ -164,7 +186,9 @@ struct Entry {
 };
 
 // The opening entry lines each sit on a different account: saving an
-// opening entry refuses a second line on an account it has totalled.
+// opening entry refuses a second line on an account it has totalled. Keys
+// follow this order; the closed month's entries follow their dates, so
+// that its official numbers run in date order.
 const Entry kEntries[] = {
     {"PI", "1", When::YearStart, 1, "Partida de apertura del ejercicio",
      {{"11100101", 'D', "30000.00"}, {"11100201", 'D', "200000.00"}, {"11100202", 'D', "50000.00"},
@@ -176,6 +200,23 @@ const Entry kEntries[] = {
      {{"51100101", 'D', "25000.00"}, {"11100201", 'C', "25000.00"}}},
     {"PD", "PD-002", When::InMonth, 18, "Venta de bases de licitacion",
      {{"11100101", 'D', "1000.00"}, {"42100101", 'C', "1000.00"}}},
+};
+
+// What the showcase adds to the entries: the fund accounts' opening lines,
+// income and expenses in the closed month, and movement on the funds.
+const Line kFundOpeningLines[] = {
+    {"1-10101", 'D', "15000.00"}, {"1-10102", 'D', "5000.00"}, {"1-20101", 'D', "8000.00"},
+    {"2-110101", 'C', "3000.00"}, {"31100102", 'C', "25000.00"},
+};
+const Entry kShowcaseEntries[] = {
+    {"PD", "PD-101", When::PriorMonth, 16, "Cobro del impuesto personal",
+     {{"11100101", 'D', "4000.00"}, {"41100102", 'C', "4000.00"}}},
+    {"PD", "PD-102", When::PriorMonth, 20, "Pago de energia electrica",
+     {{"51200101", 'D', "1500.00"}, {"11100201", 'C', "1500.00"}}},
+    {"PD", "PD-103", When::PriorMonth, 22, "Pago a proveedores del fondo general",
+     {{"2-110101", 'D', "1000.00"}, {"1-10101", 'C', "1000.00"}}},
+    {"PD", "PD-003", When::InMonth, 20, "Deposito del efectivo del fondo general",
+     {{"1-10102", 'D', "2000.00"}, {"1-10101", 'C', "2000.00"}}},
 };
 
 // ---- Treasury receipts and budget payments of the month ---------------------
@@ -311,26 +352,62 @@ const User kUsers[] = {
 
 // ---- Writers ------------------------------------------------------------------
 
-std::vector<Account> buildChart()
+std::vector<const ChartRow*> chartRows(bool showcase)
+{
+    std::vector<const ChartRow*> rows;
+    for (const ChartRow& r : kChart)
+        rows.push_back(&r);
+    if (showcase)
+        for (const ChartRow& r : kFundChart)
+            rows.push_back(&r);
+    return rows;
+}
+
+std::vector<Entry> entries(bool showcase)
+{
+    std::vector<Entry> out(std::begin(kEntries), std::end(kEntries));
+    if (showcase) {
+        for (Entry& e : out)
+            if (qstrcmp(e.type, "PI") == 0)
+                e.lines.insert(e.lines.end(), std::begin(kFundOpeningLines), std::end(kFundOpeningLines));
+        out.insert(out.end(), std::begin(kShowcaseEntries), std::end(kShowcaseEntries));
+    }
+    return out;
+}
+
+std::vector<Account> buildChart(const std::vector<const ChartRow*>& rows)
 {
     std::vector<Account> chart;
     QHash<QString, int> topType;
-    for (const ChartRow& r : kChart) {
+    for (const ChartRow* row : rows) {
+        const ChartRow& r = *row;
         Account a;
         a.code = QString::fromLatin1(r.code);
         a.row = &r;
         for (int i = 0; i < kLevels; ++i)
             if (a.code.size() == kGroupLength[i])
                 a.level = i + 1;
+        if (r.parent) {
+            a.parent = QString::fromLatin1(r.parent);
+            a.level = 0;
+            for (const Account& up : chart)
+                if (up.code == a.parent)
+                    a.level = up.level + 1;
+        }
         if (a.level == 0)
             throw DbError(QStringLiteral("Código de cuenta de demostración no válido: %1").arg(a.code));
         if (a.level == 1)
             topType.insert(a.code, r.type);
-        else
+        else if (a.parent.isEmpty())
             a.parent = a.code.left(kGroupLength[a.level - 2]);
         a.type = topType.value(a.code.left(1));
         chart.push_back(a);
     }
+    QSet<QString> parents;
+    for (const Account& a : chart)
+        parents.insert(a.parent);
+    for (Account& a : chart)
+        a.operable = !parents.contains(a.code);
     return chart;
 }
 
@@ -345,19 +422,26 @@ QDate entryDate(const Entry& e, const Period& p)
 }
 
 // Saving an opening entry adds each line to its account and to every
-// account above it; the chart starts as that save leaves it.
-void addOpeningTotals(std::vector<Account>& chart)
+// account above it; the chart starts as that save leaves it. The closed
+// month's snapshot holds that month's movement besides, carried up the
+// same way.
+void addOpeningTotals(std::vector<Account>& chart, const std::vector<Entry>& all)
 {
     QHash<QString, Account*> byCode;
     for (Account& a : chart)
         byCode.insert(a.code, &a);
-    for (const Entry& e : kEntries) {
-        if (qstrcmp(e.type, "PI") != 0)
+    for (const Entry& e : all) {
+        const bool opening = qstrcmp(e.type, "PI") == 0;
+        if (!opening && e.when != When::PriorMonth)
             continue;
         for (const Line& l : e.lines) {
             const Money amount = Money::parse(QLatin1String(l.amount)).value();
-            for (Account* a = byCode.value(QLatin1String(l.account)); a; a = byCode.value(a->parent))
-                (l.side == 'D' ? a->debit : a->credit) += amount;
+            for (Account* a = byCode.value(QLatin1String(l.account)); a; a = byCode.value(a->parent)) {
+                if (opening)
+                    (l.side == 'D' ? a->debit : a->credit) += amount;
+                else
+                    (l.side == 'D' ? a->monthDebit : a->monthCredit) += amount;
+            }
         }
     }
 }
@@ -369,10 +453,10 @@ struct Counters {
 
 // Keys run in order from 1. Entries dated before the month in process belong
 // to closed months and carry their official number; the others have none yet.
-Counters writeEntries(Connection& c, const Period& p)
+Counters writeEntries(Connection& c, const Period& p, const std::vector<Entry>& all)
 {
     Counters n;
-    for (const Entry& e : kEntries) {
+    for (const Entry& e : all) {
         if (e.when == When::PriorMonth && !p.hasPriorMonth())
             continue;
         const QDate date = entryDate(e, p);
@@ -400,17 +484,17 @@ void writeChart(Connection& c, const std::vector<Account>& chart, const Period& 
         insert(c, "Catalogo",
                "CtaContable, CtaMayor, NombreCta, FechaCreada, Operable, TipoCta, NivelCuenta, DebitoMensual, "
                "CreditoMensual, DebitoAcumulado, CreditoAcumulado, Prestamo, CtaBanco, TpoBanco",
-               {a.code, a.parent, text(a.row->name), created, a.level == kLevels ? 1 : 0, a.type, a.level, zero,
+               {a.code, a.parent, text(a.row->name), created, a.operable ? 1 : 0, a.type, a.level, zero,
                 zero, QVariant::fromValue(a.debit), QVariant::fromValue(a.credit), 0, text(a.row->bankNumber),
                 a.row->bankKind});
     }
-    // The snapshot the closing of the previous month would have taken, so
-    // the statements of a closed month have data.
+    // The snapshot of the previous month, so the statements of a closed
+    // month have data: the month's movement and the balance carried into it.
     if (p.hasPriorMonth())
         for (const Account& a : chart)
             insert(c, "Cierre", "CtaContable, MesCerrado, Debito, Credito, SaldoDebe, SaldoHaber",
-                   {a.code, p.priorMonthStart(), zero, zero, QVariant::fromValue(a.debit),
-                    QVariant::fromValue(a.credit)});
+                   {a.code, p.priorMonthStart(), QVariant::fromValue(a.monthDebit),
+                    QVariant::fromValue(a.monthCredit), QVariant::fromValue(a.debit), QVariant::fromValue(a.credit)});
 }
 
 void writeParameters(Connection& c, const Period& p, const Counters& n)
@@ -545,7 +629,7 @@ QString demoUser()
     return AppSettings::value(QStringLiteral("demo/usuario"), "VELKO_DEMO_USER", QLatin1String(kDemoUser));
 }
 
-void seed(Connection& c, const QDate& baseDate)
+void seed(Connection& c, const QDate& baseDate, bool showcase)
 {
     if (!baseDate.isValid())
         throw DbError(QStringLiteral("Fecha base no válida para los datos de demostración."));
@@ -555,11 +639,12 @@ void seed(Connection& c, const QDate& baseDate)
         throw DbError(QStringLiteral("Falta la clave del usuario de demostración en la configuración (demo/clave)."));
 
     const Period period(baseDate);
-    std::vector<Account> chart = buildChart();
-    addOpeningTotals(chart);
+    const std::vector<Entry> all = entries(showcase);
+    std::vector<Account> chart = buildChart(chartRows(showcase));
+    addOpeningTotals(chart, all);
 
     runInTransaction(c, [&] {
-        writeParameters(c, period, writeEntries(c, period));
+        writeParameters(c, period, writeEntries(c, period, all));
         writeChart(c, chart, period, baseDate);
         writeTreasury(c, period);
         writeBudget(c, period);

@@ -14,8 +14,11 @@ namespace DemoData {
 bool hasParameters(Connection& c);
 
 // Writes the demo data set relative to the base date (its month becomes the
-// month in process), in one transaction.
-void seed(Connection& c, const QDate& baseDate);
+// month in process), in one transaction. The showcase adds what makes every
+// statement, book and workbook show figures on the first day (fund accounts
+// and their entries, income and expenses in the closed month); the program
+// always writes it, while most tests keep to the smaller set.
+void seed(Connection& c, const QDate& baseDate, bool showcase = true);
 
 // The demo user documented for newcomers (settings demo/usuario and
 // demo/clave; the other demo users CONTA, AUXILIAR and CONSULTA share the

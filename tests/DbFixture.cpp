@@ -76,9 +76,9 @@ void DbTest::useTestDatabasesInSettings()
     qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
 }
 
-void DbTest::seedDemo(const QDate& base)
+void DbTest::seedDemo(const QDate& base, bool showcase)
 {
-    DemoData::seed(con(), base);
+    DemoData::seed(con(), base, showcase);
 }
 
 void DbTest::rechaza(const QString& tabla, const QString& cuando, const QString& condicion, const QString& mensaje)

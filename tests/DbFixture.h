@@ -28,7 +28,9 @@ protected:
     // Points the program's settings (environment) at the test databases.
     void useTestDatabasesInSettings();
     // The demo municipality, dated around the given day.
-    void seedDemo(const QDate& base);
+    // The demo municipality; the showcase (fund accounts and the entries that
+    // fill every report) only where a test asks for the program's whole demo.
+    void seedDemo(const QDate& base, bool showcase = false);
 
     // Makes the database refuse a row of the table, as a server refusing a
     // statement half-way through a change: on the statements `cuando` names

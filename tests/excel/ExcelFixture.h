@@ -44,14 +44,15 @@ protected:
         const sheet::CellValue v = ws.value(fila, columna);
         if (v.isEmpty())
             return "";
-        return v.isNumber() ? v.number().toPlainString().toStdString() : "'" + v.text().toStdString();
+        // Joined as QString: GCC 12 warns wrongly on "..." + std::string&&.
+        return (v.isNumber() ? v.number().toPlainString() : QStringLiteral("'") + v.text()).toStdString();
     }
     // A cell as "'text", "number", "=FORMULA -> result" or "" when empty.
     static std::string celda(const XlsxFile& f, const QString& a)
     {
         const XlsxCell c = f.cells.value(a);
         if (!c.hasValue)
-            return c.formula.isEmpty() ? "" : "=" + c.formula.toStdString();
+            return c.formula.isEmpty() ? std::string() : (QStringLiteral("=") + c.formula).toStdString();
         QString out = c.isText() ? "'" + c.value : c.value;
         if (!c.formula.isEmpty())
             out = "=" + c.formula + " -> " + out;

@@ -4,6 +4,7 @@
 #include "shell/Alcaldia.h"
 #include "shell/AppSettings.h"
 #include "shell/DemoData.h"
+#include "reports/rptIngresosGastos.h"
 
 #include <QHash>
 #include <QMap>
@@ -51,7 +52,7 @@ class DemoDataMonthDb : public DbTest, public ::testing::WithParamInterface<Mont
 TEST_P(DemoDataMonthDb, KeepsTheLedgerConsistent)
 {
     const Month& k = GetParam();
-    seedDemo(k.base);
+    seedDemo(k.base, true);
     Connection& c = con();
     const QDate first(k.base.year(), k.base.month(), 1), last = first.addMonths(1).addDays(-1);
 
@@ -132,13 +133,13 @@ TEST_P(DemoDataMonthDb, KeepsTheLedgerConsistent)
                      {a.text("CtaMayor"), int(a.integer("NivelCuenta")), int(a.integer("TipoCta")),
                       a.integer("Operable") == 1, a.money("DebitoAcumulado"), a.money("CreditoAcumulado"),
                       a.money("DebitoMensual"), a.money("CreditoMensual")});
-    ASSERT_EQ(chart.size(), 59);
+    ASSERT_EQ(chart.size(), 70);
 
     QHash<QString, std::pair<Money, Money>> expected;
     Recordset pi = c.Execute(QStringLiteral("SELECT t.CtaContable, t.Debito, t.Credito FROM Transaccion t "
                                             "JOIN Partida p ON p.PartSequencial = t.PartSequencial "
                                             "WHERE p.TipoDocumento = ?"), {"PI"});
-    ASSERT_EQ(pi.RecordCount(), 9);
+    ASSERT_EQ(pi.RecordCount(), 14);
     for (; !pi.isEOF(); pi.MoveNext())
         for (QString code = pi.text("CtaContable"); !code.isEmpty(); code = chart.value(code).parent) {
             expected[code].first += pi.money("Debito");
@@ -157,28 +158,40 @@ TEST_P(DemoDataMonthDb, KeepsTheLedgerConsistent)
             EXPECT_EQ(n.type, up.type) << code.toStdString();
             EXPECT_FALSE(up.operable) << n.parent.toStdString();
         }
-        EXPECT_EQ(n.operable, code.size() == 8) << code.toStdString();
+        const bool leaf = std::none_of(chart.cbegin(), chart.cend(), [&](const Node& o) { return o.parent == code; });
+        EXPECT_EQ(n.operable, leaf) << code.toStdString();
         EXPECT_EQ(n.debit, expected.value(code).first) << code.toStdString();
         EXPECT_EQ(n.credit, expected.value(code).second) << code.toStdString();
         EXPECT_TRUE(n.monthDebit.isZero() && n.monthCredit.isZero()) << code.toStdString();
     }
     const struct { const char* code; const char* debit; const char* credit; } totals[] = {
-        {"1", "700000", "0"}, {"111", "280000", "0"}, {"111002", "250000", "0"}, {"12100101", "400000", "0"},
-        {"2", "0", "360000"}, {"3", "0", "340000"}, {"32", "0", "40000"}, {"4", "0", "0"},
+        {"1", "728000", "0"}, {"111", "280000", "0"}, {"111002", "250000", "0"}, {"12100101", "400000", "0"},
+        {"1-1", "20000", "0"}, {"2", "0", "363000"}, {"2-11", "0", "3000"}, {"3", "0", "365000"},
+        {"32", "0", "40000"}, {"4", "0", "0"},
     };
     for (const auto& t : totals) {
         EXPECT_EQ(chart.value(QLatin1String(t.code)).debit, m(t.debit)) << t.code;
         EXPECT_EQ(chart.value(QLatin1String(t.code)).credit, m(t.credit)) << t.code;
     }
     if (k.closedRows) {
-        EXPECT_EQ(moneyOf(c, QStringLiteral("SELECT SaldoDebe FROM Cierre WHERE CtaContable = ?"), {"1"}), m("700000"));
+        EXPECT_EQ(moneyOf(c, QStringLiteral("SELECT SaldoDebe FROM Cierre WHERE CtaContable = ?"), {"1"}), m("728000"));
+        // The closed month's movement, carried up to every ancestor.
+        const struct { const char* code; const char* debit; const char* credit; } moved[] = {
+            {"1", "4000", "12500"}, {"11100101", "4000", "0"}, {"1-1", "0", "1000"}, {"2", "11000", "0"},
+            {"4", "0", "4000"}, {"5", "1500", "0"}, {"3", "0", "0"},
+        };
+        for (const auto& t : moved) {
+            const QString sql = QStringLiteral("SELECT %1 FROM Cierre WHERE CtaContable = ?");
+            EXPECT_EQ(moneyOf(c, sql.arg("Debito"), {t.code}), m(t.debit)) << t.code;
+            EXPECT_EQ(moneyOf(c, sql.arg("Credito"), {t.code}), m(t.credit)) << t.code;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoData, DemoDataMonthDb,
-                         ::testing::Values(Month{QDate(2026, 3, 15), 4, 2, QDate(2026, 12, 31), 1, 59},
-                                           Month{QDate(2026, 1, 31), 3, 0, QDate(2025, 12, 31), 0, 0},
-                                           Month{QDate(2024, 2, 29), 4, 2, QDate(2024, 12, 31), 1, 59}));
+                         ::testing::Values(Month{QDate(2026, 3, 15), 8, 5, QDate(2026, 12, 31), 4, 70},
+                                           Month{QDate(2026, 1, 31), 4, 0, QDate(2025, 12, 31), 0, 0},
+                                           Month{QDate(2024, 2, 29), 8, 5, QDate(2024, 12, 31), 4, 70}));
 
 // The login finds the demo users with the password of the settings as the
 // scrambler stores it; the inactive one is refused.
@@ -222,4 +235,35 @@ TEST_F(DemoDataDb, FailedSeedLeavesNothingBehind)
         EXPECT_EQ(count(con(), QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), 0)
             << table;
     EXPECT_EQ(count(con(), "SELECT count(*) FROM Usuario"), 1);
+}
+
+// A newcomer's first look: the demo book fills the sources-and-uses-of-funds
+// statement of the month in process (running totals), of the closed month
+// before it (its snapshot) and of its one fund.
+TEST_F(DemoDataDb, FillsTheFundsStatementInEveryForm)
+{
+    seedDemo(QDate(2026, 3, 15), true);
+    const QString periodo = QStringLiteral("Período: 1-Enero-2026 al 28-Febrero-2026");
+    auto todos = [&](const QDate& mes, bool enProceso) {
+        rptIngresosGastos r;
+        r.SetupData(periodo, mes, mes.addMonths(1).addDays(-1), enProceso);
+        return r.layOut();
+    };
+    auto fondo = [&](const QDate& mes) {
+        rptIngresosGastos r;
+        r.SetupDataFondo(periodo, QStringLiteral("01"), mes, mes.addMonths(1).addDays(-1), false);
+        return r.layOut();
+    };
+    const struct { const char* forma; PrintedDocument doc; const char* izquierda; const char* derecha; } casos[] = {
+        {"month in process", todos(QDate(2026, 3, 1), true), "28,000.00", "3,000.00"},
+        {"closed month", todos(QDate(2026, 2, 1), false), "28,500.00", "6,000.00"},
+        // Lines sit on the fund's leaf accounts, so its group totals stay 0.
+        {"fund 01", fondo(QDate(2026, 2, 1)), "0.00", "0.00"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_GE(c.doc.texts("Texto2").size(), 3) << c.forma;
+        EXPECT_FALSE(c.doc.texts("Texto4").join(QString()).isEmpty()) << c.forma;
+        EXPECT_EQ(c.doc.texts("lblTotalTes"), QStringList{c.izquierda}) << c.forma;
+        EXPECT_EQ(c.doc.texts("lblTotalIng"), QStringList{c.derecha}) << c.forma;
+    }
 }

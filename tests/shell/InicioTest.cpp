@@ -238,10 +238,12 @@ TEST_F(FirstStart, CreatesTheDemoMunicipalityOnceAndTheDemoUserLogsIn)
     Inicio::resetRunState();
     ASSERT_TRUE(Inicio::Main());
     EXPECT_EQ(DatosEmpresa.sNombreEmpresa, QStringLiteral("MUNICIPALIDAD CAMBIADA"));
-    // The demo entries, the two receipt entries the first login's treasury
-    // transfer wrote and the two cheque entries of its budget transfer.
+    // The demo entries (the showcase's among them; those of a closed month
+    // only after January), the two receipt entries the first login's
+    // treasury transfer wrote and the two cheque entries of its budget
+    // transfer.
     EXPECT_EQ(deConta().ConConta.scalar("SELECT count(*) FROM Partida").toInt(),
-              (QDate::currentDate().month() > 1 ? 4 : 3) + 2 + 2);
+              (QDate::currentDate().month() > 1 ? 8 : 4) + 2 + 2);
 }
 
 // A shared server database, empty as the README's lines leave it.

@@ -146,10 +146,22 @@ TEST_F(ReportesBalanceDb, TheTwoColumnBalanceSheetReadsTheSnapshotAndTheStoredTo
 {
     con().ExecuteAction("DELETE FROM ParametroCont");
     seedDemo(QDate(2026, 6, 20));
-    // The snapshot of May holds the opening entry's totals; June, the month
-    // in process, the chart's stored totals (the same: nothing has been
+    // The snapshot of May holds the opening entry's totals and May's
+    // payment of 10,000.00 to suppliers; June, the month in process, the
+    // chart's stored totals (the opening entry's alone: nothing has been
     // posted into the monthly totals).
+    struct Cifras { QStringList activos, pasivos; const char* total; };
+    const Cifras mayo{{"690,000.00", "290,000.00", "270,000.00", "20,000.00", "400,000.00", "400,000.00", "", "", "", ""},
+                      {"350,000.00", "50,000.00", "50,000.00", "300,000.00", "300,000.00", "340,000.00", "300,000.00",
+                       "300,000.00", "40,000.00", "40,000.00"},
+                      "690,000.00"};
+    const Cifras junio{{"700,000.00", "300,000.00", "280,000.00", "20,000.00", "400,000.00", "400,000.00", "", "", "",
+                        ""},
+                       {"360,000.00", "60,000.00", "60,000.00", "300,000.00", "300,000.00", "340,000.00", "300,000.00",
+                        "300,000.00", "40,000.00", "40,000.00"},
+                       "700,000.00"};
     for (const QDate& mes : {QDate(2026, 5, 1), QDate(2026, 6, 1)}) {
+        const Cifras& k = mes.month() == 5 ? mayo : junio;
         rptBalanceGralHor r;
         r.setPrintDate(QDate(2026, 6, 20));
         r.SetupData(mes, 3);
@@ -161,21 +173,15 @@ TEST_F(ReportesBalanceDb, TheTwoColumnBalanceSheetReadsTheSnapshotAndTheStoredTo
                   (QStringList{"ACTIVO", "   ACTIVO CORRIENTE", "      CAJA Y BANCOS", "      CUENTAS POR COBRAR",
                                "   ACTIVO NO CORRIENTE", "      BIENES MUEBLES", "", "", "", ""}))
             << caso;
-        EXPECT_EQ(doc.texts("txtDebitoMensual"),
-                  (QStringList{"700,000.00", "300,000.00", "280,000.00", "20,000.00", "400,000.00", "400,000.00", "", "",
-                               "", ""}))
-            << caso;
+        EXPECT_EQ(doc.texts("txtDebitoMensual"), k.activos) << caso;
         EXPECT_EQ(doc.texts("Text1"),
                   (QStringList{"PASIVO", "   PASIVO CORRIENTE", "      CUENTAS POR PAGAR", "   PASIVO NO CORRIENTE",
                                "      PRESTAMOS POR PAGAR", "PATRIMONIO", "   PATRIMONIO MUNICIPAL",
                                "      CAPITAL MUNICIPAL", "   RESULTADOS", "      RESULTADOS ACUMULADOS"}))
             << caso;
-        EXPECT_EQ(doc.texts("Text2"),
-                  (QStringList{"360,000.00", "60,000.00", "60,000.00", "300,000.00", "300,000.00", "340,000.00",
-                               "300,000.00", "300,000.00", "40,000.00", "40,000.00"}))
-            << caso;
-        EXPECT_EQ(doc.texts("lblActivos"), QStringList{"700,000.00"}) << caso;
-        EXPECT_EQ(doc.texts("lblPasCap"), QStringList{"700,000.00"}) << caso;
+        EXPECT_EQ(doc.texts("Text2"), k.pasivos) << caso;
+        EXPECT_EQ(doc.texts("lblActivos"), QStringList{k.total}) << caso;
+        EXPECT_EQ(doc.texts("lblPasCap"), QStringList{k.total}) << caso;
         EXPECT_EQ(doc.texts("lblNombreModulo").first(), "Contabilidad General") << caso;
         EXPECT_EQ(doc.texts("Etiqueta14").first(), QStringLiteral("Pág."));
     }
@@ -268,8 +274,8 @@ TEST_F(ReportesBalanceDb, TheClosedMonthLedgerShowsOneAccountOfTheSnapshot)
     EXPECT_EQ(doc.texts("txtNombreCta"), QStringList{"BANCO UNO CUENTA DE CHEQUES"});
     EXPECT_EQ(doc.texts("txtSaldoInicial"), QStringList{"200000"}) << "amounts without a format";
     EXPECT_EQ(doc.texts("txtDebito"), QStringList{"0"});
-    EXPECT_EQ(doc.texts("txtCredito"), QStringList{"0"});
-    EXPECT_EQ(doc.texts("txtSaldoActual"), QStringList{"200000"});
+    EXPECT_EQ(doc.texts("txtCredito"), QStringList{"10000"}) << "May's payment to suppliers";
+    EXPECT_EQ(doc.texts("txtSaldoActual"), QStringList{"190000"});
     EXPECT_EQ(doc.texts("lblNombreModulo").first(), "Contabilidad General");
 
     r.SetupData("11100201", QDate(2026, 4, 1));
