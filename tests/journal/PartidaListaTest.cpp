@@ -327,3 +327,66 @@ TEST_F(PartidaListaDb, LimpiarAndLoadingThePickedEntry)
     EXPECT_EQ(llaves(), (QStringList{"5", "3", "6", "4", "7", "10"}));
     EXPECT_EQ(w->Lbltotal->text(), "6");
 }
+
+TEST_F(PartidaListaDb, EveryStoredDocumentNumberIsFoundByTypingIt)
+{
+    // Numbers as other modules store them: blanks inside, before and after,
+    // quotes, and both wildcards beside what they would match as patterns.
+    const char* const guardados[] = {"X Y", "X  Y", "XY", " X", "T1 ", "T2  ", "O'B", "A\"B", "50%", "500",
+                                     "5_0", "550", "%", "_", "a b c d e"};
+    int llave = 20;
+    for (const char* numero : guardados)
+        partida(llave++, "C", numero, QDate(2026, 3, 2), numero, {}, {{"51100101", "1", "0"}, {"11100101", "0", "1"}});
+    auto llaveDe = [&](const char* numero) {
+        for (size_t i = 0; i < std::size(guardados); ++i)
+            if (QString::fromUtf8(guardados[i]) == QString::fromUtf8(numero))
+                return QString::number(20 + int(i));
+        return QString();
+    };
+
+    const struct {
+        const char* tecleado;
+        QStringList halladas;   // by the stored number
+    } casos[] = {
+        {"X Y", {"X Y"}},
+        {"X  Y", {"X  Y"}},
+        {"XY", {"XY"}},
+        {" X", {" X"}},
+        {"a b c d e", {"a b c d e"}},
+        // Blanks after a number take no part, typed or stored.
+        {"T1 ", {"T1 "}},
+        {"T1", {"T1 "}},
+        {"T2", {"T2  "}},
+        {"X Y  ", {"X Y"}},
+        {"O'B", {"O'B"}},
+        {"A\"B", {"A\"B"}},
+        {"50%", {"50%"}},
+        {"5_0", {"5_0"}},
+        {"%", {"%"}},
+        {"_", {"_"}},
+        {"5%", {}},
+        {"'", {}},
+        {"X", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        w->CmdLimpiar->click();
+        boxes.clear();
+        w->TxtBDoc->setFocus(Qt::TabFocusReason);
+        for (QChar ch : QString::fromUtf8(c.tecleado))
+            tecla(ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+        ASSERT_EQ(w->TxtBDoc->text(), QString::fromUtf8(c.tecleado));
+        tecla(Qt::Key_Tab);   // leaving the box searches
+        ASSERT_NE(QApplication::focusWidget(), w->TxtBDoc);
+        QStringList esperadas;
+        for (const QString& numero : c.halladas)
+            esperadas << llaveDe(numero.toUtf8().constData());
+        EXPECT_EQ(llaves(), esperadas);
+        EXPECT_EQ(w->Lbltotal->text(), QString::number(esperadas.size()));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    }
+    // The list shows the number as it is stored.
+    w->CmdLimpiar->click();
+    deja(w->TxtBDoc, "X  Y");
+    EXPECT_EQ(fila(llaveDe("X  Y")).value(2), "X  Y");
+}
