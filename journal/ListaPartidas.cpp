@@ -74,7 +74,7 @@ int ModeloListaPartidas::llena(RowStream& filas)
     // Read whole before the list changes: a read that fails leaves the list
     // as it was.
     std::vector<Fila> nuevas;
-    QString textos;
+    QByteArray textos;
     const QString llave = QStringLiteral("PartSequencial");
     const QString numero = QStringLiteral("NumPartida");
     const QString documento = QStringLiteral("NumDocumento");
@@ -86,11 +86,11 @@ int ModeloListaPartidas::llena(RowStream& filas)
         f.numero = filas.isNull(numero) ? kSinNumero : filas.integer(numero);
         const QDate dia = filas.date(fecha);
         f.dia = dia.isValid() ? qint32(dia.toJulianDay()) : kSinFecha;
-        const QString doc = filas.text(documento);
+        const QByteArray doc = filas.text(documento).toUtf8();
         f.documento = quint32(textos.size());
         f.largoDocumento = quint32(doc.size());
         textos += doc;
-        const QString desc = filas.text(descripcion);
+        const QByteArray desc = filas.text(descripcion).toUtf8();
         f.descripcion = quint32(textos.size());
         f.largoDescripcion = quint32(desc.size());
         textos += desc;
@@ -117,7 +117,7 @@ void ModeloListaPartidas::vacia()
 void ModeloListaPartidas::libera()
 {
     std::vector<Fila>().swap(filas_);
-    textos_ = QString();
+    textos_ = QByteArray();
 #if defined(__GLIBC__)
     // The freed arrays go back to the system rather than stay with the
     // process for the next list.
@@ -127,7 +127,7 @@ void ModeloListaPartidas::libera()
 
 QString ModeloListaPartidas::texto(quint32 inicio, quint32 largo) const
 {
-    return textos_.mid(qsizetype(inicio), qsizetype(largo));
+    return QString::fromUtf8(textos_.constData() + inicio, qsizetype(largo));
 }
 
 int ModeloListaPartidas::rowCount(const QModelIndex& parent) const

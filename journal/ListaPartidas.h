@@ -4,9 +4,11 @@
 //
 // A list can hold every entry of a six-year book (a third of a million
 // rows), so its rows are read from one result straight into the model the
-// list view shows, packed into two arrays: nothing else keeps them, and
-// emptying the list gives their memory back.
+// list view shows, packed into two arrays: nothing else keeps them, a row's
+// texts are made only when the view shows it, and emptying the list gives
+// their memory back.
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -84,5 +86,7 @@ private:
     void libera();
 
     std::vector<Fila> filas_;
-    QString textos_;   // every row's document number and description, one after the other
+    // Every row's document number and description, one after the other, in
+    // UTF-8: half the room of the screen's texts for the same letters.
+    QByteArray textos_;
 };
