@@ -101,7 +101,7 @@ void BM_BuscaPorCuenta(benchmark::State& state)
     abreLibroBalance(kLineas);
     const QStringList cuentas = cuentasBuscadas();
     if (cuentas.size() != kCuentas) {
-        state.SkipWithError("the book has no chart to search");
+        state.SkipWithError("el libro no tiene catálogo en que buscar");
         return;
     }
     std::vector<double> tiemposPrograma, tiemposPiso;
@@ -123,8 +123,8 @@ void BM_BuscaPorCuenta(benchmark::State& state)
                 std::vector<qint64> ordenadas = listadas;
                 std::sort(ordenadas.begin(), ordenadas.end());
                 if (ordenadas != llavesPiso || llavesPiso.empty()) {
-                    state.SkipWithError(("the entries listed for " + cuenta.toStdString() +
-                                         " differ from the floor's keys")
+                    state.SkipWithError(("las partidas listadas para " + cuenta.toStdString() +
+                                         " no son las de las llaves del piso")
                                             .c_str());
                     return;
                 }
