@@ -62,7 +62,8 @@ std::vector<qint64> programa(const QString& cuenta, bool conRango, double* tiemp
     QElapsedTimer t;
     t.start();
     const ListaPartidas::Consulta c =
-        conRango ? ListaPartidas::PorCuenta(cuenta, kDesde, kHasta) : ListaPartidas::PorCuenta(cuenta);
+        conRango ? ListaPartidas::PorCuenta(deConta().ConConta, cuenta, kDesde, kHasta)
+                 : ListaPartidas::PorCuenta(deConta().ConConta, cuenta);
     ModeloListaPartidas modelo;
     RowStream filas = deConta().ConConta.Stream(c.sql, c.valores);
     const int n = modelo.llena(filas);

@@ -1,5 +1,6 @@
 #include "ListaPartidas.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 #include "shell/Utilities.h"
 
@@ -18,9 +19,16 @@ const QString kRecientesPrimero = QStringLiteral(" order by FechaPartida desc, P
 // The keys of the entries with a line on the account, found through the
 // lines' account index; each entry is then read once by its key, however
 // many of its lines are on the account. A correlated test per entry would
-// visit every entry of the book at every keystroke.
-const QString kConLineaEnCuenta =
-    QStringLiteral("PartSequencial in (select PartSequencial from Transaccion where CtaContable = ?)");
+// visit every entry of the book at every keystroke. PostgreSQL would answer
+// the "in" with a scan of every entry joined by hash; handed the keys as
+// one array it reads the entries by their primary key.
+QString conLineaEnCuenta(const Connection& con)
+{
+    return con.isSqlite()
+               ? QStringLiteral("PartSequencial in (select PartSequencial from Transaccion where CtaContable = ?)")
+               : QStringLiteral(
+                     "PartSequencial = any(array(select PartSequencial from Transaccion where CtaContable = ?))");
+}
 // Entries of a range are few beside the lines: each is tested by key.
 const QString kConLineas = QStringLiteral(
     "exists (select 1 from Transaccion where Transaccion.PartSequencial = Partida.PartSequencial)");
@@ -29,9 +37,9 @@ const QString kConLineas = QStringLiteral(
 
 namespace ListaPartidas {
 
-Consulta PorCuenta(const QString& cuenta, const QDate& desde, const QDate& hasta)
+Consulta PorCuenta(const Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
-    Consulta c{kSelect + kConLineaEnCuenta, {Utilities::SinBlancosFinales(cuenta)}};
+    Consulta c{kSelect + conLineaEnCuenta(con), {Utilities::SinBlancosFinales(cuenta)}};
     if (desde.isValid()) {
         c.sql += QStringLiteral(" and FechaPartida between ? and ?");
         c.valores << desde << hasta;
@@ -40,10 +48,10 @@ Consulta PorCuenta(const QString& cuenta, const QDate& desde, const QDate& hasta
     return c;
 }
 
-Consulta PorFechas(const QDate& desde, const QDate& hasta, const QString& cuenta)
+Consulta PorFechas(const Connection& con, const QDate& desde, const QDate& hasta, const QString& cuenta)
 {
     if (!cuenta.isEmpty())
-        return PorCuenta(cuenta, desde, hasta);
+        return PorCuenta(con, cuenta, desde, hasta);
     return {kSelect + QStringLiteral("FechaPartida between ? and ? and ") + kConLineas + kAntiguasPrimero,
             {desde, hasta}};
 }

@@ -15,6 +15,7 @@
 #include <limits>
 #include <vector>
 
+class Connection;
 class RowStream;
 
 namespace ListaPartidas {
@@ -30,11 +31,12 @@ struct Consulta {
 // `desde` is valid, each once, oldest first. The account's lines are found
 // through their index and their entries by key, so that a search costs what
 // the account has, not what the book has.
-Consulta PorCuenta(const QString& cuenta, const QDate& desde = {}, const QDate& hasta = {});
+// The statement is written for the engine of `con`.
+Consulta PorCuenta(const Connection& con, const QString& cuenta, const QDate& desde = {}, const QDate& hasta = {});
 
 // The entries dated within the range that have at least one line (on the
 // account when one is given), oldest first.
-Consulta PorFechas(const QDate& desde, const QDate& hasta, const QString& cuenta = {});
+Consulta PorFechas(const Connection& con, const QDate& desde, const QDate& hasta, const QString& cuenta = {});
 
 // The entries whose document number is the typed one, newest first
 // (restricted to that date when `fecha` is valid). Blanks after a number,

@@ -221,7 +221,7 @@ void frmPartida::BuscaPorCuenta()
             return;
         }
     }
-    const ListaPartidas::Consulta c = ListaPartidas::PorCuenta(TxtCuenta->text(), desde, hasta);
+    const ListaPartidas::Consulta c = ListaPartidas::PorCuenta(con(), TxtCuenta->text(), desde, hasta);
     llenaLista(c.sql, c.valores);
 }
 
@@ -232,7 +232,7 @@ void frmPartida::BuscaPorFechas()
     // A range field emptied by its completion stops the search.
     if (!desde.isValid() || !hasta.isValid())
         return;
-    const ListaPartidas::Consulta c = ListaPartidas::PorFechas(desde, hasta, TxtCuenta->text());
+    const ListaPartidas::Consulta c = ListaPartidas::PorFechas(con(), desde, hasta, TxtCuenta->text());
     llenaLista(c.sql, c.valores);
 }
 

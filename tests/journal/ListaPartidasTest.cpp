@@ -88,14 +88,14 @@ protected:
                               hasta.toString(Qt::ISODate))
                                  .toStdString());
                 const QStringList esperadas = ingenuo(con(), cuenta, desde, hasta);
-                EXPECT_EQ(lista(con(), ListaPartidas::PorCuenta(cuenta, desde, hasta)), esperadas);
-                EXPECT_EQ(lista(con(), ListaPartidas::PorCuenta(cuenta + QStringLiteral(" "), desde, hasta)),
+                EXPECT_EQ(lista(con(), ListaPartidas::PorCuenta(con(), cuenta, desde, hasta)), esperadas);
+                EXPECT_EQ(lista(con(), ListaPartidas::PorCuenta(con(), cuenta + QStringLiteral(" "), desde, hasta)),
                           esperadas);
                 if (desde.isValid())
-                    EXPECT_EQ(lista(con(), ListaPartidas::PorFechas(desde, hasta, cuenta)), esperadas);
+                    EXPECT_EQ(lista(con(), ListaPartidas::PorFechas(con(), desde, hasta, cuenta)), esperadas);
             }
             if (desde.isValid())
-                EXPECT_EQ(lista(con(), ListaPartidas::PorFechas(desde, hasta)), ingenuo(con(), QString(), desde, hasta));
+                EXPECT_EQ(lista(con(), ListaPartidas::PorFechas(con(), desde, hasta)), ingenuo(con(), QString(), desde, hasta));
         }
     }
 };
