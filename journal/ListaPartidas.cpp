@@ -37,22 +37,27 @@ const QString kConLineas = QStringLiteral(
 
 namespace ListaPartidas {
 
+QString Lista(const QString& condicion, Orden orden)
+{
+    return kSelect + condicion + (orden == Orden::AntiguasPrimero ? kAntiguasPrimero : kRecientesPrimero);
+}
+
 Consulta PorCuenta(const Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
-    Consulta c{kSelect + conLineaEnCuenta(con), {Utilities::SinBlancosFinales(cuenta)}};
+    QString condicion = conLineaEnCuenta(con);
+    QVariantList valores{Utilities::SinBlancosFinales(cuenta)};
     if (desde.isValid()) {
-        c.sql += QStringLiteral(" and FechaPartida between ? and ?");
-        c.valores << desde << hasta;
+        condicion += QStringLiteral(" and FechaPartida between ? and ?");
+        valores << desde << hasta;
     }
-    c.sql += kAntiguasPrimero;
-    return c;
+    return {Lista(condicion, Orden::AntiguasPrimero), valores};
 }
 
 Consulta PorFechas(const Connection& con, const QDate& desde, const QDate& hasta, const QString& cuenta)
 {
     if (!cuenta.isEmpty())
         return PorCuenta(con, cuenta, desde, hasta);
-    return {kSelect + QStringLiteral("FechaPartida between ? and ? and ") + kConLineas + kAntiguasPrimero,
+    return {Lista(QStringLiteral("FechaPartida between ? and ? and ") + kConLineas, Orden::AntiguasPrimero),
             {desde, hasta}};
 }
 
@@ -61,13 +66,13 @@ Consulta PorDocumento(const QString& numero, const QDate& fecha)
     // Other modules write document numbers with blanks after them, and an
     // accountant types them with or without: both sides are compared
     // without them, as the server of the old system compared texts.
-    Consulta c{kSelect + QStringLiteral("rtrim(NumDocumento) = ?"), {Utilities::SinBlancosFinales(numero)}};
+    QString condicion = QStringLiteral("rtrim(NumDocumento) = ?");
+    QVariantList valores{Utilities::SinBlancosFinales(numero)};
     if (fecha.isValid()) {
-        c.sql += QStringLiteral(" and FechaPartida = ?");
-        c.valores << fecha;
+        condicion += QStringLiteral(" and FechaPartida = ?");
+        valores << fecha;
     }
-    c.sql += kRecientesPrimero;
-    return c;
+    return {Lista(condicion, Orden::RecientesPrimero), valores};
 }
 
 } // namespace ListaPartidas

@@ -26,6 +26,12 @@ struct Consulta {
     QVariantList valores;
 };
 
+// What every list reads of the entries for which `condicion` holds, oldest
+// first or newest first (entries of one date by key, so that a refill never
+// reshuffles them).
+enum class Orden { AntiguasPrimero, RecientesPrimero };
+QString Lista(const QString& condicion, Orden orden);
+
 // The entries with a line on exactly that account (compared without its
 // trailing blanks, never as a prefix or a pattern), within the range when
 // `desde` is valid, each once, oldest first. The account's lines are found

@@ -22,12 +22,8 @@
 namespace {
 Connection& con() { return deConta().ConConta; }
 
-// What every fill lists, whatever selects the entries.
-const QString kSelect = QStringLiteral(
-    "select PartSequencial, NumPartida, NumDocumento, FechaPartida, DescripcionPartida from Partida where ");
-// Entries of one date come by key, so a refill never reshuffles them.
-const QString kAntiguasPrimero = QStringLiteral(" order by FechaPartida, PartSequencial");
-const QString kRecientesPrimero = QStringLiteral(" order by FechaPartida desc, PartSequencial desc");
+using ListaPartidas::Lista;
+using ListaPartidas::Orden;
 
 } // namespace
 
@@ -158,7 +154,7 @@ void frmPartida::CargaPartidasPeriodo()
             MsgBox(Partidas::kSinPeriodo);
             return;
         }
-        llenaLista(kSelect + QStringLiteral("FechaPartida between ? and ?") + kAntiguasPrimero, {mes->inicio, mes->fin});
+        llenaLista(Lista(QStringLiteral("FechaPartida between ? and ?"), Orden::AntiguasPrimero), {mes->inicio, mes->fin});
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -168,13 +164,13 @@ void frmPartida::BuscaPorTipo()
 {
     const QString tipo = Utilities::SinBlancosFinales(boundValue(DcTipo).toString());
     const QDate fecha = completaFecha(TxtBFecha);
-    QString sql = kSelect + QStringLiteral("TipoDocumento = ?");
+    QString condicion = QStringLiteral("TipoDocumento = ?");
     QVariantList params{tipo};
     if (fecha.isValid()) {
-        sql += QStringLiteral(" and FechaPartida = ?");
+        condicion += QStringLiteral(" and FechaPartida = ?");
         params << fecha;
     }
-    llenaLista(sql + kRecientesPrimero, params);
+    llenaLista(Lista(condicion, Orden::RecientesPrimero), params);
 }
 
 void frmPartida::BuscaPorDocumento()
@@ -205,7 +201,7 @@ void frmPartida::BuscaPorPartida()
         condiciones << QStringLiteral("FechaPartida = ?");
         params << fecha;
     }
-    llenaLista(kSelect + condiciones.join(QStringLiteral(" and ")) + kAntiguasPrimero, params);
+    llenaLista(Lista(condiciones.join(QStringLiteral(" and ")), Orden::AntiguasPrimero), params);
 }
 
 void frmPartida::BuscaPorCuenta()
