@@ -91,11 +91,14 @@ protected:
                 EXPECT_EQ(lista(con(), ListaPartidas::PorCuenta(con(), cuenta, desde, hasta)), esperadas);
                 EXPECT_EQ(lista(con(), ListaPartidas::PorCuenta(con(), cuenta + QStringLiteral(" "), desde, hasta)),
                           esperadas);
-                if (desde.isValid())
+                if (desde.isValid()) {
                     EXPECT_EQ(lista(con(), ListaPartidas::PorFechas(con(), desde, hasta, cuenta)), esperadas);
+                }
             }
-            if (desde.isValid())
-                EXPECT_EQ(lista(con(), ListaPartidas::PorFechas(con(), desde, hasta)), ingenuo(con(), QString(), desde, hasta));
+            if (desde.isValid()) {
+                EXPECT_EQ(lista(con(), ListaPartidas::PorFechas(con(), desde, hasta)),
+                          ingenuo(con(), QString(), desde, hasta));
+            }
         }
     }
 };
