@@ -1,5 +1,6 @@
 #include "MCPartidas.h"
 
+#include "FilasHoja.h"
 #include "Inicio.h"
 #include "MarcoReporte.h"
 #include "catalog/NombreCuentaAnterior.h"
@@ -57,6 +58,26 @@ qint64 MCPartidas::CuentaLineas(Connection& con) const
         .toLongLong();
 }
 
+qint64 MCPartidas::UltimaFila(Connection& con, qint64 lineas) const
+{
+    // A block begins wherever the document number changes from the line
+    // before (none before the first line), and the lines come by date and
+    // number: the changes are those between the (date, number) pairs in
+    // that order. Each block takes its header, its titles, its total and
+    // the empty row before the next; a leading block of lines without a
+    // number has neither header nor titles.
+    const Recordset r = con.Execute(
+        QStringLiteral("select count(case when d <> p then 1 end) as Cambios, "
+                       "max(case when n = 1 and d = '' then 1 else 0 end) as SinNumero "
+                       "from (select d, lag(d, 1, '') over (order by f, d) as p, row_number() over (order by f, d) as n "
+                       "from (select distinct Partida.FechaPartida as f, coalesce(Partida.NumDocumento, '') as d ")
+            + desdeSeleccion() + QStringLiteral(") grupos) cambios"),
+        parametros());
+    const qint64 bloques = r.integer(QStringLiteral("Cambios"));
+    const bool sinNumero = r.integer(QStringLiteral("SinNumero")) == 1;
+    return kPrimeraLinea + lineas + 4 * bloques - (sinNumero ? 0 : 2);
+}
+
 void MCPartidas::CrearReporte(const QDate& dFecha, const QDate&, const QString& Vtpo)
 {
     dFecha_ = dFecha;
@@ -76,6 +97,12 @@ void MCPartidas::SendToExcel()
     if (!hayParametro_)
         return;
     DeConta& de = deConta();
+    // Counted before anything is written: a report the sheet cannot hold is
+    // refused at once.
+    const qint64 total = CuentaLineas(de.ConConta);
+    if (total == 0)
+        return;
+    FilasHoja::Revisa(QStringLiteral("El reporte de partidas registradas"), total, UltimaFila(de.ConConta, total));
     // Date, then document number as text ("10" before "9", none first), then
     // entry and account, as the journal book: two runs give the same sheet,
     // and the entries that share a document number follow each other.
@@ -90,7 +117,6 @@ void MCPartidas::SendToExcel()
     if (!lineas.next())
         return;
     const Alcaldia alcaldia;
-    const int total = int(CuentaLineas(de.ConConta));
     AvanceLibro avance(avance_);
 
     sheet::StreamedWorkbook libro(QStringLiteral("Partidas Registradas"));
@@ -177,7 +203,7 @@ void MCPartidas::SendToExcel()
         // Every line goes to the file at once: the block's total is given
         // its sums as the formulas' results.
         libro.writeRowsBefore(fila + 1);
-        if (!avance.linea(++hechas, total))
+        if (!avance.linea(++hechas, int(total)))
             return;   // stopped: the unfinished file goes with the workbook
         ++fila;
     } while (lineas.next());

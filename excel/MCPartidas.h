@@ -46,13 +46,18 @@ public:
     // Writes the entries into a new workbook and hands it to the user's
     // spreadsheet program in a file of its own. An empty report (no
     // Parametro row, no line selected) or a stop asked for through the
-    // progress leave no file, open nothing and say nothing. A NULL name in
+    // progress leave no file, open nothing and say nothing. A selection
+    // whose rows would pass the sheet's last row fails with sheet::SheetError
+    // naming its lines and the limit before anything is written. A NULL name in
     // the municipality row, workbook errors (sheet::SheetError) and database
     // errors reach the caller; then no file is left and nothing opens.
     void SendToExcel();
 
     // The lines of the selection, counted without reading them.
     qint64 CuentaLineas(Connection& con) const;
+    // The last row the sheet of the selection's `lineas` lines takes (the
+    // last block's total), found without reading the lines.
+    qint64 UltimaFila(Connection& con, qint64 lineas) const;
 
 private:
     QString desdeSeleccion() const;

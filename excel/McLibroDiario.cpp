@@ -1,5 +1,6 @@
 #include "McLibroDiario.h"
 
+#include "FilasHoja.h"
 #include "Inicio.h"
 #include "MarcoReporte.h"
 #include "catalog/NombreCuentaAnterior.h"
@@ -42,13 +43,18 @@ void McLibroDiario::SendToExcel()
     if (!hayParametro_)
         return;
     DeConta& de = deConta();
+    // Counted before anything is written: a book the sheet cannot hold
+    // (its lines from row 12 and the totals under them) is refused at once.
+    const qint64 total = RprLibroDiario23::CuentaLineas(de.ConConta, desde_, hasta_);
+    if (total == 0)
+        return;
+    FilasHoja::Revisa(QStringLiteral("El Libro Diario"), total, kPrimeraLinea + total);
     // The lines stream on a connection of their own; the names and the
     // municipality are read on ConConta meanwhile.
     RowStream lineas = RprLibroDiario23::Lineas(de.ContaCon, desde_, hasta_);
     if (!lineas.next())
         return;
     const Alcaldia alcaldia;
-    const int total = int(RprLibroDiario23::CuentaLineas(de.ConConta, desde_, hasta_));
     AvanceLibro avance(avance_);
 
     sheet::StreamedWorkbook libro(QStringLiteral("Libro Diario"));
@@ -101,7 +107,7 @@ void McLibroDiario::SendToExcel()
         debitos += debito;
         creditos += credito;
         libro.writeRowsBefore(fila + 1);
-        if (!avance.linea(fila - kPrimeraLinea + 1, total))
+        if (!avance.linea(fila - kPrimeraLinea + 1, int(total)))
             return;   // stopped: the unfinished file goes with the workbook
         ++fila;
     } while (lineas.next());

@@ -41,7 +41,9 @@ public:
     // Writes the book into a new workbook and hands it to the user's
     // spreadsheet program in a file of its own. An empty book (no Parametro
     // row, no line in the range) or a stop asked for through the progress
-    // leave no file, open nothing and say nothing. A NULL name in the
+    // leave no file, open nothing and say nothing. A book whose lines would
+    // pass the sheet's last row fails with sheet::SheetError naming its lines
+    // and the limit before anything is written. A NULL name in the
     // municipality row, workbook errors (sheet::SheetError) and database
     // errors reach the caller; then no file is left and nothing opens.
     void SendToExcel();

@@ -1,5 +1,6 @@
 #include "McLibroMayor.h"
 
+#include "FilasHoja.h"
 #include "Inicio.h"
 #include "MarcoReporte.h"
 #include "platform/db/Connection.h"
@@ -101,6 +102,9 @@ void McLibroMayor::SendToExcel()
         con.Execute(QStringLiteral("select NombreCta from Catalogo where CtaContable = ?"), {prefijo_});
     if (prefijo_.trimmed().isEmpty() || cuenta.isEOF())
         return;
+    // The lines from row 12 and the totals under them must fit the sheet;
+    // otherwise nothing is written.
+    FilasHoja::Revisa(QStringLiteral("El Libro Mayor"), lineas_, kPrimeraLinea + qint64(lineas_));
     const Alcaldia alcaldia;
 
     AvanceLibro avance(avance_);

@@ -46,6 +46,9 @@ public:
     // spreadsheet program in a file of its own. An empty book, an account
     // text that is not exactly the code of a chart account, or a stop asked
     // for through the progress leave no file, open nothing and say nothing.
+    // A book whose lines would pass the sheet's last row fails with
+    // sheet::SheetError naming its lines and the limit before anything is
+    // written.
     // Errors of the workbook (sheet::SheetError) or of the database reach the
     // caller; then no file is left and nothing opens.
     void SendToExcel();

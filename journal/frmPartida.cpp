@@ -1,6 +1,7 @@
 #include "frmPartida.h"
 
 #include "catalog/RetornoSeleccion.h"
+#include "journal/ListaPartidas.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -22,7 +23,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 Connection& con() { return deConta().ConConta; }
@@ -258,21 +259,24 @@ void frmPartida::construyePanelLista()
     CmdLimpiar->setText(QStringLiteral("&Limpiar"));
     CmdLimpiar->setGeometry(twipsRect(3240, 2760, 1575, 375));
 
-    Listadescri = new QTreeWidget(Frame2);
+    modeloLista = new ModeloListaPartidas(this);
+    Listadescri = new QTreeView(Frame2);
     Listadescri->setObjectName(QStringLiteral("Listadescri"));
     Listadescri->setGeometry(twipsRect(120, 3120, 4695, 4455));
-    Listadescri->setColumnCount(5);
-    Listadescri->setHeaderLabels({QStringLiteral("Fecha"), QStringLiteral("Partida"), QStringLiteral("Documento"),
-                                  QStringLiteral("Descripción "), QStringLiteral("Sq")});
+    Listadescri->setModel(modeloLista);
+    // Every row is one line of the same font: the view need not measure a
+    // third of a million rows to lay them out.
+    Listadescri->setUniformRowHeights(true);
     const int anchos[] = {1041, 850, 840, 1701};
     for (int i = 0; i < 4; ++i) {
         // A heading wider than its designed column in this font ("Documento")
         // gets the room it needs.
-        const int titulo = Listadescri->header()->fontMetrics().horizontalAdvance(Listadescri->headerItem()->text(i)) +
-                           2 * Listadescri->header()->style()->pixelMetric(QStyle::PM_HeaderMargin) + 6;
-        Listadescri->setColumnWidth(i, std::max(twipsToPixels(anchos[i]), titulo));
+        const QString titulo = modeloLista->headerData(i, Qt::Horizontal).toString();
+        const int ancho = Listadescri->header()->fontMetrics().horizontalAdvance(titulo) +
+                          2 * Listadescri->header()->style()->pixelMetric(QStyle::PM_HeaderMargin) + 6;
+        Listadescri->setColumnWidth(i, std::max(twipsToPixels(anchos[i]), ancho));
     }
-    Listadescri->setColumnHidden(4, true);
+    Listadescri->setColumnHidden(ModeloListaPartidas::ColSq, true);
     Listadescri->setRootIsDecorated(false);
     Listadescri->setStyleSheet(QStringLiteral("font: 8pt 'Arial';"));
 

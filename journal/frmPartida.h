@@ -18,7 +18,8 @@ class QPlainTextEdit;
 class QStatusBar;
 class QTableWidget;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
+class ModeloListaPartidas;
 
 // "Ingreso de Partidas Contables": journal entries are typed, browsed,
 // modified and deleted here. The header on the right, the lines grid under
@@ -77,7 +78,10 @@ public:
     QLineEdit* TxtHasta;
     QLineEdit* TxtCuenta;
     QToolButton* CmdLimpiar;
-    QTreeWidget* Listadescri;
+    // The entry list: a view over the rows of the last search, which only
+    // its model holds.
+    QTreeView* Listadescri;
+    ModeloListaPartidas* modeloLista;
     QLabel* Lbltotal;
 
     int modo() const { return byModo; }
@@ -175,6 +179,7 @@ private:
     void eventoLista(QObject* watched, QEvent* event);
     QDate completaFecha(QLineEdit* campo);
     void llenaLista(const QString& sql, const QVariantList& params);
+    void vaciaLista();
     void listaVacia();
 
     // Cell editor.

@@ -3,8 +3,11 @@
 // selected entry, and "Limpiar". The panel only reads the database.
 #include "frmPartida.h"
 
+#include "journal/ListaPartidas.h"
+
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/db/RowStream.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
 #include "shell/MesActivo.h"
@@ -14,28 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 Connection& con() { return deConta().ConConta; }
 
-const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
-
-// What every fill lists, whatever selects the entries.
-const QString kSelect = QStringLiteral(
-    "select PartSequencial, NumPartida, NumDocumento, FechaPartida, DescripcionPartida from Partida where ");
-// Entries of one date come by key, so a refill never reshuffles them.
-const QString kAntiguasPrimero = QStringLiteral(" order by FechaPartida, PartSequencial");
-const QString kRecientesPrimero = QStringLiteral(" order by FechaPartida desc, PartSequencial desc");
-// The account and range searches list an entry once, however many of its
-// lines match, and never an entry without lines.
-const QString kConLineas = QStringLiteral(
-    "exists (select 1 from Transaccion where Transaccion.PartSequencial = Partida.PartSequencial)");
-const QString kConLineaEnCuenta = QStringLiteral(
-    "exists (select 1 from Transaccion where Transaccion.PartSequencial = Partida.PartSequencial "
-    "and Transaccion.CtaContable = ?)");
-
-enum ColumnaLista { ColFecha = 0, ColPartida = 1, ColDocumento = 2, ColDescripcion = 3, ColSq = 4 };
+using ListaPartidas::Lista;
+using ListaPartidas::Orden;
 
 } // namespace
 
@@ -46,7 +34,7 @@ void frmPartida::conectaPanelLista()
     Listadescri->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Listadescri->setAllColumnsShowFocus(true);
     Listadescri->installEventFilter(this);
-    connect(Listadescri, &QTreeWidget::itemClicked, this, [this] { CargaSeleccion(); });
+    connect(Listadescri, &QTreeView::clicked, this, [this] { CargaSeleccion(); });
 
     // Any click on the type filter searches again by the type it shows: its
     // button or its text (the press), or an item of its list.
@@ -128,42 +116,30 @@ QDate frmPartida::completaFecha(QLineEdit* campo)
     return fecha;
 }
 
-// The shared scratch recordset holds the last list's rows; whatever
-// another window had left in it is discarded.
+// The rows go from one result straight into the list's model, which alone
+// holds them. The shared scratch recordset is closed, discarding whatever
+// another window had left in it, and stays closed: a second copy of a list
+// of every entry of the book would double what the list costs.
 void frmPartida::llenaLista(const QString& sql, const QVariantList& params)
 {
     try {
         Recordset& rs = deConta().rsBalanceComprob();
         if (rs.State())
             rs.Close();
-        rs.Open(sql, params);
-        if (rs.isEOF()) {
-            listaVacia();
-            return;
-        }
-        Lbltotal->setText(QString::number(rs.RecordCount()));
-        Listadescri->clear();
-        QList<QTreeWidgetItem*> items;
-        for (; !rs.isEOF(); rs.MoveNext()) {
-            auto* item = new QTreeWidgetItem;
-            item->setText(ColFecha, rs.date(QStringLiteral("FechaPartida")).toString(kFormatoFecha));
-            // Entries of a month not yet closed have no official number.
-            item->setText(ColPartida, rs.text(QStringLiteral("NumPartida")));
-            item->setText(ColDocumento, rs.text(QStringLiteral("NumDocumento")));
-            item->setText(ColDescripcion, rs.text(QStringLiteral("DescripcionPartida")));
-            item->setText(ColSq, rs.text(QStringLiteral("PartSequencial")));
-            items << item;
-        }
-        Listadescri->addTopLevelItems(items);
+        RowStream filas = con().Stream(sql, params);
+        const int n = modeloLista->llena(filas);
+        Lbltotal->setText(QString::number(n));
     } catch (const DbError& e) {
         // The list keeps what it showed before the failed search.
         MsgBox(e.description());
     }
 }
 
+void frmPartida::vaciaLista() { modeloLista->vacia(); }
+
 void frmPartida::listaVacia()
 {
-    Listadescri->clear();
+    vaciaLista();
     Lbltotal->setText(QStringLiteral("0"));
 }
 
@@ -178,7 +154,7 @@ void frmPartida::CargaPartidasPeriodo()
             MsgBox(Partidas::kSinPeriodo);
             return;
         }
-        llenaLista(kSelect + QStringLiteral("FechaPartida between ? and ?") + kAntiguasPrimero, {mes->inicio, mes->fin});
+        llenaLista(Lista(QStringLiteral("FechaPartida between ? and ?"), Orden::AntiguasPrimero), {mes->inicio, mes->fin});
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -188,25 +164,19 @@ void frmPartida::BuscaPorTipo()
 {
     const QString tipo = Utilities::SinBlancosFinales(boundValue(DcTipo).toString());
     const QDate fecha = completaFecha(TxtBFecha);
-    QString sql = kSelect + QStringLiteral("TipoDocumento = ?");
+    QString condicion = QStringLiteral("TipoDocumento = ?");
     QVariantList params{tipo};
     if (fecha.isValid()) {
-        sql += QStringLiteral(" and FechaPartida = ?");
+        condicion += QStringLiteral(" and FechaPartida = ?");
         params << fecha;
     }
-    llenaLista(sql + kRecientesPrimero, params);
+    llenaLista(Lista(condicion, Orden::RecientesPrimero), params);
 }
 
 void frmPartida::BuscaPorDocumento()
 {
-    const QDate fecha = completaFecha(TxtBFecha);
-    QString sql = kSelect + QStringLiteral("NumDocumento = ?");
-    QVariantList params{Utilities::SinBlancosFinales(TxtBDoc->text())};
-    if (fecha.isValid()) {
-        sql += QStringLiteral(" and FechaPartida = ?");
-        params << fecha;
-    }
-    llenaLista(sql + kRecientesPrimero, params);
+    const ListaPartidas::Consulta c = ListaPartidas::PorDocumento(TxtBDoc->text(), completaFecha(TxtBFecha));
+    llenaLista(c.sql, c.valores);
 }
 
 void frmPartida::BuscaPorPartida()
@@ -231,26 +201,24 @@ void frmPartida::BuscaPorPartida()
         condiciones << QStringLiteral("FechaPartida = ?");
         params << fecha;
     }
-    llenaLista(kSelect + condiciones.join(QStringLiteral(" and ")) + kAntiguasPrimero, params);
+    llenaLista(Lista(condiciones.join(QStringLiteral(" and ")), Orden::AntiguasPrimero), params);
 }
 
 void frmPartida::BuscaPorCuenta()
 {
-    QString sql = kSelect + kConLineaEnCuenta;
-    QVariantList params{Utilities::SinBlancosFinales(TxtCuenta->text())};
     const QDate desde = completaFecha(TxtDe);
+    QDate hasta;
     if (desde.isValid()) {
-        const QDate hasta = completaFecha(TxtHasta);
+        hasta = completaFecha(TxtHasta);
         // A range without its upper end holds no date at all: an empty
         // bound is no date to compare with.
         if (!hasta.isValid()) {
             listaVacia();
             return;
         }
-        sql += QStringLiteral(" and FechaPartida between ? and ?");
-        params << desde << hasta;
     }
-    llenaLista(sql + kAntiguasPrimero, params);
+    const ListaPartidas::Consulta c = ListaPartidas::PorCuenta(con(), TxtCuenta->text(), desde, hasta);
+    llenaLista(c.sql, c.valores);
 }
 
 void frmPartida::BuscaPorFechas()
@@ -260,28 +228,18 @@ void frmPartida::BuscaPorFechas()
     // A range field emptied by its completion stops the search.
     if (!desde.isValid() || !hasta.isValid())
         return;
-    QString sql = kSelect + QStringLiteral("FechaPartida between ? and ? and ");
-    QVariantList params{desde, hasta};
-    if (!TxtCuenta->text().isEmpty()) {
-        sql += kConLineaEnCuenta;
-        params << Utilities::SinBlancosFinales(TxtCuenta->text());
-    } else {
-        sql += kConLineas;
-    }
-    llenaLista(sql + kAntiguasPrimero, params);
+    const ListaPartidas::Consulta c = ListaPartidas::PorFechas(con(), desde, hasta, TxtCuenta->text());
+    llenaLista(c.sql, c.valores);
 }
 
 void frmPartida::CargaSeleccion()
 {
-    if (Listadescri->topLevelItemCount() == 0)
+    if (modeloLista->rowCount() == 0)
         return;
-    const QTreeWidgetItem* item = Listadescri->currentItem();
-    if (!item)
+    const QModelIndex actual = Listadescri->currentIndex();
+    if (!actual.isValid())
         return;
-    bool ok = false;
-    const qint64 llave = item->text(ColSq).toLongLong(&ok);
-    if (!ok)
-        return;
+    const qint64 llave = modeloLista->llave(actual.row());
     // The window's own load: it keeps the mode, and refuses to replace an
     // entry being typed or modified.
     try {
@@ -296,7 +254,7 @@ void frmPartida::CmdLimpiar_Click()
     // Emptying the account field searches nothing: its text is empty.
     for (QLineEdit* campo : {TxtBFecha, TxtBPartida, TxtBDoc, TxtDe, TxtHasta, TxtCuenta})
         campo->clear();
-    Listadescri->clear();
+    vaciaLista();
     try {
         Recordset documentos = con().Execute(QStringLiteral("select * from Documento"));
         fillDataCombo(DcTipo, documentos, QStringLiteral("NombreDoc"), QStringLiteral("CodigoDoc"));

@@ -5,6 +5,7 @@
 // by cell.
 #include "DbFixture.h"
 
+#include "excel/FilasHoja.h"
 #include "platform/sheet/HandOver.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/XlsxReader.h"
@@ -22,6 +23,13 @@ struct Linea {
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toDecimalString().toStdString(); }
 
 inline Money dinero(const char* texto) { return *Money::parse(QString::fromLatin1(texto)); }
+
+// A sheet of `filas` rows in place of the real one while it lives, so that
+// a book that would not fit is a few lines rather than a million.
+struct HojaDePrueba {
+    explicit HojaDePrueba(int filas) { FilasHoja::FijaLimite(filas); }
+    ~HojaDePrueba() { FilasHoja::FijaLimite(0); }
+};
 
 class ExcelFixture : public DbTest {
 protected:

@@ -4,6 +4,7 @@
 #include "LibrosExcelFixture.h"
 
 #include "excel/MCPartidas.h"
+#include "platform/sheet/SheetError.h"
 
 #include <QProgressDialog>
 
@@ -272,4 +273,68 @@ TEST_F(MCPartidasDb, TheProgressCountsTheSelectedLinesAndCancelLeavesNothing)
     AvanceLibro::setObservador(nullptr);
     EXPECT_EQ(maximo, 400);
     EXPECT_EQ(archivos(), QStringList{QFileInfo(path).fileName()}) << "the cancelled run left nothing";
+}
+
+TEST_F(MCPartidasDb, AReportPastTheSheetsLastRowIsRefusedBeforeAnythingIsWritten)
+{
+    // The last row each sheet takes, counted before the lines are read, is
+    // the one the writer ends on: the sheet that ends there is written, one
+    // row fewer refuses it.
+    const struct {
+        const char* por;
+        std::function<void()> escribe;
+        int lineas;
+        int ultima;
+    } casos[] = {
+        // Header 12, titles 13, lines 14-15, total 16, empty 17, then 18-22.
+        {"two documents",
+         [&] {
+             partida(1, QDate(2026, 3, 2), "PD", "1", {{"1101", "10", "0"}, {"4101", "0", "10"}}, 1);
+             partida(2, QDate(2026, 3, 3), "PD", "2", {{"1102", "20", "0"}, {"4101", "0", "20"}}, 2);
+         },
+         4, 22},
+        // Lines without a number first: no header, lines 12-13, total 14.
+        {"a leading entry without a number",
+         [&] {
+             partida(1, QDate(2026, 3, 2), "PD", "", {{"1101", "10", "0"}, {"4101", "0", "10"}});
+             partida(2, QDate(2026, 3, 3), "PD", "1", {{"1102", "20", "0"}, {"4101", "0", "20"}}, 2);
+         },
+         4, 20},
+        // One number on two days is one block.
+        {"one number on two days",
+         [&] {
+             partida(1, QDate(2026, 3, 2), "PD", "7", {{"1101", "10", "0"}, {"4101", "0", "10"}}, 1);
+             partida(2, QDate(2026, 3, 3), "R", "7", {{"1102", "20", "0"}, {"4101", "0", "20"}}, 2);
+         },
+         4, 18},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.por);
+        con().ExecuteAction("DELETE FROM Transaccion");
+        con().ExecuteAction("DELETE FROM Partida");
+        c.escribe();
+        {
+            HojaDePrueba hoja(c.ultima);
+            const QString path = corre("01/03/2026", "31/03/2026", true, QString());
+            ASSERT_FALSE(path.isEmpty());
+            EXPECT_EQ(celda(XlsxFile(path), QStringLiteral("D%1").arg(c.ultima)), "'T O T A L:");
+            QFile::remove(path);
+        }
+        HojaDePrueba hoja(c.ultima - 1);
+        const int antes = int(abiertos().size());
+        try {
+            corre("01/03/2026", "31/03/2026", true, QString());
+            FAIL() << "the report was handed over";
+        } catch (const SheetError& e) {
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("El reporte de partidas registradas no cabe en una hoja de cálculo: sus %1 líneas "
+                                     "ocupan %2 filas y una hoja admite %3. No se escribió nada; elija un período "
+                                     "más corto.")
+                          .arg(c.lineas)
+                          .arg(c.ultima)
+                          .arg(c.ultima - 1));
+        }
+        EXPECT_EQ(abiertos().size(), antes);
+        EXPECT_TRUE(archivos().isEmpty()) << archivos().join(", ").toStdString();
+    }
 }

@@ -289,3 +289,48 @@ TEST_F(McLibroDiarioDb, AStopOrAFailureHalfWayLeavesNoFileAndOpensNothing)
     EXPECT_TRUE(archivos().isEmpty()) << archivos().join(", ").toStdString();
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
+
+TEST_F(McLibroDiarioDb, ABookPastTheSheetsLastRowIsRefusedBeforeAnythingIsWritten)
+{
+    // Three entries of two lines: the lines in rows 12 to 17, the totals in 18.
+    partida(1, QDate(2026, 3, 2), "PD", "1", {{"1101", "10", "0"}, {"4101", "0", "10"}}, 1);
+    partida(2, QDate(2026, 3, 3), "PD", "2", {{"1102", "20", "0"}, {"4101", "0", "20"}}, 2);
+    partida(3, QDate(2026, 3, 4), "R", "3", {{"1101", "5", "0"}, {"5101", "0", "5"}}, 3);
+
+    // A sheet whose last row is the totals' holds the book.
+    {
+        HojaDePrueba hoja(18);
+        const QString path = corre("01/03/2026", "31/03/2026");
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(celda(XlsxFile(path), "G18"), "=SUM(G12:G17) -> 35");
+        QFile::remove(path);
+    }
+    // One row fewer: refused with the lines and the limit, before the
+    // progress hears of a line, and nothing is written or opened.
+    {
+        HojaDePrueba hoja(17);
+        McLibroDiario libro(campos("01/03/2026", "31/03/2026"));
+        int oidas = 0;
+        libro.setAvance([&](int, int) { return ++oidas > 0; });
+        const int antes = int(abiertos().size());
+        try {
+            corre("01/03/2026", "31/03/2026", &libro);
+            FAIL() << "the book was handed over";
+        } catch (const SheetError& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("El Libro Diario no cabe en una hoja de cálculo: sus 6 líneas "
+                                                      "ocupan 18 filas y una hoja admite 17. No se escribió nada; "
+                                                      "elija un período más corto."));
+        }
+        EXPECT_EQ(oidas, 0);
+        EXPECT_EQ(abiertos().size(), antes);
+        EXPECT_TRUE(archivos().isEmpty()) << archivos().join(", ").toStdString();
+    }
+    // The real sheet names its own limit, the figures set apart by thousands.
+    try {
+        FilasHoja::Revisa(QStringLiteral("El Libro Diario"), 1'100'000, 1'100'012);
+        FAIL() << "1,100,000 lines fitted";
+    } catch (const SheetError& e) {
+        EXPECT_TRUE(e.description().contains("sus 1,100,000 líneas ocupan 1,100,012 filas y una hoja admite 1,048,576"))
+            << e.description().toStdString();
+    }
+}

@@ -290,3 +290,29 @@ TEST_F(McLibroMayorDb, AStopOrAFailureHalfWayLeavesNoFileAndOpensNothing)
     EXPECT_EQ(abiertos().size(), antes);
     EXPECT_TRUE(archivos().isEmpty()) << archivos().join(", ").toStdString();
 }
+
+TEST_F(McLibroMayorDb, ABookPastTheSheetsLastRowIsRefusedBeforeAnythingIsWritten)
+{
+    libro();
+    // The branch "1101" in January: seven lines in rows 12 to 18, the totals
+    // in 19.
+    {
+        HojaDePrueba hoja(19);
+        const QString path = corre("1101", "01/01/2026", "31/01/2026");
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(celda(XlsxFile(path), "D19"), "'T O T A L:");
+        QFile::remove(path);
+    }
+    HojaDePrueba hoja(18);
+    const int antes = int(abiertos().size());
+    try {
+        corre("1101", "01/01/2026", "31/01/2026");
+        FAIL() << "the book was handed over";
+    } catch (const SheetError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("El Libro Mayor no cabe en una hoja de cálculo: sus 7 líneas ocupan "
+                                                  "19 filas y una hoja admite 18. No se escribió nada; elija un "
+                                                  "período más corto."));
+    }
+    EXPECT_EQ(abiertos().size(), antes);
+    EXPECT_TRUE(archivos().isEmpty()) << archivos().join(", ").toStdString();
+}

@@ -4,7 +4,8 @@
 #include "PartidaFixture.h"
 
 #include <QMouseEvent>
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QTreeView>
 #include <functional>
 
 namespace {
@@ -55,19 +56,28 @@ protected:
     }
 
     // The keys the list shows, top to bottom (its hidden "Sq" column).
-    QStringList llaves() const
+    QStringList llaves() const { return columna(4); }
+    QStringList columna(int c) const
     {
         QStringList r;
-        for (int i = 0; i < w->Listadescri->topLevelItemCount(); ++i)
-            r << w->Listadescri->topLevelItem(i)->text(4);
+        const QAbstractItemModel* m = w->Listadescri->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            r << m->index(i, c).data().toString();
         return r;
     }
-    QTreeWidgetItem* item(const QString& llave) const
+    int filas() const { return w->Listadescri->model()->rowCount(); }
+    // The texts of the row with that key, column by column.
+    QStringList fila(const QString& llave) const
     {
-        for (int i = 0; i < w->Listadescri->topLevelItemCount(); ++i)
-            if (w->Listadescri->topLevelItem(i)->text(4) == llave)
-                return w->Listadescri->topLevelItem(i);
-        return nullptr;
+        const int i = int(llaves().indexOf(llave));
+        QStringList r;
+        for (int c = 0; c < 5 && i >= 0; ++c)
+            r << w->Listadescri->model()->index(i, c).data().toString();
+        return r;
+    }
+    QModelIndex indice(const QString& llave) const
+    {
+        return w->Listadescri->model()->index(int(llaves().indexOf(llave)), 0);
     }
 
     // Types into a field and leaves it for the next control, as Tab does.
@@ -94,9 +104,9 @@ protected:
     }
     void clicEn(const QString& llave)
     {
-        QTreeWidgetItem* i = item(llave);
-        ASSERT_TRUE(i) << llave.toStdString();
-        clic(w->Listadescri->viewport(), w->Listadescri->visualItemRect(i).center());
+        const QModelIndex i = indice(llave);
+        ASSERT_TRUE(i.isValid()) << llave.toStdString();
+        clic(w->Listadescri->viewport(), w->Listadescri->visualRect(i).center());
     }
 };
 
@@ -106,13 +116,13 @@ TEST_F(PartidaListaDb, EachSearchListsItsEntriesInItsOrderWithTheirCount)
     // the entry without lines is there too.
     EXPECT_EQ(llaves(), (QStringList{"5", "3", "6", "4", "7", "8"}));
     EXPECT_EQ(w->Lbltotal->text(), "6");
-    QTreeWidgetItem* cabecera = w->Listadescri->headerItem();
-    EXPECT_EQ((QStringList{cabecera->text(0), cabecera->text(1), cabecera->text(2), cabecera->text(3), cabecera->text(4)}),
-              (QStringList{"Fecha", "Partida", "Documento", "Descripción ", "Sq"}));
+    const QAbstractItemModel* m = w->Listadescri->model();
+    QStringList cabecera;
+    for (int c = 0; c < m->columnCount(); ++c)
+        cabecera << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(cabecera, (QStringList{"Fecha", "Partida", "Documento", "Descripción ", "Sq"}));
     EXPECT_TRUE(w->Listadescri->isColumnHidden(4));
-    QTreeWidgetItem* primera = w->Listadescri->topLevelItem(0);
-    EXPECT_EQ((QStringList{primera->text(0), primera->text(1), primera->text(2), primera->text(3)}),
-              (QStringList{"05/03/2026", "", "000125", "Cheque a proveedor"}));
+    EXPECT_EQ(fila("5"), (QStringList{"05/03/2026", "", "000125", "Cheque a proveedor", "5"}));
 
     struct Caso {
         const char* nombre;
@@ -233,8 +243,7 @@ TEST_F(PartidaListaDb, EachSearchListsItsEntriesInItsOrderWithTheirCount)
     // A closed month's entry shows its official number.
     w->CmdLimpiar->click();
     deja(w->TxtBDoc, "000125");
-    EXPECT_EQ(item("9")->text(1), "3");
-    EXPECT_EQ(item("9")->text(0), "20/02/2026");
+    EXPECT_EQ(fila("9").mid(0, 2), (QStringList{"20/02/2026", "3"}));
 }
 
 TEST_F(PartidaListaDb, LimpiarAndLoadingThePickedEntry)
@@ -249,7 +258,7 @@ TEST_F(PartidaListaDb, LimpiarAndLoadingThePickedEntry)
     w->CmdLimpiar->click();
     for (QLineEdit* campo : {w->TxtBFecha, w->TxtBPartida, w->TxtBDoc, w->TxtDe, w->TxtHasta, w->TxtCuenta})
         EXPECT_TRUE(campo->text().isEmpty()) << campo->objectName().toStdString();
-    EXPECT_EQ(w->Listadescri->topLevelItemCount(), 0);
+    EXPECT_EQ(filas(), 0);
     EXPECT_EQ(w->DcTipo->currentIndex(), -1);
     EXPECT_EQ(w->DcTipo->count(), 4);
     EXPECT_EQ(w->Lbltotal->text(), "5");
@@ -267,11 +276,11 @@ TEST_F(PartidaListaDb, LimpiarAndLoadingThePickedEntry)
     EXPECT_EQ(w->modo(), frmPartida::Consulta);
 
     // A key loads the entry selected before it; the arrow then moves on.
-    w->Listadescri->setCurrentItem(item("5"));
+    w->Listadescri->setCurrentIndex(indice("5"));
     w->Listadescri->setFocus(Qt::MouseFocusReason);
     tecla(Qt::Key_Down);
     EXPECT_EQ(w->txtSeq->text(), "5");
-    EXPECT_EQ(w->Listadescri->currentItem()->text(4), "9");
+    EXPECT_EQ(w->Listadescri->currentIndex().row(), llaves().indexOf("9"));
     EXPECT_EQ(w->lblTotal2->text(), "300.00");
     tecla(Qt::Key_Up);
     EXPECT_EQ(w->txtSeq->text(), "9");
@@ -317,4 +326,67 @@ TEST_F(PartidaListaDb, LimpiarAndLoadingThePickedEntry)
     w->cmdBorrar->click();
     EXPECT_EQ(llaves(), (QStringList{"5", "3", "6", "4", "7", "10"}));
     EXPECT_EQ(w->Lbltotal->text(), "6");
+}
+
+TEST_F(PartidaListaDb, EveryStoredDocumentNumberIsFoundByTypingIt)
+{
+    // Numbers as other modules store them: blanks inside, before and after,
+    // quotes, and both wildcards beside what they would match as patterns.
+    const char* const guardados[] = {"X Y", "X  Y", "XY", " X", "T1 ", "T2  ", "O'B", "A\"B", "50%", "500",
+                                     "5_0", "550", "%", "_", "a b c d e"};
+    int llave = 20;
+    for (const char* numero : guardados)
+        partida(llave++, "C", numero, QDate(2026, 3, 2), numero, {}, {{"51100101", "1", "0"}, {"11100101", "0", "1"}});
+    auto llaveDe = [&](const char* numero) {
+        for (size_t i = 0; i < std::size(guardados); ++i)
+            if (QString::fromUtf8(guardados[i]) == QString::fromUtf8(numero))
+                return QString::number(20 + int(i));
+        return QString();
+    };
+
+    const struct {
+        const char* tecleado;
+        QStringList halladas;   // by the stored number
+    } casos[] = {
+        {"X Y", {"X Y"}},
+        {"X  Y", {"X  Y"}},
+        {"XY", {"XY"}},
+        {" X", {" X"}},
+        {"a b c d e", {"a b c d e"}},
+        // Blanks after a number take no part, typed or stored.
+        {"T1 ", {"T1 "}},
+        {"T1", {"T1 "}},
+        {"T2", {"T2  "}},
+        {"X Y  ", {"X Y"}},
+        {"O'B", {"O'B"}},
+        {"A\"B", {"A\"B"}},
+        {"50%", {"50%"}},
+        {"5_0", {"5_0"}},
+        {"%", {"%"}},
+        {"_", {"_"}},
+        {"5%", {}},
+        {"'", {}},
+        {"X", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        w->CmdLimpiar->click();
+        boxes.clear();
+        w->TxtBDoc->setFocus(Qt::TabFocusReason);
+        for (QChar ch : QString::fromUtf8(c.tecleado))
+            tecla(ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+        ASSERT_EQ(w->TxtBDoc->text(), QString::fromUtf8(c.tecleado));
+        tecla(Qt::Key_Tab);   // leaving the box searches
+        ASSERT_NE(QApplication::focusWidget(), w->TxtBDoc);
+        QStringList esperadas;
+        for (const QString& numero : c.halladas)
+            esperadas << llaveDe(numero.toUtf8().constData());
+        EXPECT_EQ(llaves(), esperadas);
+        EXPECT_EQ(w->Lbltotal->text(), QString::number(esperadas.size()));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    }
+    // The list shows the number as it is stored.
+    w->CmdLimpiar->click();
+    deja(w->TxtBDoc, "X  Y");
+    EXPECT_EQ(fila(llaveDe("X  Y")).value(2), "X  Y");
 }

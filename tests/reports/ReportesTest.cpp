@@ -1,12 +1,15 @@
 #include "DbFixture.h"
 
 #include "catalog/RetornoSeleccion.h"
+#include "excel/FilasHoja.h"
 #include "platform/forms/Forms.h"
 #include "platform/print/ReportPreview.h"
+#include "platform/sheet/HandOver.h"
 #include "reports/frmReportes.h"
 #include "shell/Inicio.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -190,4 +193,50 @@ TEST_F(ReportesDb, AHalfTypedDateIsRefusedAndTheChosenTypeStaysAfterThePreview)
     w->setIFlag(10);
     w->Form_Activate();
     EXPECT_EQ(w->DC->currentIndex(), -1);
+}
+
+TEST_F(ReportesDb, AWorkbookPastTheSheetsLastRowIsRefusedWithItsLinesAndTheLimit)
+{
+    // A sheet of twelve rows holds the heading and no line: every book of
+    // the month in process is too big for it.
+    struct Hoja {
+        Hoja() { FilasHoja::FijaLimite(12); }
+        ~Hoja()
+        {
+            FilasHoja::FijaLimite(0);
+            ParametrosReporte.iSalidaExcel = 0;
+        }
+    } hoja;
+    QDir().mkpath(dir.filePath("libros"));
+    sheet::ScopedHandOverRecorder salida(dir.filePath("libros"));
+    ParametrosReporte.iSalidaExcel = 1;
+    const struct {
+        int tipo;
+        const char* cuenta;
+        const char* libro;
+    } casos[] = {
+        {40, "", "El Libro Diario"},
+        {1, "", "El reporte de partidas registradas"},
+        {41, "11100101", "El Libro Mayor"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.libro);
+        boxes.clear();
+        w->setIFlag(c.tipo);
+        w->Form_Activate();
+        w->txtFechaDesde->setText("01/01/2026");
+        w->txtFechaHasta->setText("31/03/2026");
+        w->txtCuenta->setText(QString::fromLatin1(c.cuenta));
+        w->ChkTodos->setChecked(true);
+        w->btnAceptar->click();
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("|").toStdString();
+        const QString aviso = boxes.texts().first();
+        EXPECT_TRUE(aviso.startsWith(QString::fromUtf8(c.libro) + " no cabe en una hoja de cálculo: sus "))
+            << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith(" filas y una hoja admite 12. No se escribió nada; elija un período más corto."))
+            << aviso.toStdString();
+    }
+    EXPECT_TRUE(salida.recorder.opened.isEmpty());
+    EXPECT_TRUE(QDir(dir.filePath("libros")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(previews.isEmpty());
 }
