@@ -2,6 +2,7 @@
 // searches, saving the grid, deleting by double-click and the carry-forward
 // into a new year.
 #include "RegistrosFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include "registers/FrmInventario.h"
 #include "registers/Registros.h"
@@ -364,4 +365,31 @@ TEST_F(InventarioDb, CarryForwardWithoutAnyYearSaysWhy)
     w->CmdBuscar->click();
     EXPECT_TRUE(items().isEmpty());
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A click on the current cell and the figures typed at once, at a person's
+// pace: every key reaches the cell and the item is stored with them.
+TEST_F(InventarioDb, KeysTypedRightAfterAClickOnTheCurrentCellAreAllKept)
+{
+    const QStringList antes = guardados();
+    abre();
+    w->OptEquipo->setChecked(true);
+    const struct { int ms; int fila; const char* numero; const char* valor; } casos[] = {
+        {60, 0, "N-41", "4250.75"}, {120, 1, "N-42", "18000.5"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.ms);
+        for (auto [col, texto] : {std::pair{1, k.numero}, std::pair{4, k.valor}}) {
+            clicEnCelda(w->GridCatastro, k.fila, col);
+            clicYTeclea(w->GridCatastro, k.fila, col, QString::fromLatin1(texto), k.ms);
+            enter();
+            EXPECT_EQ(cellText(w->GridCatastro, k.fila, col), QString::fromLatin1(texto));
+        }
+        fila(k.fila, {cellText(w->GridCatastro, k.fila, 1), "Camion", "1", cellText(w->GridCatastro, k.fila, 4),
+                      "Motorista", "Motorista", "Plantel", "2026"});
+    }
+    boxes.clear();
+    w->CmdGuardar->click();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(guardados().mid(antes.size()), (QStringList{"N-41|Camion|1|4250.75|Motorista|Motorista|Plantel|2026|5",
+                                                          "N-42|Camion|1|18000.5|Motorista|Motorista|Plantel|2026|5"}));
 }
