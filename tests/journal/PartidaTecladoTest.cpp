@@ -2,6 +2,7 @@
 // accountant types: keys only, the account lookup list with F5 and Enter,
 // real message boxes where the focus after them matters.
 #include "DbFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include "catalog/RetornoSeleccion.h"
 #include "catalog/frmListaCat.h"
@@ -255,18 +256,6 @@ const QString kMalformado = QStringLiteral(
     "El valor de la transacción no es válido: use el punto para los decimales y la coma sólo para separar los miles "
     "(1,234.56).");
 
-// Typed key by key where the focus is, the way the keyboard delivers them;
-// characters outside Latin-1 (another script's digits) with their own text.
-void tecleaReal(const QString& texto)
-{
-    for (QChar c : texto) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(static_cast<QWidget*>(nullptr), c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString(c),
-                                Qt::NoModifier);
-    }
-}
 } // namespace
 
 // An amount is never turned into another one: what cannot be read stays in
@@ -300,10 +289,10 @@ TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
         w->txtNumDoc->setText("PD-780");
         w->Flex->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(editor(), std::make_pair(0, 0));
-        tecleaReal("51200101");
+        tecleaAlPaso("51200101", 0);
         tab();
         ASSERT_EQ(editor(), std::make_pair(0, 2));
-        tecleaReal(tecleado);
+        tecleaAlPaso(tecleado, 0);
         EXPECT_EQ(w->txtFlex->text(), tecleado) << "every key typed is in the editor";
         if (k.enSeguida)
             EXPECT_EQ(w->StatusBar->currentMessage(), kMalformado) << "said while typing";
@@ -332,16 +321,16 @@ TEST_F(PartidaTecladoDb, AnEntryIsSavedWithExactlyTheAmountsItsCellsShow)
     setBoundValue(w->DC, "PD");
     w->txtNumDoc->setText("PD-781");
     w->Flex->setFocus(Qt::TabFocusReason);
-    tecleaReal("51200101");
+    tecleaAlPaso("51200101", 0);
     tab();
-    tecleaReal("1,234.56");
+    tecleaAlPaso("1,234.56", 0);
     tab();
     ASSERT_EQ(editor(), std::make_pair(1, 0));
-    tecleaReal("11100101");
+    tecleaAlPaso("11100101", 0);
     tab();
     tab();
     ASSERT_EQ(editor(), std::make_pair(1, 3));
-    tecleaReal("1.234,56");
+    tecleaAlPaso("1.234,56", 0);
     tab();
     ASSERT_EQ(editor(), std::make_pair(1, 0)) << "the line is refused";
     EXPECT_EQ(celda(1, 3), "1.234,56");
@@ -360,7 +349,7 @@ TEST_F(PartidaTecladoDb, AnEntryIsSavedWithExactlyTheAmountsItsCellsShow)
     w->FlexGotFocus();
     ASSERT_EQ(editor(), std::make_pair(1, 3));
     w->txtFlex->selectAll();
-    tecleaReal("1234.56");
+    tecleaAlPaso("1234.56", 0);
     tab();
     ASSERT_EQ(editor(), std::make_pair(2, 0));
     EXPECT_EQ(celda(0, 2), "1,234.56");

@@ -279,3 +279,40 @@ TEST_F(GuardaArqueoDb, AVoucherWithoutAValidDateIsRefusedNamingItsRow)
     EXPECT_EQ(con().Execute("SELECT sum(Valor) AS Total FROM CCH_Gastos WHERE IdGeneralesCH = ?", {id}).money("Total"),
               Money::fromUnits(65));
 }
+
+// A voucher amount typed key by key stays in its cell exactly as typed; the
+// save stores what it reads whole and names what it cannot read.
+TEST_F(GuardaArqueoDb, TypedVoucherAmountsAreKeptAsTypedAndStoredOrRefusedWhole)
+{
+    const struct {
+        const char* tecleado;
+        const char* guardado;   // the stored amount, or nullptr when refused
+    } cases[] = {
+        {"1.234,56", nullptr}, {"12,34,5", nullptr}, {"12,34", nullptr}, {"1,234.56", nullptr},
+        {"-5", "-5.00"},       {"1e3", "1000.00"},   {"\u0661\u0662\u0663", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString tecleado = QString::fromUtf8(c.tecleado);
+        SCOPED_TRACE(c.tecleado);
+        w->CmdNuevo->click();
+        cuentaCompleta();
+        w->GridCheques->setFocus(Qt::TabFocusReason);
+        w->GridCheques->setCurrentCell(0, 4);
+        tecleaAlPaso(tecleado, 0);
+        enter();
+        EXPECT_EQ(celdaTexto(1, 4), tecleado);
+        const QString antes = todo();
+        boxes.clear();
+        w->CmdGuardar->click();
+        if (!c.guardado) {
+            EXPECT_EQ(boxes.texts(), QStringList{"Valor no válido en \"gastos, fila 1, Valor\": " + tecleado});
+            EXPECT_EQ(todo(), antes);
+            EXPECT_EQ(celdaTexto(1, 4), tecleado);
+            continue;
+        }
+        ASSERT_EQ(boxes.texts(), QStringList{"Arqueo de Caja Guardado"});
+        const qint64 id = con().scalar("SELECT max(IdGenerales) FROM CCH_Generales").toLongLong();
+        EXPECT_EQ(con().Execute("SELECT Valor FROM CCH_Gastos WHERE IdGeneralesCH = ?", {id}).money("Valor").format("0.00"),
+                  QString::fromLatin1(c.guardado));
+    }
+}

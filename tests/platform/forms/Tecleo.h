@@ -7,11 +7,17 @@
 #include <QTest>
 
 // Keys typed at one key every msPorTecla milliseconds (press and release
-// each take half of it).
+// each take half of it). A character beyond Latin-1 (another script's
+// digits) comes as the text of a key the keyboard has no code for.
 inline void tecleaAlPaso(const QString& texto, int msPorTecla)
 {
-    for (QChar c : texto)
-        QTest::keyClick(static_cast<QWidget*>(nullptr), c.toLatin1(), Qt::NoModifier, msPorTecla / 2);
+    for (QChar c : texto) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(static_cast<QWidget*>(nullptr), c.toLatin1(), Qt::NoModifier, msPorTecla / 2);
+        else
+            QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier, msPorTecla / 2);
+    }
 }
 
 // A click on a cell of a view.
