@@ -170,18 +170,21 @@ Money frmPartida::ValorCelda(const QString& texto, bool* excedido, bool* malform
     if (!m) {
         // Digits beyond what money holds: a number, but no amount. Commas
         // out of their places: no amount as typed, never read some other way.
+        // Any other text that is not blank (letters, a lone sign, digits of
+        // another script) is no amount either: it is reported, never read as 0.
         QString t = texto.trimmed();
         if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
             t.remove(0, 1);
         bool soloDigitos = !t.isEmpty(), algunDigito = false;
         for (QChar c : t) {
-            soloDigitos = soloDigitos && (c.isDigit() || c == QLatin1Char('.'));
-            algunDigito = algunDigito || c.isDigit();
+            const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            soloDigitos = soloDigitos && (digito || c == QLatin1Char('.'));
+            algunDigito = algunDigito || digito;
         }
         const bool numero = soloDigitos && algunDigito && t.count(QLatin1Char('.')) <= 1;
         if (excedido && numero)
             *excedido = true;
-        else if (malformado && !numero && algunDigito)
+        else if (malformado && !numero && !texto.trimmed().isEmpty())
             *malformado = true;
         return Money();
     }
@@ -285,12 +288,18 @@ void frmPartida::txtFlexGotFocus()
     txtFlex->setMaxLength(kLargoEditor);
 }
 
-// Amount cells take only what can become a number: anything else empties
-// the whole text.
+// What is typed into an amount cell stays as typed, also when it stops being
+// a number: the text is never replaced by what is left of it. The status bar
+// says at once that the amount is not readable, and the line check at the
+// end of the line refuses it.
 void frmPartida::txtFlexChange()
 {
-    if ((colEditor == ColDebito || colEditor == ColCredito) && !Utilities::EsNumeroParcial(txtFlex->text()))
-        txtFlex->clear();
+    if (colEditor != ColDebito && colEditor != ColCredito)
+        return;
+    if (!Utilities::EsNumeroParcial(txtFlex->text()))
+        StatusBar->showMessage(kValorMalformado);
+    else if (StatusBar->currentMessage() == kValorMalformado)
+        StatusBar->showMessage(kHintValor);
 }
 
 void frmPartida::guardaEditor()
@@ -479,8 +488,12 @@ bool frmPartida::revisaLineas()
         const QString codigo = celda(fila, ColCuenta);
         if (codigo.trimmed().isEmpty()) {
             // A line without an account is not written; amounts left on it
-            // would count in the totals and leave the stored entry unbalanced.
-            if (!ValorCelda(celda(fila, ColDebito)).isZero() || !ValorCelda(celda(fila, ColCredito)).isZero()) {
+            // would count in the totals and leave the stored entry unbalanced,
+            // and an unreadable amount on it would be dropped unseen.
+            bool malD = false, malC = false;
+            const bool conValor = !ValorCelda(celda(fila, ColDebito), nullptr, &malD).isZero()
+                || !ValorCelda(celda(fila, ColCredito), nullptr, &malC).isZero();
+            if (conValor || malD || malC) {
                 Flex->setCurrentCell(fila, ColCuenta);
                 MsgBox(kSinCuenta);
                 return false;

@@ -48,6 +48,11 @@ QString ValorNoValido(const QString& campo, const QString& texto)
     return QStringLiteral("Valor no válido en \"%1\": %2").arg(campo, texto);
 }
 
+QString GastoSinFecha(int fila)
+{
+    return QStringLiteral("Fila %1: %2").arg(fila).arg(kFechaInvalida);
+}
+
 std::optional<QString> FueraDelPeriodo(const QDate& fecha, const Periodo& periodo)
 {
     if (periodo.inicio.isValid() && fecha < periodo.inicio)
@@ -101,14 +106,17 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
         leido.billetes.append({i, *n});
     }
 
+    // Every row that holds anything is a voucher the totals count: one
+    // without a readable date is refused, never dropped from the save.
     for (int n = 1; n <= t.filas.size(); ++n) {
         const Textos::Fila& f = t.filas[n - 1];
-        if (f.fecha.isEmpty())
+        if (f.fecha.trimmed().isEmpty() && f.factura.trimmed().isEmpty() && f.descripcion.trimmed().isEmpty()
+            && f.valor.trimmed().isEmpty())
             continue;
         const QString fila = QStringLiteral("gastos, fila %1, ").arg(n);
         const QDate dia = Utilities::LeeFecha(f.fecha);
         if (!dia.isValid())
-            return Rechazo{ValorNoValido(fila + QStringLiteral("Fecha"), f.fecha), Campo::GastoFecha, n};
+            return Rechazo{GastoSinFecha(n), Campo::GastoFecha, n};
         const std::optional<Money> valor = dinero(f.valor);
         if (!valor)
             return Rechazo{ValorNoValido(fila + QStringLiteral("Valor"), f.valor), Campo::GastoValor, n};

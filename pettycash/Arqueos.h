@@ -31,6 +31,8 @@ inline const QString kSinParametros = QStringLiteral("No existen parametros defi
 inline const QString kGuardado = QStringLiteral("Arqueo de Caja Guardado");
 // 'Valor no válido en "Fondo Asignado": abc'
 QString ValorNoValido(const QString& campo, const QString& texto);
+// "Fila 3: Debe ingresar una fecha valida." for a voucher row of the grid.
+QString GastoSinFecha(int fila);
 
 // Widest texts the columns take.
 inline constexpr int kLargoHora = 20;

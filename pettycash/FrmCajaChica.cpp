@@ -2,6 +2,7 @@
 
 #include "ClArqueoCH.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "platform/sheet/SheetError.h"
@@ -320,7 +321,9 @@ void FrmCajaChica::construyeGastos()
     GridCheques->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
     GridCheques->setSelectionMode(QAbstractItemView::SingleSelection);
     GridCheques->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                                 | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+                                 | QAbstractItemView::DoubleClicked);
+    // A click on the current cell opens it too, keeping what is typed at once.
+    editOnClickOfCurrentCell(GridCheques);
 
     bandaTotal(marco, QStringLiteral("                    TOTAL  "), twipsRect(120, 4320, 7575, 255));
     SumChk = cifra(marco, QStringLiteral("SumChk"), twipsRect(6000, 4320, 1575, 255), 0x00FFE7E3);
@@ -527,8 +530,14 @@ void FrmCajaChica::GridCheques_AfterEdit()
         for (int f = 0; f < GridCheques->rowCount(); ++f) {
             if (!celda(f, kColValor).isEmpty())
                 ponSumChk(CajaChica::Suma(SumChk->text(), celda(f, kColValor)));
-            if (!celda(f, kColFecha).isEmpty())
-                ponCelda(f, kColFecha, Utilities::FormateaFecha(celda(f, kColFecha)));
+            // A date is completed only into a day of the calendar; anything
+            // else stays as typed, for the save to name its row, instead of
+            // showing as a date (31/02/2026) or being emptied unseen.
+            if (!celda(f, kColFecha).isEmpty()) {
+                const QString completa = Utilities::FormateaFecha(celda(f, kColFecha));
+                if (completa != celda(f, kColFecha) && Utilities::LeeFecha(completa).isValid())
+                    ponCelda(f, kColFecha, completa);
+            }
         }
     });
 }

@@ -2,11 +2,15 @@
 
 #include "Forms.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -60,17 +64,115 @@ private:
 
 bool isEditableGrid(const QTableWidget* grid) { return grid->property("editableGrid").toBool(); }
 
+// The editor a click on the current cell opens, once the double-click time
+// has passed. The view's own delayed editing refuses every key typed in that
+// time (they went to the keyboard search, and the editor then opened over
+// them), so a person who clicks and types at once lost the first keys.
+// Here a key typed in that time opens the editor at once and lands in it.
+class ClickThenType : public QObject {
+public:
+    explicit ClickThenType(QAbstractItemView* view) : QObject(view), view_(view)
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { open(); });
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == view_->viewport()) {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress: {
+                timer_.stop();
+                const auto* me = static_cast<QMouseEvent*>(e);
+                const QModelIndex index = view_->indexAt(me->position().toPoint());
+                // Judged before the view moves its current cell: only a click
+                // on the cell already current and selected asks for the editor.
+                onCurrent_ = me->button() == Qt::LeftButton && me->modifiers() == Qt::NoModifier && index.isValid()
+                    && index == view_->currentIndex() && view_->selectionModel()
+                    && view_->selectionModel()->isSelected(index) && !editing();
+                pressed_ = index;
+                break;
+            }
+            case QEvent::MouseButtonRelease: {
+                const auto* me = static_cast<QMouseEvent*>(e);
+                if (onCurrent_ && me->button() == Qt::LeftButton && view_->indexAt(me->position().toPoint()) == pressed_)
+                    timer_.start(QApplication::doubleClickInterval());
+                onCurrent_ = false;
+                break;
+            }
+            case QEvent::MouseButtonDblClick:
+                // A double-click means what the window makes of it.
+                timer_.stop();
+                onCurrent_ = false;
+                break;
+            default:
+                break;
+            }
+        } else if (watched == view_) {
+            if (e->type() == QEvent::FocusOut) {
+                timer_.stop();
+            } else if (e->type() == QEvent::KeyPress && timer_.isActive()) {
+                timer_.stop();
+                auto* ke = static_cast<QKeyEvent*>(e);
+                const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint()
+                    && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+                // A view whose keys open no editor by themselves opens the
+                // click's editor now and hands it the key; any other key is
+                // the view's own (the editor a key opens takes it there).
+                if (typed && !(view_->editTriggers() & QAbstractItemView::AnyKeyPressed) && !editing() && open()) {
+                    QWidget* editor = QApplication::focusWidget();
+                    if (editor && editor != view_) {
+                        QApplication::sendEvent(editor, ke);
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    bool open()
+    {
+        const QModelIndex index = view_->currentIndex();
+        if (!index.isValid() || index != pressed_ || !view_->hasFocus() || editing())
+            return false;
+        view_->edit(index);
+        return editing();
+    }
+
+    // A cell editor lives on the viewport and has the focus while open.
+    bool editing() const
+    {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && focus != view_->viewport() && view_->viewport()->isAncestorOf(focus);
+    }
+
+    QAbstractItemView* view_;
+    QTimer timer_;
+    QPersistentModelIndex pressed_;
+    bool onCurrent_ = false;
+};
+
 } // namespace
 
 void setupEditableGrid(QTableWidget* grid, const QVector<int>& maxLengths)
 {
     grid->setProperty("editableGrid", true);
     grid->setItemDelegate(new LimitedEditor(grid, maxLengths));
-    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                          | QAbstractItemView::SelectedClicked);
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    editOnClickOfCurrentCell(grid);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
+}
+
+void editOnClickOfCurrentCell(QAbstractItemView* view)
+{
+    new ClickThenType(view);
 }
 
 void setupReadOnlyGrid(QTableWidget* grid)
@@ -118,7 +220,8 @@ void setLabelEdit(QTreeWidget* list, int maxLength,
     auto* editor = new LabelEditor(list, maxLength);
     // Only the first column has an editor.
     list->setItemDelegate(editor);
-    list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    list->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    editOnClickOfCurrentCell(list);
     QObject::connect(editor, &QAbstractItemDelegate::closeEditor, list,
                      [list, editor, afterEdit = std::move(afterEdit)](QWidget*, QAbstractItemDelegate::EndEditHint) {
                          const QPersistentModelIndex index = editor->editing();

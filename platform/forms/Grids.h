@@ -3,6 +3,7 @@
 #include <QVector>
 #include <functional>
 
+class QAbstractItemView;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -16,6 +17,11 @@ class QTreeWidgetItem;
 // double-click never opens a cell editor (it removes rows); typing, F2 or a
 // click on the current cell do.
 void setupEditableGrid(QTableWidget* grid, const QVector<int>& maxLengths);
+// A click on the cell already current opens its editor once the double-click
+// time has passed, as the view's own SelectedClicked trigger does (leave that
+// trigger off), but keys typed meanwhile are kept: the first opens the editor
+// at once and every one lands in it.
+void editOnClickOfCurrentCell(QAbstractItemView* view);
 // A grid for display only.
 void setupReadOnlyGrid(QTableWidget* grid);
 // Headings and widths in twips; an existing content is cleared and the grid

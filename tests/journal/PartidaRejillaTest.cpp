@@ -73,10 +73,12 @@ TEST_F(PartidaRejillaDb, TabWalksALineAndChecksItAtItsEnd)
     EXPECT_EQ(editor(), std::make_pair(1, 3));
     teclea("12");
     teclea("a");
-    EXPECT_EQ(w->txtFlex->text(), "") << "a letter after digits empties the amount";
-    teclea("-");
-    EXPECT_EQ(w->txtFlex->text(), "-") << "the beginning of a number stays";
+    EXPECT_EQ(w->txtFlex->text(), "12a") << "a letter after digits stays, nothing typed is dropped";
+    EXPECT_EQ(w->StatusBar->currentMessage(),
+              "El valor de la transacción no es válido: use el punto para los decimales y la coma sólo para "
+              "separar los miles (1,234.56).");
     w->txtFlex->clear();
+    EXPECT_EQ(w->StatusBar->currentMessage(), kHintValor) << "a readable text brings the hint back";
     teclea("1700");
     tab();
     EXPECT_EQ(editor(), std::make_pair(2, 0));

@@ -2,6 +2,7 @@
 // accountant types: keys only, the account lookup list with F5 and Enter,
 // real message boxes where the focus after them matters.
 #include "DbFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include "catalog/RetornoSeleccion.h"
 #include "catalog/frmListaCat.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -247,4 +249,122 @@ TEST_F(PartidaTecladoDb, AfterTheDescriptionMessageTheKeysLandInTheAccountCell)
     EXPECT_EQ(editor(), std::make_pair(0, 0));
     teclea("51200101");
     EXPECT_EQ(w->txtFlex->text(), "51200101");
+}
+
+namespace {
+const QString kMalformado = QStringLiteral(
+    "El valor de la transacción no es válido: use el punto para los decimales y la coma sólo para separar los miles "
+    "(1,234.56).");
+
+} // namespace
+
+// An amount is never turned into another one: what cannot be read stays in
+// the cell as typed and the line is refused with the amount message.
+TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
+{
+    struct Case {
+        const char* tecleado;   // typed into the debit cell
+        const char* celda;      // the cell after the end of the line
+        const char* total;      // the debit total
+        bool aceptada;          // the line passes and the editor goes to the next
+        bool enSeguida;         // no number being typed either: said while typing
+    };
+    const Case cases[] = {
+        {"1.234,56", "1.234,56", "0.00", false, true},
+        {"12,34,5", "12,34,5", "0.00", false, false},
+        {"12,34", "12,34", "0.00", false, false},
+        {"1,234.56", "1,234.56", "1,234.56", true, false},
+        {"-5", "-5.00", "-5.00", true, false},
+        {"1e3", "1e3", "0.00", false, true},
+        {"\u0661\u0662\u0663", "\u0661\u0662\u0663", "0.00", false, true},
+        {"abc", "abc", "0.00", false, true},
+        {"-", "-", "0.00", false, false},
+    };
+    for (const Case& k : cases) {
+        const QString tecleado = QString::fromUtf8(k.tecleado);
+        SCOPED_TRACE(k.tecleado);
+        w->cmdNuevo->click();
+        w->txtFecha->setText("16/03/2026");
+        setBoundValue(w->DC, "PD");
+        w->txtNumDoc->setText("PD-780");
+        w->Flex->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(editor(), std::make_pair(0, 0));
+        tecleaAlPaso("51200101", 0);
+        tab();
+        ASSERT_EQ(editor(), std::make_pair(0, 2));
+        tecleaAlPaso(tecleado, 0);
+        EXPECT_EQ(w->txtFlex->text(), tecleado) << "every key typed is in the editor";
+        if (k.enSeguida)
+            EXPECT_EQ(w->StatusBar->currentMessage(), kMalformado) << "said while typing";
+        tab();
+        if (editor() == std::make_pair(0, 3))
+            tab();
+        EXPECT_EQ(celda(0, 2), QString::fromUtf8(k.celda));
+        EXPECT_EQ(w->lblTotal1->text(), QString::fromUtf8(k.total));
+        if (k.aceptada) {
+            EXPECT_EQ(editor(), std::make_pair(1, 0));
+        } else {
+            EXPECT_EQ(editor(), std::make_pair(0, 0));
+            EXPECT_EQ(w->Flex->rowCount(), 1);
+            EXPECT_EQ(w->StatusBar->currentMessage(), kMalformado);
+        }
+        w->cmdCancelar->click();
+    }
+}
+
+// The entry stored holds exactly what its cells show: a line that cannot be
+// read keeps the entry from being saved until it is typed again.
+TEST_F(PartidaTecladoDb, AnEntryIsSavedWithExactlyTheAmountsItsCellsShow)
+{
+    w->cmdNuevo->click();
+    w->txtFecha->setText("16/03/2026");
+    setBoundValue(w->DC, "PD");
+    w->txtNumDoc->setText("PD-781");
+    w->Flex->setFocus(Qt::TabFocusReason);
+    tecleaAlPaso("51200101", 0);
+    tab();
+    tecleaAlPaso("1,234.56", 0);
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(1, 0));
+    tecleaAlPaso("11100101", 0);
+    tab();
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(1, 3));
+    tecleaAlPaso("1.234,56", 0);
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(1, 0)) << "the line is refused";
+    EXPECT_EQ(celda(1, 3), "1.234,56");
+
+    // "Acepta" refuses the entry with the line's reason; nothing is written.
+    const int antes = con().scalar("select count(*) from Partida").toInt();
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{kMalformado});
+    EXPECT_EQ(con().scalar("select count(*) from Partida").toInt(), antes);
+    EXPECT_EQ(celda(1, 3), "1.234,56") << "the window keeps what was typed";
+
+    // Typed again, the line passes and the entry is stored as shown.
+    w->Flex->setFocus(Qt::MouseFocusReason);
+    w->Flex->setCurrentCell(1, 3);
+    w->FlexGotFocus();
+    ASSERT_EQ(editor(), std::make_pair(1, 3));
+    w->txtFlex->selectAll();
+    tecleaAlPaso("1234.56", 0);
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(2, 0));
+    EXPECT_EQ(celda(0, 2), "1,234.56");
+    EXPECT_EQ(celda(1, 3), "1,234.56");
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(w->modo(), frmPartida::Consulta) << boxes.texts().join(" | ").toStdString();
+    Recordset lineas = con().Execute("select CtaContable, Debito, Credito from Transaccion T inner join Partida P "
+                                     "on P.PartSequencial = T.PartSequencial where P.NumDocumento = 'PD-781' "
+                                     "order by CtaContable");
+    ASSERT_EQ(lineas.RecordCount(), 2);
+    EXPECT_EQ(lineas.text("CtaContable"), "11100101");
+    EXPECT_EQ(lineas.money("Credito").format("#,##0.00"), celda(1, 3));
+    EXPECT_TRUE(lineas.money("Debito").isZero());
+    lineas.MoveNext();
+    EXPECT_EQ(lineas.money("Debito").format("#,##0.00"), celda(0, 2));
+    EXPECT_TRUE(lineas.money("Credito").isZero());
 }

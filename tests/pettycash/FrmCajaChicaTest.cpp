@@ -1,6 +1,7 @@
 // The petty-cash window driven offscreen: its design, its states, the figures
 // that follow the typing, the date checks and the grid pass.
 #include "CajaChicaFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -218,8 +219,11 @@ TEST_F(CajaChicaDb, EveryGridEditResumsTheAmountsAndCompletesEveryDate)
     const QDate hoy = QDate::currentDate();
     celda(1, 1, "05");
     EXPECT_EQ(celdaTexto(1, 1), QStringLiteral("05/%1/%2").arg(hoy.month()).arg(hoy.year()));
+    // What completes into no day stays as typed, for the save to refuse.
     celda(2, 1, "12345");
-    EXPECT_EQ(celdaTexto(2, 1), "");
+    EXPECT_EQ(celdaTexto(2, 1), "12345");
+    celda(2, 1, "31022026");
+    EXPECT_EQ(celdaTexto(2, 1), "31022026");
     // A cell written without an edit is completed by the next edit anywhere.
     {
         const QSignalBlocker quieto(w->GridCheques);
@@ -318,4 +322,31 @@ TEST_F(CajaChicaDb, ACellStillBeingTypedIsCommittedBeforeTheSave)
     EXPECT_EQ(con().scalar("SELECT DescGasto FROM CCH_Gastos WHERE IdGeneralesCH = ? AND Factura = ?", {id, "R-7"})
                   .toString(),
               "Agua");
+}
+
+// A click on the highlighted cell and the keys typed at once, at a person's
+// pace: every key reaches the cell, none is taken by the wait for a second
+// click.
+TEST_F(CajaChicaDb, KeysTypedRightAfterAClickOnTheCurrentCellAreAllKept)
+{
+    for (int ms : {60, 120}) {
+        SCOPED_TRACE(ms);
+        w->CmdNuevo->click();
+        ASSERT_EQ(std::make_pair(w->GridCheques->currentRow(), w->GridCheques->currentColumn()), std::make_pair(0, 1));
+        clicYTeclea(w->GridCheques, 0, 1, "10032026", ms);
+        enter();
+        EXPECT_EQ(celdaTexto(1, 1), "10/03/2026");
+        // The amount: a first click makes the cell current, a second opens it.
+        clicEnCelda(w->GridCheques, 0, 4);
+        clicYTeclea(w->GridCheques, 0, 4, "4250.75", ms);
+        enter();
+        EXPECT_EQ(celdaTexto(1, 4), "4250.75");
+        EXPECT_EQ(w->SumCheques->text(), "4250.75");
+    }
+    // A click on the current cell alone still opens it, once the time for a
+    // double-click has passed.
+    clicYTeclea(w->GridCheques, 0, 4, "", 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(w->GridCheques->viewport()->isAncestorOf(QApplication::focusWidget())) << "the cell editor is open";
 }

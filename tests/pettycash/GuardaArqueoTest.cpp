@@ -1,6 +1,7 @@
 // Saving a count: the checks and their order, what is written, values read
 // in full before any write, one transaction, and the key of the count.
 #include "CajaChicaFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include "shell/Schema.h"
 
@@ -91,7 +92,7 @@ TEST_F(GuardaArqueoDb, ValuesAreReadInFullBeforeAnythingIsWritten)
         {"conteo enorme", [this](auto* w) { escribe(w->TxtCant[13], "1e300"); },
          "Valor no válido en \"0.01\": 1e300", "TxtCan01", 0, 0},
         {"fecha de gasto", [this](auto*) { celda(2, 4, "5"); celda(2, 1, "99999999"); },
-         "Valor no válido en \"gastos, fila 2, Fecha\": 99/99/9999", "GridCheques", 2, 1},
+         "Fila 2: Debe ingresar una fecha valida.", "GridCheques", 2, 1},
         {"gasto sin valor", [this](auto*) { celda(3, 1, "09/03/2026"); },
          "Valor no válido en \"gastos, fila 3, Valor\": ", "GridCheques", 3, 4},
         {"valor con coma", [this](auto*) { celda(1, 4, "1,000"); },
@@ -133,8 +134,6 @@ TEST_F(GuardaArqueoDb, FilledBoxesAndDatedRowsAreStoredVerbatim)
     escribe(w->TxtCant[0], "0");     // a typed 0 is a row
     escribe(w->TxtCant[1], "");      // an empty box is none
     escribe(w->TxtCant[7], " 25 ");
-    celda(2, 3, "Sin fecha");        // a row without a date is skipped whatever it holds
-    celda(2, 4, "99");
     celda(3, 1, "09/03/2026");
     celda(3, 2, "00123");
     celda(3, 3, "Taxi 'aeropuerto'");
@@ -215,4 +214,105 @@ TEST_F(GuardaArqueoDb, EachWorkstationGetsTheKeyOfItsOwnCount)
     }
     EXPECT_EQ(cuantos("CCH_Generales"), 1 + 1 + 6);
     otra.Close();
+}
+
+// A voucher the totals count is saved or refused, never dropped: a row with
+// anything in it and no day of the calendar as its date names its row, and
+// its date stays as typed instead of showing as a date or being emptied.
+TEST_F(GuardaArqueoDb, AVoucherWithoutAValidDateIsRefusedNamingItsRow)
+{
+    // Typed into the cell from the keyboard and ended with Enter.
+    auto teclea = [this](int filaGrid, int col, const QString& texto) {
+        w->GridCheques->setFocus(Qt::TabFocusReason);
+        w->GridCheques->setCurrentCell(filaGrid - 1, col);
+        tecleaAlPaso(texto, 0);
+        enter();
+    };
+    struct Case {
+        int fila;
+        const char* fecha;
+        const char* descripcion;
+        const char* valor;
+        const char* gastos;   // "Sumatoria Gastos" with the voucher of row 1
+    };
+    const Case cases[] = {
+        {3, "31022026", "Taxi", "20", "70.00"},
+        {3, "31/02/2026", "", "8", "58.00"},
+        {2, "12345", "Agua", "5", "55.00"},
+        {2, "", "Sin fecha", "", "50.00"},
+        {2, "", "", "15", "65.00"},
+    };
+    const QString antes = todo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fecha + std::string("/") + c.descripcion + "/" + c.valor);
+        w->CmdNuevo->click();
+        cuentaCompleta();
+        if (*c.fecha)
+            teclea(c.fila, 1, QString::fromLatin1(c.fecha));
+        if (*c.descripcion)
+            teclea(c.fila, 3, QString::fromLatin1(c.descripcion));
+        if (*c.valor)
+            teclea(c.fila, 4, QString::fromLatin1(c.valor));
+        EXPECT_EQ(celdaTexto(c.fila, 1), QString::fromLatin1(c.fecha)) << "the date stays as typed";
+        EXPECT_EQ(w->SumCheques->text(), QString::fromLatin1(c.gastos));
+        boxes.clear();
+        w->CmdGuardar->click();
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Fila %1: Debe ingresar una fecha valida.").arg(c.fila)});
+        EXPECT_EQ(foco(), w->GridCheques);
+        EXPECT_EQ(std::make_pair(w->GridCheques->currentRow() + 1, w->GridCheques->currentColumn()),
+                  std::make_pair(c.fila, 1));
+        EXPECT_EQ(todo(), antes) << "nothing written";
+        EXPECT_EQ(celdaTexto(c.fila, 1), QString::fromLatin1(c.fecha)) << "the window keeps the row";
+        EXPECT_EQ(celdaTexto(c.fila, 3), QString::fromLatin1(c.descripcion));
+        EXPECT_EQ(celdaTexto(c.fila, 4), QString::fromLatin1(c.valor));
+        EXPECT_TRUE(w->CmdGuardar->isEnabled());
+    }
+
+    // The date typed again: the count is stored with every voucher it summed.
+    teclea(2, 1, "09032026");
+    EXPECT_EQ(celdaTexto(2, 1), "09/03/2026");
+    boxes.clear();
+    w->CmdGuardar->click();
+    ASSERT_EQ(boxes.texts(), QStringList{"Arqueo de Caja Guardado"});
+    const qint64 id = con().scalar("SELECT max(IdGenerales) FROM CCH_Generales").toLongLong();
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM CCH_Gastos WHERE IdGeneralesCH = ?", {id}).toInt(), 2);
+    EXPECT_EQ(con().Execute("SELECT sum(Valor) AS Total FROM CCH_Gastos WHERE IdGeneralesCH = ?", {id}).money("Total"),
+              Money::fromUnits(65));
+}
+
+// A voucher amount typed key by key stays in its cell exactly as typed; the
+// save stores what it reads whole and names what it cannot read.
+TEST_F(GuardaArqueoDb, TypedVoucherAmountsAreKeptAsTypedAndStoredOrRefusedWhole)
+{
+    const struct {
+        const char* tecleado;
+        const char* guardado;   // the stored amount, or nullptr when refused
+    } cases[] = {
+        {"1.234,56", nullptr}, {"12,34,5", nullptr}, {"12,34", nullptr}, {"1,234.56", nullptr},
+        {"-5", "-5.00"},       {"1e3", "1000.00"},   {"\u0661\u0662\u0663", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString tecleado = QString::fromUtf8(c.tecleado);
+        SCOPED_TRACE(c.tecleado);
+        w->CmdNuevo->click();
+        cuentaCompleta();
+        w->GridCheques->setFocus(Qt::TabFocusReason);
+        w->GridCheques->setCurrentCell(0, 4);
+        tecleaAlPaso(tecleado, 0);
+        enter();
+        EXPECT_EQ(celdaTexto(1, 4), tecleado);
+        const QString antes = todo();
+        boxes.clear();
+        w->CmdGuardar->click();
+        if (!c.guardado) {
+            EXPECT_EQ(boxes.texts(), QStringList{"Valor no válido en \"gastos, fila 1, Valor\": " + tecleado});
+            EXPECT_EQ(todo(), antes);
+            EXPECT_EQ(celdaTexto(1, 4), tecleado);
+            continue;
+        }
+        ASSERT_EQ(boxes.texts(), QStringList{"Arqueo de Caja Guardado"});
+        const qint64 id = con().scalar("SELECT max(IdGenerales) FROM CCH_Generales").toLongLong();
+        EXPECT_EQ(con().Execute("SELECT Valor FROM CCH_Gastos WHERE IdGeneralesCH = ?", {id}).money("Valor").format("0.00"),
+                  QString::fromLatin1(c.guardado));
+    }
 }

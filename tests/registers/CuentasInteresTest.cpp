@@ -1,6 +1,7 @@
 // The interest object codes: loading, saving typed codes with duplicates
 // reduced to the lowest key, and deleting a row by double-click.
 #include "RegistrosFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include "registers/FrmInteres.h"
 #include "platform/forms/Forms.h"
@@ -188,4 +189,24 @@ TEST_F(CuentasInteresDb, DoubleClickDeletesAStoredCodeAfterTheQuestionAndAnUnsav
     EXPECT_EQ(w->GridCuentas->rowCount(), 1);
     EXPECT_EQ(guardados(), QStringList{QString::number(b) + "=761"});
     EXPECT_EQ(boxes.shown().size(), 0);
+}
+
+// A click on the current cell and the code typed at once, at a person's
+// pace: every key reaches the cell and the code is stored whole.
+TEST_F(CuentasInteresDb, KeysTypedRightAfterAClickOnTheCurrentCellAreAllKept)
+{
+    abre();
+    const struct { int ms; int fila; const char* codigo; } casos[] = {{60, 0, "741"}, {120, 1, "751"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.ms);
+        clicEnCelda(w->GridCuentas, k.fila, 1);
+        clicYTeclea(w->GridCuentas, k.fila, 1, QString::fromLatin1(k.codigo), k.ms);
+        enter();
+        EXPECT_EQ(cellText(w->GridCuentas, k.fila, 1), QString::fromLatin1(k.codigo));
+    }
+    w->CmdGuardar->click();
+    QStringList codigos;
+    for (const QString& g : guardados())
+        codigos << g.section('=', 1);
+    EXPECT_EQ(codigos, (QStringList{"741", "751"}));
 }

@@ -1,6 +1,7 @@
 // The loan register: its list and searches, loading a loan with its cheque
 // payments split into capital and interest, saving and deleting.
 #include "RegistrosFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include "registers/FrmCTrlDG.h"
 #include "registers/Registros.h"
@@ -489,5 +490,27 @@ TEST_F(FinanciamientoDb, AnInPlaceEditOfAnEntryLoadsTheLoanOfItsTextBeforeTheEdi
     EXPECT_EQ(w->TxtNoPrestamo->text(), QStringLiteral("PR-001"));
     EXPECT_EQ(w->TxtEntidad->toPlainText(), QStringLiteral("Banco Uno"));
     // Nothing was written.
+    EXPECT_EQ(cuenta("SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo = 'PR-001'"), 1);
+}
+
+// A click on the selected entry and a number typed at once: every key lands
+// in the entry's editor, none moves the list to another entry first.
+TEST_F(FinanciamientoDb, KeysTypedRightAfterAClickOnTheSelectedEntryAreAllKept)
+{
+    prestamo("PR-001", "Banco Uno");
+    prestamo("PR-002", "Banco Dos");
+    abre();
+    // The list takes the focus first (leaving the empty number search lists
+    // the newest loans again).
+    w->Listadescri->setFocus(Qt::MouseFocusReason);
+    QTreeWidgetItem* item = w->Listadescri->topLevelItem(1);
+    ASSERT_EQ(item->text(0), QStringLiteral("PR-001"));
+    w->Listadescri->setCurrentItem(item);
+    const QRect r = w->Listadescri->visualItemRect(item);
+    QTest::mouseClick(w->Listadescri->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 4, r.center().y()));
+    tecleaAlPaso("PR-002", 60);
+    enter();
+    EXPECT_EQ(item->text(0), QStringLiteral("PR-002"));
+    EXPECT_EQ(w->TxtNoPrestamo->text(), QStringLiteral("PR-001")) << "the loan of the text before the edit";
     EXPECT_EQ(cuenta("SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo = 'PR-001'"), 1);
 }

@@ -2,6 +2,7 @@
 // searches, saving the grid, deleting by double-click and the carry-forward
 // into a new year.
 #include "RegistrosFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include "registers/FrmInventario.h"
 #include "registers/Registros.h"
@@ -364,4 +365,69 @@ TEST_F(InventarioDb, CarryForwardWithoutAnyYearSaysWhy)
     w->CmdBuscar->click();
     EXPECT_TRUE(items().isEmpty());
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A click on the current cell and the figures typed at once, at a person's
+// pace: every key reaches the cell and the item is stored with them.
+TEST_F(InventarioDb, KeysTypedRightAfterAClickOnTheCurrentCellAreAllKept)
+{
+    const QStringList antes = guardados();
+    abre();
+    w->OptEquipo->setChecked(true);
+    const struct { int ms; int fila; const char* numero; const char* valor; } casos[] = {
+        {60, 0, "N-41", "4250.75"}, {120, 1, "N-42", "18000.5"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.ms);
+        for (auto [col, texto] : {std::pair{1, k.numero}, std::pair{4, k.valor}}) {
+            clicEnCelda(w->GridCatastro, k.fila, col);
+            clicYTeclea(w->GridCatastro, k.fila, col, QString::fromLatin1(texto), k.ms);
+            enter();
+            EXPECT_EQ(cellText(w->GridCatastro, k.fila, col), QString::fromLatin1(texto));
+        }
+        fila(k.fila, {cellText(w->GridCatastro, k.fila, 1), "Camion", "1", cellText(w->GridCatastro, k.fila, 4),
+                      "Motorista", "Motorista", "Plantel", "2026"});
+    }
+    boxes.clear();
+    w->CmdGuardar->click();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(guardados().mid(antes.size()), (QStringList{"N-41|Camion|1|4250.75|Motorista|Motorista|Plantel|2026|5",
+                                                          "N-42|Camion|1|18000.5|Motorista|Motorista|Plantel|2026|5"}));
+}
+
+// A value typed key by key stays in its cell exactly as typed; the save
+// stores what it reads whole and names what it cannot read.
+TEST_F(InventarioDb, TypedValuesAreKeptAsTypedAndStoredOrRefusedWhole)
+{
+    const struct {
+        const char* tecleado;
+        const char* guardado;   // the stored value, or nullptr when refused
+    } cases[] = {
+        {"1.234,56", nullptr}, {"12,34,5", nullptr}, {"12,34", nullptr}, {"1,234.56", "1234.56"},
+        {"-5", "-5"},          {"1e3", nullptr},     {"\u0661\u0662\u0663", nullptr},
+    };
+    abre();
+    w->OptEquipo->setChecked(true);
+    for (const auto& c : cases) {
+        const QString tecleado = QString::fromUtf8(c.tecleado);
+        SCOPED_TRACE(c.tecleado);
+        const QStringList antes = guardados();
+        fila(0, {"N-51", "Camion", "1", "", "Motorista", "Motorista", "Plantel", "2026"});
+        w->GridCatastro->setFocus(Qt::TabFocusReason);
+        w->GridCatastro->setCurrentCell(0, 4);
+        tecleaAlPaso(tecleado, 0);
+        enter();
+        EXPECT_EQ(cellText(w->GridCatastro, 0, 4), tecleado);
+        boxes.clear();
+        w->CmdGuardar->click();
+        if (!c.guardado) {
+            EXPECT_EQ(boxes.texts(), QStringList{"Valor no válido en \"Valor\", fila 1: " + tecleado});
+            EXPECT_EQ(guardados(), antes);
+            EXPECT_EQ(cellText(w->GridCatastro, 0, 4), tecleado);
+            continue;
+        }
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(guardados().mid(antes.size()),
+                  QStringList{QStringLiteral("N-51|Camion|1|%1|Motorista|Motorista|Plantel|2026|5")
+                                  .arg(QString::fromLatin1(c.guardado))});
+    }
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Typing the way a person types: a click with the mouse, then the keys one
+// after another at the person's pace, each delivered where the focus is at
+// that moment, with the program's timers running in between.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+
+// Keys typed at one key every msPorTecla milliseconds (press and release
+// each take half of it). A character beyond Latin-1 (another script's
+// digits) comes as the text of a key the keyboard has no code for.
+inline void tecleaAlPaso(const QString& texto, int msPorTecla)
+{
+    for (QChar c : texto) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(static_cast<QWidget*>(nullptr), c.toLatin1(), Qt::NoModifier, msPorTecla / 2);
+        else
+            QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier, msPorTecla / 2);
+    }
+}
+
+// A click on a cell of a view.
+inline void clicEnCelda(QAbstractItemView* vista, int fila, int col)
+{
+    const QModelIndex celda = vista->model()->index(fila, col);
+    vista->scrollTo(celda);
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, Qt::NoModifier, vista->visualRect(celda).center());
+}
+
+// A click on a cell of a view, and the text typed right after it.
+inline void clicYTeclea(QAbstractItemView* vista, int fila, int col, const QString& texto, int msPorTecla)
+{
+    clicEnCelda(vista, fila, col);
+    tecleaAlPaso(texto, msPorTecla);
+}
+
+// Enter where the focus is: a cell editor hands its text to its cell (the
+// view does it once the key has been handled).
+inline void enter()
+{
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
