@@ -280,11 +280,16 @@ void frmMoneda::cmdBorrar_Click()
             MsgBox(QStringLiteral("Primero debe seleccionar el registro a Eliminar."));
             return;
         }
-        // Deleted meanwhile on another workstation: said so, and the window
-        // moves to the currencies as now stored.
+        // Deleted meanwhile on another workstation, before the question or
+        // while it was on screen (the delete then fails with DbRowGone):
+        // said so, and the window moves to the currencies as now stored.
         const QString codigo = rs().text(kCodigo);
-        if (con().scalar(QStringLiteral("select count(*) from Moneda where CodigoMoneda = ?"), {codigo}).toInt() == 0)
-            throw DbRowGone();
+        if (con().scalar(QStringLiteral("select count(*) from Moneda where CodigoMoneda = ?"), {codigo}).toInt() == 0) {
+            MsgBox(kRegistroYaNoExiste);
+            releeEn(codigo);
+            MostrarFila();
+            return;
+        }
         if (con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ?"), {rs().text(kCodigo)})
                 .toInt() > 0) {
             MsgBox(QStringLiteral(
