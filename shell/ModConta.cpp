@@ -289,12 +289,12 @@ void ReversaPartidaInicial(Connection& con, qint64 partSequencial)
     // Whether the posting still stands in the chart. The reversal of
     // closings empties every account and with it every opening posting,
     // which saving the entry again brings back: nothing is left to take.
-    // The year-end closing empties the period-result account and the income
-    // and expense accounts, each by itself, and leaves the accounts above
-    // them holding what the posting added. So the accounts that closing
-    // leaves alone tell: the posting stands while every such line account
-    // still carries a total. An entry with no line on such an account asks
-    // the parents of its accounts instead.
+    // The year-end closing empties only the period-result account (whose
+    // ancestors keep what the posting added) and the income and expense
+    // accounts. So the accounts that closing leaves alone tell: the posting
+    // stands while every such line account still carries a total. An entry
+    // with no line on such an account asks the parents of its accounts
+    // instead.
     const Recordset p = con.Execute(QStringLiteral("select CtaResultadoPeriodo from ParametroCont"));
     const QString periodo = p.isEOF() ? QString() : SinBlancosFinales(p.text(QStringLiteral("CtaResultadoPeriodo")).trimmed());
     auto vaciadaAlCierre = [&](const Recordset& rs) {
