@@ -262,13 +262,20 @@ void FrmIng::GridCatastro_DblClick(int row)
                            .scalar(QStringLiteral("SELECT IdProy FROM Proyectos WHERE IdProy = ? AND TpoMod = ?"),
                                    {id, kTpoModNombreAnterior})
                            .isValid();
-        if (guardada) {
+        // A line saved once and deleted meanwhile on another workstation,
+        // before the question or while it was on screen, is said to be gone;
+        // its row leaves the grid, the other rows keep what was typed.
+        if (id > 0 && !guardada) {
+            MsgBox(kRegistroYaNoExiste);
+        } else if (guardada) {
             if (MsgBox(QStringLiteral("Desea Eliminar Cuenta?"), MsgButtons::YesNo, MsgIcon::None,
                        QStringLiteral("Atencion"))
                 != MsgResult::Yes)
                 return;
-            deConta().ConConta.ExecuteAction(QStringLiteral("DELETE FROM Proyectos WHERE IdProy = ? AND TpoMod = ?"),
-                                             {id, kTpoModNombreAnterior});
+            if (deConta().ConConta.ExecuteAction(QStringLiteral("DELETE FROM Proyectos WHERE IdProy = ? AND TpoMod = ?"),
+                                                 {id, kTpoModNombreAnterior})
+                == 0)
+                MsgBox(kRegistroYaNoExiste);
         }
     } catch (const DbError& e) {
         MsgBox(e.description());

@@ -241,6 +241,15 @@ void RecordWindow::btnBorrar_Click()
             return;
         }
         const QString c = codigo()->text();
+        // The record on screen deleted meanwhile on another workstation,
+        // before the question or while it was on screen: said so, and the
+        // window no longer shows it.
+        auto yaNoExiste = [this] {
+            MsgBox(kRegistroYaNoExiste);
+            LimpiarCampos();
+        };
+        if (con().scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(d_.tabla, d_.clave), {c}).toInt() == 0)
+            return yaNoExiste();
         const QString motivo = MotivoParaNoBorrar(c);
         if (!motivo.isEmpty()) {
             MsgBox(motivo);
@@ -249,7 +258,8 @@ void RecordWindow::btnBorrar_Click()
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
                    QStringLiteral("Cuidado..!")) != MsgResult::Yes)
             return;
-        con().ExecuteAction(QStringLiteral("delete from %1 where %2 = ?").arg(d_.tabla, d_.clave), {c});
+        if (con().ExecuteAction(QStringLiteral("delete from %1 where %2 = ?").arg(d_.tabla, d_.clave), {c}) == 0)
+            return yaNoExiste();
         LimpiarCampos();
     } catch (const DbError& e) {
         MsgBox(e.description());

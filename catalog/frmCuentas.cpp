@@ -520,6 +520,16 @@ void frmCuentas::btnBorrar_Click()
             return;
         }
         const QString code = txtCtaContable->text().trimmed();
+        // The account on screen deleted meanwhile on another workstation,
+        // before the question or while it was on screen: said so, and the
+        // list shows the chart as now stored.
+        auto yaNoExiste = [this] {
+            MsgBox(kRegistroYaNoExiste);
+            LimpiarCampos();
+            refreshList();
+        };
+        if (con().scalar(QStringLiteral("select count(*) from Catalogo where CtaContable = ?"), {code}).toInt() == 0)
+            return yaNoExiste();
         const QString refusal = deleteRefusal(code);
         if (!refusal.isEmpty()) {
             MsgBox(refusal);
@@ -527,7 +537,8 @@ void frmCuentas::btnBorrar_Click()
         }
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
                    QStringLiteral("Cuidado..!")) == MsgResult::Yes) {
-            con().ExecuteAction(QStringLiteral("delete from Catalogo where CtaContable = ?"), {code});
+            if (con().ExecuteAction(QStringLiteral("delete from Catalogo where CtaContable = ?"), {code}) == 0)
+                return yaNoExiste();
             LimpiarCampos();
         }
         refreshList();

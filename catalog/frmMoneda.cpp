@@ -280,6 +280,16 @@ void frmMoneda::cmdBorrar_Click()
             MsgBox(QStringLiteral("Primero debe seleccionar el registro a Eliminar."));
             return;
         }
+        // Deleted meanwhile on another workstation, before the question or
+        // while it was on screen (the delete then fails with DbRowGone):
+        // said so, and the window moves to the currencies as now stored.
+        const QString codigo = rs().text(kCodigo);
+        if (con().scalar(QStringLiteral("select count(*) from Moneda where CodigoMoneda = ?"), {codigo}).toInt() == 0) {
+            MsgBox(kRegistroYaNoExiste);
+            releeEn(codigo);
+            MostrarFila();
+            return;
+        }
         if (con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ?"), {rs().text(kCodigo)})
                 .toInt() > 0) {
             MsgBox(QStringLiteral(
@@ -293,6 +303,13 @@ void frmMoneda::cmdBorrar_Click()
         // The cursor is then on the row that followed; past the end, on the last.
         if (rs().isEOF() && rs().RecordCount() > 0)
             rs().MoveLast();
+    } catch (const DbRowGone& e) {
+        MsgBox(e.description());
+        try {
+            releeEn(rs().text(kCodigo));
+        } catch (const DbError& e2) {
+            MsgBox(e2.description());
+        }
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

@@ -329,12 +329,21 @@ void frmTasaCambio::cmdBorrar_Click()
     }
     try {
         rs().setBookmark(marca);
+        // A rate deleted meanwhile on another workstation is said to be
+        // gone without a question; one deleted while the question was on
+        // screen fails the delete with the same words. Either way the grid
+        // then shows the rates as now stored.
+        if (con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ? and FechaTasaCambio = ?"),
+                         {rs().text(kMoneda), rs().date(kFecha)})
+                .toInt() == 0)
+            MsgBox(kRegistroYaNoExiste);
+        else
+            Utilities::BorraRegistro(rs());
+        rs().Requery();
     } catch (const DbError& e) {
         MsgBox(e.description());
-        return;
     }
-    Utilities::BorraRegistro(rs());
-    llenaGrid(marca, fila);
+    llenaGrid(-1, fila);
     setEditando(false);
 }
 

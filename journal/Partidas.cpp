@@ -72,7 +72,8 @@ void insertaLineas(Connection& con, qint64 llave, const QVector<Linea>& lineas)
 // An opening entry posts the lines just written into the accumulated totals.
 // A refusal comes back to be shown after the rollback, never while the
 // transaction still holds its locks.
-bool mayoriza(Connection& con, const QVector<Linea>& lineas, ModConta::RechazoMayoriza* motivo)
+bool mayoriza(Connection& con, const QVector<Linea>& lineas, ModConta::RechazoMayoriza* motivo,
+              ModConta::Apertura apertura = ModConta::Apertura::Nueva)
 {
     Recordset rsLineas;
     rsLineas.appendField(QStringLiteral("CtaContable"));
@@ -82,7 +83,7 @@ bool mayoriza(Connection& con, const QVector<Linea>& lineas, ModConta::RechazoMa
     for (const Linea& l : lineas)
         if (!l.cuenta.trimmed().isEmpty())
             rsLineas.appendRow({SinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
-    return ModConta::MayorizaPartida(con, rsLineas, motivo);
+    return ModConta::MayorizaPartida(con, rsLineas, motivo, apertura);
 }
 
 Resultado rechazoMayoriza(const ModConta::RechazoMayoriza& motivo)
@@ -278,7 +279,8 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
             ModConta::ReversaPartidaInicial(con, llave);
         con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
         insertaLineas(con, llave, lineas);
-        if (ModConta::RechazoMayoriza motivo; esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo))
+        if (ModConta::RechazoMayoriza motivo;
+            esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo, ModConta::Apertura::Modificada))
             return rechazoMayoriza(motivo);
         anotaBitacora(con, Accion::Modificada, e.numero, totalDebitos(lineas), r.creditoAnterior);
         r.hecho = true;

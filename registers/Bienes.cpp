@@ -128,9 +128,9 @@ bool Existe(Connection& con, qint64 id)
     return con.scalar(QStringLiteral("SELECT IdInv FROM Inventario WHERE IdInv = ?"), {id}).isValid();
 }
 
-void Elimina(Connection& con, qint64 id)
+int Elimina(Connection& con, qint64 id)
 {
-    con.ExecuteAction(QStringLiteral("DELETE FROM Inventario WHERE IdInv = ?"), {id});
+    return con.ExecuteAction(QStringLiteral("DELETE FROM Inventario WHERE IdInv = ?"), {id});
 }
 
 QVector<Fila> Arrastre(Connection& con, int tipo, const QString& anioNuevo, std::optional<int> anioLista)

@@ -58,7 +58,8 @@ std::optional<Falla> Revisa(const QVector<Fila>& filas);
 void Guarda(Connection& con, const QVector<Fila>& filas, int tipo);
 
 bool Existe(Connection& con, qint64 id);
-void Elimina(Connection& con, qint64 id);
+// Deletes the item of that key; the rows touched (0: it was gone already).
+int Elimina(Connection& con, qint64 id);
 
 // The carry-forward: the items of the type of the year in process
 // (ParametroCont.MesActivoInicio), or, when that year has none, of the year

@@ -51,9 +51,9 @@ bool Existe(Connection& con, qint64 id)
     return con.scalar(QStringLiteral("SELECT IdInt FROM CTrl_FinInt WHERE IdInt = ?"), {id}).isValid();
 }
 
-void Elimina(Connection& con, qint64 id)
+int Elimina(Connection& con, qint64 id)
 {
-    con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt = ?"), {id});
+    return con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt = ?"), {id});
 }
 
 } // namespace CuentasInteres

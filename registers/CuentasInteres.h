@@ -40,6 +40,7 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas);
 void Guarda(Connection& con, const QVector<Cuenta>& filas);
 
 bool Existe(Connection& con, qint64 id);
-void Elimina(Connection& con, qint64 id);
+// Deletes the code of that key; the rows touched (0: it was gone already).
+int Elimina(Connection& con, qint64 id);
 
 } // namespace CuentasInteres

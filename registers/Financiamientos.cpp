@@ -154,6 +154,11 @@ qint64 Inserta(Connection& con, const Prestamo& p)
         .toLongLong();
 }
 
+bool ExisteId(Connection& con, qint64 id)
+{
+    return con.scalar(QStringLiteral("SELECT IdGenerales FROM CTrl_FinGenerales WHERE IdGenerales = ?"), {id}).isValid();
+}
+
 int Elimina(Connection& con, qint64 id)
 {
     return con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinGenerales WHERE IdGenerales = ?"), {id});

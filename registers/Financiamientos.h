@@ -80,7 +80,10 @@ int Actualiza(Connection& con, const Prestamo& p);
 void Reescribe(Connection& con, const Prestamo& p);
 // A new row; its key.
 qint64 Inserta(Connection& con, const Prestamo& p);
-// Deletes exactly the row of that key; the rows touched.
+// Whether the row of that key is still stored.
+bool ExisteId(Connection& con, qint64 id);
+// Deletes exactly the row of that key; the rows touched (0: it was gone
+// already).
 int Elimina(Connection& con, qint64 id);
 
 // A cheque payment of a loan: its date, payment order, the sums of its

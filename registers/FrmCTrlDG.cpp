@@ -431,17 +431,36 @@ void FrmCTrlDG::CmdEliminar_Click()
 {
     if (LblId->text().isEmpty())
         return;
-    if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("Cuidado..!"))
-        != MsgResult::Yes)
-        return;
+    const qint64 id = LblId->text().toLongLong();
     try {
-        Financiamientos::Elimina(con(), LblId->text().toLongLong());
+        // Deleted meanwhile on another workstation, before the question or
+        // while it was on screen: said so, never passed off as done.
+        if (!Financiamientos::ExisteId(con(), id))
+            return YaNoExiste();
+        if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
+                   QStringLiteral("Cuidado..!"))
+            != MsgResult::Yes)
+            return;
+        if (Financiamientos::Elimina(con(), id) == 0)
+            return YaNoExiste();
     } catch (const DbError& e) {
         MsgBox(e.description());
         return;
     }
     LimpiaCampos();
+}
+
+void FrmCTrlDG::YaNoExiste()
+{
+    MsgBox(kRegistroYaNoExiste);
+    // The fields keep the loan as it was shown, so it can be saved again as
+    // a new one; no stored row is loaded any more, and the list shows the
+    // newest loans as now stored.
+    LblId->clear();
+    TxtBPrestamo->clear();
+    TxtBEntidad->clear();
+    TxtBFecha->clear();
+    CargaPrestamos();
 }
 
 void FrmCTrlDG::CmdCancelar_Click() { LimpiaCampos(); }

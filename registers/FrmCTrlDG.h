@@ -83,6 +83,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The loaded loan was deleted on another workstation: says so and lists
+    // the loans again.
+    void YaNoExiste();
     void llenaLista(const std::function<QVector<Financiamientos::Entrada>()>& consulta);
     void buscaPorNumero();
     void buscaPorEntidad();

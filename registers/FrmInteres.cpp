@@ -122,12 +122,19 @@ void FrmInteres::GridCuentas_DblClick(int row)
         return;
     const qint64 id = cellText(GridCuentas, row, kColId).trimmed().toLongLong();
     try {
-        if (id > 0 && CuentasInteres::Existe(con(), id)) {
+        // A row that showed a stored code deleted meanwhile on another
+        // workstation, before the question or while it was on screen, is
+        // said to be gone; its row leaves the grid, the other rows keep what
+        // was typed into them.
+        if (id > 0 && !CuentasInteres::Existe(con(), id)) {
+            MsgBox(kRegistroYaNoExiste);
+        } else if (id > 0) {
             if (MsgBox(QStringLiteral("Desea Eliminar la Cuenta de interes?"), MsgButtons::YesNo, MsgIcon::None,
                        QStringLiteral("Atencion"))
                 != MsgResult::Yes)
                 return;
-            CuentasInteres::Elimina(con(), id);
+            if (CuentasInteres::Elimina(con(), id) == 0)
+                MsgBox(kRegistroYaNoExiste);
         }
     } catch (const DbError& e) {
         MsgBox(e.description());

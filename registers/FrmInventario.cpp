@@ -272,12 +272,18 @@ void FrmInventario::GridCatastro_DblClick(int row)
         return;
     const qint64 id = cellText(GridCatastro, row, Bienes::Id).trimmed().toLongLong();
     try {
-        if (id > 0 && Bienes::Existe(con(), id)) {
+        // An item deleted meanwhile on another workstation, before the
+        // question or while it was on screen, is said to be gone; its row
+        // leaves the grid, the other rows keep what was typed into them.
+        if (id > 0 && !Bienes::Existe(con(), id)) {
+            MsgBox(kRegistroYaNoExiste);
+        } else if (id > 0) {
             if (MsgBox(QStringLiteral("Desea Eliminar del Inventario?"), MsgButtons::YesNo, MsgIcon::None,
                        QStringLiteral("Atencion"))
                 != MsgResult::Yes)
                 return;
-            Bienes::Elimina(con(), id);
+            if (Bienes::Elimina(con(), id) == 0)
+                MsgBox(kRegistroYaNoExiste);
         }
     } catch (const DbError& e) {
         MsgBox(e.description());

@@ -173,16 +173,31 @@ using Utilities::SinBlancosFinales;
 
 Recordset cuenta(Connection& con, const QString& code)
 {
-    return con.Execute(QStringLiteral("select CtaContable, CtaMayor, DebitoAcumulado, CreditoAcumulado from Catalogo "
-                                      "where CtaContable = ?"),
+    return con.Execute(QStringLiteral("select CtaContable, CtaMayor, TipoCta, DebitoAcumulado, CreditoAcumulado "
+                                      "from Catalogo where CtaContable = ?"),
                        {SinBlancosFinales(code)});
 }
 
-// Adds the amounts to every account above the given one. A chart whose
-// parent chain loops back on itself would never end the walk: each account
-// is visited once.
-void sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money credito)
+bool sinTotal(const Recordset& rs)
 {
+    return rs.money(QStringLiteral("DebitoAcumulado")).isZero() && rs.money(QStringLiteral("CreditoAcumulado")).isZero();
+}
+
+// Adds the amounts to the account itself; an empty total counts as 0.
+void sumaPropia(Connection& con, const QString& code, Money debito, Money credito)
+{
+    con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(coalesce(DebitoAcumulado, 0) + ?, 4), "
+                                     "CreditoAcumulado = round(coalesce(CreditoAcumulado, 0) + ?, 4) "
+                                     "where CtaContable = ?"),
+                      {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
+}
+
+// Adds the amounts to every account above the given one and gives their
+// codes, nearest first. A chart whose parent chain loops back on itself
+// would never end the walk: each account is visited once.
+QStringList sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money credito)
+{
+    QStringList arriba;
     QSet<QString> vistas{SinBlancosFinales(desde.text(QStringLiteral("CtaContable")))};
     QString mayor = SinBlancosFinales(desde.text(QStringLiteral("CtaMayor")));
     while (!mayor.isEmpty() && !vistas.contains(mayor)) {
@@ -194,14 +209,16 @@ void sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money 
                                          "CreditoAcumulado = round(CreditoAcumulado + ?, 4) where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
         vistas.insert(code);
+        arriba << code;
         mayor = SinBlancosFinales(padre.text(QStringLiteral("CtaMayor")));
     }
+    return arriba;
 }
 } // namespace
 
 bool MayorizaPartida(Recordset& rsLineas) { return MayorizaPartida(deConta().ConConta, rsLineas); }
 
-bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo)
+bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo, Apertura apertura)
 {
     auto rechaza = [rechazo](const QString& texto, const QString& titulo) {
         if (rechazo)
@@ -212,6 +229,9 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
     };
     if (!rsLineas.State())
         return true;
+    // What the earlier lines of this entry have added to each account: when
+    // a modified entry is posted again, only they may stand in a line's way.
+    QHash<QString, DebitoCredito> puestas;
     for (rsLineas.MoveFirst(); !rsLineas.isEOF(); rsLineas.MoveNext()) {
         const QString code = rsLineas.text(QStringLiteral("CtaContable"));
         const Money debito = rsLineas.money(QStringLiteral("Debito"));
@@ -220,36 +240,94 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
         if (rs.isEOF())
             return rechaza(QStringLiteral("Cuenta ") + code + QStringLiteral(", no encontrada en catalogo de cuentas contables"),
                            kTituloMayoriza);
-        if (!rs.money(QStringLiteral("DebitoAcumulado")).isZero() || !rs.money(QStringLiteral("CreditoAcumulado")).isZero())
+        const QString propia = SinBlancosFinales(rs.text(QStringLiteral("CtaContable")));
+        const DebitoCredito antes = puestas.value(propia);
+        const bool ocupada = apertura == Apertura::Nueva ? !sinTotal(rs)
+                                                         : !antes.debito.isZero() || !antes.credito.isZero();
+        if (ocupada)
             return rechaza(QStringLiteral("La cuenta ") + rs.text(QStringLiteral("CtaContable")) +
                                QStringLiteral(" tiene saldo anterior, no puede aplicarsele una Partida Inicial."),
                            QString());
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = ?, CreditoAcumulado = ? "
-                                         "where CtaContable = ?"),
-                          {QVariant::fromValue(debito), QVariant::fromValue(credito),
-                           SinBlancosFinales(rs.text(QStringLiteral("CtaContable")))});
-        sumaAncestros(con, rs, debito, credito);
+        if (apertura == Apertura::Nueva)
+            con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = ?, CreditoAcumulado = ? "
+                                             "where CtaContable = ?"),
+                              {QVariant::fromValue(debito), QVariant::fromValue(credito), propia});
+        else
+            // Whatever else the account carries (the year's result the
+            // year-end closing moved into it, another entry's posting) stays.
+            sumaPropia(con, propia, debito, credito);
+        const DebitoCredito linea{debito, credito};
+        puestas[propia] += linea;
+        for (const QString& arriba : sumaAncestros(con, rs, debito, credito))
+            puestas[arriba] += linea;
     }
     return true;
 }
 
 void ReversaPartidaInicial(Connection& con, qint64 partSequencial)
 {
+    struct Linea {
+        Recordset cuenta;
+        Money debito, credito;
+    };
+    QVector<Linea> lineas;
     Recordset l = con.Execute(
         QStringLiteral("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?"), {partSequencial});
     for (; !l.isEOF(); l.MoveNext()) {
-        const Recordset rs = cuenta(con, l.text(QStringLiteral("CtaContable")));
-        if (rs.isEOF())
+        const Money debito = l.money(QStringLiteral("Debito"));
+        const Money credito = l.money(QStringLiteral("Credito"));
+        if (debito.isZero() && credito.isZero())
             continue;
-        if (rs.money(QStringLiteral("DebitoAcumulado")).isZero() && rs.money(QStringLiteral("CreditoAcumulado")).isZero())
-            continue;
-        const Money debito = -l.money(QStringLiteral("Debito"));
-        const Money credito = -l.money(QStringLiteral("Credito"));
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(DebitoAcumulado + ?, 4), "
-                                         "CreditoAcumulado = round(CreditoAcumulado + ?, 4) where CtaContable = ?"),
-                          {QVariant::fromValue(debito), QVariant::fromValue(credito),
-                           SinBlancosFinales(rs.text(QStringLiteral("CtaContable")))});
-        sumaAncestros(con, rs, debito, credito);
+        // A line whose account has left the chart has nothing to take back.
+        Recordset rs = cuenta(con, l.text(QStringLiteral("CtaContable")));
+        if (!rs.isEOF())
+            lineas.append({rs, debito, credito});
+    }
+    if (lineas.isEmpty())
+        return;
+
+    // Whether the posting still stands in the chart. The reversal of
+    // closings empties every account and with it every opening posting,
+    // which saving the entry again brings back: nothing is left to take.
+    // The year-end closing empties only the period-result account (whose
+    // ancestors keep what the posting added) and the income and expense
+    // accounts. So the accounts that closing leaves alone tell: the posting
+    // stands while every such line account still carries a total. An entry
+    // with no line on such an account asks the parents of its accounts
+    // instead.
+    const Recordset p = con.Execute(QStringLiteral("select CtaResultadoPeriodo from ParametroCont"));
+    const QString periodo = p.isEOF() ? QString() : SinBlancosFinales(p.text(QStringLiteral("CtaResultadoPeriodo")).trimmed());
+    auto vaciadaAlCierre = [&](const Recordset& rs) {
+        const qint64 tipo = rs.isNull(QStringLiteral("TipoCta")) ? -1 : rs.integer(QStringLiteral("TipoCta"));
+        return tipo == 40 || tipo == 50 || SinBlancosFinales(rs.text(QStringLiteral("CtaContable"))) == periodo;
+    };
+    bool hayTestigo = false;
+    bool vigente = true;
+    for (const Linea& x : lineas)
+        if (!vaciadaAlCierre(x.cuenta)) {
+            hayTestigo = true;
+            vigente = vigente && !sinTotal(x.cuenta);
+        }
+    if (!hayTestigo) {
+        vigente = false;
+        for (const Linea& x : lineas) {
+            const QString mayor = SinBlancosFinales(x.cuenta.text(QStringLiteral("CtaMayor")));
+            if (mayor.isEmpty())
+                continue;
+            const Recordset padre = cuenta(con, mayor);
+            vigente = vigente || (!padre.isEOF() && !sinTotal(padre));
+        }
+    }
+    if (!vigente)
+        return;
+
+    // Exactly what the posting added, along the whole chain, whatever a
+    // closing did to the account itself since: the period-result account the
+    // year-end closing emptied goes below zero by what it had moved into the
+    // retained earnings, and its ancestors keep the sum of their accounts.
+    for (const Linea& x : lineas) {
+        sumaPropia(con, SinBlancosFinales(x.cuenta.text(QStringLiteral("CtaContable"))), -x.debito, -x.credito);
+        sumaAncestros(con, x.cuenta, -x.debito, -x.credito);
     }
 }
 

@@ -130,19 +130,30 @@ struct RechazoMayoriza {
     QString texto;
     QString titulo;
 };
+// A new opening entry meets the chart as it stands. A modified one is posted
+// again after ReversaPartidaInicial has taken its old posting back: what the
+// accounts carry besides (the year's result the year-end closing moved into
+// the retained earnings, another entry's posting) stays and is added to, and
+// a line is refused only where an earlier line of the same entry has posted,
+// as if the chart had been emptied before.
+enum class Apertura { Nueva, Modificada };
 bool MayorizaPartida(Recordset& rsLineas);
 // With `rechazo` given, a refusal is handed back instead of shown, so that the
 // caller can roll back and release its locks before the user reads it.
-bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo = nullptr);
+bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo = nullptr,
+                     Apertura apertura = Apertura::Nueva);
 
 // Takes back what the posting of the opening entry with that key added, from
 // its lines as they stand in Transaccion: each line's amounts are subtracted
-// from its account and from every account up the CtaMayor chain, so the
-// totals that other postings left stay as they were. A line whose account no
-// longer carries any accumulated total has already been cleared by a closing
-// process (the reversal of closings zeroes every account, the year-end close
-// the income and expense accounts with their ancestors) and is skipped with
-// its chain. Runs inside the caller's transaction; errors reach the caller.
+// from its account and from every account up the CtaMayor chain, whatever a
+// closing has since done to the account itself, so every account keeps the
+// sum of the accounts below it and the totals other postings left stay. The
+// year-end closing moves the period-result account's credits into the
+// retained earnings and empties it; taking back a credit posted there leaves
+// it below zero by that much, while the retained earnings keep what they
+// received. When the reversal of closings has emptied the chart since, the
+// posting no longer stands and nothing is taken. Runs inside the caller's
+// transaction; errors reach the caller.
 void ReversaPartidaInicial(Connection& con, qint64 partSequencial);
 
 // The name of a ledger account for display: the empty text for an empty or

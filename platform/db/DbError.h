@@ -24,6 +24,16 @@ public:
     using DbError::DbError;
 };
 
+// What a delete says when the row it was to remove is gone already.
+inline const QString kRegistroYaNoExiste = QStringLiteral("El registro ya no existe; fue eliminado en otra estación.");
+
+// A delete by the row's key found no row: another workstation deleted it
+// first. Its description is kRegistroYaNoExiste.
+class DbRowGone : public DbError {
+public:
+    DbRowGone() : DbError(kRegistroYaNoExiste) {}
+};
+
 // Throws what a driver's failure means: DbBusy, in Spanish, for a lock held
 // by another workstation or a statement out of time; DbError with the
 // driver's own description otherwise. Every statement of the database layer

@@ -613,6 +613,10 @@ void Recordset::writeRow(Row& r)
         params << whereParams;
         affected = conn_->ExecuteAction(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(", "), where.join(" AND ")), params);
     }
+    // By its key, a delete that finds nothing can only mean the row is gone;
+    // matched on every value, it may have been changed instead.
+    if (affected < 1 && r.state == RowState::Deleted && !keys.isEmpty())
+        throw DbRowGone();
     if (affected < 1)
         throw DbError(QStringLiteral("No se encontró la fila para actualizar: pudo haber sido cambiada o borrada por otro usuario."));
 }

@@ -243,7 +243,7 @@ TEST_F(FrmIngDb, DoubleClickDeletesOnlyASavedPriorYearRowAfterAsking)
         {"1105", true, MsgResult::No, false},
         {"1105", true, MsgResult::Yes, true},
         {"2101", false, MsgResult::OK, false},   // never saved
-        {"4101", false, MsgResult::OK, false},   // names a budget project
+        {"4101", false, MsgResult::OK, false},   // names a budget project: gone, said so
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.linea);
@@ -260,6 +260,9 @@ TEST_F(FrmIngDb, DoubleClickDeletesOnlyASavedPriorYearRowAfterAsking)
             EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Atencion"));
             EXPECT_EQ(boxes.shown()[0].buttons, MsgButtons::YesNo);
             EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::None);
+        } else if (QByteArray(k.linea) == "4101") {
+            // The prior-year name it was saved as no longer exists.
+            EXPECT_EQ(boxes.texts(), QStringList{kRegistroYaNoExiste});
         } else {
             EXPECT_TRUE(boxes.shown().isEmpty());
         }

@@ -3,8 +3,11 @@
 // takes back exactly its own posting.
 #include "PartidaFixture.h"
 
+#include "closing/Cierres.h"
 #include "journal/Partidas.h"
 #include "shell/ModConta.h"
+
+#include <functional>
 
 class PartidaInicialDb : public PartidaFixture {
 protected:
@@ -20,6 +23,68 @@ protected:
         return {acumulado(c, "DebitoAcumulado"), acumulado(c, "CreditoAcumulado")};
     }
     Totales t(const char* d, const char* c) { return {m(d), m(c)}; }
+
+    // Every account with accounts below it must hold the sum of the accounts
+    // at the bottom of its branch, added up here from the chart's leaves.
+    // Gives the accounts that do not, with what they hold and the sum.
+    QStringList ramasQueNoSuman()
+    {
+        QHash<QString, Totales> propio;
+        QMultiHash<QString, QString> hijos;
+        Recordset rs = con().Execute("select CtaContable, CtaMayor, DebitoAcumulado, CreditoAcumulado from Catalogo");
+        for (; !rs.isEOF(); rs.MoveNext()) {
+            const QString code = rs.text("CtaContable").trimmed();
+            propio.insert(code, {rs.money("DebitoAcumulado"), rs.money("CreditoAcumulado")});
+            if (const QString mayor = rs.text("CtaMayor").trimmed(); !mayor.isEmpty())
+                hijos.insert(mayor, code);
+        }
+        std::function<Totales(const QString&)> hojas = [&](const QString& code) {
+            if (!hijos.contains(code))
+                return propio.value(code);
+            Totales suma;
+            for (const QString& h : hijos.values(code)) {
+                const Totales x = hojas(h);
+                suma.debito += x.debito;
+                suma.credito += x.credito;
+            }
+            return suma;
+        };
+        QStringList mal;
+        for (auto it = propio.cbegin(); it != propio.cend(); ++it)
+            if (hijos.contains(it.key()) && hojas(it.key()) != it.value())
+                mal << QStringLiteral("%1 %2/%3 suma %4/%5")
+                           .arg(it.key(), it.value().debito.toPlainString(), it.value().credito.toPlainString(),
+                                hojas(it.key()).debito.toPlainString(), hojas(it.key()).credito.toPlainString());
+        mal.sort();
+        return mal;
+    }
+
+    // The assets equal the liabilities and equity, as an opening entry that
+    // balances leaves them.
+    void cuadraElBalance()
+    {
+        EXPECT_EQ(de("1").debito - de("1").credito, de("2").credito + de("3").credito - de("2").debito - de("3").debito);
+    }
+
+    // Modify mode on the loaded entry: each listed account gets its amounts
+    // on the row that shows it, or on the first empty row.
+    void modifica(qint64 llave, std::initializer_list<LineaPrueba> cambios)
+    {
+        w->CargaDatos2(llave);
+        w->cmdModificar->click();
+        for (const LineaPrueba& l : cambios) {
+            int fila = 0;
+            while (fila < w->Flex->rowCount() && celda(fila, 0) != QLatin1String(l.cuenta))
+                ++fila;
+            if (fila == w->Flex->rowCount()) {
+                fila = 0;
+                while (fila < w->Flex->rowCount() && !celda(fila, 0).trimmed().isEmpty())
+                    ++fila;
+            }
+            ponLinea(fila, l);
+        }
+        w->cmdOk->click();
+    }
 };
 
 TEST_F(PartidaInicialDb, PostingReachesTheAncestorsAndIsTakenBackExactly)
@@ -102,18 +167,31 @@ TEST_F(PartidaInicialDb, PostingRefusesWhatItCannotPost)
 {
     // Lines handed to the posting directly, inside a transaction the test
     // rolls back as the window would.
+    // A modified entry is posted again over whatever the chart carries
+    // besides: only its own earlier lines stand in a line's way.
+    using ModConta::Apertura;
     struct Caso {
         std::vector<const char*> cuentas;
-        const char* mensaje;
+        Apertura apertura;
+        const char* mensaje;   // none: accepted
         const char* titulo;
     };
     const Caso casos[] = {
-        {{"51100101", "88888888"}, "Cuenta 88888888, no encontrada en catalogo de cuentas contables",
+        {{"51100101", "88888888"}, Apertura::Nueva, "Cuenta 88888888, no encontrada en catalogo de cuentas contables",
          "CONTA.ModConta.MayorizaPartida"},
-        {{"11100101"}, "La cuenta 11100101 tiene saldo anterior, no puede aplicarsele una Partida Inicial.", ""},
-        {{"51100101", "511001"}, "La cuenta 511001 tiene saldo anterior, no puede aplicarsele una Partida Inicial.", ""},
+        {{"11100101"}, Apertura::Nueva, "La cuenta 11100101 tiene saldo anterior, no puede aplicarsele una Partida Inicial.", ""},
+        {{"51100101", "511001"}, Apertura::Nueva,
+         "La cuenta 511001 tiene saldo anterior, no puede aplicarsele una Partida Inicial.", ""},
+        {{"51100101", "88888888"}, Apertura::Modificada,
+         "Cuenta 88888888, no encontrada en catalogo de cuentas contables", "CONTA.ModConta.MayorizaPartida"},
+        {{"11100101", "51100101"}, Apertura::Modificada, nullptr, nullptr},
+        {{"51100101", "511001"}, Apertura::Modificada,
+         "La cuenta 511001 tiene saldo anterior, no puede aplicarsele una Partida Inicial.", ""},
+        {{"51100101", "51100101"}, Apertura::Modificada,
+         "La cuenta 51100101 tiene saldo anterior, no puede aplicarsele una Partida Inicial.", ""},
     };
     for (const Caso& k : casos) {
+        const std::string caso = k.mensaje ? k.mensaje : "accepted";
         boxes.clear();
         Recordset rs;
         for (const char* f : {"CtaContable", "Debito", "Credito"})
@@ -121,14 +199,31 @@ TEST_F(PartidaInicialDb, PostingRefusesWhatItCannotPost)
         rs.OpenInMemory();
         for (const char* c : k.cuentas)
             rs.appendRow({QLatin1String(c), QVariant::fromValue(m("10")), QVariant::fromValue(Money())});
+        // What the user reads: shown by the posting itself, or handed back.
+        QStringList leido;
         con().BeginTrans();
-        EXPECT_FALSE(ModConta::MayorizaPartida(rs)) << k.mensaje;
+        if (k.apertura == Apertura::Nueva) {
+            EXPECT_FALSE(ModConta::MayorizaPartida(rs)) << caso;
+            for (const ShownMessage& b : boxes.shown())
+                leido << b.text << (b.title == applicationTitle() ? QString() : b.title);
+        } else {
+            ModConta::RechazoMayoriza motivo;
+            if (ModConta::MayorizaPartida(con(), rs, &motivo, k.apertura)) {
+                // Added to what the account carried; the branch gets the same.
+                EXPECT_EQ(de("11100101"), t("30010", "0"));
+                EXPECT_EQ(de("1"), t("700010", "0"));
+                EXPECT_EQ(de("5"), t("10", "0"));
+            } else {
+                leido << motivo.texto << motivo.titulo;
+            }
+            EXPECT_TRUE(boxes.shown().isEmpty()) << caso;
+        }
         con().RollbackTrans();
-        ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_EQ(boxes.shown()[0].text, QString::fromLatin1(k.mensaje));
-        EXPECT_EQ(boxes.shown()[0].title, QString::fromLatin1(k.titulo).isEmpty() ? applicationTitle()
-                                                                                  : QString::fromLatin1(k.titulo));
+        const QStringList esperado = k.mensaje ? QStringList{QString::fromLatin1(k.mensaje), QString::fromLatin1(k.titulo)}
+                                               : QStringList();
+        EXPECT_EQ(leido, esperado) << caso;
         EXPECT_EQ(de("51100101"), t("0", "0"));
+        EXPECT_EQ(de("11100101"), t("30000", "0"));
     }
 }
 
@@ -168,4 +263,69 @@ TEST_F(PartidaInicialDb, TotalsTakenBackLeaveNoRemainderBehind)
     // Compared in SQL, where a binary remainder would show.
     EXPECT_EQ(cuantas("select count(*) from Catalogo where CtaContable in ('5', '51', '41', '4') "
                       "and (DebitoAcumulado > 0 or CreditoAcumulado > 0)"), 0);
+}
+
+TEST_F(PartidaInicialDb, AfterTheYearEndClosingModifyingAndDeletingKeepEveryBranchTheSumOfItsAccounts)
+{
+    // The demo's opening entry (key 1) also credits the period result.
+    modifica(1, {{"11100101", "30500", ""}, {"32100101", "", "500"}});
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(de("32100101"), t("0", "500"));
+    EXPECT_EQ(ramasQueNoSuman(), QStringList());
+
+    // The closing moves the 500 into the retained earnings, beside it.
+    const Cierres::CierreAnualHecho cierre = Cierres::CierreAnual(con());
+    ASSERT_TRUE(cierre.hecho) << cierre.mensaje.toStdString();
+    EXPECT_EQ(de("32100101"), t("0", "0"));
+    EXPECT_EQ(de("32100102"), t("0", "40500"));
+    EXPECT_EQ(de("321001"), t("0", "40500"));
+    EXPECT_EQ(ramasQueNoSuman(), QStringList());
+
+    // Changed afterwards, also on the retained earnings the closing credited:
+    // only the difference reaches the branches.
+    modifica(1, {{"11100101", "30600", ""}, {"32100101", "", "600"}, {"11100201", "201000", ""},
+                 {"32100102", "", "41000"}});
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(w->modo(), frmPartida::Consulta);
+    EXPECT_EQ(de("11100101"), t("30600", "0"));
+    EXPECT_EQ(de("1"), t("701600", "0"));
+    EXPECT_EQ(de("32100101"), t("0", "100"));
+    EXPECT_EQ(de("32100102"), t("0", "41500"));
+    EXPECT_EQ(de("3"), t("0", "341600"));
+    EXPECT_EQ(ramasQueNoSuman(), QStringList());
+    cuadraElBalance();
+
+    // Deleted: what remains is the 500 the closing moved, taken back from
+    // the period result and still in the retained earnings.
+    w->CargaDatos2(1);
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    w->cmdBorrar->click();
+    EXPECT_EQ(cuantas("select count(*) from Partida where PartSequencial = 1"), 0);
+    EXPECT_EQ(ramasQueNoSuman(), QStringList());
+    for (const char* c : {"1", "11100101", "2", "3", "321001"})
+        EXPECT_EQ(de(c), t("0", "0")) << c;
+    EXPECT_EQ(de("32100101"), t("0", "-500"));
+    EXPECT_EQ(de("32100102"), t("0", "500"));
+}
+
+TEST_F(PartidaInicialDb, AfterTheReversalOfClosingsSavingTheEntryAgainBringsItsTotalsBack)
+{
+    // The reversal empties the chart, the opening posting with it.
+    ASSERT_TRUE(Cierres::ReversaCierres(con(), 1, QDate(2026, 1, 1)).hecho);
+    ASSERT_EQ(cuantas("select count(*) from Catalogo where DebitoAcumulado <> 0 or CreditoAcumulado <> 0"), 0);
+
+    // Saved again as it stands: the totals return, nothing is taken from
+    // the emptied chart first.
+    modifica(1, {});
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(de("11100101"), t("30000", "0"));
+    EXPECT_EQ(de("1"), t("700000", "0"));
+    EXPECT_EQ(de("3"), t("0", "340000"));
+    EXPECT_EQ(ramasQueNoSuman(), QStringList());
+
+    // Emptied again and deleted: no account goes below zero.
+    ASSERT_TRUE(Cierres::ReversaCierres(con(), 1, QDate(2026, 1, 1)).hecho);
+    ASSERT_TRUE(Partidas::Borra(con(), 1).hecho);
+    EXPECT_EQ(cuantas("select count(*) from Catalogo where DebitoAcumulado <> 0 or CreditoAcumulado <> 0"), 0);
 }
