@@ -71,8 +71,8 @@ ReportText::Room roomOf(const ReportSection& s, const ReportControl& c, int prin
 
 // Column headings of one band, drawn as labels side by side whose boxes
 // end on one line but start at different heights, print on one baseline:
-// the last line of each sits on the bottom of the row, whichever number
-// of lines the heading took.
+// the lowest on which any of them would stand, whichever number of lines
+// each heading took.
 void alignHeadings(const ReportSection& s, QVector<PrintedItem>& items, const QVector<int>& lineCounts,
                    const QVector<int>& shifts)
 {
@@ -91,25 +91,26 @@ void alignHeadings(const ReportSection& s, QVector<PrintedItem>& items, const QV
         while (last < labels.size() && bottomOf(labels[last]) - bottomOf(labels[first]) <= kSameBottom)
             ++last;
         if (last - first >= 2) {
-            int minTop = INT_MAX, maxTop = INT_MIN, bottom = INT_MIN;
-            qreal descent = 0;
+            int minTop = INT_MAX, maxTop = INT_MIN, baseline = INT_MIN;
             for (qsizetype k = first; k < last; ++k) {
-                const PrintedItem& it = items[labels[k]];
-                const int designTop = s.controls()[labels[k]].place().y() + shifts[labels[k]];
+                const int at = labels[k];
+                const PrintedItem& it = items[at];
+                const int designTop = s.controls()[at].place().y() + shifts[at];
                 minTop = std::min(minTop, designTop);
                 maxTop = std::max(maxTop, designTop);
-                bottom = std::max(bottom, bottomOf(labels[k]));
-                descent = std::max(descent, QFontMetricsF(ReportText::qfont(it.font)).descent());
+                // Where its last line would stand printed from its top.
+                const QFontMetricsF fm(ReportText::qfont(it.font));
+                baseline = std::max(baseline, designTop + (lineCounts[at] - 1) * ReportText::lineHeight(it.font)
+                                                  + int(std::lround(fm.ascent())));
             }
             if (maxTop - minTop > kSameBottom) {
-                const int baseline = bottom - int(std::ceil(descent));
                 for (qsizetype k = first; k < last; ++k) {
                     PrintedItem& it = items[labels[k]];
                     const QFontMetricsF fm(ReportText::qfont(it.font));
                     const int lh = ReportText::lineHeight(it.font);
                     const int lines = lineCounts[labels[k]];
                     const int top = baseline - int(std::lround(fm.ascent())) - (lines - 1) * lh;
-                    it.rect = QRect(it.rect.x(), top, it.rect.width(), std::max(lines * lh, bottom - top));
+                    it.rect = QRect(it.rect.x(), top, it.rect.width(), lines * lh);
                 }
             }
         }

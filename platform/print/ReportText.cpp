@@ -361,7 +361,40 @@ Placed place(const QString& text, const ReportFont& font, const QRect& controlDr
     Placed r;
     r.font = font;
     r.rect = controlDrawn;
-    // A negative room is a neighbour drawn over part of the control.
+    if (text.isEmpty()) {
+        r.lines << text;
+        return r;
+    }
+    const Measure& design = measureOf(font);
+    // A text a hair wider than its control was whole in the design (hinted
+    // screen glyphs run narrower than printed outlines) and stays whole,
+    // running over the edge into free room by at most a quarter of its size.
+    const int hair = design.font.pixelSize() / 4;
+    auto freeSide = [&](int before, int after) {
+        before = std::max(0, before);
+        after = std::max(0, after);
+        return align == ReportAlign::Left ? after : align == ReportAlign::Right ? before : 2 * std::min(before, after);
+    };
+    bool cut = false;
+    if (canGrow) {
+        r.lines = wrapped(text, design, controlDrawn.width() + std::min(hair, freeSide(room.left, room.right)), &cut);
+        r.growth = std::max(0, int(r.lines.size()) * design.lineHeight - controlDrawn.height());
+        r.rect.setHeight(controlDrawn.height() + r.growth);
+        return r;
+    }
+    {
+        // A text that fits its control as drawn prints there.
+        const int fitting = std::max(1, design.lineHeight > 0 ? controlDrawn.height() / design.lineHeight : 1);
+        QStringList lines =
+            wrapped(text, design, controlDrawn.width() + std::min(hair, freeSide(room.left, room.right)), &cut);
+        if (!cut && lines.size() <= fitting) {
+            r.lines = std::move(lines);
+            return r;
+        }
+    }
+
+    // A negative room is a neighbour drawn over part of the control: a text
+    // that needs more room than its control keeps off the neighbour's half.
     QRect control = controlDrawn;
     if (room.left < 0 && control.width() + room.left > 0)
         control.setLeft(control.left() - room.left);
@@ -375,27 +408,8 @@ Placed place(const QString& text, const ReportFont& font, const QRect& controlDr
     const int after = align == ReportAlign::Right ? 0 : room.right;
     const int spanLeft = control.left() - before;
     const int spanWidth = control.width() + before + after;
-
-    const Measure& design = measureOf(font);
-    // A text a hair wider than its control was whole in the design (hinted
-    // screen glyphs run narrower than printed outlines) and stays whole,
-    // running over the edge into free room by at most a quarter of its size.
-    const int hair = design.font.pixelSize() / 4;
-    const int side = align == ReportAlign::Left ? after : align == ReportAlign::Right ? before
-                                                                                    : 2 * std::min(before, after);
+    const int side = freeSide(before, after);
     const int own = control.width() + std::min(hair, side);
-
-    if (text.isEmpty()) {
-        r.lines << text;
-        return r;
-    }
-    bool cut = false;
-    if (canGrow) {
-        r.lines = wrapped(text, design, own, &cut);
-        r.growth = std::max(0, int(r.lines.size()) * design.lineHeight - control.height());
-        r.rect.setHeight(control.height() + r.growth);
-        return r;
-    }
 
     // Where the chosen lines go: the control itself, or the span they need.
     auto settle = [&](QStringList lines, double size, bool inOwnWidth) {

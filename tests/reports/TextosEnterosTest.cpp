@@ -23,6 +23,8 @@
 #include "statements/rptTransCuenta.h"
 
 #include <QFontMetricsF>
+#include <QSet>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -262,6 +264,18 @@ TEST_F(WholeTextsDb, TheDemoReportsPrintEveryTextWhole)
                 names << whole(rs.text(QStringLiteral("NombreCta")));
             for (const QString& printed : doc.texts(QStringLiteral("txtNombreCta")))
                 EXPECT_TRUE(names.contains(whole(printed))) << printed.toStdString();
+        }
+        if (k.kind == 6) {
+            // The column headings, of one and of two lines, on one baseline.
+            QSet<int> baselines;
+            for (const char* heading : {"Etiqueta2", "Etiqueta3", "Etiqueta4", "Etiqueta5", "Etiqueta6", "Etiqueta7"}) {
+                const PrintedItem* i = doc.pages[0].find(QString::fromLatin1(heading));
+                ASSERT_TRUE(i) << heading;
+                const QFontMetricsF fm(ReportText::qfont(i->font));
+                baselines << i->rect.y() + int(i->text.count('\n')) * ReportText::lineHeight(i->font)
+                                 + int(std::lround(fm.ascent()));
+            }
+            EXPECT_EQ(baselines.size(), 1) << baselines.values().size();
         }
         if (k.kind == 40 || k.kind == 41) {
             EXPECT_EQ(doc.texts(QStringLiteral("TxtMunicipalidad")).value(0), DatosEmpresa.sNombreEmpresa.trimmed());
