@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -189,6 +190,9 @@ TEST_F(ScreenTextsDb, EveryWindowShowsItsTextsWhole)
             continue;   // it closed itself on opening (nothing to do on the demo)
         ++walked;
         EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString();
+        // With VELKO_SCREEN_DIR set, each window is kept as a picture to look at.
+        if (const QString keep = qEnvironmentVariable("VELKO_SCREEN_DIR"); !keep.isEmpty())
+            w->window()->grab().save(QDir(keep).filePath(name + ".png"));
         closeChildWindow(w);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
