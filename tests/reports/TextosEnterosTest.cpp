@@ -181,6 +181,8 @@ TEST_F(WholeTextsDb, ANameOfFiftyCharactersInEveryFieldOfEveryReportPrintsWhole)
         QStringList expected;
         const PrintedDocument doc = layOutWithLongNames(*layout, &expected);
         EXPECT_EQ(faultsOf(doc), QStringList()) << name;
+        if (const QString keep = qEnvironmentVariable("VELKO_REPORT_DIR"); !keep.isEmpty())
+            ReportRender::writePdf(doc, QDir(keep).filePath(QStringLiteral("largo-%1.pdf").arg(QLatin1String(name))), nullptr);
         // Each control's text is there in full, whatever lines it took.
         QStringList printed;
         for (const PrintedPage& p : doc.pages)
