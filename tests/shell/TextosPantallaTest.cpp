@@ -5,7 +5,9 @@
 #include "platform/forms/WindowRegistry.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/Ventanas.h"
+#include "shell/frmLogon.h"
 #include "shell/frmMDI.h"
+#include "shell/frmSplashVELKO.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -176,11 +178,20 @@ protected:
     QList<QPointer<QWidget>> extra;
 };
 
-// Every window the menus open, as it first shows, and the main window.
+// Every window the menus open, as it first shows, the main window, the
+// login and the splash.
 TEST_F(ScreenTextsDb, EveryWindowShowsItsTextsWhole)
 {
     WindowRegistry& r = WindowRegistry::instance();
     EXPECT_EQ(cutTexts(mdi), QStringList()) << "frmMDI";
+    {
+        frmLogon logon;
+        logon.show();
+        EXPECT_EQ(cutTexts(&logon), QStringList()) << "frmLogon";
+        frmSplashVELKO splash(mdi);
+        splash.show();
+        EXPECT_EQ(cutTexts(&splash), QStringList()) << "frmSplashVELKO";
+    }
     int walked = 0;
     const QStringList names = r.names();
     for (const QString& name : names) {
