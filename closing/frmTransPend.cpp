@@ -30,10 +30,10 @@ struct Columna {
 };
 const Columna kColumnas[] = {
     {"PartSequencial", "", 0, false},
-    {"NumPartida", "# Part.", 510, false},
+    {"NumPartida", "# Part.", 600, false},
     {"TipoDocumento", "TD", 435, false},
     {"NumDocumento", "# Doc.", 690, false},
-    {"DescripcionPartida", "Detalle", 2580, false},
+    {"DescripcionPartida", "Detalle", 2490, false},
     {"FechaPartida", "Fecha", 1080, false},
     {"Debitos", "Débitos", 1275, true},
     {"Creditos", "Créditos", 1275, true},

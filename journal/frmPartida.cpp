@@ -230,7 +230,7 @@ void frmPartida::construyePanelLista()
     etiquetaBanda(Frame2, QStringLiteral("# Documento"), twipsRect(3120, 360, 1575, 255), centro, 9);
     TxtBFecha = caja(Frame2, "TxtBFecha", twipsRect(120, 720, 1575, 285));
     TxtBPartida = caja(Frame2, "TxtBPartida", twipsRect(1920, 720, 1095, 285));
-    TxtBDoc = caja(Frame2, "TxtBDoc", twipsRect(3240, 720, 1095, 285));
+    TxtBDoc = caja(Frame2, "TxtBDoc", twipsRect(3240, 720, 1455, 285));   // ten characters whole
     TxtBDoc->setMaxLength(10);
     etiquetaBanda(Frame2, QString(), twipsRect(0, 1080, 4815, 255), centro, 9);
     etiquetaBanda(Frame2, QStringLiteral("Tipo de Documento"), twipsRect(0, 1080, 2535, 255), centro, 9);

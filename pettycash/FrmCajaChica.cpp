@@ -218,7 +218,7 @@ void FrmCajaChica::construyeBusqueda()
 {
     FraBusqueda = new QGroupBox(QStringLiteral("Busqueda de Arqueos"), this);
     FraBusqueda->setObjectName(QStringLiteral("FraBusqueda"));
-    FraBusqueda->setGeometry(twipsRect(0, 0, 3615, 8175));
+    FraBusqueda->setGeometry(twipsRect(0, 0, 3735, 8175));
     rotulo(FraBusqueda, QStringLiteral("Fecha desde"), twipsRect(120, 300, 1455, 255));
     TxtDe = caja(FraBusqueda, "TxtDe", twipsRect(120, 555, 1455, 285), 10);
     rotulo(FraBusqueda, QStringLiteral("Hasta"), twipsRect(1800, 300, 1455, 255));
@@ -226,7 +226,7 @@ void FrmCajaChica::construyeBusqueda()
 
     Listadescri = new QTreeWidget(FraBusqueda);
     Listadescri->setObjectName(QStringLiteral("Listadescri"));
-    Listadescri->setGeometry(twipsRect(120, 960, 3375, 6615));
+    Listadescri->setGeometry(twipsRect(120, 960, 3495, 6615));
     Listadescri->setColumnCount(4);
     Listadescri->setHeaderLabels({QStringLiteral("Fecha"), QStringLiteral("Hora"), QStringLiteral("Responsable"),
                                   QStringLiteral("ID")});
@@ -236,7 +236,8 @@ void FrmCajaChica::construyeBusqueda()
     Listadescri->setSelectionMode(QAbstractItemView::SingleSelection);
     Listadescri->setColumnWidth(0, twipsToPixels(1200));
     Listadescri->setColumnWidth(1, twipsToPixels(650));
-    Listadescri->setColumnWidth(2, twipsToPixels(1050));
+    // Widths of fonts wider than the design's: the headings show whole.
+    Listadescri->setColumnWidth(2, twipsToPixels(1200));
     Listadescri->setColumnWidth(3, twipsToPixels(400));
     Listadescri->viewport()->installEventFilter(this);
 
@@ -250,18 +251,20 @@ void FrmCajaChica::construyeGenerales()
     auto* marco = new QGroupBox(QStringLiteral("Datos Generales"), this);
     marco->setObjectName(QStringLiteral("FraGenerales"));
     marco->setGeometry(twipsRect(7680, 480, 7815, 2415));
-    rotulo(marco, QStringLiteral("Fecha:"), twipsRect(240, 225, 1095, 255));
-    txtFecha = caja(marco, "txtFecha", twipsRect(240, 480, 1095, 285), 10);
+    rotulo(marco, QStringLiteral("Fecha:"), twipsRect(240, 225, 1275, 255));
+    txtFecha = caja(marco, "txtFecha", twipsRect(240, 480, 1275, 285), 10);
     rotulo(marco, QStringLiteral("Hora:"), twipsRect(240, 825, 1095, 255));
     TxtHora = caja(marco, "TxtHora", twipsRect(240, 1080, 1095, 285), Arqueos::kLargoHora);
-    rotulo(marco, QStringLiteral("Nombre Responsable"), twipsRect(1680, 225, 4575, 255));
-    TxtResponsable = caja(marco, "TxtResponsable", twipsRect(1680, 480, 4575, 285), Arqueos::kLargoNombre);
-    rotulo(marco, QStringLiteral("Identidad:"), twipsRect(6360, 225, 1335, 255));
-    TxtIdResp = caja(marco, "TxtIdResp", twipsRect(6360, 480, 1335, 285), Arqueos::kLargoIdentidad);
-    rotulo(marco, QStringLiteral("Empleado Municipal que realizo arqueo"), twipsRect(1680, 825, 4575, 255));
-    TxtEmpleado = caja(marco, "TxtEmpleado", twipsRect(1680, 1080, 4575, 285), Arqueos::kLargoNombre);
-    rotulo(marco, QStringLiteral("Identidad:"), twipsRect(6360, 825, 1335, 255));
-    TxtIdEmp = caja(marco, "TxtIdEmp", twipsRect(6360, 1080, 1335, 285), Arqueos::kLargoIdentidad);
+    // The identity boxes show their 14 characters whole; the names give
+    // them the room.
+    rotulo(marco, QStringLiteral("Nombre Responsable"), twipsRect(1680, 225, 4095, 255));
+    TxtResponsable = caja(marco, "TxtResponsable", twipsRect(1680, 480, 4095, 285), Arqueos::kLargoNombre);
+    rotulo(marco, QStringLiteral("Identidad:"), twipsRect(5880, 225, 1815, 255));
+    TxtIdResp = caja(marco, "TxtIdResp", twipsRect(5880, 480, 1815, 285), Arqueos::kLargoIdentidad);
+    rotulo(marco, QStringLiteral("Empleado Municipal que realizo arqueo"), twipsRect(1680, 825, 4095, 255));
+    TxtEmpleado = caja(marco, "TxtEmpleado", twipsRect(1680, 1080, 4095, 285), Arqueos::kLargoNombre);
+    rotulo(marco, QStringLiteral("Identidad:"), twipsRect(5880, 825, 1815, 255));
+    TxtIdEmp = caja(marco, "TxtIdEmp", twipsRect(5880, 1080, 1815, 285), Arqueos::kLargoIdentidad);
     QLabel* testigos = rotulo(marco, QStringLiteral("Valores verificados en presencia de:"),
                               twipsRect(120, 1440, 1500, 600), Qt::AlignRight);
     testigos->setWordWrap(true);
@@ -552,7 +555,8 @@ void FrmCajaChica::FormatGrid()
     GridCheques->setRowCount(0);
     GridCheques->setHorizontalHeaderLabels({QString(), QStringLiteral("Fecha"), QStringLiteral("Factura o Recibo"),
                                             QStringLiteral("Descripcion del Gasto"), QStringLiteral("Valor")});
-    const int anchos[] = {0, 1220, 1420, 3120, 1420};
+    // "Factura o Recibo" whole at today's fonts; the description gives the room.
+    const int anchos[] = {0, 1220, 1600, 2940, 1420};
     for (int c = 0; c < 5; ++c)
         GridCheques->setColumnWidth(c, twipsToPixels(anchos[c]));
     GridCheques->setColumnHidden(0, true);

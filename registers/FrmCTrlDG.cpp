@@ -114,7 +114,7 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     Listadescri->setColumnCount(4);
     Listadescri->setHeaderLabels(
         {QStringLiteral("No. Préstamo"), QStringLiteral("Entidad"), QStringLiteral("codgru"), QStringLiteral("Corrgru")});
-    Listadescri->setColumnWidth(0, twipsToPixels(1200));
+    Listadescri->setColumnWidth(0, twipsToPixels(1320));   // "No. Préstamo" whole
     Listadescri->setColumnWidth(1, twipsToPixels(1800));
     Listadescri->setSelectionMode(QAbstractItemView::SingleSelection);
     Listadescri->setAllColumnsShowFocus(true);
@@ -369,7 +369,7 @@ void FrmCTrlDG::FormatGrid()
     layoutGrid(GridCheques,
                {QString(), QStringLiteral("Fecha Pago"), QStringLiteral("No. Orden"), QStringLiteral("Capital"),
                 QStringLiteral("Interes"), QStringLiteral("Cuotas Pagadas")},
-               {0, 1120, 1190, 1370, 1370, 1270}, kFilasVacias);
+               {0, 1120, 1190, 1370, 1370, 1400}, kFilasVacias);   // "Cuotas Pagadas" whole
 }
 
 void FrmCTrlDG::CargaPagos()

@@ -45,11 +45,11 @@ FrmInventario::FrmInventario(QWidget* parent)
     Frame1->setGeometry(twipsRect(1080, 480, 15615, 975));
     OptNombre = new QRadioButton(QStringLiteral("Por descripción"), Frame1);
     OptNombre->setObjectName(QStringLiteral("OptNombre"));
-    OptNombre->setGeometry(twipsRect(1680, 360, 1995, 285));
+    OptNombre->setGeometry(twipsRect(1680, 360, 1875, 285));
     OptNombre->setChecked(true);
     OptCuenta = new QRadioButton(QStringLiteral("Por Numero de inventario"), Frame1);
     OptCuenta->setObjectName(QStringLiteral("OptCuenta"));
-    OptCuenta->setGeometry(twipsRect(3720, 360, 2355, 285));
+    OptCuenta->setGeometry(twipsRect(3600, 360, 2475, 285));   // its text whole at today's fonts
     TxtBuscar = new QLineEdit(Frame1);
     TxtBuscar->setObjectName(QStringLiteral("TxtBuscar"));
     TxtBuscar->setGeometry(twipsRect(6120, 360, 2895, 285));

@@ -134,7 +134,7 @@ frmBalGerAcum::frmBalGerAcum(QWidget* parent)
     cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
                            twipsRect(4200, 6525, 1575, 600));
     cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel con los datos mostrados aqui."));
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5925, 6525, 1230, 600));
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5925, 6525, 1320, 600));
     cmdOk->setToolTip(QStringLiteral("Vuelve a consultar la base de datos, y llena la lista."));
     cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cerrar"), twipsRect(7290, 6525, 1245, 585));
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));

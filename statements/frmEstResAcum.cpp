@@ -97,7 +97,7 @@ frmEstResAcum::frmEstResAcum(QWidget* parent)
     txtNivel->setValidator(new UnCaracter(txtNivel));
 
     cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
-                           twipsRect(4200, 6390, 1365, 540));
+                           twipsRect(4155, 6390, 1440, 540));
     cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel con los datos mostrados aqui."));
     cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5640, 6390, 1365, 540));
     cmdOk->setToolTip(QStringLiteral("Vuelve a consultar la base de datos, y llena la lista."));

@@ -59,7 +59,7 @@ void FrmCtaBanco::FormatGrid()
     layoutGrid(GridBanco,
                {QStringLiteral("# Orden"), QStringLiteral("Fecha"), QStringLiteral("# Cheque"), QStringLiteral("Total"),
                 QStringLiteral("Cta Banco/Caja")},
-               {1200, 1200, 1200, 1220, 1420}, 0);
+               {1200, 1200, 1200, 1220, 1470}, 0);   // "Cta Banco/Caja" whole
     fila(0, {});
     GridBanco->setCurrentCell(0, ColOrden);
 }

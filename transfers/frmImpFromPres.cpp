@@ -52,7 +52,7 @@ frmImpFromPres::frmImpFromPres(QWidget* parent)
     lblTotalDebitos = totales.debitos;
     lblTotalCreditos = totales.creditos;
 
-    const Botones botones = agregaBotones(this, QStringLiteral("Transferir Datos"), twipsRect(5265, 4830, 1425, 510),
+    const Botones botones = agregaBotones(this, QStringLiteral("Transferir Datos"), twipsRect(5205, 4830, 1560, 510),
                                           twipsRect(6885, 4822, 1305, 525));
     cmdOk = botones.ok;
     connect(cmdOk, &QPushButton::clicked, this, &frmImpFromPres::cmdOk_Click);

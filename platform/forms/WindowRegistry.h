@@ -20,6 +20,13 @@ public:
 
     void add(const QString& name, Factory factory);
     bool has(const QString& name) const { return factories_.contains(name); }
+    // Every window built in, by name, in name order.
+    QStringList names() const
+    {
+        QStringList n = factories_.keys();
+        n.sort();
+        return n;
+    }
     void setHost(Host host) { host_ = std::move(host); }
 
     // Shows the window's single instance (creating it when none is open) and

@@ -93,7 +93,7 @@ namespace {
 
 // Breaks one paragraph at the width, keeping the blanks inside a line as
 // typed (some captions space their words apart with runs of blanks).
-void wrapParagraph(const QString& text, const QFontMetricsF& fm, int width, QStringList& out)
+void wrapParagraph(const QString& text, const QFontMetricsF& fm, int width, QStringList& out, bool* cut = nullptr)
 {
     if (text.isEmpty() || width <= 0 || fm.horizontalAdvance(text) <= width) {
         out << text;
@@ -129,6 +129,8 @@ void wrapParagraph(const QString& text, const QFontMetricsF& fm, int width, QStr
         if (!line.isEmpty())
             breakLine();
         // A word wider than the control is cut where the width ends.
+        if (cut && fm.horizontalAdvance(tok) > width)
+            *cut = true;
         for (QChar c : tok) {
             if (!line.isEmpty() && fm.horizontalAdvance(line + c) > width)
                 breakLine();
@@ -302,6 +304,190 @@ QString expandCodes(const QString& caption, const QDate& printDate, int page, in
         ++i;
     }
     return out;
+}
+
+int lineHeight(const ReportFont& font)
+{
+    return measureOf(font).lineHeight;
+}
+
+namespace {
+
+// The sizes a text may take, from the design's own down to the smallest.
+QVector<double> sizesFrom(double design)
+{
+    QVector<double> sizes{design};
+    // Quarter points: as fine as a printed size is told apart.
+    for (double s = std::floor(design * 4 - 1) / 4; s >= kMinimumSize - 1e-9; s -= 0.25)
+        sizes << s;
+    return sizes;
+}
+
+ReportFont sized(const ReportFont& font, double size)
+{
+    ReportFont f = font;
+    f.size = size;
+    return f;
+}
+
+// The text broken at the width; `cut` tells whether a word had to be
+// broken inside itself.
+QStringList wrapped(const QString& text, const Measure& m, int width, bool* cut)
+{
+    *cut = false;
+    QStringList lines;
+    if (!text.contains('\n') && m.surelyFits(text, width)) {
+        lines << text;
+        return lines;
+    }
+    for (const QString& paragraph : text.split('\n'))
+        wrapParagraph(paragraph, m.metrics, width, lines, cut);
+    return lines;
+}
+
+int widestLine(const QStringList& lines, const Measure& m)
+{
+    qreal w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, m.metrics.horizontalAdvance(l));
+    return int(std::ceil(w));
+}
+
+} // namespace
+
+Placed place(const QString& text, const ReportFont& font, const QRect& controlDrawn, ReportAlign align, Room room,
+             bool canGrow)
+{
+    Placed r;
+    r.font = font;
+    r.rect = controlDrawn;
+    if (text.isEmpty()) {
+        r.lines << text;
+        return r;
+    }
+    const Measure& design = measureOf(font);
+    // A text a hair wider than its control was whole in the design (hinted
+    // screen glyphs run narrower than printed outlines) and stays whole,
+    // running over the edge into free room by at most a quarter of its size.
+    const int hair = design.font.pixelSize() / 4;
+    auto freeSide = [&](int before, int after) {
+        before = std::max(0, before);
+        after = std::max(0, after);
+        return align == ReportAlign::Left ? after : align == ReportAlign::Right ? before : 2 * std::min(before, after);
+    };
+    bool cut = false;
+    if (canGrow) {
+        r.lines = wrapped(text, design, controlDrawn.width() + std::min(hair, freeSide(room.left, room.right)), &cut);
+        r.growth = std::max(0, int(r.lines.size()) * design.lineHeight - controlDrawn.height());
+        r.rect.setHeight(controlDrawn.height() + r.growth);
+        return r;
+    }
+    {
+        // A text that fits its control as drawn prints there.
+        const int fitting = std::max(1, design.lineHeight > 0 ? controlDrawn.height() / design.lineHeight : 1);
+        QStringList lines =
+            wrapped(text, design, controlDrawn.width() + std::min(hair, freeSide(room.left, room.right)), &cut);
+        if (!cut && lines.size() <= fitting) {
+            r.lines = std::move(lines);
+            return r;
+        }
+    }
+
+    // A negative room is a neighbour drawn over part of the control: a text
+    // that needs more room than its control keeps off the neighbour's half.
+    QRect control = controlDrawn;
+    if (room.left < 0 && control.width() + room.left > 0)
+        control.setLeft(control.left() - room.left);
+    if (room.right < 0 && control.width() + room.right > 0)
+        control.setRight(control.right() + room.right);
+    r.rect = control;
+    room.left = std::max(0, room.left);
+    room.right = std::max(0, room.right);
+    // The room the alignment lets a text run into.
+    const int before = align == ReportAlign::Left ? 0 : room.left;
+    const int after = align == ReportAlign::Right ? 0 : room.right;
+    const int spanLeft = control.left() - before;
+    const int spanWidth = control.width() + before + after;
+    const int side = freeSide(before, after);
+    const int own = control.width() + std::min(hair, side);
+
+    // Where the chosen lines go: the control itself, or the span they need.
+    auto settle = [&](QStringList lines, double size, bool inOwnWidth) {
+        const ReportFont f = sized(font, size);
+        const Measure& m = measureOf(f);
+        r.lines = std::move(lines);
+        r.font = f;
+        if (!inOwnWidth) {
+            switch (align) {
+            case ReportAlign::Left:
+                r.rect.setWidth(spanWidth);
+                break;
+            case ReportAlign::Right:
+                r.rect.setLeft(spanLeft);
+                break;
+            case ReportAlign::Center: {
+                const int w = std::min(spanWidth, widestLine(r.lines, m) + 1);
+                const int x = std::clamp(control.center().x() - w / 2, spanLeft, spanLeft + spanWidth - w);
+                r.rect.setLeft(x);
+                r.rect.setWidth(w);
+                break;
+            }
+            }
+        }
+        const int needed = int(r.lines.size()) * m.lineHeight;
+        r.growth = std::max(0, needed - control.height());
+        r.rect.setHeight(control.height() + r.growth);
+        if (size < font.size && r.lines.size() == 1) {
+            // The same baseline as at the design's size, inside the control.
+            const int drop = std::min(int(std::lround(design.metrics.ascent() - m.metrics.ascent())),
+                                      control.height() - m.lineHeight);
+            if (drop > 0) {
+                r.rect.translate(0, drop);
+                r.rect.setHeight(r.rect.height() - drop);
+            }
+        }
+    };
+
+    const QVector<double> sizes = sizesFrom(font.size);
+    // A one-line text narrows in proportion to its size: sizes at which it
+    // surely cannot fit are not measured.
+    const bool oneParagraph = !text.contains('\n');
+    qreal designWidth = -1;
+    for (const double size : sizes) {
+        const Measure& m = measureOf(sized(font, size));
+        const int fitting = std::max(1, m.lineHeight > 0 ? control.height() / m.lineHeight : 1);
+        if (oneParagraph && fitting == 1 && size < font.size) {
+            if (designWidth < 0)
+                designWidth = design.metrics.horizontalAdvance(text);
+            if (designWidth * size / font.size > spanWidth * 1.05 + 1)
+                continue;
+        }
+        const int ownHere = size == font.size ? own : control.width() + std::min(m.font.pixelSize() / 4, side);
+        QStringList lines = wrapped(text, m, ownHere, &cut);
+        if (!cut && lines.size() <= fitting) {
+            settle(lines, size, true);
+            return r;
+        }
+        if (spanWidth > ownHere) {
+            lines = wrapped(text, m, spanWidth, &cut);
+            if (!cut && lines.size() <= fitting) {
+                settle(lines, size, false);
+                return r;
+            }
+        }
+    }
+
+    // Not even the smallest size fits on the control's lines: as few lines
+    // as the smallest size needs, at the largest size that needs no more.
+    const QStringList smallest = wrapped(text, measureOf(sized(font, sizes.last())), spanWidth, &cut);
+    for (const double size : sizes) {
+        QStringList lines = wrapped(text, measureOf(sized(font, size)), spanWidth, &cut);
+        if ((!cut && lines.size() <= smallest.size()) || size == sizes.last()) {
+            settle(lines, size, false);
+            return r;
+        }
+    }
+    return r;
 }
 
 } // namespace ReportText

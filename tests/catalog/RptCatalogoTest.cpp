@@ -100,7 +100,7 @@ TEST_F(RptCatalogoDb, ALongChartRunsOverPagesWithTheHeaderOnEach)
         con().ExecuteAction("INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta, NivelCuenta) "
                             "VALUES (?, ?, ?, ?, ?, ?)",
                             {QStringLiteral("9%1").arg(i, 3, 10, QChar('0')), QStringLiteral("9"),
-                             QStringLiteral("CUENTA DE ORDEN NUMERO %1 DE NOMBRE MUY EXTENSO").arg(i),
+                             QStringLiteral("CUENTA DE ORDEN NUMERO %1 DE NOMBRE EXTENSO").arg(i),
                              i % 2, 70, 2});
     con().CommitTrans();
     rptCatalogo report;
@@ -124,13 +124,18 @@ TEST_F(RptCatalogoDb, ALongChartRunsOverPagesWithTheHeaderOnEach)
     }
     EXPECT_EQ(codes.first(), "9001");
     EXPECT_EQ(codes.last(), "9120");
-    // The long names are cut at their column, on their one line.
+    // The long names print whole on their one line, running into the room
+    // beside their column and, where that is not enough, a little smaller.
+    int n = 0;
     for (const PrintedPage& p : doc.pages)
         for (const PrintedItem& i : p.items)
             if (i.name == "txtNombreCta") {
-                EXPECT_TRUE(i.clipped);
-                EXPECT_FALSE(i.text.contains('\n'));
-                EXPECT_TRUE(i.text.startsWith("CUENTA DE ORDEN NUMERO"));
+                ++n;
+                EXPECT_FALSE(i.clipped);
+                EXPECT_EQ(i.text, QStringLiteral("CUENTA DE ORDEN NUMERO %1 DE NOMBRE EXTENSO").arg(n));
+                EXPECT_GE(i.font.size, 6);
+                EXPECT_LE(i.font.size, 8.25);
+                EXPECT_LE(i.rect.right() + 1, 1440 + 5355) << "up to the next column";
             }
     EXPECT_EQ(doc.texts("txtOperable").mid(0, 2), (QStringList{"Si", ""}));
 

@@ -53,7 +53,7 @@ TEST_F(CajaChicaDb, OpensAsDesignedWithTheDemoCountListed)
     // The grid: hidden column 0, four headings at their widths, 19 rows.
     ASSERT_EQ(w->GridCheques->columnCount(), 5);
     EXPECT_TRUE(w->GridCheques->isColumnHidden(0));
-    const int anchos[] = {1220, 1420, 3120, 1420};
+    const int anchos[] = {1220, 1600, 2940, 1420};
     const char* titulos[] = {"Fecha", "Factura o Recibo", "Descripcion del Gasto", "Valor"};
     for (int c = 1; c <= 4; ++c) {
         EXPECT_EQ(w->GridCheques->horizontalHeaderItem(c)->text(), titulos[c - 1]);

@@ -133,7 +133,7 @@ TEST_F(FinanciamientoDb, OpensAsDesignedWithTheNewestLoansListed)
         cabeceras << w->GridCheques->horizontalHeaderItem(c)->text();
     EXPECT_EQ(cabeceras, (QStringList{"Fecha Pago", "No. Orden", "Capital", "Interes", "Cuotas Pagadas"}));
     EXPECT_TRUE(w->GridCheques->isColumnHidden(0));
-    EXPECT_EQ(w->GridCheques->columnWidth(5), twipsToPixels(1270));
+    EXPECT_EQ(w->GridCheques->columnWidth(5), twipsToPixels(1400));
     EXPECT_EQ(w->GridCheques->rowCount(), FrmCTrlDG::kFilasVacias);
     EXPECT_EQ(w->GridCheques->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(boxes.shown().isEmpty());

@@ -82,7 +82,7 @@ TEST_F(CtaBancoDb, TheWindowAsDesignedWithOnlyTheAccountColumnTyped)
     EXPECT_EQ(w->CmdSalir->text(), "&Salir");
     EXPECT_EQ(w->size(), QSize(twipsToPixels(6585), twipsToPixels(6825)));
     const QStringList titulos{"# Orden", "Fecha", "# Cheque", "Total", "Cta Banco/Caja"};
-    const int anchos[] = {1200, 1200, 1200, 1220, 1420};
+    const int anchos[] = {1200, 1200, 1200, 1220, 1470};
     ASSERT_EQ(w->GridBanco->columnCount(), 5);
     for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(w->GridBanco->horizontalHeaderItem(c)->text(), titulos[c]);

@@ -118,42 +118,63 @@ TEST(PrintBanded, SectionsStayWholeWithPageHeaderAndFooterOnEveryPage)
     EXPECT_EQ(empty.texts("lblPagina"), QStringList{QStringLiteral("Pág. 1 de 1")});
 }
 
-TEST(PrintBanded, LongTextIsCutAtItsControlUnlessItCanGrow)
+TEST(PrintBanded, ALongTextTakesTheRoomBesideItThenASmallerSizeThenMoreLines)
 {
+    // A field of 2000 twips at 8.25 points, a second field below it; the
+    // page leaves 9360 twips of printable width.
+    const QString sentence = QStringLiteral("Pago de planilla de sueldos del personal permanente");   // 51
     const QString longText = QStringLiteral(
         "Pago de planilla de sueldos y salarios del personal permanente de la municipalidad correspondiente al mes");
-    for (const bool grow : {false, true}) {
+    struct Case {
+        const char* what;
+        QString text;
+        int neighbour;   // left edge of a field beside it on its line; 0 for none
+        bool grow;
+        int lines;
+        bool smaller;
+        bool wider;
+    };
+    const Case cases[] = {
+        {"room to its right", sentence, 0, false, 1, false, true},
+        {"a neighbour close by", sentence, 3500, false, 1, true, true},
+        {"a neighbour at its edge", longText, 2100, false, 4, true, false},
+        {"a control that can grow", longText, 0, true, 5, false, false},
+    };
+    for (const Case& k : cases) {
         Report r;
         ReportSection& d = r.layout().detail("Detalle", 500);
-        d.field("txtDescripcion", "Descripcion", {100, 0, 2000, 240}).setCanGrow(grow);
+        d.field("txtDescripcion", "Descripcion", {100, 0, 2000, 240}).setCanGrow(k.grow);
         d.field("txtDebajo", "Codigo", {100, 260, 1000, 240});
-        r.setRows(rows({"Codigo", "Descripcion"}, {{"A", longText}, {"B", "Corto"}}));
+        if (k.neighbour)
+            d.field("txtAlLado", "Codigo", {k.neighbour, 0, 1000, 240});
+        r.setRows(rows({"Codigo", "Descripcion"}, {{"A", k.text}, {"B", "Corto"}}));
         const PrintedDocument doc = r.layOut();
         const PrintedPage& p = doc.pages[0];
-        const QVector<PrintedItem> descr = itemsOf(p, "Detalle");
-        ASSERT_EQ(descr.size(), 4);
-        const PrintedItem& first = descr[0];
-        const PrintedItem& below = descr[1];
-        const PrintedItem& second = descr[2];
-        const int top = 1440;
-        if (!grow) {
-            EXPECT_TRUE(first.clipped);
-            EXPECT_FALSE(first.text.contains('\n'));
-            EXPECT_TRUE(longText.startsWith(first.text));
-            EXPECT_LT(first.text.size(), longText.size());
-            EXPECT_EQ(first.rect.height(), 240);
-            EXPECT_EQ(below.rect.top(), top + 260);
-            EXPECT_EQ(second.rect.top(), top + 500);
-        } else {
-            EXPECT_FALSE(first.clipped);
-            EXPECT_EQ(QString(first.text).replace('\n', ' '), longText);
-            const int growth = first.rect.height() - 240;
-            EXPECT_GT(growth, 240);
-            EXPECT_EQ(below.rect.top(), top + 260 + growth);
-            EXPECT_EQ(second.rect.top(), top + 500 + growth);
+        const QVector<PrintedItem> first = itemsOf(p, "Detalle");
+        const PrintedItem& descr = first[0];
+        const PrintedItem& below = first[1];
+        const PrintedItem& second = first[k.neighbour ? 3 : 2];
+        const int top = 1440, left = 1440;
+        EXPECT_FALSE(descr.clipped) << k.what;
+        EXPECT_EQ(QString(descr.text).replace('\n', ' '), k.text) << k.what;
+        EXPECT_EQ(int(descr.text.count('\n')) + 1, k.lines) << k.what;
+        EXPECT_EQ(descr.font.size < 8.25, k.smaller) << k.what << " " << descr.font.size;
+        EXPECT_GE(descr.font.size, 6) << k.what;
+        EXPECT_EQ(descr.rect.left(), left + 100) << k.what;
+        EXPECT_EQ(descr.rect.width() > 2000, k.wider) << k.what;
+        if (k.neighbour) {
+            EXPECT_LE(descr.rect.right() + 1, left + k.neighbour) << k.what;
         }
+        const int growth = std::max(0, descr.rect.bottom() + 1 - top - 240);
+        EXPECT_EQ(growth > 0, k.lines > 1) << k.what;
+        EXPECT_EQ(below.rect.top(), top + 260 + growth) << k.what;
+        EXPECT_EQ(second.rect.top(), top + 500 + growth) << k.what;
         EXPECT_EQ(second.text, "Corto");
-        EXPECT_FALSE(second.clipped);
+        EXPECT_EQ(second.font.size, 8.25);
+        if (k.lines == 1) {
+            // Printed smaller, it keeps the baseline of its line.
+            EXPECT_GE(descr.rect.top(), top) << k.what;
+        }
     }
 }
 

@@ -1,0 +1,212 @@
+// Every window shows its texts whole at the default font: no label,
+// heading, button or short box narrower than what it holds.
+#include "DbFixture.h"
+
+#include "platform/forms/WindowRegistry.h"
+#include "platform/print/ReportPreview.h"
+#include "shell/Ventanas.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMDI.h"
+#include "shell/frmSplashVELKO.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace {
+
+QString plain(QString text)
+{
+    if (Qt::mightBeRichText(text)) {
+        QTextDocument d;
+        d.setHtml(text);
+        text = d.toPlainText();
+    }
+    // A mnemonic's ampersand is not shown.
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove('&');
+    text.replace(QChar(1), QChar('&'));
+    return text;
+}
+
+int widest(const QFontMetrics& fm, const QString& text)
+{
+    int w = 0;
+    for (const QString& line : text.split('\n'))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+// What of the window does not show its whole text: "widget: text (needs n,
+// has m pixels)".
+QStringList cutTexts(QWidget* window)
+{
+    QStringList faults;
+    auto fault = [&](QWidget* w, const QString& what, int need, int have) {
+        faults << QStringLiteral("%1 \"%2\" needs %3, has %4").arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(), what).arg(need).arg(have);
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0)
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            const QString text = plain(l->text());
+            if (text.trimmed().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
+                continue;
+            const int indent = l->indent() > 0 ? l->indent() : 0;
+            const int have = l->contentsRect().width() - 2 * l->margin() - indent;
+            const int need = widest(l->fontMetrics(), text.trimmed());
+            if (need > have)
+                fault(l, text, need, have);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            const QString text = plain(b->text());
+            if (text.trimmed().isEmpty())
+                continue;
+            if (auto* t = qobject_cast<QToolButton*>(b); t && t->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                continue;   // its text is its tip
+            int need = widest(b->fontMetrics(), text.trimmed());
+            auto* tool = qobject_cast<QToolButton*>(b);
+            if (!b->icon().isNull() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon))
+                need += b->iconSize().width() + 4;
+            // The room the style leaves the text inside the button's frame,
+            // beside a check box's or option's indicator.
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            opt.icon = b->icon();
+            opt.iconSize = b->iconSize();
+            QStyle::SubElement room = QStyle::SE_PushButtonContents;
+            if (qobject_cast<QCheckBox*>(b))
+                room = QStyle::SE_CheckBoxContents;
+            else if (qobject_cast<QRadioButton*>(b))
+                room = QStyle::SE_RadioButtonContents;
+            // A tool button draws its text inside its frame, 3 pixels a side.
+            const int have = tool ? b->width() - 6 : b->style()->subElementRect(room, &opt, b).width();
+            if (need > have)
+                fault(b, text, need, have);
+        } else if (auto* h = qobject_cast<QHeaderView*>(w)) {
+            if (!h->model())
+                continue;
+            const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                    continue;
+                const QString text = h->model()->headerData(i, h->orientation(), Qt::DisplayRole).toString();
+                if (text.trimmed().isEmpty())
+                    continue;
+                QFont f = h->font();
+                const QVariant hf = h->model()->headerData(i, h->orientation(), Qt::FontRole);
+                if (hf.isValid())
+                    f = hf.value<QFont>();
+                const int need = widest(QFontMetrics(f), text.trimmed()) + 2 * margin;
+                const int have = h->orientation() == Qt::Horizontal ? h->sectionSize(i) : h->width();
+                if (need > have)
+                    fault(h, text, need, have);
+            }
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            // A title may run a fill of colons or blanks out at the frame's
+            // edge; its words must show.
+            QString text = plain(g->title());
+            while (text.endsWith(':') || text.endsWith(' '))
+                text.chop(1);
+            if (text.trimmed().isEmpty())
+                continue;
+            const int need = widest(g->fontMetrics(), text) + 16;
+            if (need > g->width())
+                fault(g, text, need, g->width());
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            // What it shows, and a short box (a date, a number, an identity
+            // of 13 digits and more) as much as it takes.
+            QString sample = e->displayText();
+            if (e->maxLength() == 10)
+                sample = QStringLiteral("00/00/0000");
+            else if (e->maxLength() <= 16 && e->echoMode() == QLineEdit::Normal && e->maxLength() > sample.size())
+                sample = QString(e->maxLength(), QChar('0'));
+            if (sample.isEmpty())
+                continue;
+            QStyleOptionFrame opt;
+            opt.initFrom(e);
+            opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+            const QRect inside = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+            const QMargins m = e->textMargins();
+            const int have = inside.width() - m.left() - m.right() - 4;   // the box's own side margins
+            const int need = e->fontMetrics().horizontalAdvance(sample);
+            if (need > have)
+                fault(e, sample, need, have);
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+class ScreenTextsDb : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        seedDemo(QDate::currentDate());
+        ReportPreview::setHost([this](QWidget* w) { extra << w; });
+        registerWindows();
+        mdi = new frmMDI;
+        mdi->applyLevel(1);
+        mdi->show();
+        QApplication::setActiveWindow(mdi);
+    }
+    void TearDown() override
+    {
+        qDeleteAll(extra);
+        ReportPreview::setHost(nullptr);
+        delete mdi;
+        QApplication::closeAllWindows();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DbTest::TearDown();
+    }
+    QPointer<frmMDI> mdi;
+    QList<QPointer<QWidget>> extra;
+};
+
+// Every window the menus open, as it first shows, the main window, the
+// login and the splash.
+TEST_F(ScreenTextsDb, EveryWindowShowsItsTextsWhole)
+{
+    WindowRegistry& r = WindowRegistry::instance();
+    EXPECT_EQ(cutTexts(mdi), QStringList()) << "frmMDI";
+    {
+        frmLogon logon;
+        logon.show();
+        EXPECT_EQ(cutTexts(&logon), QStringList()) << "frmLogon";
+        frmSplashVELKO splash(mdi);
+        splash.show();
+        EXPECT_EQ(cutTexts(&splash), QStringList()) << "frmSplashVELKO";
+    }
+    int walked = 0;
+    const QStringList names = r.names();
+    for (const QString& name : names) {
+        QPointer<QWidget> w = r.show(name);
+        QApplication::processEvents();
+        if (!w)
+            continue;   // it closed itself on opening (nothing to do on the demo)
+        ++walked;
+        EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString();
+        // With VELKO_SCREEN_DIR set, each window is kept as a picture to look at.
+        if (const QString keep = qEnvironmentVariable("VELKO_SCREEN_DIR"); !keep.isEmpty())
+            w->window()->grab().save(QDir(keep).filePath(name + ".png"));
+        closeChildWindow(w);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GE(walked, names.size() - 6) << "windows that close themselves on the demo";
+}
