@@ -1,6 +1,7 @@
 #include "frmTasaCambio.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -79,6 +80,8 @@ frmTasaCambio::frmTasaCambio(QWidget* parent)
     DG_TasaCambio->setSelectionBehavior(QAbstractItemView::SelectRows);
     DG_TasaCambio->setSelectionMode(QAbstractItemView::SingleSelection);
     DG_TasaCambio->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A click on the current cell opens it without losing keys typed at once.
+    editOnClickOfCurrentCell(DG_TasaCambio);
     DG_TasaCambio->setItemDelegate(new DelegadoGrid(DG_TasaCambio));
     DG_TasaCambio->verticalHeader()->setDefaultSectionSize(twipsToPixels(285));
     DG_TasaCambio->setColumnWidth(ColMoneda, twipsToPixels(900));
@@ -194,7 +197,9 @@ void frmTasaCambio::setEditando(bool editando, int fila)
             if (QTableWidgetItem* item = DG_TasaCambio->item(r, c))
                 item->setFlags(r == pendiente_ ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable)
                                                : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-    DG_TasaCambio->setEditTriggers(editando ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    DG_TasaCambio->setEditTriggers(editando ? (QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
+                                               | QAbstractItemView::EditKeyPressed | QAbstractItemView::CurrentChanged)
+                                            : QAbstractItemView::NoEditTriggers);
 }
 
 void frmTasaCambio::CmdNuevo_Click()

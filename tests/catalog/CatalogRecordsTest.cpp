@@ -3,6 +3,7 @@
 #include "catalog/RetornoSeleccion.h"
 #include "catalog/frmMoneda.h"
 #include "catalog/frmTasaCambio.h"
+#include "platform/forms/Tecleo.h"
 #include "catalog/frmTipoDoc.h"
 #include "catalog/frmTiposCuenta.h"
 
@@ -506,4 +507,27 @@ TEST_F(TasaCambioDb, CancelarDiscardsThePendingChangeAndAceptarSavesACheckedRow)
     EXPECT_EQ(filas(), 1);
     EXPECT_EQ(con().scalar("select count(*) from TasaCambio where FechaTasaCambio = ?", {QDate(2026, 3, 16)}).toInt(), 0);
     EXPECT_EQ(g->rowCount(), 1);
+}
+
+// A new rate typed cell by cell right after a click on each cell, at a
+// person's pace: every key lands in the cell.
+TEST_F(TasaCambioDb, KeysTypedRightAfterAClickOnTheCurrentCellAreAllKept)
+{
+    frmTasaCambio w;
+    activa(w);
+    w.show();
+    QTableWidget* g = w.DG_TasaCambio;
+    for (int ms : {60, 120}) {
+        SCOPED_TRACE(ms);
+        w.CmdNuevo->click();
+        ASSERT_EQ(g->rowCount(), 2);
+        const char* textos[] = {"D", "16/03/2026", "25.125", "24.9"};
+        for (int c = 0; c < 4; ++c) {
+            clicEnCelda(g, 1, c);
+            clicYTeclea(g, 1, c, QString::fromLatin1(textos[c]), ms);
+            enter();
+            EXPECT_EQ(g->item(1, c)->text(), QString::fromLatin1(textos[c])) << c;
+        }
+        w.cmdCancelar->click();
+    }
 }
