@@ -187,8 +187,8 @@ TEST_F(McLibroMayorDb, OpeningAmountsOfBranchesAndOfOpeningEntriesThatNetToZero)
         ASSERT_FALSE(path.isEmpty());
         const XlsxFile f(path);
         ASSERT_TRUE(f.error.isEmpty()) << f.error.toStdString();
-        EXPECT_EQ(celda(f, "A7"), "'Cuenta: " + std::string(c.cuenta));
-        EXPECT_EQ(celda(f, "B7"), "'" + std::string(c.nombre));
+        EXPECT_EQ(celda(f, "A7"), std::string("'Cuenta: ").append(c.cuenta));
+        EXPECT_EQ(celda(f, "B7"), std::string("'").append(c.nombre));
         EXPECT_EQ(celda(f, "G10"), c.apertura);
         EXPECT_EQ(celda(f, "G12"), c.primera);
         const QByteArray total = QStringLiteral("G%1").arg(12 + c.lineas).toLatin1();

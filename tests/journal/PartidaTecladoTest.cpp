@@ -294,8 +294,9 @@ TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
         ASSERT_EQ(editor(), std::make_pair(0, 2));
         tecleaAlPaso(tecleado, 0);
         EXPECT_EQ(w->txtFlex->text(), tecleado) << "every key typed is in the editor";
-        if (k.enSeguida)
+        if (k.enSeguida) {
             EXPECT_EQ(w->StatusBar->currentMessage(), kMalformado) << "said while typing";
+        }
         tab();
         if (editor() == std::make_pair(0, 3))
             tab();
