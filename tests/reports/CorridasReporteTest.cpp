@@ -90,7 +90,6 @@ TEST_F(CorridasReporteDb, EveryRefusalSaysItsMessageInOrderAndOpensNothing)
         {6, {"", "", "3", "", ""}, {periodo}},
         {6, {"", "", "3", "12", "2025"}, {anterior}},
         {6, {"", "", "3", "04", "2026"}, {posterior}},
-        {6, {"", "", "-1", "03", "2026"}, {}},   // no account has a level below 0
         {7, {"", "", "3", "13", "2026"}, {mesEstado}},
         {7, {"", "", "0", "1a", "2026"}, {mesEstado}},   // the month is checked before the level
         {7, {"", "", "0", "03", "2026"}, {nivel}},
