@@ -227,8 +227,8 @@ TEST_F(CorridasReporteDb, AWorkbookThatCannotBeWrittenOrOpenedSaysWhyAndACancell
         ASSERT_EQ(entregas.recorder.opened.size(), 1) << kind;
         const QString path = entregas.recorder.opened[0].path;
         EXPECT_TRUE(QFile::exists(path)) << kind << ": the written file stays";
-        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error: el libro se guardó en \"%1\", pero no se pudo "
-                                                            "abrir con la hoja de cálculo.")
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("El libro se guardó en %1, pero no hay un programa para "
+                                                            "abrirlo.")
                                                  .arg(QDir::toNativeSeparators(path))})
             << kind;
         EXPECT_TRUE(w->isVisible()) << kind;
