@@ -2,6 +2,7 @@
 
 #include "catalog/RetornoSeleccion.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Keyboard.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -204,6 +205,7 @@ void frmPartida::construyeEncabezado(QFrame* marco)
     DC = new QComboBox(marco);
     DC->setObjectName(QStringLiteral("DC"));
     DC->setGeometry(twipsRect(fx, 900, 3015, 315));
+    Keyboard::typeToFind(DC);
     rotulo(marco, QStringLiteral("Numero de Documento:"), twipsRect(rx, 1260, rw, 285));
     txtNumDoc = caja(marco, "txtNumDoc", twipsRect(fx, 1260, 2175, 315));
     txtNumDoc->setMaxLength(kLargoNumero);
@@ -236,6 +238,7 @@ void frmPartida::construyePanelLista()
     DcTipo = new QComboBox(Frame2);
     DcTipo->setObjectName(QStringLiteral("DcTipo"));
     DcTipo->setGeometry(twipsRect(120, 1320, 3030, 315));
+    Keyboard::typeToFind(DcTipo);
 
     Frame3 = new QGroupBox(QStringLiteral("Búsqueda por cuenta Contable"), Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));

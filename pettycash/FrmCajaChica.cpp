@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -329,12 +330,15 @@ void FrmCajaChica::construyeGastos()
 void FrmCajaChica::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    // Centred across the main window's client area, at its top.
+    // Centred across the main window's client area, at its top. The main
+    // window places a child after showing it, so this runs once that is done.
     if (!placed_) {
         placed_ = true;
-        Utilities::CentraForm(this);
-        QWidget* marco = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        marco->move(marco->x(), twipsToPixels(6));
+        QTimer::singleShot(0, this, [this] {
+            Utilities::CentraForm(this);
+            QWidget* marco = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+            marco->move(marco->x(), twipsToPixels(6));
+        });
     }
 }
 
