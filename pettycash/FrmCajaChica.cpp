@@ -22,7 +22,6 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -131,6 +130,8 @@ FrmCajaChica::FrmCajaChica(QWidget* parent)
                      QStringLiteral(".::::: Arqueo de Caja Chica o Fondo Rotatorio :::::."), 15525, 9000);
     setProperty("closeBox", true);
     setProperty("minButton", true);
+    // It places itself (at the top); the main window must not centre it after.
+    setProperty("uncentred", true);
 
     lblTitulo = addTitleBand(this, QStringLiteral(".:::::  Arqueo de Caja Chica o Fondo Rotatorio ::::."),
                              twipsRect(3720, 0, 11895, 375));
@@ -330,15 +331,12 @@ void FrmCajaChica::construyeGastos()
 void FrmCajaChica::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    // Centred across the main window's client area, at its top. The main
-    // window places a child after showing it, so this runs once that is done.
+    // Centred across the main window's client area, at its top.
     if (!placed_) {
         placed_ = true;
-        QTimer::singleShot(0, this, [this] {
-            Utilities::CentraForm(this);
-            QWidget* marco = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-            marco->move(marco->x(), twipsToPixels(6));
-        });
+        Utilities::CentraForm(this);
+        QWidget* marco = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        marco->move(marco->x(), twipsToPixels(6));
     }
 }
 

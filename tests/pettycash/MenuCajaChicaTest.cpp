@@ -47,8 +47,6 @@ TEST_F(MenuCajaChicaDb, TheMenuItemOpensOneWindowAtTheTopWithMinimiseAndCloseBut
     EXPECT_EQ(WindowRegistry::instance().find<FrmCajaChica>("FrmCajaChica"), w);
     ASSERT_EQ(mdi->mdiArea()->subWindowList().size(), 1);
 
-    // Placed once the main window has shown it.
-    QApplication::processEvents();
     QMdiSubWindow* marco = mdi->mdiArea()->subWindowList().first();
     EXPECT_TRUE(marco->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(marco->windowFlags() & Qt::WindowCloseButtonHint);
