@@ -7,8 +7,8 @@ class QComboBox;
 namespace Keyboard {
 
 // Enter on a focused command button (plain or with a picture) presses it,
-// as Space does, in every window and message box of the application. Installed once; later calls do
-// nothing.
+// as Space does, in every window and message box of the application.
+// Installed once; later calls do nothing.
 void installHabits();
 
 // A drop-down list chosen by typing the start of an item: each key adds to

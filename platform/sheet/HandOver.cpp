@@ -168,6 +168,9 @@ std::unique_ptr<QTemporaryFile> reservePartFile(const QString& folder)
 QString renameToNewFile(QTemporaryFile& part, const QString& folder, const QString& reportName)
 {
     const QDir dir(folder);
+    // The private name was created for the owner alone; the workbook itself
+    // is an ordinary file of the user's.
+    giveUsersPermissions(part.fileName());
     const QString base = safeFileName(reportName) + ' '
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     for (int n = 1; n < 1000; ++n) {
@@ -178,7 +181,6 @@ QString renameToNewFile(QTemporaryFile& part, const QString& folder, const QStri
         // Renaming never replaces an existing file; a name taken in the
         // meantime just moves on to the next one.
         if (QFile::rename(part.fileName(), path)) {
-            giveUsersPermissions(path);
             part.setAutoRemove(false);
             return path;
         }
