@@ -1,3 +1,4 @@
+#include "platform/forms/Keyboard.h"
 #include "shell/Inicio.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VELKO"));
     QApplication::setApplicationName(QStringLiteral("velko"));
+    Keyboard::installHabits();
     Inicio::CargaTraducciones();
     if (!Inicio::Main())
         return 1;

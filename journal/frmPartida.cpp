@@ -3,6 +3,7 @@
 #include "catalog/RetornoSeleccion.h"
 #include "journal/ListaPartidas.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Keyboard.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -205,6 +206,7 @@ void frmPartida::construyeEncabezado(QFrame* marco)
     DC = new QComboBox(marco);
     DC->setObjectName(QStringLiteral("DC"));
     DC->setGeometry(twipsRect(fx, 900, 3015, 315));
+    Keyboard::typeToFind(DC);
     rotulo(marco, QStringLiteral("Numero de Documento:"), twipsRect(rx, 1260, rw, 285));
     txtNumDoc = caja(marco, "txtNumDoc", twipsRect(fx, 1260, 2175, 315));
     txtNumDoc->setMaxLength(kLargoNumero);
@@ -237,6 +239,7 @@ void frmPartida::construyePanelLista()
     DcTipo = new QComboBox(Frame2);
     DcTipo->setObjectName(QStringLiteral("DcTipo"));
     DcTipo->setGeometry(twipsRect(120, 1320, 3030, 315));
+    Keyboard::typeToFind(DcTipo);
 
     Frame3 = new QGroupBox(QStringLiteral("Búsqueda por cuenta Contable"), Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));

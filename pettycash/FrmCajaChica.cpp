@@ -131,6 +131,8 @@ FrmCajaChica::FrmCajaChica(QWidget* parent)
                      QStringLiteral(".::::: Arqueo de Caja Chica o Fondo Rotatorio :::::."), 15525, 9000);
     setProperty("closeBox", true);
     setProperty("minButton", true);
+    // It places itself (at the top); the main window must not centre it after.
+    setProperty("uncentred", true);
 
     lblTitulo = addTitleBand(this, QStringLiteral(".:::::  Arqueo de Caja Chica o Fondo Rotatorio ::::."),
                              twipsRect(3720, 0, 11895, 375));

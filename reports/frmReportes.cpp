@@ -462,10 +462,10 @@ void frmReportes::ReporteBalanceComprobacion()
     if (!r)
         return;   // cancelled: nothing shown, nothing handed over
     ParametrosReporte.dFechaReporte = primerDia;
-    if (r->filas.isEmpty())
-        return;
     const BalanceImpreso::Totales& t = r->totales;
     if (salidaExcel()) {
+        if (r->filas.isEmpty())
+            return;
         TotalesBalanComp.cTotalSaldoAnterior = t.SaldoAnterior;
         TotalesBalanComp.cTotalDebitos = t.DebitoMensual;
         TotalesBalanComp.cTotalCreditos = t.CreditoMensual;

@@ -201,6 +201,10 @@ QMdiSubWindow* frmMDI::addChild(QWidget* child)
     if (child->property("minButton").toBool())
         flags |= Qt::WindowMinimizeButtonHint;
     QMdiSubWindow* sub = area_->addSubWindow(child, flags);
+    // A fixed-size frame gets a system menu, and with it a close button,
+    // that a window without a control box must not have.
+    if (!child->property("closeBox").toBool())
+        sub->overrideWindowFlags(sub->windowFlags() & ~Qt::WindowSystemMenuHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(programIcon());
     child->show();

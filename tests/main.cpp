@@ -1,3 +1,5 @@
+#include "platform/forms/Keyboard.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", "/nonexistent-velko-test-config");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VELKO-test"));
+    Keyboard::installHabits();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

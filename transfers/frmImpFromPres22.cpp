@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <optional>
+
 using namespace VentanaTraslado;
 
 namespace {
@@ -28,11 +30,12 @@ const QString kRevisando = QStringLiteral("Revisando cuentas de banco");
 const QString kBuscando = QStringLiteral("Buscando movimientos");
 const QString kGrabando = QStringLiteral("Grabando partidas");
 
-ChequesPresupuesto::Avance avanceDe(ProgressRun* avance, const QString& etapa)
+ChequesPresupuesto::Avance avanceDe(std::optional<ProgressRun>& avance, const QString& etapa)
 {
     if (!avance)
         return {};
-    return [avance, etapa](int paso, int total) { return avance->step(etapa, paso, total); };
+    ProgressRun* p = &*avance;
+    return [p, etapa](int paso, int total) { return p->step(etapa, paso, total); };
 }
 } // namespace
 
@@ -105,17 +108,21 @@ void frmImpFromPres22::FormatGrid()
 
 void frmImpFromPres22::Form_Load()
 {
-    ProgressRun avance(this);
+    // The progress is application modal: it ends before any message or other
+    // window comes up, which it would otherwise cover and keep from the user.
+    std::optional<ProgressRun> avance(std::in_place, this);
     try {
         // The period in process, from the parameter row read afresh.
         const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con());
         if (!mes) {
+            avance.reset();
             MsgBox(Partidas::kSinParametros);
             return;
         }
         const QDate desde = mes->inicio;
         const QDate hasta = mes->fin;
         if (!desde.isValid() || !hasta.isValid()) {
+            avance.reset();
             MsgBox(Partidas::kSinPeriodo);
             return;
         }
@@ -123,10 +130,11 @@ void frmImpFromPres22::Form_Load()
         // A pending cheque without a valid bank account, or a line mapped to
         // an account missing from the chart: the accounts are completed
         // first, and nothing is written or handed over.
-        const int hallazgo = ChequesPresupuesto::RevisaCuentas(con(), desde, hasta, avanceDe(&avance, kRevisando));
+        const int hallazgo = ChequesPresupuesto::RevisaCuentas(con(), desde, hasta, avanceDe(avance, kRevisando));
         if (hallazgo < 0)
             return;
         if (hallazgo > 0) {
+            avance.reset();
             WindowRegistry::instance().show(QStringLiteral("FrmCtaBanco"));
             closeChildWindow(this);
             return;
@@ -135,10 +143,11 @@ void frmImpFromPres22::Form_Load()
         inicioMesActivo_ = desde;
         txtFecha->setText(desde.toString(kFormatoFecha));
         txtFecha2->setText(hasta.toString(kFormatoFecha));
-        if (!buscaMovimientos(&avance))
+        if (!buscaMovimientos(avance))
             return;
-        generaPartidas(&avance);
+        generaPartidas(avance);
     } catch (const DbError& e) {
+        avance.reset();
         MsgBox(e.description());
     }
 }
@@ -146,14 +155,15 @@ void frmImpFromPres22::Form_Load()
 bool frmImpFromPres22::BuscaMovimientos()
 {
     try {
-        return buscaMovimientos(nullptr);
+        std::optional<ProgressRun> sinAvance;
+        return buscaMovimientos(sinAvance);
     } catch (const DbError& e) {
         MsgBox(e.description());
         return false;
     }
 }
 
-bool frmImpFromPres22::buscaMovimientos(ProgressRun* avance)
+bool frmImpFromPres22::buscaMovimientos(std::optional<ProgressRun>& avance)
 {
     // A new list: an answer still awaited for the old one has no row to go to.
     filaPendiente_ = 0;
@@ -161,8 +171,10 @@ bool frmImpFromPres22::buscaMovimientos(ProgressRun* avance)
     FormatGrid();
     busqueda_ = ChequesPresupuesto::BuscaMovimientos(con(), Utilities::LeeFecha(txtFecha->text()),
                                                     Utilities::LeeFecha(txtFecha2->text()), avanceDe(avance, kBuscando));
-    if (!busqueda_.mensaje.isEmpty())
+    if (!busqueda_.mensaje.isEmpty()) {
+        avance.reset();
         MsgBox(busqueda_.mensaje);
+    }
     if (!busqueda_.completa)
         return false;
     llenaGrid();
@@ -195,17 +207,19 @@ void frmImpFromPres22::CalculaTotales()
 void frmImpFromPres22::GenerarPartidas()
 {
     try {
-        generaPartidas(nullptr);
+        std::optional<ProgressRun> sinAvance;
+        generaPartidas(sinAvance);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
 }
 
-void frmImpFromPres22::generaPartidas(ProgressRun* avance)
+void frmImpFromPres22::generaPartidas(std::optional<ProgressRun>& avance)
 {
     const ChequesPresupuesto::Generacion g =
         ChequesPresupuesto::GeneraPartidas(con(), busqueda_, Utilities::LeeFecha(txtFecha->text()), inicioMesActivo_,
                                            avanceDe(avance, kGrabando));
+    avance.reset();
     if (g.grabada) {
         closeChildWindow(this);
         return;

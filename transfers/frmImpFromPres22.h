@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QWidget>
 
+#include <optional>
+
 class ProgressRun;
 class QFrame;
 class QLabel;
@@ -60,8 +62,9 @@ public slots:
     void Flex_DblClick();
 
 private:
-    bool buscaMovimientos(ProgressRun* avance);
-    void generaPartidas(ProgressRun* avance);
+    // With the opening's progress, which ends before a message is shown.
+    bool buscaMovimientos(std::optional<ProgressRun>& avance);
+    void generaPartidas(std::optional<ProgressRun>& avance);
     void llenaGrid();
     int filaDeGrid(int numero) const;   // the grid row of a working-list number, -1 when gone
 

@@ -155,7 +155,7 @@ namespace {
 class LeaveFilter : public QObject {
 public:
     LeaveFilter(QObject* parent, std::function<void()> validate) : QObject(parent), validate_(std::move(validate)) {}
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (e->type() != QEvent::FocusOut)
             return false;
@@ -163,6 +163,10 @@ public:
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
         QWidget* next = QApplication::focusWidget();
+        // The field's own drop-down list is still the field.
+        for (QWidget* w = next; w; w = w->parentWidget())
+            if (w == watched)
+                return false;
         if (next && next->property("causesValidation").isValid() && !next->property("causesValidation").toBool())
             return false;
         validate_();

@@ -10,10 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include <sys/stat.h>
+#define VELKO_XDG_DESKTOP 1
+#endif
 
 namespace sheet {
 
@@ -33,7 +39,68 @@ QString safeFileName(const QString& reportName)
     name = name.simplified();
     return name.isEmpty() ? QStringLiteral("Libro") : name.left(80);
 }
+
+#ifdef VELKO_XDG_DESKTOP
+// The .desktop file of an application id; "vendor-name.desktop" may also
+// stand as "vendor/name.desktop" under an applications folder.
+QString desktopFile(QString id)
+{
+    for (;;) {
+        const QString found = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+        if (!found.isEmpty())
+            return found;
+        const int dash = id.indexOf('-');
+        if (dash < 0)
+            return QString();
+        id[dash] = '/';
+    }
+}
+
+// Whether the desktop has a program for files of this type: the default
+// application xdg-mime names for it, and its .desktop file is there.
+// Starting xdg-open proves nothing: it starts even when it will find no
+// program, and it may only end when the program does.
+bool desktopHasProgramFor(const QString& mimeType)
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForStarted(5000))
+        return false;
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return false;
+    const QStringList ids = QString::fromLocal8Bit(query.readAllStandardOutput())
+                                .split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+    for (const QString& id : ids)
+        if (id.endsWith(QLatin1String(".desktop")) && !desktopFile(id).isEmpty())
+            return true;
+    return false;
+}
+#endif
+
+// The permissions of a new file of the user: read and write as the umask
+// allows, as every other program's files get.
+void giveUsersPermissions(const QString& path)
+{
+#ifdef VELKO_XDG_DESKTOP
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
+#else
+    Q_UNUSED(path);
+#endif
+}
 } // namespace
+
+QString notOpenedMessage(const QString& path)
+{
+    return QStringLiteral("El libro se guardó en %1, pero no hay un programa para abrirlo.")
+        .arg(QDir::toNativeSeparators(path));
+}
 
 bool DesktopOpener::open(const QString& path, const Workbook&)
 {
@@ -42,7 +109,14 @@ bool DesktopOpener::open(const QString& path, const Workbook&)
 
 bool DesktopOpener::openPath(const QString& path)
 {
+#ifdef VELKO_XDG_DESKTOP
+    // Every file handed over is an .xlsx workbook.
+    if (!desktopHasProgramFor(QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")))
+        return false;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+#else
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#endif
 }
 
 bool RecordingOpener::open(const QString& path, const Workbook& book)
@@ -94,6 +168,9 @@ std::unique_ptr<QTemporaryFile> reservePartFile(const QString& folder)
 QString renameToNewFile(QTemporaryFile& part, const QString& folder, const QString& reportName)
 {
     const QDir dir(folder);
+    // The private name was created for the owner alone; the workbook itself
+    // is an ordinary file of the user's.
+    giveUsersPermissions(part.fileName());
     const QString base = safeFileName(reportName) + ' '
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     for (int n = 1; n < 1000; ++n) {
@@ -128,8 +205,7 @@ QString handOver(const Workbook& book, const QString& reportName)
 {
     const QString path = saveAsNewFile(book, outputFolder(), reportName);
     if (!opener().open(path, book))
-        throw SheetError(QStringLiteral("Error: el libro se guardó en \"%1\", pero no se pudo abrir con la hoja de cálculo.")
-                             .arg(QDir::toNativeSeparators(path)));
+        throw SheetError(notOpenedMessage(path));
     return path;
 }
 

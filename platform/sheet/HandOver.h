@@ -19,7 +19,9 @@ public:
     virtual bool openPath(const QString& path) { return open(path, Workbook()); }
 };
 
-// Opens the file with the program the desktop associates with .xlsx files.
+// Opens the file with the program the desktop associates with .xlsx files;
+// false, without starting anything, when the desktop names no program for
+// them or the program it names is not installed.
 class DesktopOpener : public Opener {
 public:
     bool open(const QString& path, const Workbook& book) override;
@@ -42,6 +44,9 @@ public:
     bool openPath(const QString& path) override;
 };
 
+// What the user is told when a written workbook could not be opened.
+QString notOpenedMessage(const QString& path);
+
 // The opener in use (the desktop one unless a test set another).
 Opener& opener();
 void setOpener(Opener* opener);   // nullptr restores the desktop one
@@ -63,7 +68,8 @@ QString saveAsNewFile(const Workbook& book, const QString& folder, const QString
 // file in outputFolder() and opens it with opener(). Returns the path.
 // Throws SheetError when the file cannot be written (nothing is left behind
 // and nothing opens) or cannot be opened (the written file stays, and the
-// description names it).
+// description names it). The file gets the permissions of any new file of
+// the user.
 QString handOver(const Workbook& book, const QString& reportName);
 
 // For tests: records hand-overs into `folder` for its lifetime.

@@ -50,8 +50,7 @@ QString StreamedWorkbook::handOver()
     const QString path = detail::renameToNewFile(*part_, folder_, reportName_);
     done_ = true;
     if (!opener().openPath(path))
-        throw SheetError(QStringLiteral("Error: el libro se guardó en \"%1\", pero no se pudo abrir con la hoja de cálculo.")
-                             .arg(QDir::toNativeSeparators(path)));
+        throw SheetError(notOpenedMessage(path));
     return path;
 }
 

@@ -7,7 +7,9 @@
 #include "platform/sheet/XlsxReader.h"
 #include "shell/Alcaldia.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 
 using namespace sheet;
 
@@ -309,4 +311,23 @@ TEST_F(HojaArqueoDb, ThePrintButtonPrintsTheCountShownAndReportsAFailure)
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().contains("no existe")) << boxes.texts().first().toStdString();
     EXPECT_EQ(entregas.recorder.opened.size(), 1);
+
+    // The desktop's own opener on a desktop without a spreadsheet program
+    // (no xdg-mime to name one): the sheet is written and the message says
+    // where, in a folder whose name has blanks and accents.
+    const QString destino = carpeta.filePath(QStringLiteral("Arqueos de Caja Núñez"));
+    QDir().mkpath(destino);
+    QDir().mkpath(carpeta.filePath("bin"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(carpeta.filePath("bin")));
+    setOpener(nullptr);
+    setOutputFolder(destino);
+    boxes.clear();
+    w->btnPrint->click();
+    qputenv("PATH", path);
+    const QStringList escritos = QDir(destino).entryList({"*.xlsx"}, QDir::Files);
+    ASSERT_EQ(escritos.size(), 1);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("El libro se guardó en %1, pero no hay un programa para abrirlo.")
+                                             .arg(QDir(destino).filePath(escritos.first()))});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -90,7 +90,6 @@ TEST_F(CorridasReporteDb, EveryRefusalSaysItsMessageInOrderAndOpensNothing)
         {6, {"", "", "3", "", ""}, {periodo}},
         {6, {"", "", "3", "12", "2025"}, {anterior}},
         {6, {"", "", "3", "04", "2026"}, {posterior}},
-        {6, {"", "", "-1", "03", "2026"}, {}},   // no account has a level below 0
         {7, {"", "", "3", "13", "2026"}, {mesEstado}},
         {7, {"", "", "0", "1a", "2026"}, {mesEstado}},   // the month is checked before the level
         {7, {"", "", "0", "03", "2026"}, {nivel}},
@@ -228,8 +227,8 @@ TEST_F(CorridasReporteDb, AWorkbookThatCannotBeWrittenOrOpenedSaysWhyAndACancell
         ASSERT_EQ(entregas.recorder.opened.size(), 1) << kind;
         const QString path = entregas.recorder.opened[0].path;
         EXPECT_TRUE(QFile::exists(path)) << kind << ": the written file stays";
-        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error: el libro se guardó en \"%1\", pero no se pudo "
-                                                            "abrir con la hoja de cálculo.")
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("El libro se guardó en %1, pero no hay un programa para "
+                                                            "abrirlo.")
                                                  .arg(QDir::toNativeSeparators(path))})
             << kind;
         EXPECT_TRUE(w->isVisible()) << kind;

@@ -85,6 +85,11 @@ protected:
         boxes.clear();
         imprime();
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+        if (previews.isEmpty()) {
+            ADD_FAILURE() << "nothing previewed for " << m << "/" << a << " level " << nivel;
+            static const PrintedDocument nada;
+            return nada;
+        }
         return documento();
     }
 };
@@ -121,9 +126,15 @@ TEST_F(ReportesCifrasDb, TrialBalanceFiguresKeptRowsAndTopLevelTotals)
         // Letters: the accounts of level 0 only.
         {"03", "abc", {"2 | -1,007.00 | 30.00 | 0.00 | -977.00"}, "-1,007.00 | 30.00 | 0.00 | -977.00",
          "Datos de Marzo del  2026"},
+        // No account kept: the report still comes up, empty, with its
+        // period and totals of 0.00.
+        {"03", "-1", {}, "0.00 | 0.00 | 0.00 | 0.00", "Datos de Marzo del  2026"},
     };
     for (const Caso& c : casos) {
+        qDeleteAll(previews);
+        previews.clear();
         const PrintedDocument& d = balance(c.mes, "2026", c.nivel);
+        EXPECT_EQ(previews.size(), 1) << c.mes << " " << c.nivel;
         EXPECT_EQ(lineasBalance(d), c.lineas) << c.mes << " " << c.nivel;
         EXPECT_EQ(totalesBalance(d), QString::fromLatin1(c.totales)) << c.mes << " " << c.nivel;
         EXPECT_EQ(d.texts("lblPeriodo").value(0), QString::fromUtf8(c.periodo));

@@ -314,11 +314,17 @@ protected:
     // Runs the event loop until the program ends it (or a safety limit).
     bool runsToItsEnd(int limitMs)
     {
+        // The limit goes with the run: left behind, it would end the event
+        // loops of a later test (and every one after it, until the next
+        // exec()).
         bool cortado = false;
-        QTimer::singleShot(limitMs, [&] {
+        QTimer limite;
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, [&] {
             cortado = true;
             QCoreApplication::exit(2);
         });
+        limite.start(limitMs);
         const int rc = QApplication::exec();
         return rc == 0 && !cortado;
     }

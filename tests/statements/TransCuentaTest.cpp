@@ -208,7 +208,8 @@ TEST_F(TransCuentaDb, TheExportHasHeadingsTextsNumbersAndDates)
     entregas.recorder.succeeds = false;
     w->cmdToExcel->click();
     ASSERT_EQ(mensajes().size(), 1);
-    EXPECT_TRUE(mensajes().first().startsWith("Error: el libro se guardó")) << mensajes().first().toStdString();
+    EXPECT_TRUE(mensajes().first().startsWith(QStringLiteral("El libro se guardó en "))) << mensajes().first().toStdString();
+    EXPECT_TRUE(mensajes().first().endsWith(", pero no hay un programa para abrirlo.")) << mensajes().first().toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -6,11 +6,16 @@
 #include "transfers/ChequesPresupuesto.h"
 #include "transfers/frmImpFromPres22.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace transferencia;
 
@@ -316,6 +321,113 @@ TEST_F(TrasladoChequesDb, TheGenerationRefusesBeforeWritingAnything)
     EXPECT_EQ(g.mensaje, "Periodo contable, para estos datos ya esta cerrado...!");
     EXPECT_TRUE(asientos().isEmpty());
     EXPECT_EQ(marcados(), 0);
+}
+
+namespace {
+// Answers the real message boxes of a run as a person does, with a mouse
+// click on "Aceptar", once each has been up longer than the delay after
+// which a progress dialog shows itself. It notes whether the box was on top
+// and whether a progress dialog was on screen with it; a click that did not
+// reach the box is noted too, and the box is then closed another way so
+// that the run can end.
+class Contestador {
+public:
+    struct Vista {
+        QString texto;
+        bool encima = false;
+        bool conProgreso = false;
+        bool atendida = true;
+    };
+    QList<Vista> vistas;
+
+    Contestador()
+    {
+        QObject::connect(&reloj_, &QTimer::timeout, [this] { mira(); });
+        reloj_.start(50);
+    }
+
+private:
+    void mira()
+    {
+        QMessageBox* caja = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMessageBox*>(t); m && m->isVisible())
+                caja = m;
+        if (caja != actual_) {
+            actual_ = caja;
+            pulsada_ = false;
+            desde_.start();
+            return;
+        }
+        if (!caja)
+            return;
+        if (!pulsada_) {
+            if (desde_.elapsed() < 1400)
+                return;
+            Vista v;
+            v.texto = caja->text();
+            v.encima = QApplication::activeModalWidget() == caja;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog*>(t) && t->isVisible())
+                    v.conProgreso = true;
+            vistas << v;
+            QAbstractButton* aceptar = nullptr;
+            for (QAbstractButton* b : caja->buttons())
+                if (b->text() == QLatin1String("Aceptar"))
+                    aceptar = b;
+            if (aceptar)
+                QTest::mouseClick(aceptar, Qt::LeftButton);
+            pulsada_ = true;
+            desde_.restart();
+            return;
+        }
+        if (desde_.elapsed() > 500) {
+            vistas.last().atendida = false;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(t))
+                    p->cancel();
+            caja->buttons().first()->click();
+        }
+    }
+
+    QTimer reloj_;
+    QMessageBox* actual_ = nullptr;
+    bool pulsada_ = false;
+    QElapsedTimer desde_;
+};
+} // namespace
+
+TEST_F(TrasladoChequesDb, EveryMessageOfTheOpeningIsOnTopAndItsAceptarAnswersTheFirstClick)
+{
+    struct Caso { const char* caso; std::function<void()> prepara; QStringList mensajes; };
+    const Caso casos[] = {
+        {"an expense code without ledger account",
+         [this] { linea(702, "010101000100999", m("15.00")); },
+         {"Cuenta contable definida para la cuenta de egreso: 010101000100999 no encontrada."}},
+        {"nothing pending: the search and then the generation say so",
+         [this] { sinMovimientosDemo(); },
+         {ChequesPresupuesto::kNingunRegistro, ChequesPresupuesto::kSinRegistros}},
+    };
+    for (const Caso& c : casos) {
+        c.prepara();
+        setMessageBoxes(nullptr);
+        Contestador contestador;
+        frmImpFromPres22* w = abre();
+        setMessageBoxes(&boxes);
+        ASSERT_TRUE(w) << c.caso;
+        QStringList textos;
+        for (const Contestador::Vista& v : contestador.vistas) {
+            textos << v.texto;
+            EXPECT_TRUE(v.encima) << c.caso << ": " << v.texto.toStdString();
+            EXPECT_FALSE(v.conProgreso) << c.caso << ": " << v.texto.toStdString();
+            EXPECT_TRUE(v.atendida) << c.caso << ": " << v.texto.toStdString();
+        }
+        EXPECT_EQ(textos, c.mensajes) << c.caso;
+        EXPECT_TRUE(asientos().isEmpty()) << c.caso;
+        EXPECT_EQ(marcados(), 0) << c.caso;
+        w->cmdSalir->click();
+        eventos();
+    }
 }
 
 TEST_F(TrasladoChequesDb, StoppingTheProgressLeavesNothingWritten)

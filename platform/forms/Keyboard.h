@@ -1,0 +1,22 @@
+#pragma once
+
+class QComboBox;
+
+// The keys the program's users bring from their desktop, the same in every
+// window.
+namespace Keyboard {
+
+// Enter on a focused command button (plain or with a picture) presses it,
+// as Space does, in every window and message box of the application.
+// Installed once; later calls do nothing.
+void installHabits();
+
+// A drop-down list chosen by typing the start of an item: each key adds to
+// the letters typed since the list got the focus and selects the first item
+// that begins with them; a key no item continues is refused with a beep, so
+// the choice never jumps to another item and no key falls through to other
+// boxes. Space is one more letter (the list opens with Alt+Down or F4, as
+// before), Backspace takes the last letter back.
+void typeToFind(QComboBox* combo);
+
+} // namespace Keyboard

@@ -1,0 +1,213 @@
+// Handing a workbook over to the desktop: a desktop made up for each case
+// (a fake xdg-mime that names, or not, a default program for workbooks; a
+// fake xdg-open that notes what it was asked to open; application folders
+// with or without that program's .desktop file), a home without a Documents
+// folder and a temporary folder whose name has blanks and accents.
+#include "platform/sheet/HandOver.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/StreamedWorkbook.h"
+#include "platform/sheet/Workbook.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sys/stat.h>
+
+using namespace sheet;
+
+namespace {
+const char* const kTipoLibro = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+// Sets environment variables for its lifetime.
+class Entorno {
+public:
+    void pon(const char* nombre, const QByteArray& valor)
+    {
+        if (!antes_.contains(nombre))
+            antes_.insert(nombre, qEnvironmentVariableIsSet(nombre) ? std::optional<QByteArray>(qgetenv(nombre))
+                                                                    : std::nullopt);
+        qputenv(nombre, valor);
+    }
+    ~Entorno()
+    {
+        for (auto it = antes_.constBegin(); it != antes_.constEnd(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> antes_;
+};
+
+void escribe(const QString& ruta, const QByteArray& texto, bool ejecutable = false)
+{
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
+    f.write(texto);
+    f.close();
+    if (ejecutable)
+        f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
+}
+
+Workbook libroCorto()
+{
+    Workbook libro;
+    libro.sheet().cell("A1").setText(QStringLiteral("Balance"));
+    return libro;
+}
+
+// What the fake xdg-open was asked to open, waited for a while: it runs
+// detached.
+QString abierto(const QString& nota)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < 5000) {
+        QFile f(nota);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray leido = f.readAll();
+            if (leido.endsWith('\n'))
+                return QString::fromUtf8(leido.chopped(1));
+        }
+        QThread::msleep(20);
+    }
+    return QString();
+}
+} // namespace
+
+TEST(DesktopOpener, AWorkbookNoProgramOpensIsNamedWhereItWasSaved)
+{
+    struct Caso {
+        const char* caso;
+        const char* respuesta;     // what xdg-mime answers; null: there is no xdg-mime
+        int salida;                // its exit status
+        const char* escritorio;    // the .desktop file installed, under the data folder; none when null
+        bool abre;
+    };
+    const Caso casos[] = {
+        {"no default program for workbooks", "", 0, nullptr, false},
+        {"xdg-mime fails", "", 4, nullptr, false},
+        {"the default program was removed", "libreoffice-calc.desktop", 0, nullptr, false},
+        {"another program's file is there", "libreoffice-calc.desktop", 0, "applications/gnumeric.desktop", false},
+        {"no xdg-mime at all", nullptr, 0, "applications/libreoffice-calc.desktop", false},
+        {"the default program is installed", "libreoffice-calc.desktop", 0, "applications/libreoffice-calc.desktop",
+         true},
+        {"installed in its vendor's folder", "kde4-kspread.desktop", 0, "applications/kde4/kspread.desktop", true},
+        {"the first of two that is installed", "ausente.desktop;gnumeric.desktop", 0, "applications/gnumeric.desktop",
+         true},
+    };
+    setOpener(nullptr);
+    setOutputFolder(QString());
+    for (const Caso& c : casos) {
+        QTemporaryDir raiz;
+        ASSERT_TRUE(raiz.isValid());
+        const QDir d(raiz.path());
+        const QString bin = d.filePath("bin");
+        const QString nota = d.filePath("abierto.txt");
+        QDir().mkpath(bin);
+        if (c.respuesta)
+            escribe(bin + "/xdg-mime",
+                    QByteArray("#!/bin/sh\n[ \"$1\" = query ] && [ \"$2\" = default ] && [ \"$3\" = \"") + kTipoLibro +
+                        "\" ] || exit 2\nprintf '%s\\n' '" + c.respuesta + "'\nexit " + QByteArray::number(c.salida) +
+                        "\n",
+                    true);
+        escribe(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + QFile::encodeName(nota) + "'\n", true);
+        if (c.escritorio)
+            escribe(d.filePath(QStringLiteral("share/") + QString::fromLatin1(c.escritorio)), "[Desktop Entry]\nType=Application\n");
+        // A home without a Documents folder: the workbook goes to the
+        // temporary folder, whose name has blanks and accents.
+        const QString casa = d.filePath("casa");
+        const QString temporal = d.filePath(QStringLiteral("Archivos temporales de José Núñez"));
+        QDir().mkpath(casa);
+        QDir().mkpath(temporal);
+
+        Entorno entorno;
+        entorno.pon("PATH", QFile::encodeName(bin));
+        entorno.pon("HOME", QFile::encodeName(casa));
+        entorno.pon("XDG_DATA_HOME", QFile::encodeName(d.filePath("vacia")));
+        entorno.pon("XDG_DATA_DIRS", QFile::encodeName(d.filePath("share")));
+        entorno.pon("TMPDIR", QFile::encodeName(temporal));
+        ASSERT_EQ(outputFolder(), temporal) << c.caso;
+
+        QString ruta;
+        QString mensaje;
+        try {
+            ruta = handOver(libroCorto(), QStringLiteral("Balance de Comprobación"));
+        } catch (const SheetError& e) {
+            mensaje = e.description();
+        }
+        const QStringList escritos = QDir(temporal).entryList({"*.xlsx"}, QDir::Files);
+        ASSERT_EQ(escritos.size(), 1) << c.caso;
+        const QString escrito = QDir(temporal).filePath(escritos.first());
+        EXPECT_TRUE(escritos.first().startsWith(QStringLiteral("Balance de Comprobación "))) << c.caso;
+        if (c.abre) {
+            EXPECT_TRUE(mensaje.isEmpty()) << c.caso << ": " << mensaje.toStdString();
+            EXPECT_EQ(ruta, escrito) << c.caso;
+            EXPECT_EQ(abierto(nota), escrito) << c.caso;
+        } else {
+            EXPECT_EQ(mensaje, QStringLiteral("El libro se guardó en %1, pero no hay un programa para abrirlo.")
+                                   .arg(QDir::toNativeSeparators(escrito)))
+                << c.caso;
+            EXPECT_FALSE(QFileInfo::exists(nota)) << c.caso << ": nothing was started";
+        }
+    }
+}
+
+TEST(DesktopOpener, AStreamedWorkbookNoProgramOpensIsNamedToo)
+{
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    const QString carpeta = QDir(raiz.path()).filePath(QStringLiteral("Libros de la Alcaldía"));
+    QDir().mkpath(carpeta);
+    QDir().mkpath(raiz.path() + "/bin");
+    Entorno entorno;
+    entorno.pon("PATH", QFile::encodeName(raiz.path() + "/bin"));   // no xdg-mime
+    setOpener(nullptr);
+    setOutputFolder(carpeta);
+    QString mensaje;
+    try {
+        StreamedWorkbook libro(QStringLiteral("Libro Diario"));
+        libro.sheet().cell("A1").setText(QStringLiteral("Libro Diario"));
+        libro.handOver();
+    } catch (const SheetError& e) {
+        mensaje = e.description();
+    }
+    setOutputFolder(QString());
+    const QStringList escritos = QDir(carpeta).entryList({"*.xlsx"}, QDir::Files);
+    ASSERT_EQ(escritos.size(), 1);
+    EXPECT_EQ(mensaje, QStringLiteral("El libro se guardó en %1, pero no hay un programa para abrirlo.")
+                           .arg(QDir::toNativeSeparators(QDir(carpeta).filePath(escritos.first()))));
+}
+
+TEST(DesktopOpener, AWorkbookGetsThePermissionsOfTheUsersOtherFiles)
+{
+    const mode_t antes = ::umask(022);
+    for (const mode_t mascara : {mode_t(022), mode_t(002), mode_t(077)}) {
+        ::umask(mascara);
+        QTemporaryDir carpeta;
+        ASSERT_TRUE(carpeta.isValid());
+        ScopedHandOverRecorder entregas(carpeta.path());
+        const QString entero = handOver(libroCorto(), QStringLiteral("Balance"));
+        StreamedWorkbook libro(QStringLiteral("Libro Mayor"));
+        libro.sheet().cell("A1").setText(QStringLiteral("Libro Mayor"));
+        const QString fluido = libro.handOver();
+        for (const QString& ruta : {entero, fluido}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(ruta).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0666 & ~mascara) << ruta.toStdString() << " umask " << mascara;
+        }
+    }
+    ::umask(antes);
+}

@@ -1,0 +1,198 @@
+// The keys and title bars the users' hands expect from their desktop, in
+// the windows of the main window: Enter on a focused button, the
+// document-type list typed into and opened with Alt+Down, and no close
+// button on a window without a control box.
+#include "DbFixture.h"
+
+#include "journal/frmPartida.h"
+#include "platform/forms/WindowRegistry.h"
+#include "shell/Ventanas.h"
+#include "shell/frmMDI.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QToolButton>
+
+class TecladoDb : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        seedDemo(QDate(2026, 3, 15));
+        registerWindows();
+        mdi = new frmMDI;
+        mdi->show();
+        mdi->resize(1280, 860);
+        QApplication::setActiveWindow(mdi);
+        mdi->applyLevel(1);
+        boxes.clear();
+    }
+    void TearDown() override
+    {
+        delete mdi;
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowRegistry::instance().clearRequested();
+        DbTest::TearDown();
+    }
+    static void eventos()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static QString foco()
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(ninguno)");
+    }
+    frmMDI* mdi = nullptr;
+};
+
+TEST_F(TecladoDb, EnterOnAFocusedButtonPressesItInEveryWindow)
+{
+    // The way out of each window, pressed with Enter (the keypad's too).
+    struct Caso { const char* ventana; const char* boton; bool teclado; };
+    const Caso casos[] = {
+        {"frmPartida", "cmdSalir", false},   {"frmCierreMes", nullptr, false},  {"frmMayorizar", nullptr, true},
+        {"frmReportes", nullptr, false},     {"FrmCajaChica", "CmdSalir", true}, {"FrmCTrlDG", nullptr, false},
+        {"frmTipoDoc", nullptr, false},      {"frmCuentas", nullptr, true},      {"frmImpFromTes22", nullptr, false},
+        {"FrmCajaBanco", nullptr, false},
+    };
+    for (const Caso& c : casos) {
+        const QString nombre = QString::fromLatin1(c.ventana);
+        QWidget* w = WindowRegistry::instance().show(nombre);
+        ASSERT_TRUE(w) << c.ventana;
+        eventos();
+        QAbstractButton* salir = nullptr;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b))
+                continue;
+            const QString texto = b->text().remove('&');
+            const bool es = c.boton ? b->objectName() == QLatin1String(c.boton)
+                                    : texto == QLatin1String("Salir") || texto == QLatin1String("Cancelar")
+                                          || texto == QLatin1String("Cerrar");
+            if (es && b->isVisibleTo(w) && b->isEnabled())
+                salir = b;
+        }
+        ASSERT_TRUE(salir) << c.ventana << ": no way out found";
+        int pulsado = 0;
+        QObject::connect(salir, &QAbstractButton::clicked, [&pulsado] { ++pulsado; });
+        salir->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(salir->hasFocus()) << c.ventana << " " << foco().toStdString();
+        if (c.teclado)
+            QTest::keyClick(salir, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::keyClick(salir, Qt::Key_Return);
+        eventos();
+        EXPECT_EQ(pulsado, 1) << c.ventana;
+        EXPECT_FALSE(WindowRegistry::instance().find(nombre)) << c.ventana << " is still open";
+        EXPECT_TRUE(boxes.shown().isEmpty()) << c.ventana << ": " << boxes.texts().join("|").toStdString();
+        boxes.clear();
+    }
+
+    // Enter on "Nuevo" of the journal window starts an entry, as Space does.
+    auto* partida = qobject_cast<frmPartida*>(WindowRegistry::instance().show(QStringLiteral("frmPartida")));
+    ASSERT_TRUE(partida);
+    partida->cmdNuevo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(partida->cmdNuevo, Qt::Key_Return);
+    EXPECT_EQ(partida->modo(), frmPartida::Nuevo);
+}
+
+TEST_F(TecladoDb, TheDocumentTypeListIsChosenByTypingAndOpensWithAltDown)
+{
+    auto* w = qobject_cast<frmPartida*>(WindowRegistry::instance().show(QStringLiteral("frmPartida")));
+    ASSERT_TRUE(w);
+    w->cmdNuevo->click();
+    w->txtFecha->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->txtFecha, "16/03/2026");
+    QTest::keyClick(w->txtFecha, Qt::Key_Tab);
+    ASSERT_EQ(foco(), "DC");
+    ASSERT_EQ(w->DC->currentIndex(), -1);
+
+    // Typed slowly, letter by letter: the choice never jumps to another
+    // type ("r" alone would be "Recibo de Tesoreria"), the blank does not
+    // open the list, and every key stays in the list.
+    for (QChar letra : QStringLiteral("Partida")) {
+        QTest::keyClick(w->DC, letra.toLatin1(), Qt::NoModifier, 450);
+        EXPECT_EQ(w->DC->currentText(), "Partida de Apertura") << letra.toLatin1();
+    }
+    QTest::keyClicks(w->DC, " de D");
+    EXPECT_EQ(w->DC->currentText(), "Partida de Diario");
+    EXPECT_FALSE(w->DC->view()->isVisible());
+    QTest::keyClicks(w->DC, "iarioxR");   // nothing continues "Partida de Diario"
+    EXPECT_EQ(w->DC->currentText(), "Partida de Diario");
+    EXPECT_EQ(foco(), "DC");
+    EXPECT_EQ(w->txtNumDoc->text(), "");
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(w->DC, Qt::Key_Backspace);
+    QTest::keyClick(w->DC, 'a');
+    EXPECT_EQ(w->DC->currentText(), "Partida de Apertura");
+    // Leaving with a type chosen checks it without a word.
+    QTest::keyClick(w->DC, Qt::Key_Tab);
+    EXPECT_EQ(foco(), "txtNumDoc");
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+
+    // A new visit starts the typing afresh.
+    QTest::keyClick(w->txtNumDoc, Qt::Key_Backtab);
+    ASSERT_EQ(foco(), "DC");
+    QTest::keyClicks(w->DC, "Ch");
+    EXPECT_EQ(w->DC->currentText(), "Cheque");
+
+    // Alt+Down opens the list, and says nothing.
+    w->DC->setCurrentIndex(-1);
+    QTest::keyClick(w->DC, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(w->DC->view()->isVisible());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+    w->DC->hidePopup();
+    eventos();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+}
+
+TEST_F(TecladoDb, AWindowWithoutControlBoxHasNoCloseButton)
+{
+    // Where the close button of a title bar stands, whether it is drawn or not.
+    auto dondeCerrar = [](QMdiSubWindow* marco) {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(marco);
+        opt.subControls = QStyle::SC_All;
+        opt.titleBarFlags = marco->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        opt.titleBarState = int(marco->windowState());
+        opt.rect = QRect(0, 0, marco->width(), marco->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, marco));
+        return marco->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, marco).center();
+    };
+    struct Caso { const char* ventana; bool caja; };
+    const Caso casos[] = {
+        {"frmCierreMes", false}, {"frmReversion", false}, {"frmMayorizar", false},
+        {"frmImpFromTes22", false}, {"frmReportes", false},  {"frmPartida", false},
+        {"FrmCajaBanco", true},   {"FrmCajaChica", true},
+    };
+    for (const Caso& c : casos) {
+        const QString nombre = QString::fromLatin1(c.ventana);
+        QWidget* w = WindowRegistry::instance().show(nombre);
+        ASSERT_TRUE(w) << c.ventana;
+        eventos();
+        auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_TRUE(marco) << c.ventana;
+        EXPECT_EQ(bool(marco->windowFlags() & Qt::WindowSystemMenuHint), c.caja) << c.ventana;
+        const QPoint punto = dondeCerrar(marco);
+        QTest::mouseMove(marco, punto);
+        QTest::mouseClick(marco, Qt::LeftButton, Qt::NoModifier, punto);
+        eventos();
+        EXPECT_EQ(!WindowRegistry::instance().find(nombre), c.caja) << c.ventana << " clicked at " << punto.x() << ","
+                                                                   << punto.y();
+        if (QWidget* sigue = WindowRegistry::instance().find(nombre)) {
+            delete marco;
+            eventos();
+            EXPECT_FALSE(WindowRegistry::instance().find(nombre)) << c.ventana;
+            Q_UNUSED(sigue);
+        }
+        boxes.clear();
+    }
+}
