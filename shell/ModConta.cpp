@@ -190,8 +190,8 @@ void sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money 
         if (padre.isEOF())
             break;
         const QString code = SinBlancosFinales(padre.text(QStringLiteral("CtaContable")));
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(DebitoAcumulado + ?, 4), "
-                                         "CreditoAcumulado = round(CreditoAcumulado + ?, 4) where CtaContable = ?"),
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
+                                         "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
         vistas.insert(code);
         mayor = SinBlancosFinales(padre.text(QStringLiteral("CtaMayor")));
@@ -245,8 +245,8 @@ void ReversaPartidaInicial(Connection& con, qint64 partSequencial)
             continue;
         const Money debito = -l.money(QStringLiteral("Debito"));
         const Money credito = -l.money(QStringLiteral("Credito"));
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(DebitoAcumulado + ?, 4), "
-                                         "CreditoAcumulado = round(CreditoAcumulado + ?, 4) where CtaContable = ?"),
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
+                                         "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito),
                            SinBlancosFinales(rs.text(QStringLiteral("CtaContable")))});
         sumaAncestros(con, rs, debito, credito);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+const char* const kInexactMarker = "importe inexacto: ";
 
 namespace {
 
@@ -121,6 +124,70 @@ void sumFinal(sqlite3_context* ctx)
     sqlite3_result_text(ctx, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
 }
 
+// Significant digits of a count of ten-thousandths, without the zeros
+// after its last decimal.
+int significantDigits(__int128 raw)
+{
+    unsigned __int128 a = raw < 0 ? -raw : raw;
+    if (a == 0)
+        return 0;
+    while (a % 10 == 0)
+        a /= 10;
+    int n = 0;
+    for (; a > 0; a /= 10)
+        ++n;
+    return n;
+}
+
+// One operand of the exact addition; false for NULL.
+bool operand(sqlite3_value* v, __int128* out)
+{
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_NULL:
+        return false;
+    case SQLITE_INTEGER:
+        *out = __int128(sqlite3_value_int64(v)) * 10000;
+        return true;
+    case SQLITE_FLOAT:
+        *out = realToRaw(sqlite3_value_double(v));
+        return true;
+    default: {
+        const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (!txt || !parseDecimal(txt, out))
+            *out = 0;
+        return true;
+    }
+    }
+}
+
+// numeric_add(a, b) and numeric_sub(a, b), the names PostgreSQL gives its
+// exact numeric addition: the running totals of the chart and the budget
+// catalogs are added here as counts of ten-thousandths, so a total stored
+// as REAL never drifts from the sum of what was posted. A total with more
+// significant digits than a REAL keeps exactly fails the statement (the
+// database layer turns the error into the amount's Spanish message) instead
+// of being stored rounded.
+void exactAdd(sqlite3_context* ctx, sqlite3_value** argv, int sign)
+{
+    __int128 a = 0, b = 0;
+    if (!operand(argv[0], &a) || !operand(argv[1], &b)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const __int128 raw = a + sign * b;
+    const std::string t = decimalText(raw);
+    if (significantDigits(raw) > 15) {
+        const std::string why = std::string(kInexactMarker) + t;
+        sqlite3_result_error(ctx, why.c_str(), -1);
+        return;
+    }
+    // Qt reads the text whatever the C locale, to the nearest double.
+    sqlite3_result_double(ctx, QByteArray(t.c_str()).toDouble());
+}
+
+void numericAdd(sqlite3_context* ctx, int, sqlite3_value** argv) { exactAdd(ctx, argv, 1); }
+void numericSub(sqlite3_context* ctx, int, sqlite3_value** argv) { exactAdd(ctx, argv, -1); }
+
 void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const auto* field = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
@@ -150,5 +217,7 @@ void registerSqliteFunctions(sqlite3* db)
 {
     sqlite3_create_function(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, unicodeLower, nullptr, nullptr);
     sqlite3_create_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep, sumFinal);
+    sqlite3_create_function(db, "numeric_add", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numericAdd, nullptr, nullptr);
+    sqlite3_create_function(db, "numeric_sub", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numericSub, nullptr, nullptr);
     sqlite3_create_function(db, "date_part", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, datePart, nullptr, nullptr);
 }
