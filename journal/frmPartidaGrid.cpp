@@ -549,7 +549,7 @@ void frmPartida::CargaTransacciones()
     // Lines whose account has left the chart are shown too, with no name,
     // so that a modification keeps them.
     Recordset rs = con().Execute(
-        QStringLiteral("select A.CtaContable, A.Debito, A.Credito, B.NombreCta from Transaccion A "
+        QStringLiteral("select A.PartSequencial, A.CtaContable, A.Debito, A.Credito, B.NombreCta from Transaccion A "
                        "left join Catalogo B on B.CtaContable = A.CtaContable where A.PartSequencial = ?"),
         {llave});
     // Nothing of the entry shown before survives, also when this one has

@@ -62,6 +62,10 @@ void throwDriverError(const QSqlError& e, bool sqlite)
             const std::optional<Money> m = Money::parse(amount);
             throw MoneyInexact(m ? m->formatFull() : amount);
         }
+        if (const qsizetype at = text.indexOf(QLatin1String(kUnreadableMarker)); at >= 0)
+            throw DbError(QStringLiteral("Un importe guardado no es una cantidad válida: %1. La suma que lo incluye "
+                                         "no se puede leer; abra la partida que lo tiene y corrija la línea.")
+                              .arg(text.mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()));
     }
     throwIfBusy(e, sqlite);
     throw DbError(errorText(e));

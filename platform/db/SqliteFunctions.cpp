@@ -12,6 +12,7 @@
 #include <string>
 
 const char* const kInexactMarker = "importe inexacto: ";
+const char* const kUnreadableMarker = "importe ilegible: ";
 
 namespace {
 
@@ -76,10 +77,22 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     case SQLITE_INTEGER:
         st->add(__int128(sqlite3_value_int64(argv[0])) * 10000);
         break;
-    case SQLITE_FLOAT:
-        st->add(realToRaw(sqlite3_value_double(argv[0])));
+    case SQLITE_FLOAT: {
+        // A REAL no money column can hold (1e+15 left by an old version)
+        // makes the total unreadable: the statement fails saying so, rather
+        // than giving a sum that cannot be read either.
+        const double d = sqlite3_value_double(argv[0]);
+        if (!std::isfinite(d) || std::fabs(d) >= 1e15) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", d);
+            const std::string why = std::string(kUnreadableMarker) + text;
+            sqlite3_result_error(ctx, why.c_str(), -1);
+            return;
+        }
+        st->add(realToRaw(d));
         st->allInteger = false;
         break;
+    }
     default: {
         __int128 v = 0;
         const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));

@@ -15,3 +15,6 @@ struct sqlite3;
 void registerSqliteFunctions(sqlite3* db);
 
 extern const char* const kInexactMarker;
+// sum() meeting a stored REAL that is no amount fails with this marker
+// followed by the value.
+extern const char* const kUnreadableMarker;
