@@ -63,8 +63,8 @@ void throwDriverError(const QSqlError& e, bool sqlite)
             throw MoneyInexact(m ? m->formatFull() : amount);
         }
         if (const qsizetype at = text.indexOf(QLatin1String(kUnreadableMarker)); at >= 0)
-            throw DbError(QStringLiteral("Un importe guardado no es una cantidad válida: %1. La suma que lo incluye "
-                                         "no se puede leer; abra la partida que lo tiene y corrija la línea.")
+            throw DbError(QStringLiteral("Un importe guardado no es una cantidad válida: %1. No se puede sumar; "
+                                         "corrija ese valor en la partida o la cuenta que lo tiene.")
                               .arg(text.mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()));
     }
     throwIfBusy(e, sqlite);

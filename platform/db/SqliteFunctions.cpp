@@ -152,25 +152,36 @@ int significantDigits(__int128 raw)
     return n;
 }
 
-// One operand of the exact addition; false for NULL.
-bool operand(sqlite3_value* v, __int128* out)
+enum class Operand { Null, Amount, Unreadable };
+
+// One operand of the exact addition.
+Operand operand(sqlite3_value* v, __int128* out)
 {
     switch (sqlite3_value_numeric_type(v)) {
     case SQLITE_NULL:
-        return false;
+        return Operand::Null;
     case SQLITE_INTEGER:
         *out = __int128(sqlite3_value_int64(v)) * 10000;
-        return true;
-    case SQLITE_FLOAT:
-        *out = realToRaw(sqlite3_value_double(v));
-        return true;
+        return Operand::Amount;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        if (!std::isfinite(d) || std::fabs(d) >= 1e15)
+            return Operand::Unreadable;
+        *out = realToRaw(d);
+        return Operand::Amount;
+    }
     default: {
         const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        if (!txt || !parseDecimal(txt, out))
-            *out = 0;
-        return true;
+        return txt && parseDecimal(txt, out) ? Operand::Amount : Operand::Unreadable;
     }
     }
+}
+
+void unreadable(sqlite3_context* ctx, sqlite3_value* v)
+{
+    const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const std::string why = std::string(kUnreadableMarker) + (txt ? txt : "");
+    sqlite3_result_error(ctx, why.c_str(), -1);
 }
 
 // numeric_add(a, b) and numeric_sub(a, b), the names PostgreSQL gives its
@@ -179,11 +190,19 @@ bool operand(sqlite3_value* v, __int128* out)
 // as REAL never drifts from the sum of what was posted. A total with more
 // significant digits than a REAL keeps exactly fails the statement (the
 // database layer turns the error into the amount's Spanish message) instead
-// of being stored rounded.
+// of being stored rounded; so does an operand that is no amount, instead of
+// counting as 0.
 void exactAdd(sqlite3_context* ctx, sqlite3_value** argv, int sign)
 {
     __int128 a = 0, b = 0;
-    if (!operand(argv[0], &a) || !operand(argv[1], &b)) {
+    const Operand x = operand(argv[0], &a);
+    const Operand y = operand(argv[1], &b);
+    for (int i : {0, 1})
+        if ((i == 0 ? x : y) == Operand::Unreadable) {
+            unreadable(ctx, argv[i]);
+            return;
+        }
+    if (x == Operand::Null || y == Operand::Null) {
         sqlite3_result_null(ctx);
         return;
     }

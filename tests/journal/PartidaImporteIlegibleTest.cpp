@@ -72,7 +72,7 @@ TEST_F(PartidaImporteIlegibleDb, TheEntryIsListedAndOpeningItOrSummingItNamesThe
         BalanceComprobacion::Calcula(con(), QDate(2026, 3, 1), 3);
         ADD_FAILURE() << "the trial balance was computed";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.description(), "Un importe guardado no es una cantidad válida: 1000000000000000. La suma que lo "
-                                   "incluye no se puede leer; abra la partida que lo tiene y corrija la línea.");
+        EXPECT_EQ(e.description(), "Un importe guardado no es una cantidad válida: 1000000000000000. No se puede "
+                                   "sumar; corrija ese valor en la partida o la cuenta que lo tiene.");
     }
 }

@@ -232,6 +232,22 @@ TEST_F(MoneyStorageDb, RunningTotalsAreAddedExactlyOrRefused)
                         {QVariant::fromValue(grande)});
     EXPECT_EQ(con().Execute("select CreditoMensual from Catalogo where CtaContable = '8'").money("CreditoMensual"), -grande);
 
+    // A total that holds no amount (text an old version left) is not taken
+    // for 0 and added to.
+    if (!isPostgres()) {
+        con().ExecuteAction("update Catalogo set DebitoMensual = 'doce' where CtaContable = '9'");
+        try {
+            con().ExecuteAction("update Catalogo set DebitoMensual = numeric_add(DebitoMensual, ?) where CtaContable = '9'",
+                                {QVariant::fromValue(*Money::parse("5"))});
+            ADD_FAILURE() << "added to a total that is no amount";
+        } catch (const DbError& err) {
+            EXPECT_EQ(err.description(), "Un importe guardado no es una cantidad válida: doce. No se puede sumar; "
+                                         "corrija ese valor en la partida o la cuenta que lo tiene.");
+        }
+        EXPECT_EQ(cuantas("select count(*) from Catalogo where CtaContable = '9' and DebitoMensual = 'doce'"), 1);
+        con().ExecuteAction("update Catalogo set DebitoMensual = 0 where CtaContable = '9'");
+    }
+
     // An opening entry whose posting would carry a parent past the limit:
     // SQLite cannot keep that total exactly and refuses the save with nothing
     // of it kept; PostgreSQL keeps it exactly.
