@@ -8,6 +8,7 @@
 #include "excel/McBalanComp.h"
 #include "journal/Partidas.h"
 #include "journal/frmPartida.h"
+#include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 #include "reports/BalanceImpreso.h"
 #include "shell/Inicio.h"
@@ -277,4 +278,55 @@ TEST_F(MoneyStorageDb, RunningTotalsAreAddedExactlyOrRefused)
     EXPECT_EQ(rs.money("DebitoAcumulado"), *Money::parse("900000000000000"));
     rs.MoveNext();
     EXPECT_TRUE(rs.money("DebitoAcumulado").isZero());
+}
+
+// Every way the database layer writes passes the same check, before the
+// statement runs: a batch of rows sends none when one of them is refused.
+TEST_F(MoneyStorageDb, EveryWriterOfTheDatabaseLayerRefusesBeforeWriting)
+{
+    const QVariant bueno = QVariant::fromValue(*Money::parse("9999999999999.99"));
+    const QVariant malo = QVariant::fromValue(*Money::parse("99999999999999.99"));
+    const QString insert = "insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) values (?, ?, ?, 0)";
+    const std::vector<std::pair<const char*, std::function<void()>>> escritores = {
+        {"ExecuteAction", [&] { con().ExecuteAction(insert, {900, "8", malo}); }},
+        {"Execute", [&] { con().Execute(insert, {900, "8", malo}); }},
+        {"PreparedStatement", [&] {
+             PreparedStatement s(con(), insert);
+             s.Execute({900, "8", malo});
+         }},
+        {"Recordset optimista", [&] {
+             Recordset rs;
+             rs.Open("select * from Transaccion where PartSequencial = -99", &con(), LockType::Optimistic);
+             rs.AddNew();
+             rs.setValue("PartSequencial", 900);
+             rs.setValue("CtaContable", "8");
+             rs.setValue("Debito", malo);
+             rs.setValue("Credito", QVariant::fromValue(Money()));
+             rs.Update();
+         }},
+        {"Recordset por lotes", [&] {
+             Recordset rs;
+             rs.Open("select * from Transaccion where PartSequencial = -99", &con(), LockType::BatchOptimistic);
+             for (const QVariant& v : {bueno, malo}) {
+                 rs.AddNew();
+                 rs.setValue("PartSequencial", 900);
+                 rs.setValue("CtaContable", "8");
+                 rs.setValue("Debito", v);
+                 rs.setValue("Credito", QVariant::fromValue(Money()));
+             }
+             rs.UpdateBatch();
+         }},
+    };
+    for (const auto& [nombre, escribe] : escritores) {
+        try {
+            escribe();
+            ADD_FAILURE() << nombre << ": written";
+        } catch (const MoneyInexact& e) {
+            EXPECT_EQ(e.description(), rechazoDe("99,999,999,999,999.99")) << nombre;
+        }
+        EXPECT_EQ(cuantas("select count(*) from Transaccion where PartSequencial = 900"), 0) << nombre;
+    }
+    con().ExecuteAction(insert, {900, "8", bueno});
+    EXPECT_EQ(con().Execute("select Debito from Transaccion where PartSequencial = 900").money("Debito"),
+              bueno.value<Money>());
 }
