@@ -59,7 +59,8 @@ TEST_F(PartidaImporteIlegibleDb, TheEntryIsListedAndOpeningItOrSummingItNamesThe
     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
     clicEn(vieja);
     EXPECT_EQ(boxes.texts(),
-              QStringList{"El valor guardado en Debito de la partida 70 (cuenta 11100101) no es una cantidad válida: 1e+15"});
+              QStringList{"El valor guardado en Debito de la partida 70 (documento VIEJA-1, cuenta 11100101) no es una "
+                          "cantidad válida: 1e+15"});
     EXPECT_EQ(w->txtSeq->text(), "");
     EXPECT_EQ(w->txtNumDoc->text(), "");
     EXPECT_EQ(w->Flex->item(0, 0) ? w->Flex->item(0, 0)->text() : QString(), "");
