@@ -210,7 +210,7 @@ CierreAnualHecho CierreAnual(Connection& con)
                 r.mensaje = CuentaDeUtilidadNoExiste(neto);
                 return false;
             }
-            con.ExecuteAction(QStringLiteral("update Catalogo set CreditoAcumulado = round(CreditoAcumulado + ?, 4) "
+            con.ExecuteAction(QStringLiteral("update Catalogo set CreditoAcumulado = numeric_add(CreditoAcumulado, ?) "
                                              "where CtaContable = ?"),
                               {dinero(resultado), neto});
             con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = 0, CreditoAcumulado = 0, "
@@ -295,8 +295,8 @@ void GrabarCierre(Connection& con)
 void AcumularSaldos(Connection& con)
 {
     con.ExecuteAction(QStringLiteral(
-        "update Catalogo set DebitoAcumulado = round(coalesce(DebitoAcumulado, 0) + coalesce(DebitoMensual, 0), 4), "
-        "CreditoAcumulado = round(coalesce(CreditoAcumulado, 0) + coalesce(CreditoMensual, 0), 4), "
+        "update Catalogo set DebitoAcumulado = numeric_add(coalesce(DebitoAcumulado, 0), coalesce(DebitoMensual, 0)), "
+        "CreditoAcumulado = numeric_add(coalesce(CreditoAcumulado, 0), coalesce(CreditoMensual, 0)), "
         "DebitoMensual = 0, CreditoMensual = 0"));
 }
 

@@ -205,8 +205,8 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
             }
         }
         for (auto it = sumas.cbegin(); it != sumas.cend(); ++it)
-            con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = round(DebitoMensual + ?, 4), "
-                                             "CreditoMensual = round(CreditoMensual + ?, 4) where CtaContable = ?"),
+            con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = numeric_add(DebitoMensual, ?), "
+                                             "CreditoMensual = numeric_add(CreditoMensual, ?) where CtaContable = ?"),
                               {dinero(it->debito), dinero(it->credito), it.key()});
         for (int desde = 0; desde < mayorizadas.size(); desde += kPorTramo) {
             const QVariantList tramo = mayorizadas.mid(desde, kPorTramo);
@@ -225,7 +225,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
                 return false;
             }
             for (const QString& codigo : *cadena)
-                con.ExecuteAction(QStringLiteral("update Catalogo set CreditoMensual = round(CreditoMensual + ?, 4) "
+                con.ExecuteAction(QStringLiteral("update Catalogo set CreditoMensual = numeric_add(CreditoMensual, ?) "
                                                  "where CtaContable = ?"),
                                   {dinero(cambio), codigo});
         }

@@ -454,8 +454,21 @@ bool frmPartida::cargaPartida(qint64 llave)
     if (rs.isEOF())
         return false;
     rsPartida = rs;
-    EnlazaCampos();
-    CargaTransacciones();
+    try {
+        EnlazaCampos();
+        CargaTransacciones();
+    } catch (const DbError&) {
+        // A line that cannot be read (the message names it) leaves no entry
+        // on screen: a header over another entry's lines, or over none,
+        // could be modified and saved as it looks.
+        rsPartida.reset();
+        Utilities::LimpiaControles(this);
+        for (QLineEdit* campo : {txtSeq, txtFecha, txtNumDoc})
+            campo->clear();
+        txtDescrip->clear();
+        MuestraEstado(false);
+        throw;
+    }
     MuestraEstado(true);
     return true;
 }

@@ -562,8 +562,12 @@ void frmPartida::CargaTransacciones()
     // Lines whose account has left the chart are shown too, with no name,
     // so that a modification keeps them.
     Recordset rs = con().Execute(
-        QStringLiteral("select A.CtaContable, A.Debito, A.Credito, B.NombreCta from Transaccion A "
-                       "left join Catalogo B on B.CtaContable = A.CtaContable where A.PartSequencial = ?"),
+        // The key and the document only name the entry in the message about
+        // a line that cannot be read.
+        QStringLiteral("select A.PartSequencial, (select P.NumDocumento from Partida P where P.PartSequencial = "
+                       "A.PartSequencial) as NumDocumento, A.CtaContable, A.Debito, A.Credito, B.NombreCta "
+                       "from Transaccion A left join Catalogo B on B.CtaContable = A.CtaContable "
+                       "where A.PartSequencial = ?"),
         {llave});
     // Nothing of the entry shown before survives, also when this one has
     // no lines.

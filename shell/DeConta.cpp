@@ -59,7 +59,7 @@ const QVector<C>& commands()
          g1.constData(), "Transaccion", "PartSequencial", "PartSequencial"},
         {"cmdDelTransac", "ConConta", C::Action, RO, "delete from Transaccion where (PartSequencial=?)"},
         {"UpdateCatalogo", "ConConta", C::Action, RO,
-         "update Catalogo set DebitoMensual = round(DebitoMensual + ?, 4), CreditoMensual = round(CreditoMensual + ?, 4) "
+         "update Catalogo set DebitoMensual = numeric_add(DebitoMensual, ?), CreditoMensual = numeric_add(CreditoMensual, ?) "
          "where CtaContable = ?"},
         {"ClearMovMenCat", "ConConta", C::Action, RO, "update Catalogo set DebitoMensual=0, CreditoMensual=0"},
         // Its callers change fields in memory only; the batch lock keeps

@@ -186,8 +186,8 @@ bool sinTotal(const Recordset& rs)
 // Adds the amounts to the account itself; an empty total counts as 0.
 void sumaPropia(Connection& con, const QString& code, Money debito, Money credito)
 {
-    con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(coalesce(DebitoAcumulado, 0) + ?, 4), "
-                                     "CreditoAcumulado = round(coalesce(CreditoAcumulado, 0) + ?, 4) "
+    con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(coalesce(DebitoAcumulado, 0), ?), "
+                                     "CreditoAcumulado = numeric_add(coalesce(CreditoAcumulado, 0), ?) "
                                      "where CtaContable = ?"),
                       {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
 }
@@ -205,8 +205,8 @@ QStringList sumaAncestros(Connection& con, const Recordset& desde, Money debito,
         if (padre.isEOF())
             break;
         const QString code = SinBlancosFinales(padre.text(QStringLiteral("CtaContable")));
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = round(DebitoAcumulado + ?, 4), "
-                                         "CreditoAcumulado = round(CreditoAcumulado + ?, 4) where CtaContable = ?"),
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
+                                         "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
                           {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
         vistas.insert(code);
         arriba << code;

@@ -148,7 +148,7 @@ void acumulaIngreso(Connection& con, const QString& codigo, Money monto, QString
 {
     subePorMayores(con, codigo, QStringLiteral("CatalogoIngreso"), QStringLiteral("CtaIngreso"),
                    QStringLiteral("CtaIngresoMayor"), kErrorCuenta, mensajes, [&](const QString& c) {
-                       con.ExecuteAction(QStringLiteral("update CatalogoIngreso set IngReal = round(coalesce(IngReal, 0) + ?, 4) "
+                       con.ExecuteAction(QStringLiteral("update CatalogoIngreso set IngReal = numeric_add(coalesce(IngReal, 0), ?) "
                                                         "where rtrim(CtaIngreso) = ?"),
                                          {dinero(monto), c});
                    });
@@ -159,8 +159,8 @@ void acumulaEgreso(Connection& con, const QString& codigo, Money disponible, Mon
     subePorMayores(con, codigo, QStringLiteral("CatalogoEgreso"), QStringLiteral("CtaEgreso"),
                    QStringLiteral("CtaEgresoMayor"), kErrorMayor, mensajes, [&](const QString& c) {
                        con.ExecuteAction(
-                           QStringLiteral("update CatalogoEgreso set DisponibleMes = round(coalesce(DisponibleMes, 0) + ?, 4), "
-                                          "EjecutadoMes = round(coalesce(EjecutadoMes, 0) + ?, 4) where rtrim(CtaEgreso) = ?"),
+                           QStringLiteral("update CatalogoEgreso set DisponibleMes = numeric_add(coalesce(DisponibleMes, 0), ?), "
+                                          "EjecutadoMes = numeric_add(coalesce(EjecutadoMes, 0), ?) where rtrim(CtaEgreso) = ?"),
                            {dinero(disponible), dinero(ejecutado), c});
                    });
 }
@@ -232,8 +232,8 @@ void ActualizaEgresosPresupuesto()
         for (const QString& cuenta : cuentasEnlazadas(enlazadas)) {
             if (const std::optional<Movimiento> m = movimiento(con, *p, cuenta)) {
                 const Money valor = m->debito - m->credito;
-                con.ExecuteAction(QStringLiteral("update CatalogoEgreso set DisponibleMes = round(DisponibleMes - ?, 4), "
-                                                 "EjecutadoMes = round(EjecutadoMes + ?, 4) where rtrim(CtaContable) = ?"),
+                con.ExecuteAction(QStringLiteral("update CatalogoEgreso set DisponibleMes = numeric_sub(DisponibleMes, ?), "
+                                                 "EjecutadoMes = numeric_add(EjecutadoMes, ?) where rtrim(CtaContable) = ?"),
                                   {dinero(valor), dinero(valor), cuenta});
             }
         }

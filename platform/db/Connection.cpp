@@ -54,6 +54,19 @@ QString errorText(const QSqlError& e)
 
 void throwDriverError(const QSqlError& e, bool sqlite)
 {
+    // A running total that SQLite's exact addition could not store exactly.
+    if (sqlite) {
+        const QString text = e.databaseText();
+        if (const qsizetype at = text.indexOf(QLatin1String(kInexactMarker)); at >= 0) {
+            const QString amount = text.mid(at + qsizetype(qstrlen(kInexactMarker))).trimmed();
+            const std::optional<Money> m = Money::parse(amount);
+            throw MoneyInexact(m ? m->formatFull() : amount);
+        }
+        if (const qsizetype at = text.indexOf(QLatin1String(kUnreadableMarker)); at >= 0)
+            throw DbError(QStringLiteral("Un importe guardado no es una cantidad válida: %1. No se puede sumar; "
+                                         "corrija ese valor en la partida o la cuenta que lo tiene.")
+                              .arg(text.mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()));
+    }
     throwIfBusy(e, sqlite);
     throw DbError(errorText(e));
 }
@@ -203,8 +216,13 @@ QVariant Connection::bindable(const QVariant& v) const
         return QVariant();
     const int t = v.metaType().id();
     if (t == qMetaTypeId<Money>()) {
+        // Every amount any statement writes passes here: one with more
+        // digits than SQLite keeps exactly is refused before the statement
+        // runs, on PostgreSQL as well, so both engines hold the same amounts.
         const Money m = v.value<Money>();
-        return ds_.isSqlite() ? QVariant(m.toDouble()) : QVariant(m.toDecimalString());
+        m.requireStorable();
+        // The double nearest the decimal amount, which reads back as it.
+        return ds_.isSqlite() ? QVariant(m.toDecimalString().toDouble()) : QVariant(m.toDecimalString());
     }
     switch (t) {
     // A date left empty is stored as NULL, never as an empty text.

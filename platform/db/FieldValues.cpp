@@ -4,7 +4,9 @@
 #include "Recordset.h"
 
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 namespace FieldValues {
 
@@ -17,12 +19,40 @@ ColumnKind kindOf(const QSqlRecord& record, int column)
     return k;
 }
 
-QVariant fromDriver(const QVariant& v, const ColumnKind& kind, const QString& column)
+namespace {
+// " de la partida 12 (documento 000125, cuenta 11100101)": what the row
+// read says of where it belongs, as far as the query selects it.
+QString rowPlace(const QSqlQuery* q)
+{
+    if (!q)
+        return QString();
+    const QSqlRecord rec = q->record();
+    const auto field = [&](const char* name) {
+        const int i = rec.indexOf(QLatin1String(name));
+        return i < 0 || q->value(i).isNull() ? QString() : q->value(i).toString().trimmed();
+    };
+    const QString partida = field("PartSequencial");
+    QStringList detalle;
+    if (const QString d = field("NumDocumento"); !d.isEmpty())
+        detalle << QStringLiteral("documento %1").arg(d);
+    if (const QString c = field("CtaContable"); !c.isEmpty())
+        detalle << QStringLiteral("cuenta %1").arg(c);
+    QString out;
+    if (!partida.isEmpty())
+        out = QStringLiteral(" de la partida %1").arg(partida);
+    if (!detalle.isEmpty())
+        out += QStringLiteral(" (%1)").arg(detalle.join(QStringLiteral(", ")));
+    return out;
+}
+} // namespace
+
+QVariant fromDriver(const QVariant& v, const ColumnKind& kind, const QString& column, const QSqlQuery* row)
 {
     if (v.isNull())
         return QVariant();
     const auto noEsCantidad = [&] {
-        return DbError(QStringLiteral("El valor guardado en %1 no es una cantidad válida: %2").arg(column, v.toString()));
+        return DbError(QStringLiteral("El valor guardado en %1%2 no es una cantidad válida: %3")
+                           .arg(column, rowPlace(row), v.toString()));
     };
     const int t = v.metaType().id();
     if (kind.plain && (t == QMetaType::Double || t == QMetaType::Float || (kind.numeric && t == QMetaType::QString)))

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlQuery;
 class QSqlRecord;
 
 namespace FieldValues {
@@ -25,7 +26,11 @@ ColumnKind kindOf(const QSqlRecord& record, int column);
 // plain decimals as doubles, NULL as an invalid QVariant. A stored amount
 // that reads as no amount (or lies outside the money range) throws DbError
 // naming the column, never 0.
-QVariant fromDriver(const QVariant& value, const ColumnKind& kind, const QString& column);
+// `row`, when given, is the query standing on the row read: the message
+// then names the entry, document and account the row belongs to, where
+// the query selects them.
+QVariant fromDriver(const QVariant& value, const ColumnKind& kind, const QString& column,
+                    const QSqlQuery* row = nullptr);
 
 // A field's value read as each type. NULL gives "", 0 or an invalid date;
 // a value that cannot be read as the type throws DbError naming the field.

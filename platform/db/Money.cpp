@@ -12,6 +12,15 @@ MoneyOverflow::MoneyOverflow()
 {
 }
 
+MoneyInexact::MoneyInexact(const QString& amount)
+    : DbError(QStringLiteral("El importe %1 tiene más cifras de las que la base de datos guarda exactas: "
+                             "%2 cifras como máximo, contando los decimales (el mayor importe con centavos es "
+                             "9,999,999,999,999.99). Corrija el importe.")
+                  .arg(amount)
+                  .arg(Money::kStoredDigits))
+{
+}
+
 namespace {
 __int128 absolute(__int128 v) { return v < 0 ? -v : v; }
 
@@ -54,6 +63,34 @@ Money Money::fromDouble(double d)
         if (const std::optional<Money> m = parse(QLatin1String(text)))
             return *m;
     return fromRawWide(__int128(std::round(d * double(kScale))));
+}
+
+int Money::significantDigits() const
+{
+    __int128 a = absolute(v_);
+    if (a == 0)
+        return 0;
+    while (a % 10 == 0)
+        a /= 10;
+    int n = 0;
+    for (; a > 0; a /= 10)
+        ++n;
+    return n;
+}
+
+void Money::requireStorable() const
+{
+    if (!storable())
+        throw MoneyInexact(formatFull());
+}
+
+QString Money::formatFull() const
+{
+    const __int128 a = absolute(v_);
+    int decimals = 4;
+    for (__int128 f = a % kScale; decimals > 2 && f % 10 == 0; f /= 10)
+        --decimals;
+    return format(QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0')));
 }
 
 int64_t Money::raw() const

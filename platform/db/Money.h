@@ -21,6 +21,15 @@ public:
     MoneyOverflow();
 };
 
+// An amount with more significant digits than a money column of the
+// embedded SQLite database keeps exactly (its REAL holds fifteen). It is
+// refused on every engine alike, before the statement runs, so that a book
+// accepts the same amounts whichever server it lives on.
+class MoneyInexact : public DbError {
+public:
+    explicit MoneyInexact(const QString& amount);
+};
+
 class Money {
 public:
     static constexpr int64_t kScale = 10000;
@@ -40,6 +49,19 @@ public:
     // fifteen integer digits, up to four decimals (more are rounded half away
     // from zero). Empty, invalid or too large text gives nullopt.
     static std::optional<Money> parse(const QString& text);
+
+    // The most significant digits a stored amount may have (leading zeros
+    // and zeros after the last decimal do not count): fifteen, what a REAL
+    // gives back exactly. 9,999,999,999,999.99 and 999,999,999,999,999 fit;
+    // 99,999,999,999,999.99 and 123,456,789,012.3456 do not.
+    static constexpr int kStoredDigits = 15;
+    int significantDigits() const;
+    bool storable() const { return significantDigits() <= kStoredDigits; }
+    // Throws MoneyInexact unless storable().
+    void requireStorable() const;
+    // The amount grouped by thousands with the decimals it has, at least
+    // two: "99,999,999,999,999.99", "-123,456,789,012.3456".
+    QString formatFull() const;
 
     // Ten-thousandths; throws MoneyOverflow when they do not fit 64 bits
     // (amounts beyond 922,337,203,685,477.5807).

@@ -103,7 +103,7 @@ void Recordset::loadFrom(QSqlQuery& q, const QString& sql, const QVariantList& p
         Row r;
         r.values.resize(n);
         for (int i = 0; i < n; ++i)
-            r.values[i] = FieldValues::fromDriver(q.value(i), kinds[i], fields_[i]);
+            r.values[i] = FieldValues::fromDriver(q.value(i), kinds[i], fields_[i], &q);
         r.original = r.values;
         r.id = nextId_++;
         rows_.push_back(std::move(r));
@@ -524,6 +524,14 @@ void Recordset::UpdateBatch()
     if (lock_ != LockType::BatchOptimistic || inMemory_)
         throw DbError(QStringLiteral("El recordset no admite actualizaciones por lotes."));
     editing_ = false;
+    // An amount the database would refuse stops the batch before its first
+    // row is sent, not halfway through it.
+    const int moneyType = qMetaTypeId<Money>();
+    for (const Row& r : rows_)
+        if (r.state == RowState::New || r.state == RowState::Modified)
+            for (const QVariant& v : r.values)
+                if (v.metaType().id() == moneyType)
+                    v.value<Money>().requireStorable();
     for (Row& r : rows_)
         if (r.state != RowState::Unchanged)
             writeRow(r);

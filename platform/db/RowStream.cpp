@@ -39,7 +39,7 @@ bool RowStream::next()
         return false;
     }
     for (int i = 0; i < row_.size(); ++i)
-        row_[i] = FieldValues::fromDriver(query_->value(i), kinds_[i], fields_[i]);
+        row_[i] = FieldValues::fromDriver(query_->value(i), kinds_[i], fields_[i], query_.get());
     onRow_ = true;
     ++read_;
     return true;

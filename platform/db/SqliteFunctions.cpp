@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <cmath>
@@ -9,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+const char* const kInexactMarker = "importe inexacto: ";
+const char* const kUnreadableMarker = "importe ilegible: ";
 
 namespace {
 
@@ -73,10 +77,22 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     case SQLITE_INTEGER:
         st->add(__int128(sqlite3_value_int64(argv[0])) * 10000);
         break;
-    case SQLITE_FLOAT:
-        st->add(realToRaw(sqlite3_value_double(argv[0])));
+    case SQLITE_FLOAT: {
+        // A REAL no money column can hold (1e+15 left by an old version)
+        // makes the total unreadable: the statement fails saying so, rather
+        // than giving a sum that cannot be read either.
+        const double d = sqlite3_value_double(argv[0]);
+        if (!std::isfinite(d) || std::fabs(d) >= 1e15) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", d);
+            const std::string why = std::string(kUnreadableMarker) + text;
+            sqlite3_result_error(ctx, why.c_str(), -1);
+            return;
+        }
+        st->add(realToRaw(d));
         st->allInteger = false;
         break;
+    }
     default: {
         __int128 v = 0;
         const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
@@ -121,6 +137,89 @@ void sumFinal(sqlite3_context* ctx)
     sqlite3_result_text(ctx, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
 }
 
+// Significant digits of a count of ten-thousandths, without the zeros
+// after its last decimal.
+int significantDigits(__int128 raw)
+{
+    unsigned __int128 a = raw < 0 ? -raw : raw;
+    if (a == 0)
+        return 0;
+    while (a % 10 == 0)
+        a /= 10;
+    int n = 0;
+    for (; a > 0; a /= 10)
+        ++n;
+    return n;
+}
+
+enum class Operand { Null, Amount, Unreadable };
+
+// One operand of the exact addition.
+Operand operand(sqlite3_value* v, __int128* out)
+{
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_NULL:
+        return Operand::Null;
+    case SQLITE_INTEGER:
+        *out = __int128(sqlite3_value_int64(v)) * 10000;
+        return Operand::Amount;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        if (!std::isfinite(d) || std::fabs(d) >= 1e15)
+            return Operand::Unreadable;
+        *out = realToRaw(d);
+        return Operand::Amount;
+    }
+    default: {
+        const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return txt && parseDecimal(txt, out) ? Operand::Amount : Operand::Unreadable;
+    }
+    }
+}
+
+void unreadable(sqlite3_context* ctx, sqlite3_value* v)
+{
+    const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const std::string why = std::string(kUnreadableMarker) + (txt ? txt : "");
+    sqlite3_result_error(ctx, why.c_str(), -1);
+}
+
+// numeric_add(a, b) and numeric_sub(a, b), the names PostgreSQL gives its
+// exact numeric addition: the running totals of the chart and the budget
+// catalogs are added here as counts of ten-thousandths, so a total stored
+// as REAL never drifts from the sum of what was posted. A total with more
+// significant digits than a REAL keeps exactly fails the statement (the
+// database layer turns the error into the amount's Spanish message) instead
+// of being stored rounded; so does an operand that is no amount, instead of
+// counting as 0.
+void exactAdd(sqlite3_context* ctx, sqlite3_value** argv, int sign)
+{
+    __int128 a = 0, b = 0;
+    const Operand x = operand(argv[0], &a);
+    const Operand y = operand(argv[1], &b);
+    for (int i : {0, 1})
+        if ((i == 0 ? x : y) == Operand::Unreadable) {
+            unreadable(ctx, argv[i]);
+            return;
+        }
+    if (x == Operand::Null || y == Operand::Null) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const __int128 raw = a + sign * b;
+    const std::string t = decimalText(raw);
+    if (significantDigits(raw) > 15) {
+        const std::string why = std::string(kInexactMarker) + t;
+        sqlite3_result_error(ctx, why.c_str(), -1);
+        return;
+    }
+    // Qt reads the text whatever the C locale, to the nearest double.
+    sqlite3_result_double(ctx, QByteArray(t.c_str()).toDouble());
+}
+
+void numericAdd(sqlite3_context* ctx, int, sqlite3_value** argv) { exactAdd(ctx, argv, 1); }
+void numericSub(sqlite3_context* ctx, int, sqlite3_value** argv) { exactAdd(ctx, argv, -1); }
+
 void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const auto* field = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
@@ -150,5 +249,7 @@ void registerSqliteFunctions(sqlite3* db)
 {
     sqlite3_create_function(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, unicodeLower, nullptr, nullptr);
     sqlite3_create_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep, sumFinal);
+    sqlite3_create_function(db, "numeric_add", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numericAdd, nullptr, nullptr);
+    sqlite3_create_function(db, "numeric_sub", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numericSub, nullptr, nullptr);
     sqlite3_create_function(db, "date_part", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, datePart, nullptr, nullptr);
 }

@@ -1,0 +1,79 @@
+// An amount an old version left in the embedded book that no money column
+// can hold (1e+15): the entry list still lists the entry, opening it names
+// the entry and the column and shows nothing half loaded, and the trial
+// balance says which value it could not read instead of giving wrong sums.
+#include "journal/PartidaFixture.h"
+
+#include "statements/BalanceComprobacion.h"
+
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+class PartidaImporteIlegibleDb : public PartidaFixture {
+protected:
+    // A click on an entry of the list, pressed and released there.
+    void clicEn(QTreeWidgetItem* item)
+    {
+        QWidget* destino = w->Listadescri->viewport();
+        const QPoint p = w->Listadescri->visualItemRect(item).center();
+        QMouseEvent press(QEvent::MouseButtonPress, p, destino->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(destino, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, destino->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(destino, &release);
+    }
+};
+
+TEST_F(PartidaImporteIlegibleDb, TheEntryIsListedAndOpeningItOrSummingItNamesTheValue)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "NUMERIC(19,4) never holds such a value";
+    con().ExecuteAction("insert into Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, "
+                        "DescripcionPartida, PosteadaDesde) values (70, 'PD', 'VIEJA-1', ?, 'Importe viejo', 'CG')",
+                        {QDate(2026, 3, 5)});
+    // Written as a plain number, as an old version wrote it.
+    for (const char* cuenta : {"11100101", "11100201"})
+        con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) values (70, ?, ?, ?)",
+                            {cuenta, QString(cuenta) == "11100101" ? 1e15 : 0.0,
+                             QString(cuenta) == "11100101" ? 0.0 : 1e15});
+
+    // The list reads no amount: the entry is there with the others.
+    boxes.clear();
+    w->CargaPartidasPeriodo();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    QTreeWidgetItem* vieja = nullptr;
+    for (int i = 0; i < w->Listadescri->topLevelItemCount(); ++i)
+        if (w->Listadescri->topLevelItem(i)->text(4) == "70")
+            vieja = w->Listadescri->topLevelItem(i);
+    ASSERT_TRUE(vieja);
+    EXPECT_GT(w->Listadescri->topLevelItemCount(), 1);
+
+    // An ordinary entry first, then the old one: the window says which line
+    // it cannot read and leaves no entry loaded, neither the old one's header
+    // over the previous lines nor a header that "Modifica" could save bare.
+    QTreeWidgetItem* otra = w->Listadescri->topLevelItem(0) == vieja ? w->Listadescri->topLevelItem(1)
+                                                                     : w->Listadescri->topLevelItem(0);
+    clicEn(otra);
+    ASSERT_FALSE(w->txtSeq->text().isEmpty());
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    clicEn(vieja);
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"El valor guardado en Debito de la partida 70 (documento VIEJA-1, cuenta 11100101) no es una "
+                          "cantidad válida: 1e+15"});
+    EXPECT_EQ(w->txtSeq->text(), "");
+    EXPECT_EQ(w->txtNumDoc->text(), "");
+    EXPECT_EQ(w->Flex->item(0, 0) ? w->Flex->item(0, 0)->text() : QString(), "");
+    boxes.clear();
+    w->cmdModificar->click();
+    EXPECT_EQ(w->modo(), frmPartida::Consulta);
+
+    // The trial balance over the month names the value, not a made-up sum.
+    try {
+        BalanceComprobacion::Calcula(con(), QDate(2026, 3, 1), 3);
+        ADD_FAILURE() << "the trial balance was computed";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), "Un importe guardado no es una cantidad válida: 1000000000000000. No se puede "
+                                   "sumar; corrija ese valor en la partida o la cuenta que lo tiene.");
+    }
+}
