@@ -7,15 +7,15 @@
 #include "statements/BalanceComprobacion.h"
 
 #include <QMouseEvent>
-#include <QTreeWidget>
+#include <QTreeView>
 
 class PartidaImporteIlegibleDb : public PartidaFixture {
 protected:
-    // A click on an entry of the list, pressed and released there.
-    void clicEn(QTreeWidgetItem* item)
+    // A click on a row of the list, pressed and released there.
+    void clicEn(int fila)
     {
         QWidget* destino = w->Listadescri->viewport();
-        const QPoint p = w->Listadescri->visualItemRect(item).center();
+        const QPoint p = w->Listadescri->visualRect(w->Listadescri->model()->index(fila, 0)).center();
         QMouseEvent press(QEvent::MouseButtonPress, p, destino->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(destino, &press);
@@ -42,18 +42,18 @@ TEST_F(PartidaImporteIlegibleDb, TheEntryIsListedAndOpeningItOrSummingItNamesThe
     boxes.clear();
     w->CargaPartidasPeriodo();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
-    QTreeWidgetItem* vieja = nullptr;
-    for (int i = 0; i < w->Listadescri->topLevelItemCount(); ++i)
-        if (w->Listadescri->topLevelItem(i)->text(4) == "70")
-            vieja = w->Listadescri->topLevelItem(i);
-    ASSERT_TRUE(vieja);
-    EXPECT_GT(w->Listadescri->topLevelItemCount(), 1);
+    const QAbstractItemModel* lista = w->Listadescri->model();
+    int vieja = -1;
+    for (int i = 0; i < lista->rowCount(); ++i)
+        if (lista->index(i, 4).data().toString() == "70")
+            vieja = i;
+    ASSERT_GE(vieja, 0);
+    EXPECT_GT(lista->rowCount(), 1);
 
     // An ordinary entry first, then the old one: the window says which line
     // it cannot read and leaves no entry loaded, neither the old one's header
     // over the previous lines nor a header that "Modifica" could save bare.
-    QTreeWidgetItem* otra = w->Listadescri->topLevelItem(0) == vieja ? w->Listadescri->topLevelItem(1)
-                                                                     : w->Listadescri->topLevelItem(0);
+    const int otra = vieja == 0 ? 1 : 0;
     clicEn(otra);
     ASSERT_FALSE(w->txtSeq->text().isEmpty());
     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
