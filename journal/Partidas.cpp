@@ -379,6 +379,9 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error, int 
             // it. A failure keeps the rows already delivered out of the
             // waiting table and leaves the rest.
             std::exception_ptr fallo;
+            const QVariant ultima = con.scalar(QStringLiteral("select max(IdPendiente) from BitacoraPendiente"));
+            if (ultima.isNull())
+                return true;
             runInTransaction(con, [&] {
                 Recordset pendientes = con.Execute(kPendientes + QStringLiteral(" for update skip locked"));
                 for (; !pendientes.isEOF(); pendientes.MoveNext()) {
@@ -393,6 +396,14 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error, int 
             });
             if (fallo)
                 std::rethrow_exception(fallo);
+            // Rows another workstation was delivering are not known to have
+            // arrived until they have left the waiting table.
+            if (con.scalar(QStringLiteral("select count(*) from BitacoraPendiente where IdPendiente <= ?"), {ultima})
+                    .toInt() > 0) {
+                if (error)
+                    error->clear();
+                return false;
+            }
         }
         return true;
     } catch (const DbBusy&) {

@@ -168,6 +168,7 @@ void Connection::Open()
         q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"));
     }
     inTrans_ = false;
+    abierta_ = true;
     applyCommandTimeout();
 }
 
@@ -216,6 +217,7 @@ void Connection::Close()
         }
     }
     inTrans_ = false;
+    abierta_ = false;
 }
 
 bool Connection::State() const
@@ -225,6 +227,12 @@ bool Connection::State() const
 
 QSqlDatabase Connection::database()
 {
+    // A transaction whose connection went cannot go on over a new one, where
+    // its remaining statements would each commit on their own.
+    if (inTrans_ && !State()) {
+        Close();
+        throw DbConnectionLost(kPerdidaCambio);
+    }
     ensureOpen();
     return QSqlDatabase::database(qtName_, false);
 }
@@ -288,11 +296,13 @@ bool runInto(QSqlQuery& q, Connection& c, const QString& sql, const QVariantList
 
 bool Connection::lost() const
 {
-    if (ds_.isSqlite() || !QSqlDatabase::contains(qtName_))
+    if (ds_.isSqlite() || !abierta_ || !QSqlDatabase::contains(qtName_))
         return false;
+    // The driver marks itself closed once it sees the server gone; this
+    // connection was not closed by the program.
     const QSqlDatabase db = QSqlDatabase::database(qtName_, false);
     if (!db.isOpen() || !db.driver())
-        return false;
+        return true;
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL)
         return false;

@@ -98,4 +98,5 @@ private:
     int timeoutSeconds_ = 15;
     int commandTimeoutSeconds_ = 30;
     bool inTrans_ = false;
+    bool abierta_ = false;   // opened by the program and not closed by it since
 };
