@@ -370,7 +370,12 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error, int 
             Recordset pendientes = con.Execute(kPendientes);
             for (; !pendientes.isEOF(); pendientes.MoveNext()) {
                 entregaFila(bitacora, pendientes);
-                runInTransaction(con, [&] { con.ExecuteAction(kQuitaPendiente, {pendientes.value(0)}); });
+                try {
+                    runInTransaction(con, [&] { con.ExecuteAction(kQuitaPendiente, {pendientes.value(0)}); });
+                } catch (const DbError&) {
+                    // The row has arrived; the next delivery finds it in
+                    // Bitacora and only takes it out of the waiting table.
+                }
             }
         } else {
             // The rows are taken with a row lock that keeps another

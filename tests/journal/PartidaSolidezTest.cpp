@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
+#include <QTreeWidget>
 
 class PartidaSolidezDb : public PartidaFixture {
 protected:
@@ -366,4 +367,37 @@ TEST_F(PartidaSolidezDb, AfterTheServerDroppedItsConnectionsTheNextSaveWorksAndI
     EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PD-911'"), 1);
     EXPECT_EQ(bitacora("PD-911"), 1);
     EXPECT_EQ(pendientes(), 0);
+}
+
+TEST_F(PartidaSolidezDb, TheEntryListMeetingALockSaysTheDatabaseIsBusyAndNothingAboutSaving)
+{
+    // Another program holds the entries: on PostgreSQL a session locks the
+    // table; a database file is held whole by a program that took it
+    // exclusively before this one opened it again.
+    Connection otra(QStringLiteral("otra"));
+    otra.setDataSource(con().dataSource());
+    if (isPostgres()) {
+        otra.BeginTrans();
+        otra.ExecuteAction("lock table Partida in access exclusive mode");
+    } else {
+        con().Close();
+        deConta().ContaCon.Close();
+        otra.ExecuteAction("PRAGMA locking_mode = EXCLUSIVE");
+        otra.BeginTrans();
+        otra.ExecuteAction("update ParametroCont set SeqPartidaActual = SeqPartidaActual");
+    }
+    con().setCommandTimeout(1);
+    boxes.clear();
+    w->CargaPartidasPeriodo();
+    EXPECT_EQ(boxes.texts(), QStringList{"La base de datos está ocupada por otra estación de trabajo; intente de nuevo."});
+    otra.RollbackTrans();
+    otra.Close();
+
+    // Once the other program lets go, the same list fills.
+    nuevaPD("PD-920");
+    w->cmdOk->click();
+    boxes.clear();
+    w->CargaPartidasPeriodo();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_GE(w->Listadescri->topLevelItemCount(), 1);
 }
