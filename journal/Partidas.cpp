@@ -3,6 +3,7 @@
 #include "LlavesPartida.h"
 
 #include <QDateTime>
+#include <exception>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -298,49 +299,129 @@ QString MensajeBitacoraPendiente(Accion accion, const QString& motivo)
     const QString hecho = accion == Accion::Creada     ? QStringLiteral("grabada")
                           : accion == Accion::Modificada ? QStringLiteral("modificada")
                                                          : QStringLiteral("eliminada");
-    return QStringLiteral("La partida quedó %1, pero su registro de bitácora no se pudo escribir todavía (%2). "
+    const QString porque = motivo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(motivo);
+    return QStringLiteral("La partida quedó %1, pero su registro de bitácora no se pudo escribir todavía%2. "
                           "Se escribirá automáticamente en el próximo cambio o al iniciar el programa.")
-        .arg(hecho, motivo);
+        .arg(hecho, porque);
 }
 
-bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error)
+namespace {
+// The command time-out of the audit connection for one delivery, given back
+// afterwards.
+class EsperaBitacora {
+public:
+    EsperaBitacora(Connection& c, int segundos) : c_(c), antes_(c.CommandTimeout()) { c_.setCommandTimeout(segundos); }
+    ~EsperaBitacora()
+    {
+        try {
+            c_.setCommandTimeout(antes_);
+        } catch (...) {
+        }
+    }
+
+private:
+    Connection& c_;
+    int antes_;
+};
+
+// Writes one waiting row to Bitacora unless it is there already: a delivery
+// cut short after Bitacora took the row and before the waiting row went, or
+// another workstation that delivered the same row a moment ago (the moment
+// of the change, to the millisecond, tells rows apart). The look and the
+// insert are one transaction on the audit database, so two workstations
+// delivering the same row at once take turns and the second finds it.
+void entregaFila(Connection& bitacora, const Recordset& p)
 {
+    QStringList condiciones;
+    QVariantList valores, filtro;
+    for (const QString& columna : kColumnasBitacora) {
+        const QVariant v = p.value(columna);
+        valores << v;
+        if (v.isNull()) {
+            condiciones << columna + QStringLiteral(" is null");
+        } else {
+            condiciones << columna + QStringLiteral(" = ?");
+            filtro << v;
+        }
+    }
+    runInTransaction(bitacora, [&] {
+        const int yaEsta = bitacora.scalar(QStringLiteral("select count(*) from Bitacora where ") +
+                                               condiciones.join(QStringLiteral(" and ")),
+                                           filtro).toInt();
+        if (yaEsta == 0)
+            bitacora.ExecuteAction(QStringLiteral("insert into Bitacora") + kValoresBitacora, valores);
+    });
+}
+
+const QString kPendientes = QStringLiteral("select IdPendiente, ") + kListaBitacora +
+                            QStringLiteral(" from BitacoraPendiente order by IdPendiente");
+const QString kQuitaPendiente = QStringLiteral("delete from BitacoraPendiente where IdPendiente = ?");
+} // namespace
+
+bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error, int espera)
+{
+    // The audit database is waited on for a moment only: a save must not
+    // hang on it, and what cannot go now goes at the next change or start-up.
+    EsperaBitacora corta(bitacora, espera);
     try {
-        const Recordset pendientes =
-            con.Execute(QStringLiteral("select IdPendiente from BitacoraPendiente order by IdPendiente"));
-        for (const QVariant& id : pendientes.column(QStringLiteral("IdPendiente"))) {
-            // The row leaves the waiting table in a transaction that commits
-            // only once Bitacora has it: a failed delivery leaves it waiting,
-            // and a workstation delivering at the same moment finds it gone.
+        if (con.isSqlite()) {
+            // The accounting file is never locked while the audit database
+            // is waited on: the rows are read (a read never waits), copied
+            // to Bitacora, and each one leaves the waiting table afterwards
+            // in a transaction of its own that writes nothing else.
+            Recordset pendientes = con.Execute(kPendientes);
+            for (; !pendientes.isEOF(); pendientes.MoveNext()) {
+                entregaFila(bitacora, pendientes);
+                try {
+                    runInTransaction(con, [&] { con.ExecuteAction(kQuitaPendiente, {pendientes.value(0)}); });
+                } catch (const DbError&) {
+                    // The row has arrived; the next delivery finds it in
+                    // Bitacora and only takes it out of the waiting table.
+                }
+            }
+        } else {
+            // The rows are taken with a row lock that keeps another
+            // workstation's delivery off them (it skips them rather than wait)
+            // and that stops nobody's save; each row leaves once Bitacora has
+            // it. A failure keeps the rows already delivered out of the
+            // waiting table and leaves the rest.
+            std::exception_ptr fallo;
+            const QVariant ultima = con.scalar(QStringLiteral("select max(IdPendiente) from BitacoraPendiente"));
+            if (ultima.isNull())
+                return true;
             runInTransaction(con, [&] {
-                const Recordset p = con.Execute(
-                    QStringLiteral("delete from BitacoraPendiente where IdPendiente = ? returning ") + kListaBitacora,
-                    {id});
-                if (!p.isEOF()) {
-                    QStringList condiciones;
-                    QVariantList valores, filtro;
-                    for (const QString& columna : kColumnasBitacora) {
-                        const QVariant v = p.value(columna);
-                        valores << v;
-                        if (v.isNull()) {
-                            condiciones << columna + QStringLiteral(" is null");
-                        } else {
-                            condiciones << columna + QStringLiteral(" = ?");
-                            filtro << v;
-                        }
+                Recordset pendientes = con.Execute(kPendientes + QStringLiteral(" for update skip locked"));
+                for (; !pendientes.isEOF(); pendientes.MoveNext()) {
+                    try {
+                        entregaFila(bitacora, pendientes);
+                    } catch (const DbError&) {
+                        fallo = std::current_exception();
+                        return;
                     }
-                    // A delivery cut short after Bitacora took the row and
-                    // before the waiting row went finds it there (the moment
-                    // of the change, to the millisecond, tells it apart).
-                    const int yaEsta = bitacora.scalar(QStringLiteral("select count(*) from Bitacora where ") +
-                                                           condiciones.join(QStringLiteral(" and ")),
-                                                       filtro).toInt();
-                    if (yaEsta == 0)
-                        bitacora.ExecuteAction(QStringLiteral("insert into Bitacora") + kValoresBitacora, valores);
+                    con.ExecuteAction(kQuitaPendiente, {pendientes.value(0)});
                 }
             });
+            if (fallo)
+                std::rethrow_exception(fallo);
+            // Rows another workstation was delivering are not known to have
+            // arrived until they have left the waiting table.
+            if (con.scalar(QStringLiteral("select count(*) from BitacoraPendiente where IdPendiente <= ?"), {ultima})
+                    .toInt() > 0) {
+                if (error)
+                    error->clear();
+                return false;
+            }
         }
         return true;
+    } catch (const DbBusy&) {
+        // Busy is the usual reason and no news: the row simply follows.
+        if (error)
+            error->clear();
+        return false;
+    } catch (const DbConnectionLost&) {
+        if (error)
+            error->clear();
+        return false;
     } catch (const DbError& e) {
         if (error)
             *error = e.description();

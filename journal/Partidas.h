@@ -115,12 +115,18 @@ enum class Accion { Creada = 1, Modificada = 2, Borrada = 3 };
 
 // Moves the audit rows waiting in BitacoraPendiente (on the accounting
 // connection) to Bitacora, oldest first, each exactly once, also when two
-// workstations deliver at the same moment or a delivery was cut short.
-// True when none is left waiting; otherwise false with the reason in *error.
-bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error = nullptr);
+// workstations deliver at the same moment or a delivery was cut short. The
+// accounting database is never held while the audit database is waited on,
+// and the audit database is waited on for `espera` seconds at most: what
+// cannot go then stays waiting for the next delivery. True when none is
+// left waiting; otherwise false with the reason in *error, empty when the
+// audit database was only busy or its connection was lost (nothing the user
+// need act on).
+bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error = nullptr, int espera = 1);
 
 // What the user reads when a change was committed but its audit row could
-// not reach the audit database yet (motivo: the database's reason).
+// not reach the audit database yet (motivo: the database's reason, left out
+// when empty).
 QString MensajeBitacoraPendiente(Accion accion, const QString& motivo);
 
 } // namespace Partidas

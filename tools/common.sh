@@ -5,7 +5,7 @@
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
-  libxlsxwriter-dev libsqlite3-dev fonts-dejavu-core fonts-liberation xvfb xauth xdg-utils
+  libxlsxwriter-dev libsqlite3-dev libpq-dev fonts-dejavu-core fonts-liberation xvfb xauth xdg-utils
 )
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(

@@ -8,36 +8,69 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <utility>
 
 namespace {
 QAtomicInt connectionSerial;
 
-const QString kOcupada = QStringLiteral(
+// What the user reads. "No se grabó nada" only where a change was under way
+// and has been rolled back: after a read there was nothing to write.
+const QString kOcupadaCambio = QStringLiteral(
     "La base de datos está ocupada por otra estación de trabajo. No se grabó nada; intente de nuevo.");
-const QString kSinRespuesta = QStringLiteral(
+const QString kOcupadaLectura = QStringLiteral(
+    "La base de datos está ocupada por otra estación de trabajo; intente de nuevo.");
+const QString kSinRespuestaCambio = QStringLiteral(
     "La base de datos no respondió a tiempo. No se grabó nada; intente de nuevo.");
+const QString kSinRespuestaLectura = QStringLiteral(
+    "La base de datos no respondió a tiempo; intente de nuevo.");
+const QString kRechazada = QStringLiteral(
+    "La base de datos rechazó el registro: un dato falta, se repite o no cabe en su columna. "
+    "No se grabó nada; revise los datos e intente de nuevo.");
+const QString kPerdidaCambio = QStringLiteral(
+    "Se perdió la conexión con el servidor de la base de datos. No se grabó nada; intente de nuevo.");
+const QString kPerdida = QStringLiteral(
+    "Se perdió la conexión con el servidor de la base de datos; intente de nuevo.");
+const QString kPerdidaAlConfirmar = QStringLiteral(
+    "Se perdió la conexión con el servidor de la base de datos mientras confirmaba el cambio; "
+    "no se sabe si quedó grabado. Revise antes de repetirlo.");
 
-// A lock held elsewhere or a statement out of time reaches the user in
-// Spanish, never in the driver's words: SQLite's busy and locked codes,
-// PostgreSQL's lock time-out, deadlock and serialization failure, and its
-// statement time-out.
-void throwIfBusy(const QSqlError& e, bool sqlite)
+// A lock held elsewhere, a statement out of time or a refused row reaches
+// the user in Spanish, never in the driver's words: SQLite's busy and locked
+// codes and its constraint failures (not a trigger's refusal, which speaks
+// for itself); PostgreSQL's lock time-out, deadlock and serialization
+// failure, its statement time-out, and its integrity and data exceptions.
+void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
 {
     const QString code = e.nativeErrorCode();
+    const QString ocupada = change ? kOcupadaCambio : kOcupadaLectura;
     if (sqlite) {
         bool ok = false;
-        const int primary = code.toInt(&ok) & 0xff;
+        const int extended = code.toInt(&ok);
+        const int primary = extended & 0xff;
         if ((ok && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)) ||
             e.databaseText().contains(QLatin1String("database is locked")))
-            throw DbBusy(kOcupada);
+            throw DbBusy(ocupada);
+        const QString text = e.databaseText();
+        const bool regla = text.contains(QLatin1String("constraint failed")) ||
+                           text.contains(QLatin1String("datatype mismatch"));
+        if (ok && change && extended != SQLITE_CONSTRAINT_TRIGGER &&
+            ((primary == SQLITE_CONSTRAINT && regla) || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG)) {
+            qWarning("%s", qPrintable(e.text()));
+            throw DbError(kRechazada);
+        }
         return;
     }
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001"))
-        throw DbBusy(kOcupada);
+        throw DbBusy(ocupada);
     if (code == QLatin1String("57014"))
-        throw DbBusy(kSinRespuesta);
+        throw DbBusy(change ? kSinRespuestaCambio : kSinRespuestaLectura);
+    // A data exception in a read is a fault of the query, not of a row.
+    if (code.startsWith(QLatin1String("23")) || (change && code.startsWith(QLatin1String("22")))) {
+        qWarning("%s", qPrintable(e.text()));
+        throw DbError(kRechazada);
+    }
 }
 
 QString errorText(const QSqlError& e)
@@ -50,9 +83,19 @@ QString errorText(const QSqlError& e)
         t = d + ": " + t;
     return t;
 }
+
+// A statement that only reads: its failure cannot have written anything.
+bool soloLee(const QString& sql)
+{
+    const QString s = sql.trimmed();
+    for (const char* inicio : {"select", "with", "pragma", "values"})
+        if (s.startsWith(QLatin1String(inicio), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 } // namespace
 
-void throwDriverError(const QSqlError& e, bool sqlite)
+void throwDriverError(const QSqlError& e, bool sqlite, bool change)
 {
     // A running total that SQLite's exact addition could not store exactly.
     if (sqlite) {
@@ -67,7 +110,7 @@ void throwDriverError(const QSqlError& e, bool sqlite)
                                          "corrija ese valor en la partida o la cuenta que lo tiene.")
                               .arg(text.mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()));
     }
-    throwIfBusy(e, sqlite);
+    throwIfKnown(e, sqlite, change);
     throw DbError(errorText(e));
 }
 
@@ -138,6 +181,7 @@ void Connection::Open()
         q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"));
     }
     inTrans_ = false;
+    abierta_ = true;
     applyCommandTimeout();
 }
 
@@ -186,6 +230,7 @@ void Connection::Close()
         }
     }
     inTrans_ = false;
+    abierta_ = false;
 }
 
 bool Connection::State() const
@@ -195,6 +240,12 @@ bool Connection::State() const
 
 QSqlDatabase Connection::database()
 {
+    // A transaction whose connection went cannot go on over a new one, where
+    // its remaining statements would each commit on their own.
+    if (inTrans_ && !State()) {
+        Close();
+        throw DbConnectionLost(kPerdidaCambio);
+    }
     ensureOpen();
     return QSqlDatabase::database(qtName_, false);
 }
@@ -242,61 +293,108 @@ QVariant Connection::bindable(const QVariant& v) const
 }
 
 namespace {
-void runInto(QSqlQuery& q, Connection& c, const QString& sql, const QVariantList& params)
+// Runs the statement on the query; false when the driver refused it (the
+// error is in q.lastError()).
+bool runInto(QSqlQuery& q, Connection& c, const QString& sql, const QVariantList& params)
 {
     q.setForwardOnly(true);
     if (!c.isSqlite())
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     // Statements without values run as they are: PostgreSQL cannot prepare
     // utility statements such as BEGIN or CREATE TABLE.
-    auto fail = [&c](const QSqlError& e) { throwDriverError(e, c.isSqlite()); };
-    if (params.isEmpty()) {
-        if (!q.exec(sql))
-            fail(q.lastError());
-        return;
-    }
+    if (params.isEmpty())
+        return q.exec(sql);
     if (!q.prepare(sql))
-        fail(q.lastError());
+        return false;
     for (const QVariant& p : params)
         q.addBindValue(c.bindable(p));
-    if (!q.exec())
-        fail(q.lastError());
-}
-
-QSqlQuery runQuery(Connection& c, QSqlDatabase db, const QString& sql, const QVariantList& params)
-{
-    QSqlQuery q(db);
-    runInto(q, c, sql, params);
-    return q;
+    return q.exec();
 }
 } // namespace
 
+bool Connection::lost() const
+{
+    if (ds_.isSqlite() || !abierta_ || !QSqlDatabase::contains(qtName_))
+        return false;
+    // The driver marks itself closed once it sees the server gone; this
+    // connection was not closed by the program.
+    const QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+    if (!db.isOpen() || !db.driver())
+        return true;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+        return false;
+    PGconn* handle = *static_cast<PGconn* const*>(h.data());
+    return handle && PQstatus(handle) == CONNECTION_BAD;
+}
+
+bool Connection::lost(const QSqlError& e) const
+{
+    if (ds_.isSqlite())
+        return false;
+    // The server ended the session (shut down, restarted, or the session
+    // was terminated), or the connection itself failed.
+    const QString code = e.nativeErrorCode();
+    return lost() || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+           code == QLatin1String("57P02") || code == QLatin1String("57P03");
+}
+
+void Connection::throwFailure(const QSqlError& e, bool change)
+{
+    if (lost(e)) {
+        // The server has dropped whatever transaction this connection had;
+        // closed now, the connection opens afresh at its next statement.
+        const bool cambio = inTrans_;
+        Close();
+        throw DbConnectionLost(cambio ? kPerdidaCambio : kPerdida);
+    }
+    throwDriverError(e, ds_.isSqlite(), change || inTrans_);
+}
+
+std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& params)
+{
+    for (int intento = 0;; ++intento) {
+        auto q = std::make_unique<QSqlQuery>(database());
+        if (runInto(*q, *this, sql, params))
+            return q;
+        const QSqlError e = q->lastError();
+        q.reset();
+        // A connection the server dropped while no transaction was open
+        // (the server restarted between two actions): nothing of this
+        // statement can have been written, so it runs once more on a new
+        // connection, and the user never hears of it.
+        if (intento == 0 && !inTrans_ && lost(e)) {
+            Close();
+            Open();
+            continue;
+        }
+        throwFailure(e, !soloLee(sql));
+    }
+}
+
 Recordset Connection::Execute(const QString& sql, const QVariantList& params, int* rowsAffected)
 {
-    QSqlDatabase db = database();
-    QSqlQuery q = runQuery(*this, db, sql, params);
+    std::unique_ptr<QSqlQuery> q = run(sql, params);
     Recordset rs;
     rs.setActiveConnection(this);
     if (rowsAffected)
-        *rowsAffected = q.isSelect() ? 0 : q.numRowsAffected();
-    if (q.isSelect())
-        rs.loadFrom(q, sql, params);
+        *rowsAffected = q->isSelect() ? 0 : q->numRowsAffected();
+    if (q->isSelect())
+        rs.loadFrom(*q, sql, params);
     return rs;
 }
 
 RowStream Connection::Stream(const QString& sql, const QVariantList& params)
 {
-    auto q = std::make_unique<QSqlQuery>(database());
-    runInto(*q, *this, sql, params);
+    std::unique_ptr<QSqlQuery> q = run(sql, params);
     if (!q->isSelect())
         throw DbError(QStringLiteral("La instrucción no devuelve filas."));
-    return RowStream(std::move(q));
+    return RowStream(std::move(q), this);
 }
 
 int Connection::ExecuteAction(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = runQuery(*this, database(), sql, params);
-    return q.numRowsAffected();
+    return run(sql, params)->numRowsAffected();
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
@@ -319,7 +417,12 @@ void Connection::CommitTrans()
 {
     if (!inTrans_)
         throw DbError(QStringLiteral("No hay una transacción abierta en %1.").arg(name_));
-    ExecuteAction(QStringLiteral("COMMIT"));
+    try {
+        ExecuteAction(QStringLiteral("COMMIT"));
+    } catch (const DbConnectionLost&) {
+        // The commit may have reached the server before the connection went.
+        throw DbConnectionLost(kPerdidaAlConfirmar);
+    }
     inTrans_ = false;
 }
 
@@ -327,6 +430,11 @@ void Connection::RollbackTrans()
 {
     if (!inTrans_)
         throw DbError(QStringLiteral("No hay una transacción abierta en %1.").arg(name_));
-    inTrans_ = false;
+    // Over a lost connection there is nothing left to roll back: the server
+    // has dropped the transaction, and the statement is not sent again.
+    struct Fin {
+        bool& enTransaccion;
+        ~Fin() { enTransaccion = false; }
+    } fin{inTrans_};
     ExecuteAction(QStringLiteral("ROLLBACK"));
 }

@@ -6,7 +6,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
+class QSqlError;
+class QSqlQuery;
 class Recordset;
 
 // A database connection under the name the program gives it (ConConta,
@@ -68,7 +71,25 @@ public:
     // The values as bound to the driver: money exact, dates as ISO text.
     QVariant bindable(const QVariant& v) const;
 
+    // Whether the server has dropped this connection (always false for a
+    // file database).
+    bool lost() const;
+    // The same, or the failure itself says the server ended the session.
+    bool lost(const QSqlError& e) const;
+    // Throws what a statement's failure on this connection means (see
+    // throwDriverError); `change` when the statement writes. A lost
+    // connection is closed, to open afresh at the next statement, and
+    // reported in Spanish as DbConnectionLost. A statement that fails while
+    // no transaction is open, because the connection was lost, has already
+    // been run once more on a new connection before anyone gets here.
+    [[noreturn]] void throwFailure(const QSqlError& e, bool change);
+
 private:
+    // Runs a statement, once more on a new connection when the server had
+    // dropped this one and no transaction was open; throws through
+    // throwFailure otherwise.
+    std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& params);
+
     QString name_;
     QString qtName_;
     DataSource ds_;
@@ -77,4 +98,5 @@ private:
     int timeoutSeconds_ = 15;
     int commandTimeoutSeconds_ = 30;
     bool inTrans_ = false;
+    bool abierta_ = false;   // opened by the program and not closed by it since
 };

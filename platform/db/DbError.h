@@ -18,7 +18,8 @@ private:
 
 // Another workstation holds what a statement needs (a lock, a busy database
 // file), or the statement ran out of its time. The description says so in
-// Spanish and that nothing was written; the caller has rolled back.
+// Spanish; it says that nothing was written only when the statement was part
+// of a change (the caller has rolled back), never after a read.
 class DbBusy : public DbError {
 public:
     using DbError::DbError;
@@ -34,9 +35,23 @@ public:
     DbRowGone() : DbError(kRegistroYaNoExiste) {}
 };
 
+// The connection to the database server broke (the server restarted, the
+// session was ended). The connection has been closed and opens again by
+// itself at its next statement; the description says in Spanish whether a
+// change was lost with it.
+class DbConnectionLost : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Throws what a driver's failure means: DbBusy, in Spanish, for a lock held
-// by another workstation or a statement out of time; DbError with the
-// driver's own description otherwise. Every statement of the database layer
-// (a recordset's, a prepared statement's, a stream's) fails through here, so
-// the user reads the same words whichever ran it.
-[[noreturn]] void throwDriverError(const QSqlError& e, bool sqlite);
+// by another workstation or a statement out of time; DbError in Spanish for
+// a row the database refuses (a duplicate key, an empty required column, a
+// value that does not fit); DbError with the driver's own description
+// otherwise. `change` tells whether the failing statement belonged to a
+// change (a transaction or a statement that writes) or was a plain read.
+// Every statement of the database layer (a recordset's, a prepared
+// statement's, a stream's) fails through here, by way of its connection
+// (Connection::throwFailure, which also tells a lost connection), so the
+// user reads the same words whichever ran it.
+[[noreturn]] void throwDriverError(const QSqlError& e, bool sqlite, bool change = true);

@@ -13,7 +13,7 @@ PreparedStatement::PreparedStatement(Connection& con, const QString& sql)
     if (!con.isSqlite())
         query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query_.prepare(sql))
-        throwDriverError(query_.lastError(), con.isSqlite());
+        con.throwFailure(query_.lastError(), true);
 }
 
 int PreparedStatement::Execute(const QVariantList& params)
@@ -21,7 +21,7 @@ int PreparedStatement::Execute(const QVariantList& params)
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, con_.bindable(params.at(i)));
     if (!query_.exec())
-        throwDriverError(query_.lastError(), con_.isSqlite());
+        con_.throwFailure(query_.lastError(), true);
     const int rows = query_.numRowsAffected();
     query_.finish();
     return rows;

@@ -1,6 +1,7 @@
 #include "RowStream.h"
 
-#include <QSqlDriver>
+#include "Connection.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,7 +11,7 @@ RowStream::~RowStream() = default;
 RowStream::RowStream(RowStream&&) noexcept = default;
 RowStream& RowStream::operator=(RowStream&&) noexcept = default;
 
-RowStream::RowStream(std::unique_ptr<QSqlQuery> query) : query_(std::move(query))
+RowStream::RowStream(std::unique_ptr<QSqlQuery> query, Connection* con) : query_(std::move(query)), con_(con)
 {
     const QSqlRecord rec = query_->record();
     for (int i = 0; i < rec.count(); ++i) {
@@ -31,9 +32,9 @@ bool RowStream::next()
     if (!query_->next()) {
         const QSqlError e = query_->lastError();
         if (e.isValid() && e.type() != QSqlError::NoError) {
-            const bool sqlite = query_->driver()->dbmsType() == QSqlDriver::SQLite;
             close();
-            throwDriverError(e, sqlite);
+            // A read, unless it belongs to a change under way.
+            con_->throwFailure(e, con_->inTransaction());
         }
         close();
         return false;

@@ -24,6 +24,7 @@
 #include <QVector>
 #include <memory>
 
+class Connection;
 class QSqlQuery;
 
 class RowStream {
@@ -56,9 +57,10 @@ public:
 
 private:
     friend class Connection;
-    explicit RowStream(std::unique_ptr<QSqlQuery> query);
+    RowStream(std::unique_ptr<QSqlQuery> query, Connection* con);
 
     std::unique_ptr<QSqlQuery> query_;
+    Connection* con_ = nullptr;
     QStringList fields_;
     QHash<QString, int> index_;
     QVector<FieldValues::ColumnKind> kinds_;

@@ -5,6 +5,11 @@
 
 #include "journal/Partidas.h"
 
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
+#include <QTreeWidget>
+
 class PartidaSolidezDb : public PartidaFixture {
 protected:
     void nuevaPD(const QString& numero)
@@ -230,4 +235,169 @@ TEST_F(PartidaSolidezDb, TypedAmountsTakeACommaOnlyBetweenThousands)
         EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PD-960'"), 0);
         w->cmdCancelar->click();
     }
+}
+
+TEST_F(PartidaSolidezDb, ALockedAuditTableNeitherHoldsUpNorRefusesSavesAndEveryRowArrivesOnce)
+{
+    // A third program holds the audit table for as long as it likes.
+    Connection tercero(QStringLiteral("tercero"));
+    tercero.setDataSource(DataSource::fromText(auditUrl()));
+    tercero.BeginTrans();
+    if (isPostgres())
+        tercero.ExecuteAction("lock table Bitacora in access exclusive mode");
+    else
+        tercero.ExecuteAction("insert into Bitacora (CodModulo, NoDoc) values ('XX', 'TERCERO')");
+
+    // A second workstation saves three entries as the window does (the
+    // change, then the delivery of its audit row), on connections of its
+    // own in a thread of its own, while the first saves two in the window.
+    struct Medida {
+        bool hecho = false, entregada = true;
+        qint64 graba = -1, entrega = -1;
+        QString motivo, error;
+    };
+    Medida medidas[3];
+    const QString url = accountingUrl(), urlBitacora = auditUrl();
+    QSemaphore abierta;
+    QThread* segunda = QThread::create([&] {
+        Connection c(QStringLiteral("segunda")), b(QStringLiteral("segundaBit"));
+        c.setDataSource(DataSource::fromText(url));
+        b.setDataSource(DataSource::fromText(urlBitacora));
+        try {
+            c.Open();
+        } catch (const DbError& e) {
+            medidas[0].error = e.description();
+        }
+        abierta.release();
+        for (int i = 0; i < 3; ++i) {
+            Medida& md = medidas[i];
+            try {
+                Partidas::Encabezado e;
+                e.tipo = "PD";
+                e.nombreTipo = "Partida de Diario";
+                e.numero = QStringLiteral("PD-B%1").arg(i);
+                e.fecha = QDate(2026, 3, 16);
+                e.descripcion = "Segunda estacion";
+                QElapsedTimer reloj;
+                reloj.start();
+                md.hecho = Partidas::GrabaNueva(c, e, {{"51200101", m("10"), Money()}, {"11100201", Money(), m("10")}}).hecho;
+                md.graba = reloj.restart();
+                md.entregada = Partidas::EntregaBitacora(c, b, &md.motivo);
+                md.entrega = reloj.elapsed();
+            } catch (const DbError& e) {
+                md.error += e.description();
+            }
+        }
+    });
+    segunda->start();
+    abierta.acquire();
+    for (int i = 0; i < 2; ++i) {
+        nuevaPD(QStringLiteral("PD-A%1").arg(i));
+        boxes.clear();
+        QElapsedTimer reloj;
+        reloj.start();
+        w->cmdOk->click();
+        EXPECT_LT(reloj.elapsed(), 2500) << "the first workstation waited";
+        EXPECT_EQ(boxes.texts(), QStringList{"La partida quedó grabada, pero su registro de bitácora no se pudo "
+                                             "escribir todavía. Se escribirá automáticamente en el próximo cambio "
+                                             "o al iniciar el programa."});
+        EXPECT_EQ(w->modo(), frmPartida::Consulta);
+    }
+    ASSERT_TRUE(segunda->wait(120000));
+    delete segunda;
+    for (const Medida& md : medidas) {
+        EXPECT_EQ(md.error, QString());
+        EXPECT_TRUE(md.hecho) << "the second workstation's save was refused";
+        EXPECT_LT(md.graba, 2500) << "the second workstation's save waited";
+        EXPECT_LT(md.entrega, 2500) << "the delivery waited on the audit table";
+        EXPECT_FALSE(md.entregada);
+        EXPECT_EQ(md.motivo, QString()) << "a busy audit database is no news";
+    }
+    EXPECT_EQ(audit().CommandTimeout(), 30) << "the short wait was for the delivery only";
+    EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento like 'PD-A%' or NumDocumento like 'PD-B%'"), 5);
+    EXPECT_EQ(pendientes(), 5);
+
+    // The lock ends; both workstations deliver at the same moment.
+    tercero.RollbackTrans();
+    tercero.Close();
+    QString motivoSegunda;
+    QThread* otra = QThread::create([&] {
+        Connection c(QStringLiteral("segunda")), b(QStringLiteral("segundaBit"));
+        c.setDataSource(DataSource::fromText(url));
+        b.setDataSource(DataSource::fromText(urlBitacora));
+        Partidas::EntregaBitacora(c, b, &motivoSegunda);
+    });
+    otra->start();
+    // Either may find the rows in the other's hands and leave them to it.
+    QString motivo;
+    Partidas::EntregaBitacora(con(), audit(), &motivo);
+    ASSERT_TRUE(otra->wait(120000));
+    delete otra;
+    EXPECT_EQ(motivo, QString());
+    EXPECT_EQ(motivoSegunda, QString());
+    EXPECT_EQ(pendientes(), 0);
+    for (const char* numero : {"PD-A0", "PD-A1", "PD-B0", "PD-B1", "PD-B2"})
+        EXPECT_EQ(bitacora(QString::fromLatin1(numero)), 1) << numero;
+    EXPECT_EQ(audit().scalar("select count(*) from Bitacora").toInt(), 5);
+}
+
+TEST_F(PartidaSolidezDb, AfterTheServerDroppedItsConnectionsTheNextSaveWorksAndItsAuditRowArrives)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    nuevaPD("PD-910");
+    w->cmdOk->click();
+    ASSERT_EQ(bitacora("PD-910"), 1);
+
+    // The server ends every session of the program, as a restart does.
+    Connection admin(QStringLiteral("admin"));
+    admin.setDataSource(con().dataSource());
+    for (Connection* c : {&con(), &deConta().ContaCon, &audit()}) {
+        const qint64 pid = c->scalar("select pg_backend_pid()").toLongLong();
+        ASSERT_TRUE(admin.scalar("select pg_terminate_backend(?)", {pid}).toBool());
+        for (int i = 0; i < 100 && admin.scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt(); ++i)
+            QThread::msleep(20);
+    }
+
+    nuevaPD("PD-911");
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(w->modo(), frmPartida::Consulta);
+    EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PD-911'"), 1);
+    EXPECT_EQ(bitacora("PD-911"), 1);
+    EXPECT_EQ(pendientes(), 0);
+}
+
+TEST_F(PartidaSolidezDb, TheEntryListMeetingALockSaysTheDatabaseIsBusyAndNothingAboutSaving)
+{
+    // Another program holds the entries: on PostgreSQL a session locks the
+    // table; a database file is held whole by a program that took it
+    // exclusively before this one opened it again.
+    Connection otra(QStringLiteral("otra"));
+    otra.setDataSource(con().dataSource());
+    if (isPostgres()) {
+        otra.BeginTrans();
+        otra.ExecuteAction("lock table Partida in access exclusive mode");
+    } else {
+        con().Close();
+        deConta().ContaCon.Close();
+        otra.ExecuteAction("PRAGMA locking_mode = EXCLUSIVE");
+        otra.BeginTrans();
+        otra.ExecuteAction("update ParametroCont set SeqPartidaActual = SeqPartidaActual");
+    }
+    con().setCommandTimeout(1);
+    boxes.clear();
+    w->CargaPartidasPeriodo();
+    EXPECT_EQ(boxes.texts(), QStringList{"La base de datos está ocupada por otra estación de trabajo; intente de nuevo."});
+    otra.RollbackTrans();
+    otra.Close();
+
+    // Once the other program lets go, the same list fills.
+    nuevaPD("PD-920");
+    w->cmdOk->click();
+    boxes.clear();
+    w->CargaPartidasPeriodo();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_GE(w->Listadescri->topLevelItemCount(), 1);
 }
