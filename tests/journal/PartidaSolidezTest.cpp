@@ -399,5 +399,5 @@ TEST_F(PartidaSolidezDb, TheEntryListMeetingALockSaysTheDatabaseIsBusyAndNothing
     boxes.clear();
     w->CargaPartidasPeriodo();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
-    EXPECT_GE(w->Listadescri->topLevelItemCount(), 1);
+    EXPECT_GE(w->Listadescri->model()->rowCount(), 1);
 }
