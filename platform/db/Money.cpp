@@ -65,9 +65,9 @@ Money Money::fromDouble(double d)
     return fromRawWide(__int128(std::round(d * double(kScale))));
 }
 
-int Money::significantDigits() const
+int Money::significantDigits(__int128 tenThousandths)
 {
-    __int128 a = absolute(v_);
+    __int128 a = absolute(tenThousandths);
     if (a == 0)
         return 0;
     while (a % 10 == 0)

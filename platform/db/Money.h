@@ -55,7 +55,9 @@ public:
     // gives back exactly. 9,999,999,999,999.99 and 999,999,999,999,999 fit;
     // 99,999,999,999,999.99 and 123,456,789,012.3456 do not.
     static constexpr int kStoredDigits = 15;
-    int significantDigits() const;
+    int significantDigits() const { return significantDigits(v_); }
+    // The same for any count of ten-thousandths, in range or not.
+    static int significantDigits(__int128 tenThousandths);
     bool storable() const { return significantDigits() <= kStoredDigits; }
     // Throws MoneyInexact unless storable().
     void requireStorable() const;

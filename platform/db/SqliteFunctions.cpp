@@ -1,5 +1,7 @@
 #include "SqliteFunctions.h"
 
+#include "Money.h"
+
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -137,21 +139,6 @@ void sumFinal(sqlite3_context* ctx)
     sqlite3_result_text(ctx, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
 }
 
-// Significant digits of a count of ten-thousandths, without the zeros
-// after its last decimal.
-int significantDigits(__int128 raw)
-{
-    unsigned __int128 a = raw < 0 ? -raw : raw;
-    if (a == 0)
-        return 0;
-    while (a % 10 == 0)
-        a /= 10;
-    int n = 0;
-    for (; a > 0; a /= 10)
-        ++n;
-    return n;
-}
-
 enum class Operand { Null, Amount, Unreadable };
 
 // One operand of the exact addition.
@@ -208,7 +195,7 @@ void exactAdd(sqlite3_context* ctx, sqlite3_value** argv, int sign)
     }
     const __int128 raw = a + sign * b;
     const std::string t = decimalText(raw);
-    if (significantDigits(raw) > 15) {
+    if (Money::significantDigits(raw) > Money::kStoredDigits) {
         const std::string why = std::string(kInexactMarker) + t;
         sqlite3_result_error(ctx, why.c_str(), -1);
         return;
