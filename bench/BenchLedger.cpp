@@ -127,18 +127,143 @@ void abreLibro(const LibroConApertura& libro)
 
 void abreLibroBalance(int lineas) { abreLibro({"balance", lineas, kLibroPrimerAnio, kLibroUltimoAnio, 4242}); }
 
-double pisoAgrupado(const QString& condicion, const QVariantList& valores)
+namespace {
+// The floor's own connection, opened once per database and kept warm.
+Connection& conexionPiso()
 {
-    QElapsedTimer t;
-    t.start();
-    Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select B.CtaContable, sum(B.Debito) as Debito, sum(B.Credito) as Credito "
-                       "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial where ") +
-            condicion + QStringLiteral(" group by B.CtaContable"),
-        valores);
-    Money total;
-    for (; !rs.isEOF(); rs.MoveNext())
-        total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
-    benchmark::DoNotOptimize(total);
-    return segundos(t);
+    static Connection c(QStringLiteral("Piso"));
+    const DataSource& ds = deConta().ConConta.dataSource();
+    if (c.dataSource().connectionText() != ds.connectionText() || c.dataSource().file != ds.file)
+        c.setDataSource(ds);
+    return c;
+}
+
+bool alCentavo(const Money& a, const Money& b) { return a.rounded(2) == b.rounded(2); }
+} // namespace
+
+double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPiso* filas)
+{
+    // Each window is one branch of the CASE, in the windows' order; the
+    // range is that of every window together.
+    QString casos;
+    QVariantList valores;
+    QDate desde, hasta;
+    bool sinInicio = false;
+    for (int i = 0; i < ventanas.size(); ++i) {
+        const ModConta::VentanaFechas& v = ventanas[i];
+        if (!v.hasta.isValid() || (v.desde.isValid() && v.desde > v.hasta))
+            continue;
+        casos += v.desde.isValid() ? QStringLiteral(" when A.FechaPartida between ? and ?")
+                                   : QStringLiteral(" when A.FechaPartida <= ?");
+        if (v.desde.isValid())
+            valores << v.desde;
+        valores << v.hasta;
+        if (v.sinAperturas) {
+            casos += QStringLiteral(" and A.TipoDocumento <> ?");
+            valores << QStringLiteral("PI");
+        }
+        casos += QStringLiteral(" then %1").arg(i);
+        hasta = !hasta.isValid() || v.hasta > hasta ? v.hasta : hasta;
+        if (!v.desde.isValid())
+            sinInicio = true;
+        else if (!desde.isValid() || v.desde < desde)
+            desde = v.desde;
+    }
+    if (filas)
+        *filas = FilasPiso();
+    if (casos.isEmpty())
+        return 0;
+    QString rango = QStringLiteral("A.FechaPartida <= ?");
+    valores << hasta;
+    if (!sinInicio) {
+        rango += QStringLiteral(" and A.FechaPartida >= ?");
+        valores << desde;
+    }
+    Connection& c = conexionPiso();
+    const QString select = QStringLiteral("select B.CtaContable as CtaContable, case") + casos +
+        QStringLiteral(" end as Ventana, sum(B.Debito) as Debito, sum(B.Credito) as Credito from ");
+    QStringList formas;
+    if (c.isSqlite()) {
+        formas << select + QStringLiteral("Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial "
+                                          "where ") + rango + QStringLiteral(" group by +B.CtaContable, Ventana")
+               << select + QStringLiteral("Partida A indexed by ix_partida_fecha cross join Transaccion B "
+                                          "on B.PartSequencial = A.PartSequencial where ") +
+                      rango + QStringLiteral(" group by +B.CtaContable, Ventana");
+    } else {
+        formas << select + QStringLiteral("Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
+                                          "where ") + rango + QStringLiteral(" group by B.CtaContable, Ventana");
+    }
+    double mejor = 1e9;
+    bool primera = true;
+    for (const QString& sql : formas) {
+        QElapsedTimer t;
+        t.start();
+        Recordset rs = c.Execute(sql, valores);
+        QMap<QPair<QString, int>, ModConta::DebitoCredito> sumas;
+        for (; !rs.isEOF(); rs.MoveNext()) {
+            if (rs.isNull(QStringLiteral("Ventana")))
+                continue;
+            sumas[{rs.text(QStringLiteral("CtaContable")).trimmed(), int(rs.integer(QStringLiteral("Ventana")))}] +=
+                ModConta::DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+        }
+        mejor = std::min(mejor, segundos(t));
+        if (!filas)
+            continue;
+        if (primera) {
+            filas->sumas = sumas;
+            primera = false;
+            continue;
+        }
+        for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
+            const ModConta::DebitoCredito o = filas->sumas.value(it.key());
+            if (!alCentavo(o.debito, it.value().debito) || !alCentavo(o.credito, it.value().credito))
+                filas->desacuerdo = QStringLiteral("las formas del piso difieren en %1").arg(it.key().first);
+        }
+        if (sumas.size() != filas->sumas.size())
+            filas->desacuerdo = QStringLiteral("las formas del piso no dan las mismas cuentas");
+    }
+    return mejor;
+}
+
+QString difiereDelPiso(const ModConta::SumasPorCuenta& programa, const FilasPiso& piso)
+{
+    if (!piso.desacuerdo.isEmpty())
+        return piso.desacuerdo;
+    int vistas = 0;
+    for (int cuenta = 0; cuenta < programa.cuentas.size(); ++cuenta)
+        for (int v = 0; v < programa.ventanas; ++v) {
+            const ModConta::DebitoCredito& p = programa.at(cuenta, v);
+            const QPair<QString, int> clave{programa.cuentas.at(cuenta), v};
+            if (!piso.sumas.contains(clave)) {
+                if (!p.debito.isZero() || !p.credito.isZero())
+                    return QStringLiteral("el piso no tiene %1 en la ventana %2").arg(clave.first).arg(v);
+                continue;
+            }
+            ++vistas;
+            const ModConta::DebitoCredito& f = piso.sumas.value(clave);
+            if (!alCentavo(p.debito, f.debito) || !alCentavo(p.credito, f.credito))
+                return QStringLiteral("%1 en la ventana %2: programa %3/%4, piso %5/%6")
+                    .arg(clave.first)
+                    .arg(v)
+                    .arg(p.debito.toDecimalString(), p.credito.toDecimalString(), f.debito.toDecimalString(),
+                         f.credito.toDecimalString());
+        }
+    if (vistas != piso.sumas.size())
+        return QStringLiteral("el piso tiene filas que el programa no tiene");
+    return QString();
+}
+
+QHash<QString, QVector<ModConta::DebitoCredito>> pisoPorPrefijo(const FilasPiso& piso, int ventanas,
+                                                                const QStringList& codigos)
+{
+    QHash<QString, QVector<ModConta::DebitoCredito>> out;
+    for (const QString& listado : codigos) {
+        QVector<ModConta::DebitoCredito> total(ventanas);
+        const QString code = listado.trimmed();
+        for (auto it = piso.sumas.cbegin(); it != piso.sumas.cend(); ++it)
+            if (!code.isEmpty() && it.key().first.startsWith(code) && it.key().second < ventanas)
+                total[it.key().second] += it.value();
+        out.insert(listado, total);
+    }
+    return out;
 }

@@ -2,8 +2,12 @@
 // What the benchmarks share: the chart, the balanced entry lines, the books
 // of the statement benchmarks and the floor they are measured against.
 #include "platform/db/Money.h"
+#include "shell/ModConta.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
+#include <QPair>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -58,11 +62,33 @@ constexpr int kLibroPrimerAnio = 2021;
 constexpr int kLibroUltimoAnio = 2026;
 void abreLibroBalance(int lineas);
 
-// The floor of the statement benchmarks: one grouped query summing Debito
-// and Credito by account over the lines of the entries (Partida A) for
-// which `condicion` holds, every row read, on DeConta's ConConta. Returns
-// its seconds.
-double pisoAgrupado(const QString& condicion, const QVariantList& valores);
+// The floor of the statement benchmarks: the same sums the program's
+// grouped query gives (Debito and Credito per line account and date window,
+// ModConta::VentanaFechas), written as an expert writes one query for them
+// on the engine, on a connection of its own to the same database. On SQLite
+// two forms are timed and the faster kept: the lines in table order joined
+// to their entries by key, and the entries of the range through their date
+// index joined to their lines by key; their rows must agree. On PostgreSQL
+// one join the planner hashes. Every row is read. Returns the seconds; the
+// rows go to `filas` (keyed by the code without surrounding blanks and the
+// window's index), and a disagreement between the forms is reported there.
+struct FilasPiso {
+    QMap<QPair<QString, int>, ModConta::DebitoCredito> sumas;
+    QString desacuerdo;   // empty when the forms agree
+};
+double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPiso* filas = nullptr);
+
+// What differs between the program's grouped sums and the floor's rows,
+// compared to the cent (the amounts are whole cents; the engines sum REALs
+// in their own order): the empty text when they agree, else the first
+// difference.
+QString difiereDelPiso(const ModConta::SumasPorCuenta& programa, const FilasPiso& piso);
+
+// The floor's sums rolled up by prefix, as ModConta::AcumulaPorPrefijo
+// does, written naively: for each listed code (trimmed), every line account
+// that begins with it, one DebitoCredito per window.
+QHash<QString, QVector<ModConta::DebitoCredito>> pisoPorPrefijo(const FilasPiso& piso, int ventanas,
+                                                                const QStringList& codigos);
 
 // The statement benchmarks' measure: the floor and the program run by
 // turns, three times each, and the best time of each kept. The program is

@@ -9,6 +9,7 @@
 #include "shell/Schema.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -52,13 +53,44 @@ void database(int lines, QStringList* accounts)
     c.CommitTrans();
 }
 
+// The floor: the same sums per line account over the range in the fastest
+// single query for the engine (BenchLedger.h), every row read.
+FilasPiso filasPiso;
+double piso() { return pisoPorVentanas({{kFrom, kTo}}, &filasPiso); }
+
+// The program's balances of every account against the floor's rows rolled
+// up by the same codes, to the cent: the first account that differs, or
+// the empty text.
+QString difiere(const QMap<QString, Money>& saldos, const QStringList& accounts)
+{
+    const auto porPrefijo = pisoPorPrefijo(filasPiso, 1, accounts);
+    for (const QString& code : accounts)
+        if (saldos.value(code).rounded(2) != porPrefijo.value(code).value(0).saldo().rounded(2))
+            return QStringLiteral("la cuenta %1 difiere del piso").arg(code);
+    return QString();
+}
+
 void BM_SaldosPorPrefijoTodasLasCuentas(benchmark::State& state)
 {
     QStringList accounts;
     database(int(state.range(0)), &accounts);
     for (auto _ : state) {
-        const auto balances = ModConta::SaldosPorPrefijo(deConta().ConConta, kFrom, kTo, accounts);
-        benchmark::DoNotOptimize(balances);
+        double mejorPiso = 0, mejorPrograma = 0;
+        const QMap<QString, Money> balances = mejorDeTres(piso, [&accounts](double* tiempo) {
+            QElapsedTimer t;
+            t.start();
+            QMap<QString, Money> r = ModConta::SaldosPorPrefijo(deConta().ConConta, kFrom, kTo, accounts);
+            *tiempo = segundos(t);
+            return r;
+        }, mejorPiso, mejorPrograma);
+        state.SetIterationTime(mejorPrograma);
+        if (const QString d = difiere(balances, accounts); !d.isEmpty()) {
+            state.SkipWithError(d.toStdString().c_str());
+            break;
+        }
+        state.counters["piso_ms"] = mejorPiso * 1000;
+        state.counters["programa_ms"] = mejorPrograma * 1000;
+        state.counters["programa_sobre_piso"] = mejorPrograma / mejorPiso;
     }
     state.counters["cuentas"] = double(accounts.size());
 }
@@ -77,7 +109,13 @@ void BM_SaldoPorPrefijoCuentaPorCuenta(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SaldosPorPrefijoTodasLasCuentas)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaldosPorPrefijoTodasLasCuentas)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaldoPorPrefijoCuentaPorCuenta)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

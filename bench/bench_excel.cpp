@@ -381,8 +381,19 @@ void libroBalance()
                }});
 }
 
-// The floor: one grouped query over the same lines, every row read.
-double pisoBalance() { return pisoAgrupado(QStringLiteral("A.FechaPartida <= ?"), {kMes.addMonths(1).addDays(-1)}); }
+// The balance sheet's windows up to the month's end: the earlier years, the
+// year, and the days between the end and the year's start (none here).
+QVector<ModConta::VentanaFechas> ventanasBalance()
+{
+    const QDate fin = kMes.addMonths(1).addDays(-1);
+    const QDate y(fin.year(), 1, 1);
+    return {{QDate(), std::min(y.addDays(-1), fin)}, {y, fin}, {fin.addDays(1), y.addDays(-1)}};
+}
+
+// The floor: the same sums in one query as an expert writes it, every row
+// read; its rows are kept for the comparison.
+FilasPiso filasPisoBalance;
+double pisoBalance() { return pisoPorVentanas(ventanasBalance(), &filasPisoBalance); }
 
 void BM_BalanceGeneralExcel(benchmark::State& state)
 {
@@ -409,6 +420,12 @@ void BM_BalanceGeneralExcel(benchmark::State& state)
                 && ingenuo.filas[i].saldo == reporte.filas()[i].Acumulado;
         if (!iguales) {
             state.SkipWithError("el programa y las instrucciones por cuenta no dan el mismo balance");
+            break;
+        }
+        if (const QString d =
+                difiereDelPiso(ModConta::SumaPorCuentaYVentana(deConta().ConConta, ventanasBalance()), filasPisoBalance);
+            !d.isEmpty()) {
+            state.SkipWithError(d.toStdString().c_str());
             break;
         }
         state.counters["piso_ms"] = piso * 1000;
