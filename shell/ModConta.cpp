@@ -3,6 +3,7 @@
 #include "DeConta.h"
 #include "Utilities.h"
 #include "frmMDI.h"
+#include "platform/db/ConsultaInterrumpible.h"
 #include "platform/forms/MessageBox.h"
 
 #include <QSet>
@@ -59,6 +60,12 @@ bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
 } // namespace
 
 SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas)
+{
+    return *SumaPorCuentaYVentana(c, ventanas, {});
+}
+
+std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas,
+                                                    const std::function<bool()>& sigue)
 {
     SumasPorCuenta out;
     out.ventanas = int(ventanas.size());
@@ -131,21 +138,25 @@ SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>
                                       "where ") +
             rango + QStringLiteral(" group by B.CtaContable, Ventana");
     }
-    Recordset rs = c.Execute(sql, params);
     // Codes are compared without surrounding blanks, so a line typed "110 "
     // still belongs to "11"; two spellings of one code become one account.
     QMap<QString, QVector<DebitoCredito>> porCodigo;
-    for (; !rs.isEOF(); rs.MoveNext()) {
-        if (rs.isNull(QStringLiteral("Ventana")))
-            continue;
-        const int ventana = int(rs.integer(QStringLiteral("Ventana")));
-        if (ventana < 0 || ventana >= out.ventanas)
-            continue;
-        QVector<DebitoCredito>& fila = porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
-        if (fila.isEmpty())
-            fila.resize(out.ventanas);
-        fila[ventana] += DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
-    }
+    const int nVentanas = out.ventanas;
+    auto lee = [&porCodigo, nVentanas](RowStream& rs) {
+        while (rs.next()) {
+            if (rs.isNull(QStringLiteral("Ventana")))
+                continue;
+            const int ventana = int(rs.integer(QStringLiteral("Ventana")));
+            if (ventana < 0 || ventana >= nVentanas)
+                continue;
+            QVector<DebitoCredito>& fila = porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
+            if (fila.isEmpty())
+                fila.resize(nVentanas);
+            fila[ventana] += DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+        }
+    };
+    if (!ConsultaInterrumpible(c, sql, params, lee, sigue))
+        return std::nullopt;
     out.cuentas.reserve(porCodigo.size());
     out.sumas.reserve(porCodigo.size() * out.ventanas);
     for (auto it = porCodigo.cbegin(); it != porCodigo.cend(); ++it) {

@@ -17,13 +17,16 @@ constexpr int kGastos = 50;
 // stretches that share no day, read in one pass over the lines and rolled
 // up by the listed codes (window 0 the year before the month, 1 the month).
 // A stretch that holds no day gets nothing.
-QHash<QString, QVector<ModConta::DebitoCredito>> sumas(Connection& c, const QDate& inicioAnio, const QDate& finAntes,
-                                                       const QDate& inicioMes, const QDate& fin,
-                                                       const QStringList& codigos)
+std::optional<QHash<QString, QVector<ModConta::DebitoCredito>>>
+sumas(Connection& c, const QDate& inicioAnio, const QDate& finAntes, const QDate& inicioMes, const QDate& fin,
+      const QStringList& codigos, const Avance& avance)
 {
-    const ModConta::SumasPorCuenta porCuenta =
-        ModConta::SumaPorCuentaYVentana(c, {{inicioAnio, finAntes, true}, {inicioMes, fin, true}});
-    return ModConta::AcumulaPorPrefijo(porCuenta, codigos);
+    const std::optional<ModConta::SumasPorCuenta> porCuenta = ModConta::SumaPorCuentaYVentana(
+        c, {{inicioAnio, finAntes, true}, {inicioMes, fin, true}},
+        avance ? std::function<bool()>([&avance] { return avance(0, QString()); }) : std::function<bool()>());
+    if (!porCuenta)
+        return std::nullopt;
+    return ModConta::AcumulaPorPrefijo(*porCuenta, codigos);
 }
 
 ModConta::DebitoCredito de(const QHash<QString, QVector<ModConta::DebitoCredito>>& s, const QString& code, int ventana)
@@ -66,7 +69,10 @@ std::optional<Estado> Calcula(Connection& c, const QDate& inicioMes, const QDate
     const QDate finAntes = std::min(inicioMes.addDays(-1), fin);
     if (!sigue(1, kPasoAnio))
         return std::nullopt;
-    const auto porCodigo = sumas(c, inicioAnio, finAntes, inicioMes, fin, codigos);
+    const auto leidas = sumas(c, inicioAnio, finAntes, inicioMes, fin, codigos, avance);
+    if (!leidas)
+        return std::nullopt;
+    const auto& porCodigo = *leidas;
     if (!sigue(2, kPasoMes))
         return std::nullopt;
 

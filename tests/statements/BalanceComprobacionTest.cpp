@@ -112,7 +112,8 @@ TEST_F(BalanceComprobacionDb, CodesMatchWithoutTheirBlanksAndAStopLeavesNoRows)
 
     QStringList pasos;
     const auto parado = BalanceComprobacion::Calcula(con(), QDate(2026, 3, 1), 3, [&](int paso, const QString& texto) {
-        pasos << texto;
+        if (paso > 0)   // step 0: the query still running
+            pasos << texto;
         return paso < 2;
     });
     EXPECT_FALSE(parado);
