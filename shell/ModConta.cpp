@@ -101,8 +101,10 @@ std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector
         if (v.desde.isValid()) {
             casos += QStringLiteral(" when A.FechaPartida >= ? then ") + ventana;
             params << v.desde;
-        } else {
+        } else if (!casos.isEmpty()) {
             casos += QStringLiteral(" else ") + ventana;
+        } else {   // the one window: every line of the range
+            casos += QStringLiteral(" when 1 = 1 then ") + ventana;
         }
         if (v.sinAperturas)
             params << QStringLiteral("PI");
