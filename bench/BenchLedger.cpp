@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QUrl>
+#include <optional>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
@@ -48,14 +50,140 @@ QStringList buildChart(Connection& c, QStringList* leaves)
     return all;
 }
 
-bool abreArchivo(const QString& nombre)
+bool enPostgres() { return !qEnvironmentVariable("VELKO_BENCH_PG").isEmpty(); }
+
+namespace {
+// What a complete book records about itself, and what its contents give.
+struct Registro {
+    qint64 pedidas = -1;   // the size it was built for
+    qint64 partidas = -1;
+    qint64 lineas = -1;
+    QString debitos;       // to the cent
+    bool operator==(const Registro&) const = default;
+};
+
+const QString kTablaRegistro = QStringLiteral("VelkoLibroDePrueba");
+
+Registro contenido(Connection& c, qint64 pedidas)
 {
-    DataSource ds;
-    ds.file = QDir::tempPath() + QLatin1Char('/') + nombre;
-    const bool nuevo = !QFile::exists(ds.file);
-    deConta().configure(ds, ds);
-    Schema::ensureAccounting(deConta().ConConta);
-    return nuevo;
+    Registro r;
+    r.pedidas = pedidas;
+    r.partidas = c.scalar(QStringLiteral("select count(*) from Partida")).toLongLong();
+    Recordset rs = c.Execute(QStringLiteral("select count(*) as n, sum(Debito) as d from Transaccion"));
+    r.lineas = rs.integer(QStringLiteral("n"));
+    r.debitos = rs.money(QStringLiteral("d")).rounded(2).toDecimalString();
+    return r;
+}
+
+std::optional<Registro> registrado(Connection& c)
+{
+    try {
+        Recordset rs = c.Execute(QStringLiteral("select Pedidas, Partidas, Lineas, Debitos from ") + kTablaRegistro);
+        if (rs.isEOF())
+            return std::nullopt;
+        return Registro{rs.integer(QStringLiteral("Pedidas")), rs.integer(QStringLiteral("Partidas")),
+                        rs.integer(QStringLiteral("Lineas")), rs.text(QStringLiteral("Debitos"))};
+    } catch (const DbError&) {
+        return std::nullopt;   // no record: an old or unfinished book
+    }
+}
+
+// The server's maintenance connection, for creating, renaming and dropping
+// the books' databases.
+DataSource servidor() { return DataSource::fromText(qEnvironmentVariable("VELKO_BENCH_PG")); }
+
+DataSource fuentePostgres(const QString& base)
+{
+    QUrl url(qEnvironmentVariable("VELKO_BENCH_PG"));
+    url.setPath(QLatin1Char('/') + base);
+    return DataSource::fromText(url.toString());
+}
+
+// Database names come from the benchmarks' own book names, never from input.
+QString nombrePostgres(const QString& nombre)
+{
+    QString n = QStringLiteral("velko_bench_") + nombre;
+    n.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return n;
+}
+
+bool existePostgres(Connection& admin, const QString& base)
+{
+    return admin.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {base}).toInt() > 0;
+}
+} // namespace
+
+void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function<void(Connection&)>& construye,
+                       bool admitePostgres)
+{
+    const bool pg = admitePostgres && enPostgres();
+    Connection admin(QStringLiteral("admin-bench"));
+    DataSource final, parcial;
+    const QString base = nombrePostgres(nombre);
+    const QString baseParcial = base + QStringLiteral("_parcial");
+    const QString archivo = QDir::tempPath() + QStringLiteral("/velko-bench-") + nombre + QStringLiteral(".db");
+    const QString archivoParcial = archivo + QStringLiteral(".parcial");
+    auto quitaArchivo = [](const QString& f) {
+        for (const char* sufijo : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(f + QLatin1String(sufijo));
+    };
+    bool existe = false;
+    if (pg) {
+        admin.setDataSource(servidor());
+        admin.Open();
+        final = fuentePostgres(base);
+        parcial = fuentePostgres(baseParcial);
+        existe = existePostgres(admin, base);
+    } else {
+        final.file = archivo;
+        parcial.file = archivoParcial;
+        existe = QFile::exists(archivo);
+    }
+    Connection& c = deConta().ConConta;
+    if (existe) {
+        deConta().configure(final, final);
+        try {
+            const std::optional<Registro> r = registrado(c);
+            if (r && r->pedidas == lineas && *r == contenido(c, lineas)) {
+                Schema::ensureAccounting(c);
+                return;
+            }
+        } catch (const DbError&) {
+        }
+        deConta().reset();
+    }
+    // Built afresh under the temporary name.
+    if (pg) {
+        admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(baseParcial));
+        admin.ExecuteAction(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' "
+                                           "LC_CTYPE 'C.UTF-8'")
+                                .arg(baseParcial));
+    } else {
+        quitaArchivo(archivoParcial);
+    }
+    deConta().configure(parcial, parcial);
+    Schema::ensureAccounting(c);
+    construye(c);
+    const Registro r = contenido(c, lineas);
+    c.ExecuteAction(QStringLiteral("create table ") + kTablaRegistro +
+                    QStringLiteral(" (Pedidas bigint, Partidas bigint, Lineas bigint, Debitos varchar(40))"));
+    c.ExecuteAction(QStringLiteral("insert into ") + kTablaRegistro +
+                        QStringLiteral(" (Pedidas, Partidas, Lineas, Debitos) values (?, ?, ?, ?)"),
+                    {r.pedidas, r.partidas, r.lineas, r.debitos});
+    if (pg)
+        c.ExecuteAction(QStringLiteral("analyze"));
+    deConta().reset();
+    if (pg) {
+        admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+        admin.ExecuteAction(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(baseParcial, base));
+    } else {
+        // The last connection closed has written the log into the file.
+        quitaArchivo(archivo);
+        if (!QFile::rename(archivoParcial, archivo))
+            throw DbError(QStringLiteral("No se pudo dar su nombre al libro ") + archivo);
+    }
+    deConta().configure(final, final);
+    Schema::ensureAccounting(c);
 }
 
 LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto)
@@ -73,11 +201,16 @@ LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto)
     return l;
 }
 
+static void escribeLibro(const LibroConApertura& libro, Connection& c);
+
 void abreLibro(const LibroConApertura& libro)
 {
-    if (!abreArchivo(QStringLiteral("velko-bench-%1-%2.db").arg(QLatin1String(libro.nombre)).arg(libro.lineas)))
-        return;
-    Connection& c = deConta().ConConta;
+    abreLibroCacheado(QStringLiteral("%1-%2").arg(QLatin1String(libro.nombre)).arg(libro.lineas), libro.lineas,
+                      [&libro](Connection& c) { escribeLibro(libro, c); }, true);
+}
+
+void escribeLibro(const LibroConApertura& libro, Connection& c)
+{
     c.BeginTrans();
     QStringList leaves;
     buildChart(c, &leaves);

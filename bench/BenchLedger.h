@@ -24,10 +24,23 @@ inline double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed())
 // every code; the leaves go to `leaves`.
 QStringList buildChart(Connection& c, QStringList* leaves);
 
-// Opens DeConta's connections on the SQLite file of that name in the
-// temporary folder, with the accounting tables; whether the file was new,
-// its book still to be written.
-bool abreArchivo(const QString& nombre);
+// Whether the statement benchmarks run on PostgreSQL: VELKO_BENCH_PG names
+// a server (postgresql://user@host/db?host=socket-folder), on which each
+// book is a database of its own (velko_bench_<name>).
+bool enPostgres();
+
+// Opens DeConta's connections on the cached book `nombre` (the SQLite file
+// velko-bench-<nombre>.db in the temporary folder or, with `admitePostgres`
+// and VELKO_BENCH_PG, the database velko_bench_<nombre>). The cache is used
+// only when the book records the size it was built for (`lineas`) and a
+// check of its contents (the count of entries and lines and the total of
+// the debits) still gives the recorded figures. Otherwise `construye` writes
+// it afresh, with the accounting tables already there, under a temporary
+// name; the figures are recorded and the book takes its name only once
+// complete, so that a stopped run leaves no book behind that a later run
+// would take.
+void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function<void(Connection&)>& construye,
+                       bool admitePostgres = false);
 
 // Line `i` of an entry of `n` lines whose earlier lines net `neto` (debits
 // less credits): an even line debits `monto`, an odd one credits it, and
@@ -42,10 +55,9 @@ LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto);
 // `primerAnio` to 31 December of `ultimoAnio`: each year opens with an
 // opening entry ("PI") on 1 January with a line on every fifth leaf, and
 // entries of 2 to 4 lines drawn from `semilla` fall on random days. Built
-// once into its own SQLite file in the temporary folder
-// (velko-bench-<nombre>-<lineas>.db), `prepara` adding what the benchmark
-// needs besides the chart before the entries are written, and opened on
-// DeConta's connections.
+// once (abreLibroCacheado, book <nombre>-<lineas>, on PostgreSQL too),
+// `prepara` adding what the benchmark needs besides the chart before the
+// entries are written, and opened on DeConta's connections.
 struct LibroConApertura {
     const char* nombre;
     int lineas;

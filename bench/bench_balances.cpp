@@ -19,38 +19,40 @@ namespace {
 const QDate kFrom(2026, 1, 1);
 const QDate kTo(2026, 12, 31);
 
-// A database with about `lines` entry lines, built once per size.
+// A database with about `lines` entry lines (velko-bench-N.db, or a
+// database of that name on PostgreSQL), built once per size; the chart's
+// codes go to `accounts`.
 void database(int lines, QStringList* accounts)
 {
-    const bool fresh = abreArchivo(QStringLiteral("velko-bench-%1.db").arg(lines));
-    Connection& c = deConta().ConConta;
-    if (!fresh) {
-        Recordset rs = c.Execute(QStringLiteral("SELECT CtaContable FROM Catalogo ORDER BY CtaContable"));
-        for (const QVariant& v : rs.column(QStringLiteral("CtaContable"))) *accounts << v.toString();
-        return;
-    }
-    c.BeginTrans();
-    QStringList leaves;
-    *accounts = buildChart(c, &leaves);
-    QRandomGenerator rng(12345);
-    int written = 0, key = 0;
-    while (written < lines) {
-        ++key;
-        const QDate day = kFrom.addDays(rng.bounded(365));
-        c.ExecuteAction(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
-                                       "VALUES (?, 'PD', ?, ?)"), {key, QString::number(key), day});
-        const int n = 2 + rng.bounded(3);
-        Money balance;
-        for (int i = 0; i < n; ++i) {
-            const LadoLinea l = ladoDeLinea(i, n, Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100), balance);
-            c.ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
-                                           "VALUES (?, ?, ?, ?)"),
-                            {key, leaves[rng.bounded(int(leaves.size()))], QVariant::fromValue(l.debito),
-                             QVariant::fromValue(l.credito)});
+    abreLibroCacheado(QString::number(lines), lines, [lines](Connection& c) {
+        c.BeginTrans();
+        QStringList leaves;
+        buildChart(c, &leaves);
+        QRandomGenerator rng(12345);
+        int written = 0, key = 0;
+        while (written < lines) {
+            ++key;
+            const QDate day = kFrom.addDays(rng.bounded(365));
+            c.ExecuteAction(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, "
+                                           "FechaPartida) VALUES (?, 'PD', ?, ?)"),
+                            {key, QString::number(key), day});
+            const int n = 2 + rng.bounded(3);
+            Money balance;
+            for (int i = 0; i < n; ++i) {
+                const LadoLinea l =
+                    ladoDeLinea(i, n, Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100), balance);
+                c.ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                               "VALUES (?, ?, ?, ?)"),
+                                {key, leaves[rng.bounded(int(leaves.size()))], QVariant::fromValue(l.debito),
+                                 QVariant::fromValue(l.credito)});
+            }
+            written += n;
         }
-        written += n;
-    }
-    c.CommitTrans();
+        c.CommitTrans();
+    }, true);
+    Recordset rs = deConta().ConConta.Execute(QStringLiteral("SELECT CtaContable FROM Catalogo ORDER BY CtaContable"));
+    for (const QVariant& v : rs.column(QStringLiteral("CtaContable")))
+        *accounts << v.toString();
 }
 
 // The floor: the same sums per line account over the range in the fastest

@@ -101,37 +101,36 @@ const QString kCuenta = QStringLiteral("11100101");
 // another leaf, built once per size.
 void libroMayor(int lineas)
 {
-    if (!abreArchivo(QStringLiteral("velko-bench-mayor-%1.db").arg(lineas)))
-        return;
-    Connection& c = deConta().ConConta;
-    c.BeginTrans();
-    QStringList hojas;
-    buildChart(c, &hojas);
-    municipio(c, QString(), QString());
-    QSqlQuery partida(c.database());
-    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
-                                   "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
-    QSqlQuery linea(c.database());
-    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
-    QRandomGenerator rng(2025);
-    for (int k = 1; k <= lineas; ++k) {
-        partida.addBindValue(k);
-        partida.addBindValue(k);
-        partida.addBindValue(QString::number(rng.bounded(1, 99999)));
-        partida.addBindValue(QDate(2025, 1, 1).addDays(rng.bounded(365)).toString(Qt::ISODate));
-        partida.addBindValue(QStringLiteral("Pago de la orden %1 a proveedores de la municipalidad").arg(k));
-        partida.exec();
-        const double monto = double(rng.bounded(1, 10'000'000)) / 100;
-        const bool debito = k % 3 != 0;
-        for (int lado = 0; lado < 2; ++lado) {
-            linea.addBindValue(k);
-            linea.addBindValue(lado == 0 ? kCuenta : hojas[rng.bounded(int(hojas.size()))]);
-            linea.addBindValue((lado == 0) == debito ? monto : 0.0);
-            linea.addBindValue((lado == 0) == debito ? 0.0 : monto);
-            linea.exec();
+    abreLibroCacheado(QStringLiteral("mayor-%1").arg(lineas), lineas, [lineas](Connection& c) {
+        c.BeginTrans();
+        QStringList hojas;
+        buildChart(c, &hojas);
+        municipio(c, QString(), QString());
+        QSqlQuery partida(c.database());
+        partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
+                                       "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
+        QSqlQuery linea(c.database());
+        linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+        QRandomGenerator rng(2025);
+        for (int k = 1; k <= lineas; ++k) {
+            partida.addBindValue(k);
+            partida.addBindValue(k);
+            partida.addBindValue(QString::number(rng.bounded(1, 99999)));
+            partida.addBindValue(QDate(2025, 1, 1).addDays(rng.bounded(365)).toString(Qt::ISODate));
+            partida.addBindValue(QStringLiteral("Pago de la orden %1 a proveedores de la municipalidad").arg(k));
+            partida.exec();
+            const double monto = double(rng.bounded(1, 10'000'000)) / 100;
+            const bool debito = k % 3 != 0;
+            for (int lado = 0; lado < 2; ++lado) {
+                linea.addBindValue(k);
+                linea.addBindValue(lado == 0 ? kCuenta : hojas[rng.bounded(int(hojas.size()))]);
+                linea.addBindValue((lado == 0) == debito ? monto : 0.0);
+                linea.addBindValue((lado == 0) == debito ? 0.0 : monto);
+                linea.exec();
+            }
         }
-    }
-    c.CommitTrans();
+        c.CommitTrans();
+    });
 }
 
 // The same lines read with one query and written straight into a workbook
@@ -252,47 +251,46 @@ const QDate kDiarioHasta(2013, 12, 31);
 // Built once per size.
 void libroDiario(int lineas)
 {
-    if (!abreArchivo(QStringLiteral("velko-bench-diario-%1.db").arg(lineas)))
-        return;
-    Connection& c = deConta().ConConta;
-    c.BeginTrans();
-    QStringList hojas;
-    buildChart(c, &hojas);
-    municipio(c, QString(), QString());
-    c.ExecuteAction(QStringLiteral("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('PD', 'Partida de Diario', 'D')"));
-    for (int i = 0; i < hojas.size(); i += 3)
-        c.ExecuteAction(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, 2012, 1)"),
-                        {hojas[i], QStringLiteral("Nombre de 2012 de la cuenta %1").arg(hojas[i])});
-    QSqlQuery partida(c.database());
-    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
-                                   "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
-    QSqlQuery linea(c.database());
-    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
-    QRandomGenerator rng(2012);
-    const int partidas = lineas / 2;
-    for (int k = 1; k <= partidas; ++k) {
-        const bool de2012 = k % 10 == 0;
-        const QDate fecha = de2012 ? QDate(2012, 1, 1).addDays(rng.bounded(366)) : QDate(2013, 1, 1).addDays(rng.bounded(365));
-        partida.addBindValue(k);
-        partida.addBindValue(k);
-        partida.addBindValue(QString::number(rng.bounded(1, 99999)));
-        partida.addBindValue(fecha.toString(Qt::ISODate));
-        partida.addBindValue(QStringLiteral("Pago de la orden %1").arg(k));
-        partida.exec();
-        const QString a = hojas[rng.bounded(int(hojas.size()))];
-        QString b = hojas[rng.bounded(int(hojas.size()))];
-        while (b == a)
-            b = hojas[rng.bounded(int(hojas.size()))];
-        const double monto = double(rng.bounded(1, 10'000'000)) / 100;
-        for (int lado = 0; lado < 2; ++lado) {
-            linea.addBindValue(k);
-            linea.addBindValue(lado == 0 ? a : b);
-            linea.addBindValue(lado == 0 ? monto : 0.0);
-            linea.addBindValue(lado == 0 ? 0.0 : monto);
-            linea.exec();
+    abreLibroCacheado(QStringLiteral("diario-%1").arg(lineas), lineas, [lineas](Connection& c) {
+        c.BeginTrans();
+        QStringList hojas;
+        buildChart(c, &hojas);
+        municipio(c, QString(), QString());
+        c.ExecuteAction(QStringLiteral("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('PD', 'Partida de Diario', 'D')"));
+        for (int i = 0; i < hojas.size(); i += 3)
+            c.ExecuteAction(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, 2012, 1)"),
+                            {hojas[i], QStringLiteral("Nombre de 2012 de la cuenta %1").arg(hojas[i])});
+        QSqlQuery partida(c.database());
+        partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
+                                       "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
+        QSqlQuery linea(c.database());
+        linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+        QRandomGenerator rng(2012);
+        const int partidas = lineas / 2;
+        for (int k = 1; k <= partidas; ++k) {
+            const bool de2012 = k % 10 == 0;
+            const QDate fecha = de2012 ? QDate(2012, 1, 1).addDays(rng.bounded(366)) : QDate(2013, 1, 1).addDays(rng.bounded(365));
+            partida.addBindValue(k);
+            partida.addBindValue(k);
+            partida.addBindValue(QString::number(rng.bounded(1, 99999)));
+            partida.addBindValue(fecha.toString(Qt::ISODate));
+            partida.addBindValue(QStringLiteral("Pago de la orden %1").arg(k));
+            partida.exec();
+            const QString a = hojas[rng.bounded(int(hojas.size()))];
+            QString b = hojas[rng.bounded(int(hojas.size()))];
+            while (b == a)
+                b = hojas[rng.bounded(int(hojas.size()))];
+            const double monto = double(rng.bounded(1, 10'000'000)) / 100;
+            for (int lado = 0; lado < 2; ++lado) {
+                linea.addBindValue(k);
+                linea.addBindValue(lado == 0 ? a : b);
+                linea.addBindValue(lado == 0 ? monto : 0.0);
+                linea.addBindValue(lado == 0 ? 0.0 : monto);
+                linea.exec();
+            }
         }
-    }
-    c.CommitTrans();
+        c.CommitTrans();
+    });
 }
 
 // The book's selection read with one query and written straight into a
