@@ -50,6 +50,33 @@ QStringList buildChart(Connection& c, QStringList* leaves)
     return all;
 }
 
+namespace {
+long estadoKb(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith(campo))
+            return linea.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+} // namespace
+
+MedidaMemoria::MedidaMemoria()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+    antes_ = estadoKb("VmRSS:");
+}
+
+long MedidaMemoria::crecimientoKb() const
+{
+    const long pico = estadoKb("VmHWM:");
+    return pico < 0 || antes_ < 0 ? -1 : pico - antes_;
+}
+
 bool enPostgres() { return !qEnvironmentVariable("VELKO_BENCH_PG").isEmpty(); }
 
 namespace {

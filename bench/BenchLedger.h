@@ -24,6 +24,19 @@ inline double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed())
 // every code; the leaves go to `leaves`.
 QStringList buildChart(Connection& c, QStringList* leaves);
 
+// The memory of a run itself: the constructor resets the process's peak
+// resident size (through /proc/self/clear_refs) and notes the resident size;
+// crecimientoKb() is the peak since then over that size (-1 when the
+// system gives no figures).
+class MedidaMemoria {
+public:
+    MedidaMemoria();
+    long crecimientoKb() const;
+
+private:
+    long antes_ = -1;
+};
+
 // Whether the statement benchmarks run on PostgreSQL: VELKO_BENCH_PG names
 // a server (postgresql://user@host/db?host=socket-folder), on which each
 // book is a database of its own (velko_bench_<name>).
