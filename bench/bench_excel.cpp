@@ -39,6 +39,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/sheet/HandOver.h"
+#include "tests/platform/sheet/XlsxReader.h"
 #include "shell/DeConta.h"
 
 #include <QCoreApplication>
@@ -177,8 +178,7 @@ double referenciaMayor(const QString& carpeta)
         ++fila;
     }
     workbook_close(wb);
-    QFile::remove(QString::fromLocal8Bit(archivo));
-    return segundos(t);
+    return segundos(t);   // the file stays for the comparison
 }
 
 // Runs one book workbook into the folder: its seconds, or -1 when it did
@@ -186,6 +186,7 @@ double referenciaMayor(const QString& carpeta)
 // memoriaKb when given.
 double corridaLibro(const QString& carpeta, long* memoriaKb, const std::function<void()>& corre)
 {
+    const QString guardado = carpeta + QStringLiteral("/programa.xlsx");
     sheet::ScopedHandOverRecorder entregas(carpeta);
     const long antes = residenteKb();
     reiniciaPico();
@@ -195,15 +196,66 @@ double corridaLibro(const QString& carpeta, long* memoriaKb, const std::function
     const double s = segundos(t);
     if (memoriaKb)
         *memoriaKb = picoKb() - antes;
+    // The first run's workbook stays (programa.xlsx) for the comparison.
     for (const auto& abierto : entregas.recorder.opened)
-        QFile::remove(abierto.path);
+        if (!memoriaKb || !(QFile::remove(guardado), QFile::rename(abierto.path, guardado)))
+            QFile::remove(abierto.path);
     return entregas.recorder.opened.size() == 1 ? s : -1;
 }
 
 // One measure of a book of so many lines: the program's best of two runs
 // against the reference's best of two.
+// The data rows of a workbook from row 12 on whose column `requerida`
+// holds something, each as the values of `columnas` (numbers to the cent,
+// texts as they stand) joined by "|".
+QStringList filasDe(const QString& archivo, const QString& columnas, QChar requerida)
+{
+    const XlsxFile libro(archivo);
+    if (!libro.error.isEmpty())
+        return {QStringLiteral("no se pudo leer ") + archivo + QStringLiteral(": ") + libro.error};
+    int ultima = 0;
+    for (auto it = libro.cells.cbegin(); it != libro.cells.cend(); ++it) {
+        int i = 0;
+        while (i < it.key().size() && it.key().at(i).isLetter())
+            ++i;
+        ultima = std::max(ultima, it.key().mid(i).toInt());
+    }
+    QStringList filas;
+    for (int r = 12; r <= ultima; ++r) {
+        const XlsxCell clave = libro.cells.value(requerida + QString::number(r));
+        if (clave.value.isEmpty())
+            continue;
+        QStringList valores;
+        for (const QChar col : columnas) {
+            const XlsxCell c = libro.cells.value(col + QString::number(r));
+            valores << (c.type.isEmpty() && !c.value.isEmpty() ? QString::number(c.value.toDouble(), 'f', 2) : c.value);
+        }
+        filas << valores.join(QLatin1Char('|'));
+    }
+    return filas;
+}
+
+// The first row where the program's workbook and the reference's differ,
+// or the empty text.
+using Comparador = std::function<QString(const QString& programa, const QString& referencia)>;
+Comparador comparaFilas(const QString& columnas, QChar requerida)
+{
+    return [columnas, requerida](const QString& programa, const QString& referencia) {
+        const QStringList p = filasDe(programa, columnas, requerida);
+        const QStringList r = filasDe(referencia, columnas, requerida);
+        if (r.isEmpty())
+            return QStringLiteral("la referencia no tiene filas");
+        if (p.size() != r.size())
+            return QStringLiteral("el libro tiene %1 filas y la referencia %2").arg(p.size()).arg(r.size());
+        for (int i = 0; i < p.size(); ++i)
+            if (p[i] != r[i])
+                return QStringLiteral("fila %1: libro %2, referencia %3").arg(i + 12).arg(p[i], r[i]);
+        return QString();
+    };
+}
+
 void midesLibro(benchmark::State& state, int lineas, const std::function<double(const QString&, long*)>& programa,
-                const std::function<double(const QString&)>& referencia)
+                const std::function<double(const QString&)>& referencia, const Comparador& compara)
 {
     QTemporaryDir carpeta;
     for (auto _ : state) {
@@ -215,6 +267,12 @@ void midesLibro(benchmark::State& state, int lineas, const std::function<double(
         }
         medido = std::min(medido, programa(carpeta.path(), nullptr));
         const double ref = std::min(referencia(carpeta.path()), referencia(carpeta.path()));
+        const QString diferencia = compara(carpeta.filePath(QStringLiteral("programa.xlsx")),
+                                           carpeta.filePath(QStringLiteral("referencia.xlsx")));
+        if (!diferencia.isEmpty()) {
+            state.SkipWithError(diferencia.toStdString().c_str());
+            break;
+        }
         state.SetIterationTime(medido);
         state.counters["lineas"] = lineas;
         state.counters["programa_s"] = medido;
@@ -238,7 +296,8 @@ void BM_LibroMayorExcel(benchmark::State& state)
 {
     const int lineas = int(state.range(0));
     libroMayor(lineas);
-    midesLibro(state, lineas, programaMayor, referenciaMayor);
+    // Every line: date, entry, document, description, debit, credit, balance.
+    midesLibro(state, lineas, programaMayor, referenciaMayor, comparaFilas(QStringLiteral("ABCDEFG"), QLatin1Char('A')));
 }
 
 // ------------------------------------------------------------ journal book
@@ -338,8 +397,7 @@ double referenciaDiario(const QString& carpeta)
         ++fila;
     }
     workbook_close(wb);
-    QFile::remove(QString::fromLocal8Bit(archivo));
-    return segundos(t);
+    return segundos(t);   // the file stays for the comparison
 }
 
 double programaDiario(const QString& carpeta, long* memoriaKb)
@@ -359,7 +417,9 @@ void BM_LibroDiarioExcel(benchmark::State& state)
 {
     const int lineas = int(state.range(0));
     libroDiario(lineas);
-    midesLibro(state, lineas, programaDiario, referenciaDiario);
+    // Every line: account, debit and credit (the workbook heads each entry
+    // with a row of its own, which has no account).
+    midesLibro(state, lineas, programaDiario, referenciaDiario, comparaFilas(QStringLiteral("EGH"), QLatin1Char('E')));
 }
 
 // ---------------------------------------------------------- balance sheet
