@@ -119,13 +119,6 @@ void Connection::Open()
         // with the file; when another connection keeps it from switching now,
         // a later opening switches it.
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        // A book of several years is hundreds of megabytes: with SQLite's
-        // default 2 MB cache every page a statement reads again is a system
-        // call, and a statement's sort spills to a temporary file. A 64 MB
-        // cache (taken only as pages are read) and the file mapped into
-        // memory keep a statement over the whole book in memory.
-        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-        q.exec(QStringLiteral("PRAGMA mmap_size = 2147483648"));
     } else {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
