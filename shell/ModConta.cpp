@@ -73,7 +73,8 @@ std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector
     // holds none), latest first. They do not overlap, so a CASE that walks
     // them down from the latest names each line's window with one date
     // comparison per window; a stretch between two windows gets a branch of
-    // its own that names none, and so does the stretch below the last window.
+    // its own that names none, and the days below the last window are left
+    // out of the range read.
     QVector<int> orden;
     for (int i = 0; i < ventanas.size(); ++i) {
         const VentanaFechas& v = ventanas[i];
