@@ -6,6 +6,7 @@
 #include "shell/Schema.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -303,31 +304,41 @@ bool alCentavo(const Money& a, const Money& b) { return a.rounded(2) == b.rounde
 
 double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPiso* filas)
 {
-    // Each window is one branch of the CASE, in the windows' order; the
-    // range is that of every window together.
+    // The windows do not overlap: taken from the latest down, each line's
+    // window is the first whose first day it reaches (one comparison per
+    // window), a gap between two windows naming none. The range is that of
+    // every window together.
+    QVector<int> orden;
+    for (int i = 0; i < ventanas.size(); ++i)
+        if (ventanas[i].hasta.isValid() && !(ventanas[i].desde.isValid() && ventanas[i].desde > ventanas[i].hasta))
+            orden << i;
+    std::sort(orden.begin(), orden.end(), [&ventanas](int a, int b) { return ventanas[a].hasta > ventanas[b].hasta; });
     QString casos;
     QVariantList valores;
     QDate desde, hasta;
     bool sinInicio = false;
-    for (int i = 0; i < ventanas.size(); ++i) {
+    for (int i : orden) {
         const ModConta::VentanaFechas& v = ventanas[i];
-        if (!v.hasta.isValid() || (v.desde.isValid() && v.desde > v.hasta))
-            continue;
-        casos += v.desde.isValid() ? QStringLiteral(" when A.FechaPartida between ? and ?")
-                                   : QStringLiteral(" when A.FechaPartida <= ?");
-        if (v.desde.isValid())
-            valores << v.desde;
-        valores << v.hasta;
-        if (v.sinAperturas) {
-            casos += QStringLiteral(" and A.TipoDocumento <> ?");
-            valores << QStringLiteral("PI");
+        if (desde.isValid() && v.hasta.addDays(1) < desde) {
+            casos += QStringLiteral(" when A.FechaPartida > ? then null");
+            valores << v.hasta;
         }
-        casos += QStringLiteral(" then %1").arg(i);
-        hasta = !hasta.isValid() || v.hasta > hasta ? v.hasta : hasta;
-        if (!v.desde.isValid())
+        casos += v.desde.isValid() ? QStringLiteral(" when A.FechaPartida >= ? then ")
+                                   : QStringLiteral(" when A.FechaPartida <= ? then ");
+        valores << (v.desde.isValid() ? v.desde : v.hasta);
+        if (v.sinAperturas) {
+            casos += QStringLiteral("case when A.TipoDocumento <> ? then %1 end").arg(i);
+            valores << QStringLiteral("PI");
+        } else {
+            casos += QString::number(i);
+        }
+        if (!hasta.isValid())
+            hasta = v.hasta;
+        if (!v.desde.isValid()) {
             sinInicio = true;
-        else if (!desde.isValid() || v.desde < desde)
-            desde = v.desde;
+            break;
+        }
+        desde = v.desde;
     }
     if (filas)
         *filas = FilasPiso();
