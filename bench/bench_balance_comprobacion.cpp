@@ -1,6 +1,6 @@
 // The trial balance of one month at level 3 over a book of about 1,000,000
-// entry lines in six years (an opening entry each 1 January), on SQLite, in
-// one run against two references:
+// entry lines in six years (an opening entry each 1 January), on SQLite (or
+// on PostgreSQL with VELKO_BENCH_PG), in one run against two references:
 //  - the floor: the same sums per line account and window (the month, the
 //    year before it, the earlier years) in the fastest single query for
 //    the engine, every row read (BenchLedger.h; best of three);

@@ -1,7 +1,8 @@
 // The balance sheet of December 2026 at level 3 (the window's computation,
 // without widgets: balances, result folds, rows with a balance, level-1
 // totals) over books of 100,000 and 1,000,000 entry lines in three years
-// (2024 to 2026, an opening entry each 1 January), on SQLite, whose
+// (2024 to 2026, an opening entry each 1 January), on SQLite (or on
+// PostgreSQL with VELKO_BENCH_PG), whose
 // ParametroCont names result accounts of the chart (P "31100102", N
 // "31100101"). One run times, best of three each:
 //  - the floor: the same sums per line account and window in the fastest

@@ -1,6 +1,7 @@
 // Balances of every account by account-code prefix over a date range, the
-// computation under the trial balance and the statements, on SQLite with
-// 10k, 100k and 1M entry lines over about 500 accounts in a five-level tree.
+// computation under the trial balance and the statements, on SQLite (or on
+// PostgreSQL with VELKO_BENCH_PG) with 10k, 100k and 1M entry lines over 685
+// accounts in a five-level tree, against the floor of BenchLedger.h.
 #include "BenchLedger.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"

@@ -1,7 +1,7 @@
 // The printed income statement of the book's last month (December 2026) at
 // level 3, over the statement benchmarks' book (BenchLedger.h) of 100,000
-// and of 1,000,000 entry lines, on SQLite, in one run against two
-// references:
+// and of 1,000,000 entry lines, on SQLite (or on PostgreSQL with
+// VELKO_BENCH_PG), in one run against two references:
 //  - the floor: the same sums per line account for the year before the
 //    month and the month (opening entries left out) in the fastest single
 //    query for the engine, every row read (BenchLedger.h; best of three);
