@@ -103,6 +103,7 @@ struct Medida {
     double libro = 0;        // seconds
     double referencia = 0;   // seconds
     long crecimientoKb = 0;
+    qint64 lineasReferencia = 0;   // the lines the reference read
 };
 
 // The measurement itself, in the process started for one size.
@@ -120,12 +121,14 @@ Medida mide(const QString& path)
     // The reference: the same statement streamed, seven texts per line.
     auto referencia = [&] {
         qint64 largo = 0;
+        m.lineasReferencia = 0;
         Money saldo;
         RowStream filas = RprLibroMayor::Lineas(deConta().ContaCon, kCuenta, kDesde, kHasta);
         while (filas.next()) {
             const Money debito = filas.money(QStringLiteral("Debito"));
             const Money credito = filas.money(QStringLiteral("Credito"));
             saldo += debito - credito;
+            ++m.lineasReferencia;
             largo += filas.date(QStringLiteral("FechaPartida")).toString(QStringLiteral("dd/MM/yyyy")).size() +
                      filas.text(QStringLiteral("NumPartida")).size() + filas.text(QStringLiteral("NumDocumento")).size() +
                      filas.text(QStringLiteral("DescripcionPartida")).size() + debito.format(QStringLiteral("#,##0.00")).size() +
@@ -174,7 +177,7 @@ void BM_LibroMayor(benchmark::State& state)
             QFile f(hijo);
             if (f.open(QIODevice::WriteOnly))
                 QTextStream(&f) << m.lineas << ' ' << m.paginas << ' ' << m.libro << ' ' << m.referencia << ' '
-                                << m.crecimientoKb;
+                                << m.crecimientoKb << ' ' << m.lineasReferencia;
         } else {
             const QString salida = QDir::tempPath() + QStringLiteral("/velko-bench-libros-%1-%2.txt")
                                                           .arg(lineas)
@@ -196,8 +199,12 @@ void BM_LibroMayor(benchmark::State& state)
                 break;
             }
             QTextStream in(&f);
-            in >> m.lineas >> m.paginas >> m.libro >> m.referencia >> m.crecimientoKb;
+            in >> m.lineas >> m.paginas >> m.libro >> m.referencia >> m.crecimientoKb >> m.lineasReferencia;
             f.close();
+            if (m.lineas != m.lineasReferencia || m.lineas == 0) {
+                state.SkipWithError("el libro y la referencia no tienen las mismas líneas");
+                break;
+            }
             f.remove();
         }
         if (m.lineas != lineas) {
