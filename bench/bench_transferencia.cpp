@@ -184,18 +184,21 @@ Huella porIteracion(benchmark::State& state, F corrida)
 }
 
 // The floor on the same data: one read of the pending lines, plain inserts
-// of the same headers and lines and one flag per receipt, with reused
-// statements, in one transaction.
+// of the same headers and lines (each receipt's total debited to its bank's
+// account, or to the cash account without a bank) and one flag per receipt,
+// with reused statements, in one transaction.
 void referencia(Connection& c)
 {
     c.BeginTrans();
     Recordset rs = c.Execute(
-        QStringLiteral("select R.NumRecibo, R.FechaRecibo, R.DescRecibo, I.CtaContable, D.ValorUnitReciboDet "
+        QStringLiteral("select R.NumRecibo, R.FechaRecibo, R.DescRecibo, I.CtaContable, D.ValorUnitReciboDet, "
+                       "coalesce(K.CtaContable, ?) as Debe "
                        "from Recibo R inner join ReciboDet D on D.NumRecibo = R.NumRecibo "
                        "inner join CuentaIngreso I on I.CtaIngreso = D.CtaIngreso "
+                       "left join Catalogo K on K.CtaBanco = R.CtaBanco "
                        "where R.ReciboAnulado = 0 and R.SentToCont = 0 and R.FechaRecibo between ? and ? "
                        "order by R.FechaRecibo, R.NumRecibo"),
-        {kInicio, kFin});
+        {QString::fromLatin1(kCaja), kInicio, kFin});
     qint64 llave = c.scalar(QStringLiteral("select SeqPartidaActual from ParametroCont")).toLongLong();
     PreparedStatement partida(c, QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, FechaPartida, "
                                                 "DescripcionPartida, PosteadaDesde, PartSequencial) "
@@ -206,10 +209,11 @@ void referencia(Connection& c)
                                               "and ReciboAnulado = 0 and SentToCont = 0"));
     qint64 recibo = -1;
     Money total;
+    QString debe;   // the receipt's bank account, or the cash account
     auto cierra = [&] {
         if (recibo < 0)
             return;
-        linea.Execute({llave, kCaja, dinero(total), dinero(Money())});
+        linea.Execute({llave, debe, dinero(total), dinero(Money())});
         marca.Execute({recibo});
     };
     for (; !rs.isEOF(); rs.MoveNext()) {
@@ -218,6 +222,7 @@ void referencia(Connection& c)
             cierra();
             recibo = numero;
             total = Money();
+            debe = rs.text(QStringLiteral("Debe"));
             ++llave;
             partida.Execute({QString::number(numero), rs.date(QStringLiteral("FechaRecibo")),
                              rs.text(QStringLiteral("DescRecibo")).left(50), llave});
@@ -262,12 +267,24 @@ void BM_TransferenciaTesoreria(benchmark::State& state)
     });
     if (!grabada)
         return;
-    // The same receipts flagged and the same amounts per account as the
-    // reference; per receipt also the same number of entries (per day the
-    // receipts of a day share one).
+    // The same receipts flagged as the reference; per receipt the same
+    // entries and the same debits and credits per account; per day (the
+    // receipts of a day share an entry, debited by the day's banks) the same
+    // credits per account and the same total of debits.
     const Huella ref = huellaDeReferencia(int(state.range(0)), state.range(2) != 0);
-    if (programa.marcados != ref.marcados || programa.porCuenta != ref.porCuenta ||
-        (!porDia && programa.partidas != ref.partidas))
+    auto creditosYTotal = [](const Huella& h) {
+        QMap<QString, Money> creditos;
+        Money debitos;
+        for (auto it = h.porCuenta.cbegin(); it != h.porCuenta.cend(); ++it) {
+            debitos += it.value().first;
+            if (!it.value().second.isZero())
+                creditos.insert(it.key(), it.value().second);
+        }
+        return std::pair{creditos, debitos};
+    };
+    const bool iguales = porDia ? creditosYTotal(programa) == creditosYTotal(ref)
+                                : programa.porCuenta == ref.porCuenta && programa.partidas == ref.partidas;
+    if (programa.marcados != ref.marcados || !iguales)
         state.SkipWithError("el traslado y la referencia no dejan lo mismo en el libro");
 }
 
