@@ -45,8 +45,9 @@ QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const Q
 
 namespace {
 // Whether the entries dated in the range are few against the whole book
-// (under a sixth), so that reaching their lines through the entry key beats
-// reading every line in table order. Both counts come from the date index.
+// (under a tenth), so that reaching their lines through the entry key beats
+// reading every line in table order: a line reached by key costs a random
+// read, about three read in order. Both counts come from the date index.
 bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
 {
     const qint64 todas = c.scalar(QStringLiteral("select count(*) from Partida")).toLongLong();
@@ -55,7 +56,7 @@ bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
             ? c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida between ? and ?"), {desde, hasta})
                   .toLongLong()
             : c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida <= ?"), {hasta}).toLongLong();
-    return enRango * 6 < todas;
+    return enRango * 10 < todas;
 }
 } // namespace
 
