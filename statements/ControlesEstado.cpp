@@ -118,6 +118,10 @@ PasosLargos::~PasosLargos() = default;
 bool PasosLargos::paso(int numero, const QString& texto)
 {
     if (numero == 0 && texto.isEmpty()) {
+        // Without "Cancelar" nothing can stop the query: no event is let in
+        // while it runs (a report's run is not to be re-entered).
+        if (!d->cancelable)
+            return true;
         // The dialog's own timer shows it once the delay has passed.
         QCoreApplication::processEvents();
         if (observadorEspera())
