@@ -6,10 +6,13 @@
 #include "shell/Schema.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QUrl>
+#include <optional>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
@@ -48,14 +51,167 @@ QStringList buildChart(Connection& c, QStringList* leaves)
     return all;
 }
 
-bool abreArchivo(const QString& nombre)
+namespace {
+long estadoKb(const char* campo)
 {
-    DataSource ds;
-    ds.file = QDir::tempPath() + QLatin1Char('/') + nombre;
-    const bool nuevo = !QFile::exists(ds.file);
-    deConta().configure(ds, ds);
-    Schema::ensureAccounting(deConta().ConConta);
-    return nuevo;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith(campo))
+            return linea.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+} // namespace
+
+MedidaMemoria::MedidaMemoria()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+    antes_ = estadoKb("VmRSS:");
+}
+
+long MedidaMemoria::crecimientoKb() const
+{
+    const long pico = estadoKb("VmHWM:");
+    return pico < 0 || antes_ < 0 ? -1 : pico - antes_;
+}
+
+bool enPostgres() { return !qEnvironmentVariable("VELKO_BENCH_PG").isEmpty(); }
+
+namespace {
+// What a complete book records about itself, and what its contents give.
+struct Registro {
+    qint64 pedidas = -1;   // the size it was built for
+    qint64 partidas = -1;
+    qint64 lineas = -1;
+    QString debitos;       // to the cent
+    bool operator==(const Registro&) const = default;
+};
+
+const QString kTablaRegistro = QStringLiteral("VelkoLibroDePrueba");
+
+Registro contenido(Connection& c, qint64 pedidas)
+{
+    Registro r;
+    r.pedidas = pedidas;
+    r.partidas = c.scalar(QStringLiteral("select count(*) from Partida")).toLongLong();
+    Recordset rs = c.Execute(QStringLiteral("select count(*) as n, sum(Debito) as d from Transaccion"));
+    r.lineas = rs.integer(QStringLiteral("n"));
+    r.debitos = rs.money(QStringLiteral("d")).rounded(2).toDecimalString();
+    return r;
+}
+
+std::optional<Registro> registrado(Connection& c)
+{
+    try {
+        Recordset rs = c.Execute(QStringLiteral("select Pedidas, Partidas, Lineas, Debitos from ") + kTablaRegistro);
+        if (rs.isEOF())
+            return std::nullopt;
+        return Registro{rs.integer(QStringLiteral("Pedidas")), rs.integer(QStringLiteral("Partidas")),
+                        rs.integer(QStringLiteral("Lineas")), rs.text(QStringLiteral("Debitos"))};
+    } catch (const DbError&) {
+        return std::nullopt;   // no record: an old or unfinished book
+    }
+}
+
+// The server's maintenance connection, for creating, renaming and dropping
+// the books' databases.
+DataSource servidor() { return DataSource::fromText(qEnvironmentVariable("VELKO_BENCH_PG")); }
+
+DataSource fuentePostgres(const QString& base)
+{
+    QUrl url(qEnvironmentVariable("VELKO_BENCH_PG"));
+    url.setPath(QLatin1Char('/') + base);
+    return DataSource::fromText(url.toString());
+}
+
+// Database names come from the benchmarks' own book names, never from input.
+QString nombrePostgres(const QString& nombre)
+{
+    QString n = QStringLiteral("velko_bench_") + nombre;
+    n.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return n;
+}
+
+bool existePostgres(Connection& admin, const QString& base)
+{
+    return admin.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {base}).toInt() > 0;
+}
+} // namespace
+
+void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function<void(Connection&)>& construye,
+                       bool admitePostgres)
+{
+    const bool pg = admitePostgres && enPostgres();
+    Connection admin(QStringLiteral("admin-bench"));
+    DataSource final, parcial;
+    const QString base = nombrePostgres(nombre);
+    const QString baseParcial = base + QStringLiteral("_parcial");
+    const QString archivo = QDir::tempPath() + QStringLiteral("/velko-bench-") + nombre + QStringLiteral(".db");
+    const QString archivoParcial = archivo + QStringLiteral(".parcial");
+    auto quitaArchivo = [](const QString& f) {
+        for (const char* sufijo : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(f + QLatin1String(sufijo));
+    };
+    bool existe = false;
+    if (pg) {
+        admin.setDataSource(servidor());
+        admin.Open();
+        final = fuentePostgres(base);
+        parcial = fuentePostgres(baseParcial);
+        existe = existePostgres(admin, base);
+    } else {
+        final.file = archivo;
+        parcial.file = archivoParcial;
+        existe = QFile::exists(archivo);
+    }
+    Connection& c = deConta().ConConta;
+    if (existe) {
+        deConta().configure(final, final);
+        try {
+            const std::optional<Registro> r = registrado(c);
+            if (r && r->pedidas == lineas && *r == contenido(c, lineas)) {
+                Schema::ensureAccounting(c);
+                return;
+            }
+        } catch (const DbError&) {
+        }
+        deConta().reset();
+    }
+    // Built afresh under the temporary name.
+    if (pg) {
+        admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(baseParcial));
+        admin.ExecuteAction(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' "
+                                           "LC_CTYPE 'C.UTF-8'")
+                                .arg(baseParcial));
+    } else {
+        quitaArchivo(archivoParcial);
+    }
+    deConta().configure(parcial, parcial);
+    Schema::ensureAccounting(c);
+    construye(c);
+    const Registro r = contenido(c, lineas);
+    c.ExecuteAction(QStringLiteral("create table ") + kTablaRegistro +
+                    QStringLiteral(" (Pedidas bigint, Partidas bigint, Lineas bigint, Debitos varchar(40))"));
+    c.ExecuteAction(QStringLiteral("insert into ") + kTablaRegistro +
+                        QStringLiteral(" (Pedidas, Partidas, Lineas, Debitos) values (?, ?, ?, ?)"),
+                    {r.pedidas, r.partidas, r.lineas, r.debitos});
+    if (pg)
+        c.ExecuteAction(QStringLiteral("analyze"));
+    deConta().reset();
+    if (pg) {
+        admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+        admin.ExecuteAction(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(baseParcial, base));
+    } else {
+        // The last connection closed has written the log into the file.
+        quitaArchivo(archivo);
+        if (!QFile::rename(archivoParcial, archivo))
+            throw DbError(QStringLiteral("No se pudo dar su nombre al libro ") + archivo);
+    }
+    deConta().configure(final, final);
+    Schema::ensureAccounting(c);
 }
 
 LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto)
@@ -73,11 +229,16 @@ LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto)
     return l;
 }
 
+static void escribeLibro(const LibroConApertura& libro, Connection& c);
+
 void abreLibro(const LibroConApertura& libro)
 {
-    if (!abreArchivo(QStringLiteral("velko-bench-%1-%2.db").arg(QLatin1String(libro.nombre)).arg(libro.lineas)))
-        return;
-    Connection& c = deConta().ConConta;
+    abreLibroCacheado(QStringLiteral("%1-%2").arg(QLatin1String(libro.nombre)).arg(libro.lineas), libro.lineas,
+                      [&libro](Connection& c) { escribeLibro(libro, c); }, true);
+}
+
+void escribeLibro(const LibroConApertura& libro, Connection& c)
+{
     c.BeginTrans();
     QStringList leaves;
     buildChart(c, &leaves);
@@ -127,18 +288,153 @@ void abreLibro(const LibroConApertura& libro)
 
 void abreLibroBalance(int lineas) { abreLibro({"balance", lineas, kLibroPrimerAnio, kLibroUltimoAnio, 4242}); }
 
-double pisoAgrupado(const QString& condicion, const QVariantList& valores)
+namespace {
+// The floor's own connection, opened once per database and kept warm.
+Connection& conexionPiso()
 {
-    QElapsedTimer t;
-    t.start();
-    Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select B.CtaContable, sum(B.Debito) as Debito, sum(B.Credito) as Credito "
-                       "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial where ") +
-            condicion + QStringLiteral(" group by B.CtaContable"),
-        valores);
-    Money total;
-    for (; !rs.isEOF(); rs.MoveNext())
-        total += rs.money(QStringLiteral("Debito")) - rs.money(QStringLiteral("Credito"));
-    benchmark::DoNotOptimize(total);
-    return segundos(t);
+    static Connection c(QStringLiteral("Piso"));
+    const DataSource& ds = deConta().ConConta.dataSource();
+    if (c.dataSource().connectionText() != ds.connectionText() || c.dataSource().file != ds.file)
+        c.setDataSource(ds);
+    return c;
+}
+
+bool alCentavo(const Money& a, const Money& b) { return a.rounded(2) == b.rounded(2); }
+} // namespace
+
+double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPiso* filas)
+{
+    // The windows do not overlap: taken from the latest down, each line's
+    // window is the first whose first day it reaches (one comparison per
+    // window), a gap between two windows naming none. The range is that of
+    // every window together.
+    QVector<int> orden;
+    for (int i = 0; i < ventanas.size(); ++i)
+        if (ventanas[i].hasta.isValid() && !(ventanas[i].desde.isValid() && ventanas[i].desde > ventanas[i].hasta))
+            orden << i;
+    std::sort(orden.begin(), orden.end(), [&ventanas](int a, int b) { return ventanas[a].hasta > ventanas[b].hasta; });
+    QString casos;
+    QVariantList valores;
+    QDate desde, hasta;
+    bool sinInicio = false;
+    for (int i : orden) {
+        const ModConta::VentanaFechas& v = ventanas[i];
+        if (desde.isValid() && v.hasta.addDays(1) < desde) {
+            casos += QStringLiteral(" when A.FechaPartida > ? then null");
+            valores << v.hasta;
+        }
+        casos += v.desde.isValid() ? QStringLiteral(" when A.FechaPartida >= ? then ")
+                                   : QStringLiteral(" when A.FechaPartida <= ? then ");
+        valores << (v.desde.isValid() ? v.desde : v.hasta);
+        if (v.sinAperturas) {
+            casos += QStringLiteral("case when A.TipoDocumento <> ? then %1 end").arg(i);
+            valores << QStringLiteral("PI");
+        } else {
+            casos += QString::number(i);
+        }
+        if (!hasta.isValid())
+            hasta = v.hasta;
+        if (!v.desde.isValid()) {
+            sinInicio = true;
+            break;
+        }
+        desde = v.desde;
+    }
+    if (filas)
+        *filas = FilasPiso();
+    if (casos.isEmpty())
+        return 0;
+    QString rango = QStringLiteral("A.FechaPartida <= ?");
+    valores << hasta;
+    if (!sinInicio) {
+        rango += QStringLiteral(" and A.FechaPartida >= ?");
+        valores << desde;
+    }
+    Connection& c = conexionPiso();
+    const QString select = QStringLiteral("select B.CtaContable as CtaContable, case") + casos +
+        QStringLiteral(" end as Ventana, sum(B.Debito) as Debito, sum(B.Credito) as Credito from ");
+    QStringList formas;
+    if (c.isSqlite()) {
+        formas << select + QStringLiteral("Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial "
+                                          "where ") + rango + QStringLiteral(" group by +B.CtaContable, Ventana")
+               << select + QStringLiteral("Partida A indexed by ix_partida_fecha cross join Transaccion B "
+                                          "on B.PartSequencial = A.PartSequencial where ") +
+                      rango + QStringLiteral(" group by +B.CtaContable, Ventana");
+    } else {
+        formas << select + QStringLiteral("Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
+                                          "where ") + rango + QStringLiteral(" group by B.CtaContable, Ventana");
+    }
+    double mejor = 1e9;
+    bool primera = true;
+    for (const QString& sql : formas) {
+        QElapsedTimer t;
+        t.start();
+        Recordset rs = c.Execute(sql, valores);
+        QMap<QPair<QString, int>, ModConta::DebitoCredito> sumas;
+        for (; !rs.isEOF(); rs.MoveNext()) {
+            if (rs.isNull(QStringLiteral("Ventana")))
+                continue;
+            sumas[{rs.text(QStringLiteral("CtaContable")).trimmed(), int(rs.integer(QStringLiteral("Ventana")))}] +=
+                ModConta::DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+        }
+        mejor = std::min(mejor, segundos(t));
+        if (!filas)
+            continue;
+        if (primera) {
+            filas->sumas = sumas;
+            primera = false;
+            continue;
+        }
+        for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
+            const ModConta::DebitoCredito o = filas->sumas.value(it.key());
+            if (!alCentavo(o.debito, it.value().debito) || !alCentavo(o.credito, it.value().credito))
+                filas->desacuerdo = QStringLiteral("las formas del piso difieren en %1").arg(it.key().first);
+        }
+        if (sumas.size() != filas->sumas.size())
+            filas->desacuerdo = QStringLiteral("las formas del piso no dan las mismas cuentas");
+    }
+    return mejor;
+}
+
+QString difiereDelPiso(const ModConta::SumasPorCuenta& programa, const FilasPiso& piso)
+{
+    if (!piso.desacuerdo.isEmpty())
+        return piso.desacuerdo;
+    int vistas = 0;
+    for (int cuenta = 0; cuenta < programa.cuentas.size(); ++cuenta)
+        for (int v = 0; v < programa.ventanas; ++v) {
+            const ModConta::DebitoCredito& p = programa.at(cuenta, v);
+            const QPair<QString, int> clave{programa.cuentas.at(cuenta), v};
+            if (!piso.sumas.contains(clave)) {
+                if (!p.debito.isZero() || !p.credito.isZero())
+                    return QStringLiteral("el piso no tiene %1 en la ventana %2").arg(clave.first).arg(v);
+                continue;
+            }
+            ++vistas;
+            const ModConta::DebitoCredito& f = piso.sumas.value(clave);
+            if (!alCentavo(p.debito, f.debito) || !alCentavo(p.credito, f.credito))
+                return QStringLiteral("%1 en la ventana %2: programa %3/%4, piso %5/%6")
+                    .arg(clave.first)
+                    .arg(v)
+                    .arg(p.debito.toDecimalString(), p.credito.toDecimalString(), f.debito.toDecimalString(),
+                         f.credito.toDecimalString());
+        }
+    if (vistas != piso.sumas.size())
+        return QStringLiteral("el piso tiene filas que el programa no tiene");
+    return QString();
+}
+
+QHash<QString, QVector<ModConta::DebitoCredito>> pisoPorPrefijo(const FilasPiso& piso, int ventanas,
+                                                                const QStringList& codigos)
+{
+    QHash<QString, QVector<ModConta::DebitoCredito>> out;
+    for (const QString& listado : codigos) {
+        QVector<ModConta::DebitoCredito> total(ventanas);
+        const QString code = listado.trimmed();
+        for (auto it = piso.sumas.cbegin(); it != piso.sumas.cend(); ++it)
+            if (!code.isEmpty() && it.key().first.startsWith(code) && it.key().second < ventanas)
+                total[it.key().second] += it.value();
+        out.insert(listado, total);
+    }
+    return out;
 }

@@ -2,8 +2,12 @@
 // What the benchmarks share: the chart, the balanced entry lines, the books
 // of the statement benchmarks and the floor they are measured against.
 #include "platform/db/Money.h"
+#include "shell/ModConta.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
+#include <QPair>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -20,10 +24,36 @@ inline double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed())
 // every code; the leaves go to `leaves`.
 QStringList buildChart(Connection& c, QStringList* leaves);
 
-// Opens DeConta's connections on the SQLite file of that name in the
-// temporary folder, with the accounting tables; whether the file was new,
-// its book still to be written.
-bool abreArchivo(const QString& nombre);
+// The memory of a run itself: the constructor resets the process's peak
+// resident size (through /proc/self/clear_refs) and notes the resident size;
+// crecimientoKb() is the peak since then over that size (-1 when the
+// system gives no figures).
+class MedidaMemoria {
+public:
+    MedidaMemoria();
+    long crecimientoKb() const;
+
+private:
+    long antes_ = -1;
+};
+
+// Whether the statement benchmarks run on PostgreSQL: VELKO_BENCH_PG names
+// a server (postgresql://user@host/db?host=socket-folder), on which each
+// book is a database of its own (velko_bench_<name>).
+bool enPostgres();
+
+// Opens DeConta's connections on the cached book `nombre` (the SQLite file
+// velko-bench-<nombre>.db in the temporary folder or, with `admitePostgres`
+// and VELKO_BENCH_PG, the database velko_bench_<nombre>). The cache is used
+// only when the book records the size it was built for (`lineas`) and a
+// check of its contents (the count of entries and lines and the total of
+// the debits) still gives the recorded figures. Otherwise `construye` writes
+// it afresh, with the accounting tables already there, under a temporary
+// name; the figures are recorded and the book takes its name only once
+// complete, so that a stopped run leaves no book behind that a later run
+// would take.
+void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function<void(Connection&)>& construye,
+                       bool admitePostgres = false);
 
 // Line `i` of an entry of `n` lines whose earlier lines net `neto` (debits
 // less credits): an even line debits `monto`, an odd one credits it, and
@@ -38,10 +68,9 @@ LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto);
 // `primerAnio` to 31 December of `ultimoAnio`: each year opens with an
 // opening entry ("PI") on 1 January with a line on every fifth leaf, and
 // entries of 2 to 4 lines drawn from `semilla` fall on random days. Built
-// once into its own SQLite file in the temporary folder
-// (velko-bench-<nombre>-<lineas>.db), `prepara` adding what the benchmark
-// needs besides the chart before the entries are written, and opened on
-// DeConta's connections.
+// once (abreLibroCacheado, book <nombre>-<lineas>, on PostgreSQL too),
+// `prepara` adding what the benchmark needs besides the chart before the
+// entries are written, and opened on DeConta's connections.
 struct LibroConApertura {
     const char* nombre;
     int lineas;
@@ -58,11 +87,33 @@ constexpr int kLibroPrimerAnio = 2021;
 constexpr int kLibroUltimoAnio = 2026;
 void abreLibroBalance(int lineas);
 
-// The floor of the statement benchmarks: one grouped query summing Debito
-// and Credito by account over the lines of the entries (Partida A) for
-// which `condicion` holds, every row read, on DeConta's ConConta. Returns
-// its seconds.
-double pisoAgrupado(const QString& condicion, const QVariantList& valores);
+// The floor of the statement benchmarks: the same sums the program's
+// grouped query gives (Debito and Credito per line account and date window,
+// ModConta::VentanaFechas), written as an expert writes one query for them
+// on the engine, on a connection of its own to the same database. On SQLite
+// two forms are timed and the faster kept: the lines in table order joined
+// to their entries by key, and the entries of the range through their date
+// index joined to their lines by key; their rows must agree. On PostgreSQL
+// one join the planner hashes. Every row is read. Returns the seconds; the
+// rows go to `filas` (keyed by the code without surrounding blanks and the
+// window's index), and a disagreement between the forms is reported there.
+struct FilasPiso {
+    QMap<QPair<QString, int>, ModConta::DebitoCredito> sumas;
+    QString desacuerdo;   // empty when the forms agree
+};
+double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPiso* filas = nullptr);
+
+// What differs between the program's grouped sums and the floor's rows,
+// compared to the cent (the amounts are whole cents; the engines sum REALs
+// in their own order): the empty text when they agree, else the first
+// difference.
+QString difiereDelPiso(const ModConta::SumasPorCuenta& programa, const FilasPiso& piso);
+
+// The floor's sums rolled up by prefix, as ModConta::AcumulaPorPrefijo
+// does, written naively: for each listed code (trimmed), every line account
+// that begins with it, one DebitoCredito per window.
+QHash<QString, QVector<ModConta::DebitoCredito>> pisoPorPrefijo(const FilasPiso& piso, int ventanas,
+                                                                const QStringList& codigos);
 
 // The statement benchmarks' measure: the floor and the program run by
 // turns, three times each, and the best time of each kept. The program is

@@ -1,20 +1,22 @@
 // The trial balance of one month at level 3 over a book of about 1,000,000
-// entry lines in six years (an opening entry each 1 January), on SQLite, in
-// one run against two references:
-//  - the floor: one grouped query summing Debito and Credito by account over
-//    every line up to the month's last day, every row read (best of three);
+// entry lines in six years (an opening entry each 1 January), on SQLite (or
+// on PostgreSQL with VELKO_BENCH_PG), in one run against two references:
+//  - the floor: the same sums per line account and window (the month, the
+//    year before it, the earlier years) in the fastest single query for
+//    the engine, every row read (BenchLedger.h; best of three);
 //  - the program: the computation as the window runs it, without widgets:
 //    the grouped sums by window, the roll-up by prefix, the level-1 totals and
 //    the rows that moved in the month (best of three);
 //  - the naive computation: two statements per listed account, as the
 //    trial balance used to be computed (once).
-// Counters: programa_sobre_piso (target at most 2) and
+// Counters: programa_sobre_piso (target at most 1.5) and
 // ingenuo_sobre_programa (target at least 20). The run fails when the
-// program's rows differ from the naive ones.
+// program's rows differ from the naive ones or from the floor's.
 #include "BenchLedger.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/DeConta.h"
+#include "shell/ModConta.h"
 #include "reports/BalanceImpreso.h"
 #include "statements/BalanceComprobacion.h"
 
@@ -32,8 +34,40 @@ constexpr int kNivel = 3;
 // The book, built once into a database of its own.
 void libro() { abreLibroBalance(kLineas); }
 
-// The floor: one grouped query over the same lines, every row read.
-double piso() { return pisoAgrupado(QStringLiteral("A.FechaPartida <= ?"), {kMes.addMonths(1).addDays(-1)}); }
+// The program's windows: the month, the year before it, the earlier years.
+QVector<ModConta::VentanaFechas> ventanas()
+{
+    const QDate anio(kMes.year(), 1, 1);
+    return {{kMes, kMes.addMonths(1).addDays(-1)}, {anio, kMes.addDays(-1)}, {QDate(), anio.addDays(-1)}};
+}
+
+// The floor: the same sums in one query as an expert writes it, every row
+// read; its rows are kept for the comparison.
+FilasPiso filasPiso;
+double piso() { return pisoPorVentanas(ventanas(), &filasPiso); }
+
+// What differs between the program and the floor: the grouped sums, and
+// each listed account's figures rolled up from the floor's rows.
+QString difiere(const QVector<BalanceComprobacion::Fila>& filas)
+{
+    const QString grupos = difiereDelPiso(ModConta::SumaPorCuentaYVentana(deConta().ConConta, ventanas()), filasPiso);
+    if (!grupos.isEmpty())
+        return grupos;
+    QStringList codigos;
+    for (const auto& f : filas)
+        codigos << f.CtaContable;
+    const auto porPrefijo = pisoPorPrefijo(filasPiso, 3, codigos);
+    for (const auto& f : filas) {
+        const auto s = porPrefijo.value(f.CtaContable);
+        Money anterior = s[1].saldo();
+        if (!f.CtaContable.startsWith('4') && !f.CtaContable.startsWith('5'))
+            anterior += s[2].saldo();
+        if (f.DebitoMensual.rounded(2) != s[0].debito.rounded(2) || f.CreditoMensual.rounded(2) != s[0].credito.rounded(2) ||
+            f.SaldoAnterior.rounded(2) != anterior.rounded(2))
+            return QStringLiteral("la cuenta %1 difiere del piso").arg(f.CtaContable);
+    }
+    return QString();
+}
 
 struct Resultado {
     QVector<BalanceComprobacion::Fila> filas;   // every listed account
@@ -122,6 +156,10 @@ void BM_BalanceComprobacion(benchmark::State& state)
             state.SkipWithError("el programa y el cálculo ingenuo no dan las mismas filas");
             break;
         }
+        if (const QString d = difiere(r.filas); !d.isEmpty()) {
+            state.SkipWithError(d.toStdString().c_str());
+            break;
+        }
         state.counters["piso_ms"] = mejorPiso * 1000;
         state.counters["programa_ms"] = mejorPrograma * 1000;
         state.counters["ingenuo_ms"] = tIngenuo * 1000;
@@ -161,6 +199,10 @@ void BM_BalanceComprobacionImpreso(benchmark::State& state)
         state.SetIterationTime(mejorImpreso);
         if (!iguales(r.filas, referencia) || deConta().rsBalanceComprob().RecordCount() != r.filas.size()) {
             state.SkipWithError("el balance impreso y el cálculo ingenuo no dan las mismas filas");
+            break;
+        }
+        if (const QString d = difiere(r.filas); !d.isEmpty()) {
+            state.SkipWithError(d.toStdString().c_str());
             break;
         }
         state.counters["piso_ms"] = mejorPiso * 1000;

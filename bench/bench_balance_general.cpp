@@ -1,18 +1,20 @@
 // The balance sheet of December 2026 at level 3 (the window's computation,
 // without widgets: balances, result folds, rows with a balance, level-1
 // totals) over books of 100,000 and 1,000,000 entry lines in three years
-// (2024 to 2026, an opening entry each 1 January), on SQLite, whose
+// (2024 to 2026, an opening entry each 1 January), on SQLite (or on
+// PostgreSQL with VELKO_BENCH_PG), whose
 // ParametroCont names result accounts of the chart (P "31100102", N
 // "31100101"). One run times, best of three each:
-//  - the floor: one grouped query summing Debito and Credito by account over
-//    every line up to the month's last day, every row read;
+//  - the floor: the same sums per line account and window in the fastest
+//    single query for the engine, every row read (BenchLedger.h);
 //  - the program;
 // and, on the 100,000-line book only, once:
 //  - the naive computation: one statement per listed account and two per
 //    fold, as the balance sheet used to be computed.
-// Counters: programa_sobre_piso (target at most 2) and, at 100,000 lines,
+// Counters: programa_sobre_piso (target at most 1.5) and, at 100,000 lines,
 // ingenuo_sobre_programa (target at least 20). The run fails when the
-// program's rows differ from the naive ones.
+// program's rows differ from the naive ones, or its grouped sums from the
+// floor's.
 #include "BenchLedger.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -50,7 +52,18 @@ void libro(int lineas)
                }});
 }
 
-double piso() { return pisoAgrupado(QStringLiteral("A.FechaPartida <= ?"), {kFin}); }
+// The program's windows: the earlier years, the year, and the days between
+// the end and the year's start (none here).
+QVector<ModConta::VentanaFechas> ventanas()
+{
+    const QDate y(kFin.year(), 1, 1);
+    return {{QDate(), std::min(y.addDays(-1), kFin)}, {y, kFin}, {kFin.addDays(1), y.addDays(-1)}};
+}
+
+// The floor: the same sums in one query as an expert writes it, every row
+// read; its rows are kept for the comparison.
+FilasPiso filasPiso;
+double piso() { return pisoPorVentanas(ventanas(), &filasPiso); }
 
 struct Resultado {
     QVector<BalanceGeneral::Fila> filas;   // every listed account
@@ -154,6 +167,11 @@ void BM_BalanceGeneral(benchmark::State& state)
         state.SetIterationTime(mejorPrograma);
         if (r.activos.isZero() || r.activos != -(r.pasivos + r.capital)) {
             state.SkipWithError("el balance no cuadra");
+            break;
+        }
+        if (const QString d = difiereDelPiso(ModConta::SumaPorCuentaYVentana(deConta().ConConta, ventanas()), filasPiso);
+            !d.isEmpty()) {
+            state.SkipWithError(d.toStdString().c_str());
             break;
         }
         if (lineas <= 100'000) {

@@ -1,6 +1,7 @@
 // Balances of every account by account-code prefix over a date range, the
-// computation under the trial balance and the statements, on SQLite with
-// 10k, 100k and 1M entry lines over about 500 accounts in a five-level tree.
+// computation under the trial balance and the statements, on SQLite (or on
+// PostgreSQL with VELKO_BENCH_PG) with 10k, 100k and 1M entry lines over 685
+// accounts in a five-level tree, against the floor of BenchLedger.h.
 #include "BenchLedger.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -9,6 +10,7 @@
 #include "shell/Schema.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -18,38 +20,57 @@ namespace {
 const QDate kFrom(2026, 1, 1);
 const QDate kTo(2026, 12, 31);
 
-// A database with about `lines` entry lines, built once per size.
+// A database with about `lines` entry lines (velko-bench-N.db, or a
+// database of that name on PostgreSQL), built once per size; the chart's
+// codes go to `accounts`.
 void database(int lines, QStringList* accounts)
 {
-    const bool fresh = abreArchivo(QStringLiteral("velko-bench-%1.db").arg(lines));
-    Connection& c = deConta().ConConta;
-    if (!fresh) {
-        Recordset rs = c.Execute(QStringLiteral("SELECT CtaContable FROM Catalogo ORDER BY CtaContable"));
-        for (const QVariant& v : rs.column(QStringLiteral("CtaContable"))) *accounts << v.toString();
-        return;
-    }
-    c.BeginTrans();
-    QStringList leaves;
-    *accounts = buildChart(c, &leaves);
-    QRandomGenerator rng(12345);
-    int written = 0, key = 0;
-    while (written < lines) {
-        ++key;
-        const QDate day = kFrom.addDays(rng.bounded(365));
-        c.ExecuteAction(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
-                                       "VALUES (?, 'PD', ?, ?)"), {key, QString::number(key), day});
-        const int n = 2 + rng.bounded(3);
-        Money balance;
-        for (int i = 0; i < n; ++i) {
-            const LadoLinea l = ladoDeLinea(i, n, Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100), balance);
-            c.ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
-                                           "VALUES (?, ?, ?, ?)"),
-                            {key, leaves[rng.bounded(int(leaves.size()))], QVariant::fromValue(l.debito),
-                             QVariant::fromValue(l.credito)});
+    abreLibroCacheado(QString::number(lines), lines, [lines](Connection& c) {
+        c.BeginTrans();
+        QStringList leaves;
+        buildChart(c, &leaves);
+        QRandomGenerator rng(12345);
+        int written = 0, key = 0;
+        while (written < lines) {
+            ++key;
+            const QDate day = kFrom.addDays(rng.bounded(365));
+            c.ExecuteAction(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, "
+                                           "FechaPartida) VALUES (?, 'PD', ?, ?)"),
+                            {key, QString::number(key), day});
+            const int n = 2 + rng.bounded(3);
+            Money balance;
+            for (int i = 0; i < n; ++i) {
+                const LadoLinea l =
+                    ladoDeLinea(i, n, Money::fromRaw(int64_t(rng.bounded(1, 10'000'000)) * 100), balance);
+                c.ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                               "VALUES (?, ?, ?, ?)"),
+                                {key, leaves[rng.bounded(int(leaves.size()))], QVariant::fromValue(l.debito),
+                                 QVariant::fromValue(l.credito)});
+            }
+            written += n;
         }
-        written += n;
-    }
-    c.CommitTrans();
+        c.CommitTrans();
+    }, true);
+    Recordset rs = deConta().ConConta.Execute(QStringLiteral("SELECT CtaContable FROM Catalogo ORDER BY CtaContable"));
+    for (const QVariant& v : rs.column(QStringLiteral("CtaContable")))
+        *accounts << v.toString();
+}
+
+// The floor: the same sums per line account over the range in the fastest
+// single query for the engine (BenchLedger.h), every row read.
+FilasPiso filasPiso;
+double piso() { return pisoPorVentanas({{kFrom, kTo}}, &filasPiso); }
+
+// The program's balances of every account against the floor's rows rolled
+// up by the same codes, to the cent: the first account that differs, or
+// the empty text.
+QString difiere(const QMap<QString, Money>& saldos, const QStringList& accounts)
+{
+    const auto porPrefijo = pisoPorPrefijo(filasPiso, 1, accounts);
+    for (const QString& code : accounts)
+        if (saldos.value(code).rounded(2) != porPrefijo.value(code).value(0).saldo().rounded(2))
+            return QStringLiteral("la cuenta %1 difiere del piso").arg(code);
+    return QString();
 }
 
 void BM_SaldosPorPrefijoTodasLasCuentas(benchmark::State& state)
@@ -57,8 +78,22 @@ void BM_SaldosPorPrefijoTodasLasCuentas(benchmark::State& state)
     QStringList accounts;
     database(int(state.range(0)), &accounts);
     for (auto _ : state) {
-        const auto balances = ModConta::SaldosPorPrefijo(deConta().ConConta, kFrom, kTo, accounts);
-        benchmark::DoNotOptimize(balances);
+        double mejorPiso = 0, mejorPrograma = 0;
+        const QMap<QString, Money> balances = mejorDeTres(piso, [&accounts](double* tiempo) {
+            QElapsedTimer t;
+            t.start();
+            QMap<QString, Money> r = ModConta::SaldosPorPrefijo(deConta().ConConta, kFrom, kTo, accounts);
+            *tiempo = segundos(t);
+            return r;
+        }, mejorPiso, mejorPrograma);
+        state.SetIterationTime(mejorPrograma);
+        if (const QString d = difiere(balances, accounts); !d.isEmpty()) {
+            state.SkipWithError(d.toStdString().c_str());
+            break;
+        }
+        state.counters["piso_ms"] = mejorPiso * 1000;
+        state.counters["programa_ms"] = mejorPrograma * 1000;
+        state.counters["programa_sobre_piso"] = mejorPrograma / mejorPiso;
     }
     state.counters["cuentas"] = double(accounts.size());
 }
@@ -77,7 +112,13 @@ void BM_SaldoPorPrefijoCuentaPorCuenta(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SaldosPorPrefijoTodasLasCuentas)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaldosPorPrefijoTodasLasCuentas)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaldoPorPrefijoCuentaPorCuenta)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

@@ -4,16 +4,18 @@
 // reference that rewrites NumPartida of the same rows with one set-based
 // UPDATE in one transaction. The period and the counter are put back
 // outside the timing.
+#include "BenchLedger.h"
 #include "closing/Cierres.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "shell/DeConta.h"
 #include "shell/Schema.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <algorithm>
 
 namespace {
 
@@ -21,26 +23,23 @@ const int kPorMes = 50'000;
 const QDate kMes(2026, 6, 1);
 const qint64 kBase = 1000;
 
-long picoMemoriaKb()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
-}
-
 // A book of `anteriores` earlier months and the month to close, built once
 // per size with set-based inserts (every month kPorMes entries, 2 to 4
 // lines each).
+void escribe(Connection& c, int anteriores);
+
 QString libro(Connection& c, int anteriores)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-cierre-%1.db").arg(anteriores);
-    const bool nuevo = !QFile::exists(path);
-    DataSource ds;
-    ds.file = path;
+    abreLibroCacheado(QStringLiteral("cierre-%1").arg(anteriores), qint64(kPorMes) * (anteriores + 1),
+                      [anteriores](Connection& c) { escribe(c, anteriores); });
+    const DataSource ds = deConta().ConConta.dataSource();
+    deConta().reset();
     c.setDataSource(ds);
-    Schema::ensureAccounting(c);
-    if (!nuevo)
-        return path;
+    return ds.file;
+}
+
+void escribe(Connection& c, int anteriores)
+{
     c.BeginTrans();
     c.ExecuteAction(QStringLiteral("insert into ParametroCont (MesActivoInicio, MesActivoFin, FechaCierreAnual, "
                                    "NumPartidaActual, SeqPartidaActual) values (?, ?, ?, ?, 0)"),
@@ -65,7 +64,18 @@ QString libro(Connection& c, int anteriores)
         "select PartSequencial, '1101' || i, case when i % 2 = 1 then 100.25 else 0 end, "
         "case when i % 2 = 0 then 100.25 else 0 end from Partida, l where i <= 2 + PartSequencial % 3"));
     c.CommitTrans();
-    return path;
+}
+
+// The numbers the month's entries carry, in key order.
+QVector<qint64> numeros(Connection& c)
+{
+    QVector<qint64> out;
+    Recordset rs = c.Execute(QStringLiteral("select NumPartida from Partida where FechaPartida between ? and ? "
+                                            "order by PartSequencial"),
+                             {kMes, kMes.addMonths(1).addDays(-1)});
+    for (; !rs.isEOF(); rs.MoveNext())
+        out << rs.integer(QStringLiteral("NumPartida"));
+    return out;
 }
 
 void ponMes(Connection& c)
@@ -78,15 +88,18 @@ void BM_CierreMensual(benchmark::State& state)
 {
     Connection c(QStringLiteral("BenchCierre"));
     libro(c, int(state.range(0)));
-    const long memoriaAntes = picoMemoriaKb();
     double cierre = 0, referencia = 0;
+    long memoriaKb = 0;
     int vueltas = 0;
     for (auto _ : state) {
         ponMes(c);
         QElapsedTimer t;
+        const MedidaMemoria memoria;
         t.start();
         const auto r = Cierres::CierreMensual(c, kMes);
         const double s = double(t.nsecsElapsed()) / 1e9;
+        memoriaKb = std::max(memoriaKb, memoria.crecimientoKb());
+        const QVector<qint64> delCierre = numeros(c);
         if (r.fin != Cierres::CierreMensualHecho::Fin::Cerrado || r.numeradas != kPorMes) {
             state.SkipWithError(("el cierre no se hizo: " + r.detalle).toStdString().c_str());
             break;
@@ -105,6 +118,10 @@ void BM_CierreMensual(benchmark::State& state)
                         {kBase, kMes, kMes.addMonths(1).addDays(-1)});
         c.CommitTrans();
         referencia += double(t.nsecsElapsed()) / 1e9;
+        if (numeros(c) != delCierre) {
+            state.SkipWithError("el cierre y la referencia no numeran igual las partidas del mes");
+            break;
+        }
         ++vueltas;
     }
     ponMes(c);
@@ -112,7 +129,7 @@ void BM_CierreMensual(benchmark::State& state)
         state.counters["cierre_s"] = cierre / vueltas;
         state.counters["referencia_s"] = referencia / vueltas;
         state.counters["razon"] = cierre / referencia;
-        state.counters["memoria_extra_kb"] = double(picoMemoriaKb() - memoriaAntes);
+        state.counters["memoria_extra_kb"] = double(memoriaKb);
         state.counters["partidas_libro"] = double(kPorMes) * double(state.range(0) + 1);
     }
     c.Close();

@@ -1,10 +1,10 @@
 // The printed income statement of the book's last month (December 2026) at
 // level 3, over the statement benchmarks' book (BenchLedger.h) of 100,000
-// and of 1,000,000 entry lines, on SQLite, in one run against two
-// references:
-//  - the floor: one grouped query summing Debito and Credito by account over
-//    the same year-to-date lines (1 January to 31 December, opening entries
-//    left out), every row read (best of three);
+// and of 1,000,000 entry lines, on SQLite (or on PostgreSQL with
+// VELKO_BENCH_PG), in one run against two references:
+//  - the floor: the same sums per line account for the year before the
+//    month and the month (opening entries left out) in the fastest single
+//    query for the engine, every row read (BenchLedger.h; best of three);
 //  - the program: the computation as rptEstResAcum::SetupData runs it,
 //    without the report: the sums of the year and of the month, the roll-up
 //    by prefix, the kept rows, the level-1 totals and the printed rows (best
@@ -12,13 +12,15 @@
 //  - the naive computation, at 100,000 lines only: one statement per listed
 //    account for the year to date and one more for the month of those that
 //    moved, as the statement used to be computed (once).
-// Counters: programa_sobre_piso (target at most 2) and
+// Counters: programa_sobre_piso (target at most 1.5) and
 // ingenuo_sobre_programa (target at least 20, at 100,000 lines). The run
-// fails when the program's rows or results differ from the naive ones.
+// fails when the program's rows or results differ from the naive ones, or
+// its grouped sums from the floor's.
 #include "BenchLedger.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/DeConta.h"
+#include "shell/ModConta.h"
 #include "statements/EstadoResultado.h"
 
 #include <QElapsedTimer>
@@ -31,11 +33,17 @@ const QDate kFin(kLibroUltimoAnio, 12, 31);
 constexpr int kNivel = 3;
 constexpr int kLineasIngenuo = 100'000;
 
-double piso()
+// The program's windows: the year before the month and the month, opening
+// entries left out.
+QVector<ModConta::VentanaFechas> ventanas()
 {
-    return pisoAgrupado(QStringLiteral("A.FechaPartida between ? and ? and A.TipoDocumento <> ?"),
-                        {QDate(kMes.year(), 1, 1), kFin, QStringLiteral("PI")});
+    return {{QDate(kMes.year(), 1, 1), kMes.addDays(-1), true}, {kMes, kFin, true}};
 }
+
+// The floor: the same sums in one query as an expert writes it, every row
+// read; its rows are kept for the comparison.
+FilasPiso filasPiso;
+double piso() { return pisoPorVentanas(ventanas(), &filasPiso); }
 
 // The printed rows ("name year month") and the two results.
 struct Impreso {
@@ -111,6 +119,11 @@ void BM_EstadoResultado(benchmark::State& state)
         double mejorPiso = 0, mejorPrograma = 0;
         const Impreso r = mejorDeTres(piso, programa, mejorPiso, mejorPrograma);
         state.SetIterationTime(mejorPrograma);
+        if (const QString d = difiereDelPiso(ModConta::SumaPorCuentaYVentana(deConta().ConConta, ventanas()), filasPiso);
+            !d.isEmpty()) {
+            state.SkipWithError(d.toStdString().c_str());
+            break;
+        }
         state.counters["piso_ms"] = mejorPiso * 1000;
         state.counters["programa_ms"] = mejorPrograma * 1000;
         state.counters["programa_sobre_piso"] = mejorPrograma / mejorPiso;

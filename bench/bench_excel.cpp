@@ -39,6 +39,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/sheet/HandOver.h"
+#include "tests/platform/sheet/XlsxReader.h"
 #include "shell/DeConta.h"
 
 #include <QCoreApplication>
@@ -101,37 +102,36 @@ const QString kCuenta = QStringLiteral("11100101");
 // another leaf, built once per size.
 void libroMayor(int lineas)
 {
-    if (!abreArchivo(QStringLiteral("velko-bench-mayor-%1.db").arg(lineas)))
-        return;
-    Connection& c = deConta().ConConta;
-    c.BeginTrans();
-    QStringList hojas;
-    buildChart(c, &hojas);
-    municipio(c, QString(), QString());
-    QSqlQuery partida(c.database());
-    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
-                                   "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
-    QSqlQuery linea(c.database());
-    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
-    QRandomGenerator rng(2025);
-    for (int k = 1; k <= lineas; ++k) {
-        partida.addBindValue(k);
-        partida.addBindValue(k);
-        partida.addBindValue(QString::number(rng.bounded(1, 99999)));
-        partida.addBindValue(QDate(2025, 1, 1).addDays(rng.bounded(365)).toString(Qt::ISODate));
-        partida.addBindValue(QStringLiteral("Pago de la orden %1 a proveedores de la municipalidad").arg(k));
-        partida.exec();
-        const double monto = double(rng.bounded(1, 10'000'000)) / 100;
-        const bool debito = k % 3 != 0;
-        for (int lado = 0; lado < 2; ++lado) {
-            linea.addBindValue(k);
-            linea.addBindValue(lado == 0 ? kCuenta : hojas[rng.bounded(int(hojas.size()))]);
-            linea.addBindValue((lado == 0) == debito ? monto : 0.0);
-            linea.addBindValue((lado == 0) == debito ? 0.0 : monto);
-            linea.exec();
+    abreLibroCacheado(QStringLiteral("mayor-%1").arg(lineas), lineas, [lineas](Connection& c) {
+        c.BeginTrans();
+        QStringList hojas;
+        buildChart(c, &hojas);
+        municipio(c, QString(), QString());
+        QSqlQuery partida(c.database());
+        partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
+                                       "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
+        QSqlQuery linea(c.database());
+        linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+        QRandomGenerator rng(2025);
+        for (int k = 1; k <= lineas; ++k) {
+            partida.addBindValue(k);
+            partida.addBindValue(k);
+            partida.addBindValue(QString::number(rng.bounded(1, 99999)));
+            partida.addBindValue(QDate(2025, 1, 1).addDays(rng.bounded(365)).toString(Qt::ISODate));
+            partida.addBindValue(QStringLiteral("Pago de la orden %1 a proveedores de la municipalidad").arg(k));
+            partida.exec();
+            const double monto = double(rng.bounded(1, 10'000'000)) / 100;
+            const bool debito = k % 3 != 0;
+            for (int lado = 0; lado < 2; ++lado) {
+                linea.addBindValue(k);
+                linea.addBindValue(lado == 0 ? kCuenta : hojas[rng.bounded(int(hojas.size()))]);
+                linea.addBindValue((lado == 0) == debito ? monto : 0.0);
+                linea.addBindValue((lado == 0) == debito ? 0.0 : monto);
+                linea.exec();
+            }
         }
-    }
-    c.CommitTrans();
+        c.CommitTrans();
+    });
 }
 
 // The same lines read with one query and written straight into a workbook
@@ -178,8 +178,7 @@ double referenciaMayor(const QString& carpeta)
         ++fila;
     }
     workbook_close(wb);
-    QFile::remove(QString::fromLocal8Bit(archivo));
-    return segundos(t);
+    return segundos(t);   // the file stays for the comparison
 }
 
 // Runs one book workbook into the folder: its seconds, or -1 when it did
@@ -187,6 +186,7 @@ double referenciaMayor(const QString& carpeta)
 // memoriaKb when given.
 double corridaLibro(const QString& carpeta, long* memoriaKb, const std::function<void()>& corre)
 {
+    const QString guardado = carpeta + QStringLiteral("/programa.xlsx");
     sheet::ScopedHandOverRecorder entregas(carpeta);
     const long antes = residenteKb();
     reiniciaPico();
@@ -196,15 +196,66 @@ double corridaLibro(const QString& carpeta, long* memoriaKb, const std::function
     const double s = segundos(t);
     if (memoriaKb)
         *memoriaKb = picoKb() - antes;
+    // The first run's workbook stays (programa.xlsx) for the comparison.
     for (const auto& abierto : entregas.recorder.opened)
-        QFile::remove(abierto.path);
+        if (!memoriaKb || !(QFile::remove(guardado), QFile::rename(abierto.path, guardado)))
+            QFile::remove(abierto.path);
     return entregas.recorder.opened.size() == 1 ? s : -1;
 }
 
 // One measure of a book of so many lines: the program's best of two runs
 // against the reference's best of two.
+// The data rows of a workbook from row 12 on whose column `requerida`
+// holds something, each as the values of `columnas` (numbers to the cent,
+// texts as they stand) joined by "|".
+QStringList filasDe(const QString& archivo, const QString& columnas, QChar requerida)
+{
+    const XlsxFile libro(archivo);
+    if (!libro.error.isEmpty())
+        return {QStringLiteral("no se pudo leer ") + archivo + QStringLiteral(": ") + libro.error};
+    int ultima = 0;
+    for (auto it = libro.cells.cbegin(); it != libro.cells.cend(); ++it) {
+        int i = 0;
+        while (i < it.key().size() && it.key().at(i).isLetter())
+            ++i;
+        ultima = std::max(ultima, it.key().mid(i).toInt());
+    }
+    QStringList filas;
+    for (int r = 12; r <= ultima; ++r) {
+        const XlsxCell clave = libro.cells.value(requerida + QString::number(r));
+        if (clave.value.isEmpty())
+            continue;
+        QStringList valores;
+        for (const QChar col : columnas) {
+            const XlsxCell c = libro.cells.value(col + QString::number(r));
+            valores << (c.type.isEmpty() && !c.value.isEmpty() ? QString::number(c.value.toDouble(), 'f', 2) : c.value);
+        }
+        filas << valores.join(QLatin1Char('|'));
+    }
+    return filas;
+}
+
+// The first row where the program's workbook and the reference's differ,
+// or the empty text.
+using Comparador = std::function<QString(const QString& programa, const QString& referencia)>;
+Comparador comparaFilas(const QString& columnas, QChar requerida)
+{
+    return [columnas, requerida](const QString& programa, const QString& referencia) {
+        const QStringList p = filasDe(programa, columnas, requerida);
+        const QStringList r = filasDe(referencia, columnas, requerida);
+        if (r.isEmpty())
+            return QStringLiteral("la referencia no tiene filas");
+        if (p.size() != r.size())
+            return QStringLiteral("el libro tiene %1 filas y la referencia %2").arg(p.size()).arg(r.size());
+        for (int i = 0; i < p.size(); ++i)
+            if (p[i] != r[i])
+                return QStringLiteral("fila %1: libro %2, referencia %3").arg(i + 12).arg(p[i], r[i]);
+        return QString();
+    };
+}
+
 void midesLibro(benchmark::State& state, int lineas, const std::function<double(const QString&, long*)>& programa,
-                const std::function<double(const QString&)>& referencia)
+                const std::function<double(const QString&)>& referencia, const Comparador& compara)
 {
     QTemporaryDir carpeta;
     for (auto _ : state) {
@@ -216,6 +267,12 @@ void midesLibro(benchmark::State& state, int lineas, const std::function<double(
         }
         medido = std::min(medido, programa(carpeta.path(), nullptr));
         const double ref = std::min(referencia(carpeta.path()), referencia(carpeta.path()));
+        const QString diferencia = compara(carpeta.filePath(QStringLiteral("programa.xlsx")),
+                                           carpeta.filePath(QStringLiteral("referencia.xlsx")));
+        if (!diferencia.isEmpty()) {
+            state.SkipWithError(diferencia.toStdString().c_str());
+            break;
+        }
         state.SetIterationTime(medido);
         state.counters["lineas"] = lineas;
         state.counters["programa_s"] = medido;
@@ -239,7 +296,8 @@ void BM_LibroMayorExcel(benchmark::State& state)
 {
     const int lineas = int(state.range(0));
     libroMayor(lineas);
-    midesLibro(state, lineas, programaMayor, referenciaMayor);
+    // Every line: date, entry, document, description, debit, credit, balance.
+    midesLibro(state, lineas, programaMayor, referenciaMayor, comparaFilas(QStringLiteral("ABCDEFG"), QLatin1Char('A')));
 }
 
 // ------------------------------------------------------------ journal book
@@ -252,47 +310,46 @@ const QDate kDiarioHasta(2013, 12, 31);
 // Built once per size.
 void libroDiario(int lineas)
 {
-    if (!abreArchivo(QStringLiteral("velko-bench-diario-%1.db").arg(lineas)))
-        return;
-    Connection& c = deConta().ConConta;
-    c.BeginTrans();
-    QStringList hojas;
-    buildChart(c, &hojas);
-    municipio(c, QString(), QString());
-    c.ExecuteAction(QStringLiteral("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('PD', 'Partida de Diario', 'D')"));
-    for (int i = 0; i < hojas.size(); i += 3)
-        c.ExecuteAction(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, 2012, 1)"),
-                        {hojas[i], QStringLiteral("Nombre de 2012 de la cuenta %1").arg(hojas[i])});
-    QSqlQuery partida(c.database());
-    partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
-                                   "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
-    QSqlQuery linea(c.database());
-    linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
-    QRandomGenerator rng(2012);
-    const int partidas = lineas / 2;
-    for (int k = 1; k <= partidas; ++k) {
-        const bool de2012 = k % 10 == 0;
-        const QDate fecha = de2012 ? QDate(2012, 1, 1).addDays(rng.bounded(366)) : QDate(2013, 1, 1).addDays(rng.bounded(365));
-        partida.addBindValue(k);
-        partida.addBindValue(k);
-        partida.addBindValue(QString::number(rng.bounded(1, 99999)));
-        partida.addBindValue(fecha.toString(Qt::ISODate));
-        partida.addBindValue(QStringLiteral("Pago de la orden %1").arg(k));
-        partida.exec();
-        const QString a = hojas[rng.bounded(int(hojas.size()))];
-        QString b = hojas[rng.bounded(int(hojas.size()))];
-        while (b == a)
-            b = hojas[rng.bounded(int(hojas.size()))];
-        const double monto = double(rng.bounded(1, 10'000'000)) / 100;
-        for (int lado = 0; lado < 2; ++lado) {
-            linea.addBindValue(k);
-            linea.addBindValue(lado == 0 ? a : b);
-            linea.addBindValue(lado == 0 ? monto : 0.0);
-            linea.addBindValue(lado == 0 ? 0.0 : monto);
-            linea.exec();
+    abreLibroCacheado(QStringLiteral("diario-%1").arg(lineas), lineas, [lineas](Connection& c) {
+        c.BeginTrans();
+        QStringList hojas;
+        buildChart(c, &hojas);
+        municipio(c, QString(), QString());
+        c.ExecuteAction(QStringLiteral("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('PD', 'Partida de Diario', 'D')"));
+        for (int i = 0; i < hojas.size(); i += 3)
+            c.ExecuteAction(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, 2012, 1)"),
+                            {hojas[i], QStringLiteral("Nombre de 2012 de la cuenta %1").arg(hojas[i])});
+        QSqlQuery partida(c.database());
+        partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
+                                       "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
+        QSqlQuery linea(c.database());
+        linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+        QRandomGenerator rng(2012);
+        const int partidas = lineas / 2;
+        for (int k = 1; k <= partidas; ++k) {
+            const bool de2012 = k % 10 == 0;
+            const QDate fecha = de2012 ? QDate(2012, 1, 1).addDays(rng.bounded(366)) : QDate(2013, 1, 1).addDays(rng.bounded(365));
+            partida.addBindValue(k);
+            partida.addBindValue(k);
+            partida.addBindValue(QString::number(rng.bounded(1, 99999)));
+            partida.addBindValue(fecha.toString(Qt::ISODate));
+            partida.addBindValue(QStringLiteral("Pago de la orden %1").arg(k));
+            partida.exec();
+            const QString a = hojas[rng.bounded(int(hojas.size()))];
+            QString b = hojas[rng.bounded(int(hojas.size()))];
+            while (b == a)
+                b = hojas[rng.bounded(int(hojas.size()))];
+            const double monto = double(rng.bounded(1, 10'000'000)) / 100;
+            for (int lado = 0; lado < 2; ++lado) {
+                linea.addBindValue(k);
+                linea.addBindValue(lado == 0 ? a : b);
+                linea.addBindValue(lado == 0 ? monto : 0.0);
+                linea.addBindValue(lado == 0 ? 0.0 : monto);
+                linea.exec();
+            }
         }
-    }
-    c.CommitTrans();
+        c.CommitTrans();
+    });
 }
 
 // The book's selection read with one query and written straight into a
@@ -340,8 +397,7 @@ double referenciaDiario(const QString& carpeta)
         ++fila;
     }
     workbook_close(wb);
-    QFile::remove(QString::fromLocal8Bit(archivo));
-    return segundos(t);
+    return segundos(t);   // the file stays for the comparison
 }
 
 double programaDiario(const QString& carpeta, long* memoriaKb)
@@ -361,7 +417,9 @@ void BM_LibroDiarioExcel(benchmark::State& state)
 {
     const int lineas = int(state.range(0));
     libroDiario(lineas);
-    midesLibro(state, lineas, programaDiario, referenciaDiario);
+    // Every line: account, debit and credit (the workbook heads each entry
+    // with a row of its own, which has no account).
+    midesLibro(state, lineas, programaDiario, referenciaDiario, comparaFilas(QStringLiteral("EGH"), QLatin1Char('E')));
 }
 
 // ---------------------------------------------------------- balance sheet
@@ -381,8 +439,19 @@ void libroBalance()
                }});
 }
 
-// The floor: one grouped query over the same lines, every row read.
-double pisoBalance() { return pisoAgrupado(QStringLiteral("A.FechaPartida <= ?"), {kMes.addMonths(1).addDays(-1)}); }
+// The balance sheet's windows up to the month's end: the earlier years, the
+// year, and the days between the end and the year's start (none here).
+QVector<ModConta::VentanaFechas> ventanasBalance()
+{
+    const QDate fin = kMes.addMonths(1).addDays(-1);
+    const QDate y(fin.year(), 1, 1);
+    return {{QDate(), std::min(y.addDays(-1), fin)}, {y, fin}, {fin.addDays(1), y.addDays(-1)}};
+}
+
+// The floor: the same sums in one query as an expert writes it, every row
+// read; its rows are kept for the comparison.
+FilasPiso filasPisoBalance;
+double pisoBalance() { return pisoPorVentanas(ventanasBalance(), &filasPisoBalance); }
 
 void BM_BalanceGeneralExcel(benchmark::State& state)
 {
@@ -409,6 +478,12 @@ void BM_BalanceGeneralExcel(benchmark::State& state)
                 && ingenuo.filas[i].saldo == reporte.filas()[i].Acumulado;
         if (!iguales) {
             state.SkipWithError("el programa y las instrucciones por cuenta no dan el mismo balance");
+            break;
+        }
+        if (const QString d =
+                difiereDelPiso(ModConta::SumaPorCuentaYVentana(deConta().ConConta, ventanasBalance()), filasPisoBalance);
+            !d.isEmpty()) {
+            state.SkipWithError(d.toStdString().c_str());
             break;
         }
         state.counters["piso_ms"] = piso * 1000;

@@ -7,6 +7,7 @@
 // same program again for it), so that the peak memory of one size does not
 // hide in the other's: the peak is reset through /proc/self/clear_refs
 // before the book and read from VmHWM after it.
+#include "BenchLedger.h"
 #include "platform/db/Connection.h"
 #include "platform/print/PageSpool.h"
 #include "reports/RprLibroMayor.h"
@@ -50,17 +51,18 @@ void reiniciaPico()
 // A book of `lineas` lines on the sub-accounts of 1101 over 2026, as many
 // on an income account (not selected), and a year before it for the
 // opening balance. Built once per size.
+void escribe(Connection& c, int lineas);
+
 QString libro(int lineas)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/velko-bench-libros-%1.db").arg(lineas);
-    if (QFile::exists(path))
-        return path;
-    Connection c(QStringLiteral("BenchLibros"));
-    DataSource ds;
-    ds.file = path + QStringLiteral(".nuevo");
-    QFile::remove(ds.file);
-    c.setDataSource(ds);
-    Schema::ensureAccounting(c);
+    abreLibroCacheado(QStringLiteral("libros-%1").arg(lineas), lineas, [lineas](Connection& c) { escribe(c, lineas); });
+    const QString path = deConta().ConConta.dataSource().file;
+    deConta().reset();
+    return path;
+}
+
+void escribe(Connection& c, int lineas)
+{
     c.BeginTrans();
     c.ExecuteAction(QStringLiteral("insert into ParametroCont (MesActivoInicio, MesActivoFin, InicioSistema) values (?, ?, ?)"),
                     {QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2025, 1, 1)});
@@ -93,9 +95,6 @@ QString libro(int lineas)
         "insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
         "select PartSequencial, '41', Credito, Debito from Transaccion"));
     c.CommitTrans();
-    c.Close();
-    QFile::rename(ds.file, path);
-    return path;
 }
 
 struct Medida {
@@ -104,6 +103,7 @@ struct Medida {
     double libro = 0;        // seconds
     double referencia = 0;   // seconds
     long crecimientoKb = 0;
+    qint64 lineasReferencia = 0;   // the lines the reference read
 };
 
 // The measurement itself, in the process started for one size.
@@ -121,12 +121,14 @@ Medida mide(const QString& path)
     // The reference: the same statement streamed, seven texts per line.
     auto referencia = [&] {
         qint64 largo = 0;
+        m.lineasReferencia = 0;
         Money saldo;
         RowStream filas = RprLibroMayor::Lineas(deConta().ContaCon, kCuenta, kDesde, kHasta);
         while (filas.next()) {
             const Money debito = filas.money(QStringLiteral("Debito"));
             const Money credito = filas.money(QStringLiteral("Credito"));
             saldo += debito - credito;
+            ++m.lineasReferencia;
             largo += filas.date(QStringLiteral("FechaPartida")).toString(QStringLiteral("dd/MM/yyyy")).size() +
                      filas.text(QStringLiteral("NumPartida")).size() + filas.text(QStringLiteral("NumDocumento")).size() +
                      filas.text(QStringLiteral("DescripcionPartida")).size() + debito.format(QStringLiteral("#,##0.00")).size() +
@@ -175,7 +177,7 @@ void BM_LibroMayor(benchmark::State& state)
             QFile f(hijo);
             if (f.open(QIODevice::WriteOnly))
                 QTextStream(&f) << m.lineas << ' ' << m.paginas << ' ' << m.libro << ' ' << m.referencia << ' '
-                                << m.crecimientoKb;
+                                << m.crecimientoKb << ' ' << m.lineasReferencia;
         } else {
             const QString salida = QDir::tempPath() + QStringLiteral("/velko-bench-libros-%1-%2.txt")
                                                           .arg(lineas)
@@ -197,8 +199,12 @@ void BM_LibroMayor(benchmark::State& state)
                 break;
             }
             QTextStream in(&f);
-            in >> m.lineas >> m.paginas >> m.libro >> m.referencia >> m.crecimientoKb;
+            in >> m.lineas >> m.paginas >> m.libro >> m.referencia >> m.crecimientoKb >> m.lineasReferencia;
             f.close();
+            if (m.lineas != m.lineasReferencia || m.lineas == 0) {
+                state.SkipWithError("el libro y la referencia no tienen las mismas líneas");
+                break;
+            }
             f.remove();
         }
         if (m.lineas != lineas) {

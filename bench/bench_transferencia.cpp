@@ -3,14 +3,18 @@
 // 20,000 over a book that already holds 1,000,000 entry lines of earlier
 // months (with the receipts they came from). Each size's database is built
 // once; every iteration runs on a fresh copy, made outside the timing.
+#include "BenchLedger.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
+#include "shell/DeConta.h"
 #include "shell/Schema.h"
 #include "transfers/RecibosTesoreria.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QPair>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
@@ -120,34 +124,46 @@ void construye(Connection& c, int pendientes, bool historia)
 // The database of a size, built the first time; a fresh copy of it to work on.
 QString copiaDe(int pendientes, bool historia)
 {
-    const QString base = QDir::tempPath() + QStringLiteral("/velko-bench-tesoreria-%1%2.db")
-                                                .arg(pendientes)
-                                                .arg(historia ? QStringLiteral("-historia") : QString());
-    if (!QFile::exists(base)) {
-        const QString nueva = base + QStringLiteral(".nueva");
-        QFile::remove(nueva);
-        {
-            Connection c(QStringLiteral("BenchTesoreriaBase"));
-            DataSource ds;
-            ds.file = nueva;
-            c.setDataSource(ds);
-            construye(c, pendientes, historia);
-            c.Close();
-        }
-        QFile::rename(nueva, base);
-    }
+    abreLibroCacheado(QStringLiteral("tesoreria-%1%2").arg(pendientes).arg(historia ? QStringLiteral("-historia") : QString()),
+                      pendientes, [&](Connection& c) { construye(c, pendientes, historia); });
+    const QString base = deConta().ConConta.dataSource().file;
+    deConta().reset();
     const QString copia = QDir::tempPath() + QStringLiteral("/velko-bench-tesoreria-trabajo.db");
     QFile::remove(copia);
     QFile::copy(base, copia);
     return copia;
 }
 
-// Runs `corrida` once per iteration on a fresh copy.
+// What a transfer leaves in the book: the receipts flagged as sent, the
+// entries it wrote (keys above the counter's value before it) and the
+// debits and credits per account of their lines.
+struct Huella {
+    qint64 marcados = 0;
+    qint64 partidas = 0;
+    QMap<QString, QPair<Money, Money>> porCuenta;
+};
+
+Huella huella(Connection& c, qint64 desde)
+{
+    Huella h;
+    h.marcados = c.scalar(QStringLiteral("select count(*) from Recibo where SentToCont = 1")).toLongLong();
+    h.partidas = c.scalar(QStringLiteral("select count(*) from Partida where PartSequencial > ?"), {desde}).toLongLong();
+    Recordset rs = c.Execute(QStringLiteral("select CtaContable, sum(Debito) as Debito, sum(Credito) as Credito "
+                                            "from Transaccion where PartSequencial > ? group by CtaContable"),
+                             {desde});
+    for (; !rs.isEOF(); rs.MoveNext())
+        h.porCuenta.insert(rs.text(QStringLiteral("CtaContable")),
+                           {rs.money(QStringLiteral("Debito")).rounded(2), rs.money(QStringLiteral("Credito")).rounded(2)});
+    return h;
+}
+
+// Runs `corrida` once per iteration on a fresh copy; what the last run left.
 template <class F>
-void porIteracion(benchmark::State& state, F corrida)
+Huella porIteracion(benchmark::State& state, F corrida)
 {
     const int pendientes = int(state.range(0));
     const bool historia = state.range(2) != 0;
+    Huella h;
     for (auto _ : state) {
         state.PauseTiming();
         Connection c(QStringLiteral("BenchTesoreria"));
@@ -155,77 +171,124 @@ void porIteracion(benchmark::State& state, F corrida)
         ds.file = copiaDe(pendientes, historia);
         c.setDataSource(ds);
         c.Open();
+        const qint64 desde = c.scalar(QStringLiteral("select SeqPartidaActual from ParametroCont")).toLongLong();
         state.ResumeTiming();
         corrida(c);
         state.PauseTiming();
+        h = huella(c, desde);
         c.Close();
         state.ResumeTiming();
     }
     state.counters["recibos"] = pendientes;
+    return h;
+}
+
+// The floor on the same data: one read of the pending lines, plain inserts
+// of the same headers and lines (each receipt's total debited to its bank's
+// account, or to the cash account without a bank) and one flag per receipt,
+// with reused statements, in one transaction.
+void referencia(Connection& c)
+{
+    c.BeginTrans();
+    Recordset rs = c.Execute(
+        QStringLiteral("select R.NumRecibo, R.FechaRecibo, R.DescRecibo, I.CtaContable, D.ValorUnitReciboDet, "
+                       "coalesce(K.CtaContable, ?) as Debe "
+                       "from Recibo R inner join ReciboDet D on D.NumRecibo = R.NumRecibo "
+                       "inner join CuentaIngreso I on I.CtaIngreso = D.CtaIngreso "
+                       "left join Catalogo K on K.CtaBanco = R.CtaBanco "
+                       "where R.ReciboAnulado = 0 and R.SentToCont = 0 and R.FechaRecibo between ? and ? "
+                       "order by R.FechaRecibo, R.NumRecibo"),
+        {QString::fromLatin1(kCaja), kInicio, kFin});
+    qint64 llave = c.scalar(QStringLiteral("select SeqPartidaActual from ParametroCont")).toLongLong();
+    PreparedStatement partida(c, QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, FechaPartida, "
+                                                "DescripcionPartida, PosteadaDesde, PartSequencial) "
+                                                "values ('R', ?, ?, ?, 'TE', ?)"));
+    PreparedStatement linea(c, QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                              "values (?, ?, ?, ?)"));
+    PreparedStatement marca(c, QStringLiteral("update Recibo set SentToCont = 1 where NumRecibo = ? "
+                                              "and ReciboAnulado = 0 and SentToCont = 0"));
+    qint64 recibo = -1;
+    Money total;
+    QString debe;   // the receipt's bank account, or the cash account
+    auto cierra = [&] {
+        if (recibo < 0)
+            return;
+        linea.Execute({llave, debe, dinero(total), dinero(Money())});
+        marca.Execute({recibo});
+    };
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        const qint64 numero = rs.integer(QStringLiteral("NumRecibo"));
+        if (numero != recibo) {
+            cierra();
+            recibo = numero;
+            total = Money();
+            debe = rs.text(QStringLiteral("Debe"));
+            ++llave;
+            partida.Execute({QString::number(numero), rs.date(QStringLiteral("FechaRecibo")),
+                             rs.text(QStringLiteral("DescRecibo")).left(50), llave});
+        }
+        const Money valor = rs.money(QStringLiteral("ValorUnitReciboDet"));
+        total += valor;
+        linea.Execute({llave, rs.text(QStringLiteral("CtaContable")), dinero(Money()), dinero(valor)});
+    }
+    cierra();
+    c.ExecuteAction(QStringLiteral("update ParametroCont set SeqPartidaActual = ?"), {llave});
+    c.CommitTrans();
+}
+
+// The reference run once on a fresh copy of the same size, untimed.
+Huella huellaDeReferencia(int pendientes, bool historia)
+{
+    Connection c(QStringLiteral("BenchTesoreriaReferencia"));
+    DataSource ds;
+    ds.file = copiaDe(pendientes, historia);
+    c.setDataSource(ds);
+    c.Open();
+    const qint64 desde = c.scalar(QStringLiteral("select SeqPartidaActual from ParametroCont")).toLongLong();
+    referencia(c);
+    const Huella h = huella(c, desde);
+    c.Close();
+    return h;
 }
 
 void BM_TransferenciaTesoreria(benchmark::State& state)
 {
-    const auto variante = state.range(1) ? RecibosTesoreria::Variante::PorDia : RecibosTesoreria::Variante::PorRecibo;
-    porIteracion(state, [&](Connection& c) {
+    const bool porDia = state.range(1) != 0;
+    const auto variante = porDia ? RecibosTesoreria::Variante::PorDia : RecibosTesoreria::Variante::PorRecibo;
+    bool grabada = true;
+    const Huella programa = porIteracion(state, [&](Connection& c) {
         const RecibosTesoreria::Corrida r = RecibosTesoreria::Traslada(c, variante);
-        if (!r.grabada) {
+        if (!r.grabada && grabada) {
+            grabada = false;
             static std::string error;
             error = ("no se grabó: " + r.mensajes.join(QStringLiteral(" | "))).toStdString();
             state.SkipWithError(error.c_str());
         }
     });
+    if (!grabada)
+        return;
+    // The same receipts flagged as the reference; per receipt the same
+    // entries and the same debits and credits per account; per day (the
+    // receipts of a day share an entry, debited by the day's banks) the same
+    // credits per account and the same total of debits.
+    const Huella ref = huellaDeReferencia(int(state.range(0)), state.range(2) != 0);
+    auto creditosYTotal = [](const Huella& h) {
+        QMap<QString, Money> creditos;
+        Money debitos;
+        for (auto it = h.porCuenta.cbegin(); it != h.porCuenta.cend(); ++it) {
+            debitos += it.value().first;
+            if (!it.value().second.isZero())
+                creditos.insert(it.key(), it.value().second);
+        }
+        return std::pair{creditos, debitos};
+    };
+    const bool iguales = porDia ? creditosYTotal(programa) == creditosYTotal(ref)
+                                : programa.porCuenta == ref.porCuenta && programa.partidas == ref.partidas;
+    if (programa.marcados != ref.marcados || !iguales)
+        state.SkipWithError("el traslado y la referencia no dejan lo mismo en el libro");
 }
 
-// The floor on the same data: one read of the pending lines, plain inserts
-// of the same headers and lines and one flag per receipt, with reused
-// statements, in one transaction.
-void BM_TransferenciaTesoreriaReferencia(benchmark::State& state)
-{
-    porIteracion(state, [&](Connection& c) {
-        c.BeginTrans();
-        Recordset rs = c.Execute(
-            QStringLiteral("select R.NumRecibo, R.FechaRecibo, R.DescRecibo, I.CtaContable, D.ValorUnitReciboDet "
-                           "from Recibo R inner join ReciboDet D on D.NumRecibo = R.NumRecibo "
-                           "inner join CuentaIngreso I on I.CtaIngreso = D.CtaIngreso "
-                           "where R.ReciboAnulado = 0 and R.SentToCont = 0 and R.FechaRecibo between ? and ? "
-                           "order by R.FechaRecibo, R.NumRecibo"),
-            {kInicio, kFin});
-        qint64 llave = c.scalar(QStringLiteral("select SeqPartidaActual from ParametroCont")).toLongLong();
-        PreparedStatement partida(c, QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, FechaPartida, "
-                                                    "DescripcionPartida, PosteadaDesde, PartSequencial) "
-                                                    "values ('R', ?, ?, ?, 'TE', ?)"));
-        PreparedStatement linea(c, QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
-                                                  "values (?, ?, ?, ?)"));
-        PreparedStatement marca(c, QStringLiteral("update Recibo set SentToCont = 1 where NumRecibo = ? "
-                                                  "and ReciboAnulado = 0 and SentToCont = 0"));
-        qint64 recibo = -1;
-        Money total;
-        auto cierra = [&] {
-            if (recibo < 0)
-                return;
-            linea.Execute({llave, kCaja, dinero(total), dinero(Money())});
-            marca.Execute({recibo});
-        };
-        for (; !rs.isEOF(); rs.MoveNext()) {
-            const qint64 numero = rs.integer(QStringLiteral("NumRecibo"));
-            if (numero != recibo) {
-                cierra();
-                recibo = numero;
-                total = Money();
-                ++llave;
-                partida.Execute({QString::number(numero), rs.date(QStringLiteral("FechaRecibo")),
-                                 rs.text(QStringLiteral("DescRecibo")).left(50), llave});
-            }
-            const Money valor = rs.money(QStringLiteral("ValorUnitReciboDet"));
-            total += valor;
-            linea.Execute({llave, rs.text(QStringLiteral("CtaContable")), dinero(Money()), dinero(valor)});
-        }
-        cierra();
-        c.ExecuteAction(QStringLiteral("update ParametroCont set SeqPartidaActual = ?"), {llave});
-        c.CommitTrans();
-    });
-}
+void BM_TransferenciaTesoreriaReferencia(benchmark::State& state) { porIteracion(state, referencia); }
 
 } // namespace
 

@@ -20,6 +20,7 @@ std::optional<Resultado> Calcula(Connection& c, const QDate& mes, int nivel, con
         if (!avance)
             return true;
         switch (numero) {
+        case 0: return avance(0, QString());   // the long query still runs
         case 1: return avance(1, kPasoMes);
         case 2: return avance(2, kPasoAnteriores);
         default: return texto.isEmpty() ? avance(3, kPasoReporte) : true;

@@ -3,6 +3,7 @@
 #include "DeConta.h"
 #include "Utilities.h"
 #include "frmMDI.h"
+#include "platform/db/ConsultaInterrumpible.h"
 #include "platform/forms/MessageBox.h"
 
 #include <QSet>
@@ -42,70 +43,124 @@ QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const Q
     return out;
 }
 
+namespace {
+// Whether the entries dated in the range are few against the whole book
+// (under a tenth), so that reaching their lines through the entry key beats
+// reading every line in table order: a line reached by key costs a random
+// read, about three read in order. Both counts come from the date index.
+bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
+{
+    const qint64 todas = c.scalar(QStringLiteral("select count(*) from Partida")).toLongLong();
+    const qint64 enRango =
+        desde.isValid()
+            ? c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida between ? and ?"), {desde, hasta})
+                  .toLongLong()
+            : c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida <= ?"), {hasta}).toLongLong();
+    return enRango * 10 < todas;
+}
+} // namespace
+
 SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas)
+{
+    return *SumaPorCuentaYVentana(c, ventanas, {});
+}
+
+std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas,
+                                                    const std::function<bool()>& sigue)
 {
     SumasPorCuenta out;
     out.ventanas = int(ventanas.size());
-    // The lines are read once: a CASE on the entry's date names the window
-    // of each line, and the grouping keeps one row per account and window.
-    // Grouped by window first, SQLite reads the entries through their date
-    // index instead of the lines through their account index, which on a big
-    // book costs a random read per line.
-    // A window that can hold no line (it ends before it starts) gets no
-    // branch; a line outside every window gets no window and is left out.
-    QString casos;
-    QVariantList params;
-    QDate hastaMayor;
-    QDate desdeMenor;
-    bool sinLimiteInferior = false;
+    // The windows that can hold a line (a window that ends before it starts
+    // holds none), latest first. They do not overlap, so a CASE that walks
+    // them down from the latest names each line's window with one date
+    // comparison per window; a stretch between two windows gets a branch of
+    // its own that names none, and the days below the last window are left
+    // out of the range read.
+    QVector<int> orden;
     for (int i = 0; i < ventanas.size(); ++i) {
         const VentanaFechas& v = ventanas[i];
-        if (!v.hasta.isValid() || (v.desde.isValid() && v.desde > v.hasta))
-            continue;
-        casos += v.desde.isValid() ? QStringLiteral(" when A.FechaPartida between ? and ?")
-                                   : QStringLiteral(" when A.FechaPartida <= ?");
-        if (v.desde.isValid())
-            params << v.desde;
-        params << v.hasta;
-        if (v.sinAperturas) {
-            casos += QStringLiteral(" and A.TipoDocumento <> ?");
-            params << QStringLiteral("PI");
-        }
-        casos += QStringLiteral(" then %1").arg(i);
-        if (!hastaMayor.isValid() || v.hasta > hastaMayor)
-            hastaMayor = v.hasta;
-        if (!v.desde.isValid())
-            sinLimiteInferior = true;
-        else if (!desdeMenor.isValid() || v.desde < desdeMenor)
-            desdeMenor = v.desde;
+        if (v.hasta.isValid() && !(v.desde.isValid() && v.desde > v.hasta))
+            orden << i;
     }
-    if (casos.isEmpty())
+    if (orden.isEmpty())
         return out;
+    std::stable_sort(orden.begin(), orden.end(),
+                     [&ventanas](int a, int b) { return ventanas[a].hasta > ventanas[b].hasta; });
+    QString casos;
+    QVariantList params;
+    const QDate hastaMayor = ventanas[orden.first()].hasta;
+    QDate desdeMenor;
+    bool sinLimiteInferior = false;
+    QDate debajo;   // the first day of the window above, while walking down
+    for (int i : orden) {
+        const VentanaFechas& v = ventanas[i];
+        if (debajo.isValid() && v.hasta < debajo.addDays(-1)) {
+            casos += QStringLiteral(" when A.FechaPartida > ? then null");
+            params << v.hasta;
+        }
+        const QString ventana = v.sinAperturas ? QStringLiteral("case when A.TipoDocumento <> ? then %1 end").arg(i)
+                                               : QString::number(i);
+        if (v.desde.isValid()) {
+            casos += QStringLiteral(" when A.FechaPartida >= ? then ") + ventana;
+            params << v.desde;
+        } else if (!casos.isEmpty()) {
+            casos += QStringLiteral(" else ") + ventana;
+        } else {   // the one window: every line of the range
+            casos += QStringLiteral(" when 1 = 1 then ") + ventana;
+        }
+        if (v.sinAperturas)
+            params << QStringLiteral("PI");
+        if (!v.desde.isValid()) {
+            sinLimiteInferior = true;
+            break;
+        }
+        desdeMenor = v.desde;
+        debajo = v.desde;
+    }
     QString rango = QStringLiteral("A.FechaPartida <= ?");
     params << hastaMayor;
     if (!sinLimiteInferior) {
         rango += QStringLiteral(" and A.FechaPartida >= ?");
         params << desdeMenor;
     }
-    Recordset rs = c.Execute(
-        QStringLiteral("select L.CtaContable, L.Ventana, sum(L.Debito) as Debito, sum(L.Credito) as Credito from "
-                       "(select B.CtaContable as CtaContable, case") + casos +
-            QStringLiteral(" end as Ventana, B.Debito as Debito, B.Credito as Credito "
-                           "from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial where ") +
-            rango + QStringLiteral(") L where L.Ventana is not null group by L.Ventana, L.CtaContable"),
-        params);
+    const QString select = QStringLiteral("select B.CtaContable as CtaContable, case") + casos +
+        QStringLiteral(" end as Ventana, sum(B.Debito) as Debito, sum(B.Credito) as Credito ");
+    QString sql;
+    if (c.isSqlite() && !rangoEstrecho(c, sinLimiteInferior ? QDate() : desdeMenor, hastaMayor)) {
+        // Most of the book: the lines in table order, each joined to its
+        // entry by key, and one sort for the grouping. Through the account
+        // index, or from the entries' date index, each line would cost a
+        // random read instead; "+" keeps SQLite off the account index.
+        sql = select + QStringLiteral("from Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial "
+                                      "where ") +
+            rango + QStringLiteral(" group by +B.CtaContable, Ventana");
+    } else {
+        // A few weeks of a big book, or PostgreSQL, whose planner joins and
+        // groups by hashing: the entries of the range are found through their
+        // date index and their lines through the entry key.
+        sql = select + QStringLiteral("from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
+                                      "where ") +
+            rango + QStringLiteral(" group by B.CtaContable, Ventana");
+    }
     // Codes are compared without surrounding blanks, so a line typed "110 "
     // still belongs to "11"; two spellings of one code become one account.
     QMap<QString, QVector<DebitoCredito>> porCodigo;
-    for (; !rs.isEOF(); rs.MoveNext()) {
-        const int ventana = int(rs.integer(QStringLiteral("Ventana")));
-        if (ventana < 0 || ventana >= out.ventanas)
-            continue;
-        QVector<DebitoCredito>& fila = porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
-        if (fila.isEmpty())
-            fila.resize(out.ventanas);
-        fila[ventana] += DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
-    }
+    const int nVentanas = out.ventanas;
+    auto lee = [&porCodigo, nVentanas](RowStream& rs) {
+        while (rs.next()) {
+            if (rs.isNull(QStringLiteral("Ventana")))
+                continue;
+            const int ventana = int(rs.integer(QStringLiteral("Ventana")));
+            if (ventana < 0 || ventana >= nVentanas)
+                continue;
+            QVector<DebitoCredito>& fila = porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
+            if (fila.isEmpty())
+                fila.resize(nVentanas);
+            fila[ventana] += DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+        }
+    };
+    if (!ConsultaInterrumpible(c, sql, params, lee, sigue))
+        return std::nullopt;
     out.cuentas.reserve(porCodigo.size());
     out.sumas.reserve(porCodigo.size() * out.ventanas);
     for (auto it = porCodigo.cbegin(); it != porCodigo.cend(); ++it) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+#include <optional>
 
 class Connection;
 class Recordset;
@@ -87,6 +89,11 @@ struct SumasPorCuenta {
 // document type unless a window leaves opening entries out), summed per line
 // account and window. Runs on the given connection; errors reach the caller.
 SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas);
+// The same for a window with a progress dialog: `sigue` is asked while the
+// query runs (see ConsultaInterrumpible) and a "no" stops the query on the
+// engine; then nothing comes back.
+std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas,
+                                                    const std::function<bool()>& sigue);
 
 // The roll-up: for each listed code, without its surrounding blanks, the
 // sums of every line account that begins with it, one DebitoCredito per

@@ -48,11 +48,14 @@ std::optional<QVector<Fila>> Calcula(Connection& c, const QDate& mes, int nivel,
     // is the second alone or the second and third together.
     const QVector<ModConta::VentanaFechas> ventanas = {
         {inicio, fin}, {inicioAnio, inicio.addDays(-1)}, {QDate(), inicioAnio.addDays(-1)}};
-    const ModConta::SumasPorCuenta porCuenta = ModConta::SumaPorCuentaYVentana(c, ventanas);
+    const std::optional<ModConta::SumasPorCuenta> porCuenta = ModConta::SumaPorCuentaYVentana(
+        c, ventanas, avance ? std::function<bool()>([&avance] { return avance(0, QString()); }) : std::function<bool()>());
+    if (!porCuenta)
+        return std::nullopt;
 
     if (!sigue(2, kPasoAcumulando))
         return std::nullopt;
-    const auto sumas = ModConta::AcumulaPorPrefijo(porCuenta, codigos);
+    const auto sumas = ModConta::AcumulaPorPrefijo(*porCuenta, codigos);
     for (Fila& f : filas) {
         const QVector<ModConta::DebitoCredito> s = sumas.value(f.CtaContable, QVector<ModConta::DebitoCredito>(3));
         f.DebitoMensual = s[DelMes].debito;

@@ -31,6 +31,9 @@ struct Fila {
 // The steps of a long computation, for a progress dialog: the callback is
 // told each step before it runs, with its text, and once more with an empty
 // text when all is done; answering false stops the computation there.
+// While the one long query runs, the callback is called again and again
+// with step 0 and no text (about every 30 ms; see ConsultaInterrumpible):
+// answering false then stops the query itself on the engine.
 using Avance = std::function<bool(int paso, const QString& texto)>;
 inline const QString kPasoSumando = QStringLiteral("Sumando movimientos...");
 inline const QString kPasoAcumulando = QStringLiteral("Acumulando por cuenta...");

@@ -64,7 +64,12 @@ std::optional<Sumas> SumaSaldosYResultados(Connection& c, const Periodo& periodo
 
     if (!sigue(1, kPasoSaldos))
         return std::nullopt;
-    const ModConta::SumasPorCuenta porCuenta = ModConta::SumaPorCuentaYVentana(c, ventanas(periodo));
+    const std::optional<ModConta::SumasPorCuenta> leidas = ModConta::SumaPorCuentaYVentana(
+        c, ventanas(periodo),
+        avance ? std::function<bool()>([&avance] { return avance(0, QString()); }) : std::function<bool()>());
+    if (!leidas)
+        return std::nullopt;
+    const ModConta::SumasPorCuenta& porCuenta = *leidas;
 
     if (!sigue(2, kPasoResultado))
         return std::nullopt;

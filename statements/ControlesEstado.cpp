@@ -2,6 +2,7 @@
 
 #include "platform/forms/Forms.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -82,6 +83,11 @@ std::function<void(QProgressDialog&, int, const QString&)>& observador()
     static std::function<void(QProgressDialog&, int, const QString&)> f;
     return f;
 }
+std::function<void(QProgressDialog&)>& observadorEspera()
+{
+    static std::function<void(QProgressDialog&)> f;
+    return f;
+}
 } // namespace
 
 struct PasosLargos::Impl {
@@ -111,6 +117,17 @@ PasosLargos::~PasosLargos() = default;
 
 bool PasosLargos::paso(int numero, const QString& texto)
 {
+    if (numero == 0 && texto.isEmpty()) {
+        // Without "Cancelar" nothing can stop the query: no event is let in
+        // while it runs (a report's run is not to be re-entered).
+        if (!d->cancelable)
+            return true;
+        // The dialog's own timer shows it once the delay has passed.
+        QCoreApplication::processEvents();
+        if (observadorEspera())
+            observadorEspera()(d->dialogo);
+        return !d->cancelable || !d->dialogo.wasCanceled();
+    }
     if (!texto.isEmpty())
         d->dialogo.setLabelText(texto);
     // Setting the value shows the dialog once the minimum duration has
@@ -119,6 +136,11 @@ bool PasosLargos::paso(int numero, const QString& texto)
     if (observador())
         observador()(d->dialogo, numero, texto);
     return !d->cancelable || !d->dialogo.wasCanceled();
+}
+
+void PasosLargos::setObservadorEspera(std::function<void(QProgressDialog&)> f)
+{
+    observadorEspera() = std::move(f);
 }
 
 void PasosLargos::setObservador(std::function<void(QProgressDialog&, int, const QString&)> f) { observador() = std::move(f); }

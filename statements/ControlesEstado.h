@@ -68,10 +68,16 @@ public:
 
     // Moves to the step (1-based; an empty text when all is done) and
     // answers whether to go on.
+    // Step 0 without text is the work of the current step going on (a long
+    // query): with "Cancelar" the window's events are let in, so that the
+    // dialog shows after its delay and the button can be pressed, and the
+    // answer is whether to go on; without it the answer is yes at once.
     bool paso(int numero, const QString& texto);
 
     // For tests: runs at every step with the dialog, which it may cancel.
     static void setObservador(std::function<void(QProgressDialog&, int paso, const QString& texto)> f);
+    // For tests: runs at every call of step 0 (the long query going on).
+    static void setObservadorEspera(std::function<void(QProgressDialog&)> f);
 
 private:
     struct Impl;

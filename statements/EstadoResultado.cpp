@@ -13,18 +13,25 @@ namespace {
 constexpr int kIngresos = 40;
 constexpr int kGastos = 50;
 
-// The sums of one stretch of days without opening entries, rolled up by the
-// listed codes; nothing is read when the stretch holds no day.
-QHash<QString, QVector<ModConta::DebitoCredito>> sumas(Connection& c, const QDate& desde, const QDate& hasta,
-                                                       const QStringList& codigos)
+// The year before the month and the month, without opening entries: two
+// stretches that share no day, read in one pass over the lines and rolled
+// up by the listed codes (window 0 the year before the month, 1 the month).
+// A stretch that holds no day gets nothing.
+std::optional<QHash<QString, QVector<ModConta::DebitoCredito>>>
+sumas(Connection& c, const QDate& inicioAnio, const QDate& finAntes, const QDate& inicioMes, const QDate& fin,
+      const QStringList& codigos, const Avance& avance)
 {
-    const ModConta::SumasPorCuenta porCuenta = ModConta::SumaPorCuentaYVentana(c, {{desde, hasta, true}});
-    return ModConta::AcumulaPorPrefijo(porCuenta, codigos);
+    const std::optional<ModConta::SumasPorCuenta> porCuenta = ModConta::SumaPorCuentaYVentana(
+        c, {{inicioAnio, finAntes, true}, {inicioMes, fin, true}},
+        avance ? std::function<bool()>([&avance] { return avance(0, QString()); }) : std::function<bool()>());
+    if (!porCuenta)
+        return std::nullopt;
+    return ModConta::AcumulaPorPrefijo(*porCuenta, codigos);
 }
 
-ModConta::DebitoCredito de(const QHash<QString, QVector<ModConta::DebitoCredito>>& s, const QString& code)
+ModConta::DebitoCredito de(const QHash<QString, QVector<ModConta::DebitoCredito>>& s, const QString& code, int ventana)
 {
-    return s.value(code, QVector<ModConta::DebitoCredito>(1)).value(0);
+    return s.value(code, QVector<ModConta::DebitoCredito>(2)).value(ventana);
 }
 
 QVariant dinero(const Money& m) { return QVariant::fromValue(m); }
@@ -62,14 +69,16 @@ std::optional<Estado> Calcula(Connection& c, const QDate& inicioMes, const QDate
     const QDate finAntes = std::min(inicioMes.addDays(-1), fin);
     if (!sigue(1, kPasoAnio))
         return std::nullopt;
-    const auto antes = sumas(c, inicioAnio, finAntes, codigos);
+    const auto leidas = sumas(c, inicioAnio, finAntes, inicioMes, fin, codigos, avance);
+    if (!leidas)
+        return std::nullopt;
+    const auto& porCodigo = *leidas;
     if (!sigue(2, kPasoMes))
         return std::nullopt;
-    const auto mes = sumas(c, inicioMes, fin, codigos);
 
     for (Fila& f : todas) {
-        const ModConta::DebitoCredito delMes = de(mes, f.CtaContable);
-        ModConta::DebitoCredito delAnio = de(antes, f.CtaContable);
+        const ModConta::DebitoCredito delMes = de(porCodigo, f.CtaContable, 1);
+        ModConta::DebitoCredito delAnio = de(porCodigo, f.CtaContable, 0);
         delAnio += delMes;
         // Only the accounts that moved in the year stay: a negative debit
         // alone is no movement, equal debits and credits are.

@@ -51,7 +51,10 @@ struct Estado {
 
 // The steps of a long computation, for a progress dialog: told each step
 // before it runs, with its text, and once more with an empty text when all
-// is done; answering false stops the computation there.
+// is done; answering false stops the computation there. While the one long
+// query runs, the callback is called again and again with step 0 and no
+// text (about every 30 ms; see ConsultaInterrumpible): answering false then
+// stops the query itself on the engine.
 using Avance = std::function<bool(int paso, const QString& texto)>;
 inline const QString kPasoAnio = QStringLiteral("Sumando movimientos del año…");
 inline const QString kPasoMes = QStringLiteral("Sumando movimientos del mes…");

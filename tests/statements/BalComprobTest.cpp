@@ -202,3 +202,38 @@ TEST_F(BalComprobDb, TheExportWritesTheListUnderTheTitleRows)
     EXPECT_FALSE(h.format("A6").bold);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+TEST_F(BalComprobDb, ACancelWhileTheQueryRunsKeepsThePreviousListWithoutAMessage)
+{
+    abre();
+    const QStringList antes = filasGrid(w->DataGrid1);
+    ASSERT_FALSE(antes.isEmpty());
+    // Enough lines for the engine to pause inside the query, in the month.
+    con().BeginTrans();
+    for (int n = 0; n < 600; ++n)
+        partida(100 + n, QDate(2026, 3, 1 + n % 28), "PD", QStringLiteral("B-%1").arg(n),
+                {{"110", "1", "0"}, {"41", "0", "1"}, {"2", "0", "0"}});
+    con().CommitTrans();
+    boxes.clear();
+    int esperas = 0;
+    QStringList pasos;
+    Estados::PasosLargos::setObservador([&](QProgressDialog&, int, const QString& texto) { pasos << texto; });
+    Estados::PasosLargos::setObservadorEspera([&](QProgressDialog& d) {
+        ++esperas;
+        d.cancel();
+    });
+    w->cmdOk->click();
+    Estados::PasosLargos::setObservadorEspera(nullptr);
+    Estados::PasosLargos::setObservador(nullptr);
+    EXPECT_EQ(esperas, 1) << "asked while the query ran, and stopped there";
+    EXPECT_EQ(pasos, QStringList{"Sumando movimientos..."}) << "no later step ran";
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+    EXPECT_EQ(filasGrid(w->DataGrid1), antes);
+    EXPECT_EQ(w->txtDebitos->text(), "20.00");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The connection is usable at once, and the next refresh counts all.
+    w->cmdOk->click();
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+    EXPECT_EQ(w->txtDebitos->text(), "620.00");
+}

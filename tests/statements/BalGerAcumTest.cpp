@@ -299,3 +299,31 @@ TEST_F(BalGerAcumDb, TheExportPutsLevelOneBalancesInTheirOwnColumn)
     EXPECT_EQ(mensajes(), QStringList{Estados::kSinLista});
     EXPECT_EQ(entregas.recorder.opened.size(), 1);
 }
+
+TEST_F(BalGerAcumDb, ACancelWhileTheQueryRunsKeepsTheListAndTotalsWithoutAMessage)
+{
+    abre();
+    const QStringList antes = filasGrid(w->dg);
+    // Enough lines for the engine to pause inside the query, in the month.
+    con().BeginTrans();
+    for (int n = 0; n < 600; ++n)
+        partida(100 + n, QDate(2026, 5, 1 + n % 28), "PD", QStringLiteral("B-%1").arg(n),
+                {{"11100101", "1", "0"}, {"21100101", "0", "1"}});
+    con().CommitTrans();
+    boxes.clear();
+    int esperas = 0;
+    Estados::PasosLargos::setObservadorEspera([&](QProgressDialog& d) {
+        ++esperas;
+        d.cancel();
+    });
+    w->cmdOk->click();
+    Estados::PasosLargos::setObservadorEspera(nullptr);
+    EXPECT_EQ(esperas, 1);
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+    EXPECT_EQ(filasGrid(w->dg), antes);
+    EXPECT_EQ(w->lblActivos->text(), "5,550.00");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    w->cmdOk->click();
+    EXPECT_EQ(w->lblActivos->text(), "6,150.00");
+}

@@ -5,6 +5,7 @@
 
 #include "shell/ModConta.h"
 #include "statements/BalanceComprobacion.h"
+#include "LibroAleatorio.h"
 
 #include <QRandomGenerator>
 #include <map>
@@ -112,7 +113,8 @@ TEST_F(BalanceComprobacionDb, CodesMatchWithoutTheirBlanksAndAStopLeavesNoRows)
 
     QStringList pasos;
     const auto parado = BalanceComprobacion::Calcula(con(), QDate(2026, 3, 1), 3, [&](int paso, const QString& texto) {
-        pasos << texto;
+        if (paso > 0)   // step 0: the query still running
+            pasos << texto;
         return paso < 2;
     });
     EXPECT_FALSE(parado);
@@ -239,4 +241,107 @@ TEST_F(BalanceComprobacionDb, AgreesWithThePerAccountStatementsOnARandomLedger)
             ASSERT_FALSE(referencia.isEmpty());
             EXPECT_EQ(describe(*programa), describe(referencia)) << mes.toString(Qt::ISODate).toStdString() << " nivel " << nivel;
         }
+}
+
+namespace {
+// One statement per line account and window: the sums the grouped query
+// must give, keyed by the code without blanks (accounts with lines in no
+// window left out).
+std::map<QString, std::vector<std::string>> sumasIngenuas(Connection& c, const QVector<ModConta::VentanaFechas>& ventanas)
+{
+    std::map<QString, std::vector<std::string>> out;
+    Recordset codigos = c.Execute("select distinct CtaContable from Transaccion");
+    for (; !codigos.isEOF(); codigos.MoveNext()) {
+        const QString code = codigos.text("CtaContable").trimmed();
+        std::vector<std::string> fila;
+        bool alguna = false;
+        for (const auto& v : ventanas) {
+            ModConta::DebitoCredito s;
+            if (v.hasta.isValid() && !(v.desde.isValid() && v.desde > v.hasta)) {
+                QString sql = "select count(*) as n, sum(B.Debito) as Debito, sum(B.Credito) as Credito from Partida A "
+                              "inner join Transaccion B on B.PartSequencial = A.PartSequencial where trim(B.CtaContable) = ? "
+                              "and A.FechaPartida <= ?";
+                QVariantList valores{code, v.hasta};
+                if (v.desde.isValid()) {
+                    sql += " and A.FechaPartida >= ?";
+                    valores << v.desde;
+                }
+                if (v.sinAperturas)
+                    sql += " and A.TipoDocumento <> 'PI'";
+                Recordset rs = c.Execute(sql, valores);
+                alguna = alguna || rs.integer("n") > 0;
+                s = {rs.money("Debito"), rs.money("Credito")};
+            }
+            fila.push_back((s.debito.toDecimalString() + " " + s.credito.toDecimalString()).toStdString());
+        }
+        if (alguna)
+            out[code] = fila;
+    }
+    return out;
+}
+
+std::map<QString, std::vector<std::string>> describe(const ModConta::SumasPorCuenta& s)
+{
+    std::map<QString, std::vector<std::string>> out;
+    for (int cuenta = 0; cuenta < s.cuentas.size(); ++cuenta)
+        for (int v = 0; v < s.ventanas; ++v)
+            out[s.cuentas[cuenta]].push_back(
+                (s.at(cuenta, v).debito.toDecimalString() + " " + s.at(cuenta, v).credito.toDecimalString()).toStdString());
+    return out;
+}
+} // namespace
+
+TEST_F(BalanceComprobacionDb, GroupedSumsAgreeWithOneStatementPerAccountAndWindowOnEveryBook)
+{
+    // Books: empty, one account with a few lines, one year, and three years;
+    // windows: the trial balance's, a month alone (few entries of the book),
+    // wide ones with gaps between them, without opening entries, and one
+    // that ends before it starts.
+    struct Libro {
+        const char* nombre;
+        std::function<void()> escribe;
+    };
+    const Libro libros[] = {
+        {"vacio", [] {}},
+        {"una cuenta", [this] {
+             cuenta("1", "", "Unica", 1, 10);
+             partida(1, QDate(2026, 1, 1), "PI", "1", {{"1", "100", "0"}});
+             partida(2, QDate(2026, 3, 10), "PD", "2", {{"1", "5", "7"}, {"1 ", "0", "3"}});
+             partida(3, QDate(2025, 12, 31), "PD", "3", {{"1", "-2", "0"}});
+         }},
+        {"un anio", [this] {
+             LibroAleatorio libro(20261214);
+             libro.primerAnio = libro.ultimoAnio = 2026;
+             libro.escribe(con());
+         }},
+        {"tres anios", [this] {
+             LibroAleatorio libro(20261215);
+             libro.escribe(con());
+         }},
+    };
+    using V = ModConta::VentanaFechas;
+    const QVector<QVector<V>> conjuntos = {
+        {{QDate(2026, 3, 1), QDate(2026, 3, 31)}, {QDate(2026, 1, 1), QDate(2026, 2, 28)}, {QDate(), QDate(2025, 12, 31)}},
+        {{QDate(2026, 1, 1), QDate(2026, 1, 31)}, {QDate(2026, 1, 1), QDate(2025, 12, 31)}, {QDate(), QDate(2025, 12, 31)}},
+        {{QDate(2026, 6, 1), QDate(2026, 6, 30), true}},
+        {{QDate(2025, 1, 1), QDate(2025, 11, 30), true}, {QDate(2025, 12, 1), QDate(2025, 12, 31), true}},
+        {{QDate(2026, 7, 1), QDate(2026, 12, 31)}, {QDate(2025, 3, 1), QDate(2025, 5, 31), true}, {QDate(), QDate(2024, 6, 30)}},
+        {{QDate(), QDate(2027, 12, 31)}},
+        {{QDate(2026, 5, 1), QDate(2026, 4, 1)}},
+    };
+    for (const Libro& l : libros) {
+        con().ExecuteAction("DELETE FROM Transaccion");
+        con().ExecuteAction("DELETE FROM Partida");
+        con().ExecuteAction("DELETE FROM Catalogo");
+        l.escribe();
+        for (int i = 0; i < conjuntos.size(); ++i) {
+            const ModConta::SumasPorCuenta programa = ModConta::SumaPorCuentaYVentana(con(), conjuntos[i]);
+            EXPECT_EQ(programa.ventanas, conjuntos[i].size());
+            EXPECT_EQ(describe(programa), sumasIngenuas(con(), conjuntos[i])) << l.nombre << ", ventanas " << i;
+            // Through the interruptible path, not stopped: the same sums.
+            const auto conAvance = ModConta::SumaPorCuentaYVentana(con(), conjuntos[i], [] { return true; });
+            ASSERT_TRUE(conAvance) << l.nombre << ", ventanas " << i;
+            EXPECT_EQ(describe(*conAvance), describe(programa)) << l.nombre << ", ventanas " << i;
+        }
+    }
 }

@@ -297,3 +297,30 @@ TEST_F(EstResAcumDb, TheExportWritesTheListAndTheResultThreeRowsBelowIt)
     EXPECT_EQ(vacia.value("A4"), sheet::CellValue::text(QStringLiteral("Datos a  Marzo del  2026")))
         << "the caption of the opening";
 }
+
+TEST_F(EstResAcumDb, ACancelWhileTheQueryRunsKeepsTheListAndTheResultWithoutAMessage)
+{
+    abre();
+    const QStringList antes = filasGrid(w->dg);
+    // Enough lines for the engine to pause inside the query, in the year.
+    con().BeginTrans();
+    for (int n = 0; n < 600; ++n)
+        partida(100 + n, QDate(2026, 2, 1 + n % 28), "PD", QStringLiteral("B-%1").arg(n), {{"1", "1", "0"}, {"41", "0", "1"}});
+    con().CommitTrans();
+    boxes.clear();
+    int esperas = 0;
+    Estados::PasosLargos::setObservadorEspera([&](QProgressDialog& d) {
+        ++esperas;
+        d.cancel();
+    });
+    w->cmdOk->click();
+    Estados::PasosLargos::setObservadorEspera(nullptr);
+    EXPECT_EQ(esperas, 1);
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+    EXPECT_EQ(filasGrid(w->dg), antes);
+    EXPECT_EQ(w->lblSaldo->text(), "2,500.00");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    w->cmdOk->click();
+    EXPECT_EQ(w->lblSaldo->text(), "3,100.00");
+}

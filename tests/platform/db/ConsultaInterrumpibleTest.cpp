@@ -1,0 +1,54 @@
+#include "DbFixture.h"
+
+#include "platform/db/ConsultaInterrumpible.h"
+
+class ConsultaInterrumpibleDb : public DbTest {
+protected:
+    // A statement that gives its one row only after a long while: a count
+    // to a hundred million on SQLite, a minute's sleep on PostgreSQL.
+    QString larga() const
+    {
+        return isPostgres() ? QStringLiteral("select 1 as Fin from pg_sleep(60)")
+                            : QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k "
+                                             "where i < 100000000) select count(*) as Fin from k");
+    }
+};
+
+TEST_F(ConsultaInterrumpibleDb, ANoWhileTheEngineWorksStopsTheStatementBeforeItsRow)
+{
+    // Asked first at once and then while the statement runs; the second
+    // answer stops it. Had the engine not been stopped, its row would come.
+    int preguntas = 0;
+    int filas = 0;
+    const bool leida = ConsultaInterrumpible(
+        con(), larga(), {},
+        [&](RowStream& rs) {
+            while (rs.next())
+                ++filas;
+        },
+        [&] { return ++preguntas < 2; });
+    EXPECT_FALSE(leida);
+    EXPECT_EQ(preguntas, 2);
+    EXPECT_EQ(filas, 0);
+
+    // The connection serves the next statement, and a statement left to
+    // run gives its rows.
+    EXPECT_EQ(con().scalar("select count(*) from Catalogo").toInt(), 0);
+    int leidas = 0;
+    EXPECT_TRUE(ConsultaInterrumpible(
+        con(), "select 7 as n", {},
+        [&](RowStream& rs) {
+            while (rs.next())
+                leidas += int(rs.integer("n"));
+        },
+        [] { return true; }));
+    EXPECT_EQ(leidas, 7);
+}
+
+TEST_F(ConsultaInterrumpibleDb, AFailingStatementStillReachesTheCaller)
+{
+    EXPECT_THROW(ConsultaInterrumpible(
+                     con(), "select Nada from TablaQueNoExiste", {}, [](RowStream& rs) { rs.next(); },
+                     [] { return true; }),
+                 DbError);
+}
