@@ -56,35 +56,6 @@
 
 namespace {
 
-// The peak of the process's resident memory, in kB, and its reset to the
-// memory in use now.
-long picoKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith("VmHWM:"))
-            return linea.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-long residenteKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith("VmRSS:"))
-            return linea.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-void reiniciaPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 void municipio(Connection& c, const QString& periodo, const QString& neto)
 {
     c.ExecuteAction(QStringLiteral("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES ('0401', ?, ?)"),
@@ -188,14 +159,13 @@ double corridaLibro(const QString& carpeta, long* memoriaKb, const std::function
 {
     const QString guardado = carpeta + QStringLiteral("/programa.xlsx");
     sheet::ScopedHandOverRecorder entregas(carpeta);
-    const long antes = residenteKb();
-    reiniciaPico();
+    const MedidaMemoria memoria;
     QElapsedTimer t;
     t.start();
     corre();
     const double s = segundos(t);
     if (memoriaKb)
-        *memoriaKb = picoKb() - antes;
+        *memoriaKb = memoria.crecimientoKb();
     // The first run's workbook stays (programa.xlsx) for the comparison.
     for (const auto& abierto : entregas.recorder.opened)
         if (!memoriaKb || !(QFile::remove(guardado), QFile::rename(abierto.path, guardado)))

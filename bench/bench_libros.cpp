@@ -30,24 +30,6 @@ const QDate kHasta(2026, 12, 31);
 const QString kCuenta = QStringLiteral("1101");
 const char* const kHijo = "VELKO_BENCH_LIBRO_HIJO";
 
-long memoriaKb(const char* campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith(campo))
-            return linea.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void reiniciaPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 // A book of `lineas` lines on the sub-accounts of 1101 over 2026, as many
 // on an income account (not selected), and a year before it for the
 // opening balance. Built once per size.
@@ -144,8 +126,7 @@ Medida mide(const QString& path)
         calentamiento.setCampos({campos.txtFechaDesde, campos.txtFechaDesde, kCuenta});
         calentamiento.run();
     }
-    reiniciaPico();
-    const long antes = memoriaKb("VmRSS:");
+    const MedidaMemoria memoria;
     QElapsedTimer t;
     t.start();
     {
@@ -153,7 +134,7 @@ Medida mide(const QString& path)
         l.setCampos(campos);
         const std::shared_ptr<PageSpool> spool = l.runToSpool();
         m.libro = double(t.nsecsElapsed()) / 1e9;
-        m.crecimientoKb = memoriaKb("VmHWM:") - antes;
+        m.crecimientoKb = memoria.crecimientoKb();
         m.lineas = l.totalLineas();
         m.paginas = spool ? spool->pageCount() : 0;
     }
