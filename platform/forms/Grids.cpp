@@ -1,5 +1,7 @@
 #include "Grids.h"
 
+#include "Keyboard.h"
+
 #include "Forms.h"
 
 #include <QApplication>
@@ -114,7 +116,9 @@ protected:
         } else if (watched == view_) {
             if (e->type() == QEvent::FocusOut) {
                 timer_.stop();
-            } else if (e->type() == QEvent::KeyPress && timer_.isActive()) {
+            } else if (e->type() == QEvent::KeyPress && timer_.isActive()
+                       && !Keyboard::onlyModifies(*static_cast<QKeyEvent*>(e))) {
+                // Shift before a capital letter is not yet the typing.
                 timer_.stop();
                 auto* ke = static_cast<QKeyEvent*>(e);
                 const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint()

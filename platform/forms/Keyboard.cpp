@@ -63,6 +63,9 @@ protected:
             }
             return true;
         }
+        // Shift before a capital letter keeps the letters typed so far.
+        if (onlyModifies(*k))
+            return false;
         const QString text = k->text();
         if (text.isEmpty() || !text.at(0).isPrint()) {
             // Arrows, Home, End and the like move the choice themselves.
@@ -116,6 +119,27 @@ void typeToFind(QComboBox* combo)
     if (!combo || combo->isEditable())
         return;
     combo->installEventFilter(new TypeToFind(combo));
+}
+
+bool onlyModifies(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Dead_Acute:
+    case Qt::Key_Dead_Grave:
+    case Qt::Key_Dead_Circumflex:
+    case Qt::Key_Dead_Tilde:
+    case Qt::Key_Dead_Diaeresis:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace Keyboard

@@ -1,6 +1,7 @@
 #pragma once
 
 class QComboBox;
+class QKeyEvent;
 
 // The keys the program's users bring from their desktop, the same in every
 // window.
@@ -18,5 +19,9 @@ void installHabits();
 // boxes. Space is one more letter (the list opens with Alt+Down or F4, as
 // before), Backspace takes the last letter back.
 void typeToFind(QComboBox* combo);
+
+// A key pressed on its own that only changes the next key (Shift, Control,
+// Alt, AltGr, Meta, Caps Lock, Num Lock): typing has not happened yet.
+bool onlyModifies(const QKeyEvent& key);
 
 } // namespace Keyboard

@@ -123,7 +123,11 @@ TEST_F(TecladoDb, TheDocumentTypeListIsChosenByTypingAndOpensWithAltDown)
         QTest::keyClick(w->DC, letra.toLatin1(), Qt::NoModifier, 450);
         EXPECT_EQ(w->DC->currentText(), "Partida de Apertura") << letra.toLatin1();
     }
-    QTest::keyClicks(w->DC, " de D");
+    // A capital comes after Shift pressed on its own, as a keyboard sends it.
+    QTest::keyClicks(w->DC, " de ");
+    QTest::keyPress(w->DC, Qt::Key_Shift);
+    QTest::keyClick(w->DC, 'D', Qt::ShiftModifier);
+    QTest::keyRelease(w->DC, Qt::Key_Shift);
     EXPECT_EQ(w->DC->currentText(), "Partida de Diario");
     EXPECT_FALSE(w->DC->view()->isVisible());
     QTest::keyClicks(w->DC, "iarioxR");   // nothing continues "Partida de Diario"

@@ -9,10 +9,16 @@
 // Keys typed at one key every msPorTecla milliseconds (press and release
 // each take half of it). A character beyond Latin-1 (another script's
 // digits) comes as the text of a key the keyboard has no code for.
+// A capital letter comes as a keyboard sends it: Shift pressed on its own
+// first, the letter with Shift held, Shift released.
 inline void tecleaAlPaso(const QString& texto, int msPorTecla)
 {
     for (QChar c : texto) {
-        if (c.unicode() < 0x80)
+        if (c.unicode() < 0x80 && c.isUpper()) {
+            QTest::keyPress(static_cast<QWidget*>(nullptr), Qt::Key_Shift, Qt::NoModifier, msPorTecla / 4);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), c.toLatin1(), Qt::ShiftModifier, msPorTecla / 4);
+            QTest::keyRelease(static_cast<QWidget*>(nullptr), Qt::Key_Shift, Qt::ShiftModifier);
+        } else if (c.unicode() < 0x80)
             QTest::keyClick(static_cast<QWidget*>(nullptr), c.toLatin1(), Qt::NoModifier, msPorTecla / 2);
         else
             QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString(c),
