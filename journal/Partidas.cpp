@@ -280,8 +280,13 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
             ModConta::ReversaPartidaInicial(con, llave);
         con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
         insertaLineas(con, llave, lineas);
+        // An entry that becomes an opening entry had no posting to build on:
+        // it is checked as a new one.
+        const ModConta::Apertura apertura = esTipo(antes.text(QStringLiteral("TipoDocumento")), kPartidaInicial)
+            ? ModConta::Apertura::Modificada
+            : ModConta::Apertura::Nueva;
         if (ModConta::RechazoMayoriza motivo;
-            esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo, ModConta::Apertura::Modificada))
+            esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo, apertura))
             return rechazoMayoriza(motivo);
         anotaBitacora(con, Accion::Modificada, e.numero, totalDebitos(lineas), r.creditoAnterior);
         r.hecho = true;
@@ -369,14 +374,22 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error, int 
             // is waited on: the rows are read (a read never waits), copied
             // to Bitacora, and each one leaves the waiting table afterwards
             // in a transaction of its own that writes nothing else.
+            // Taking a row out waits on the accounting file as briefly as
+            // the audit database is waited on, and once it cannot, the
+            // other rows are still delivered but left in the waiting table.
             Recordset pendientes = con.Execute(kPendientes);
+            bool quita = true;
             for (; !pendientes.isEOF(); pendientes.MoveNext()) {
                 entregaFila(bitacora, pendientes);
+                if (!quita)
+                    continue;
                 try {
+                    EsperaBitacora cortaConta(con, espera);
                     runInTransaction(con, [&] { con.ExecuteAction(kQuitaPendiente, {pendientes.value(0)}); });
                 } catch (const DbError&) {
                     // The row has arrived; the next delivery finds it in
                     // Bitacora and only takes it out of the waiting table.
+                    quita = false;
                 }
             }
         } else {

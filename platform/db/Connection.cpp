@@ -32,6 +32,9 @@ const QString kPerdidaCambio = QStringLiteral(
     "Se perdió la conexión con el servidor de la base de datos. No se grabó nada; intente de nuevo.");
 const QString kPerdida = QStringLiteral(
     "Se perdió la conexión con el servidor de la base de datos; intente de nuevo.");
+const QString kPerdidaSinSaber = QStringLiteral(
+    "Se perdió la conexión con el servidor de la base de datos mientras grababa; "
+    "no se sabe si quedó grabado. Revise antes de repetirlo.");
 const QString kPerdidaAlConfirmar = QStringLiteral(
     "Se perdió la conexión con el servidor de la base de datos mientras confirmaba el cambio; "
     "no se sabe si quedó grabado. Revise antes de repetirlo.");
@@ -82,6 +85,20 @@ QString errorText(const QSqlError& e)
     if (!d.isEmpty() && !t.contains(d))
         t = d + ": " + t;
     return t;
+}
+
+// The start of a transaction: nothing written yet.
+bool comienza(const QString& sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("begin"), Qt::CaseInsensitive);
+}
+
+// The server ended the session before this statement reached it (shut
+// down, restarted, or the session terminated): no backend ran it.
+bool sesionTerminada(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03");
 }
 
 // A statement that only reads: its failure cannot have written anything.
@@ -344,9 +361,11 @@ void Connection::throwFailure(const QSqlError& e, bool change)
     if (lost(e)) {
         // The server has dropped whatever transaction this connection had;
         // closed now, the connection opens afresh at its next statement.
+        // Inside a transaction the server rolled it back; a lone write may
+        // have been committed before the answer was lost.
         const bool cambio = inTrans_;
         Close();
-        throw DbConnectionLost(cambio ? kPerdidaCambio : kPerdida);
+        throw DbConnectionLost(cambio ? kPerdidaCambio : (change ? kPerdidaSinSaber : kPerdida));
     }
     throwDriverError(e, ds_.isSqlite(), change || inTrans_);
 }
@@ -360,10 +379,13 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
         const QSqlError e = q->lastError();
         q.reset();
         // A connection the server dropped while no transaction was open
-        // (the server restarted between two actions): nothing of this
-        // statement can have been written, so it runs once more on a new
-        // connection, and the user never hears of it.
-        if (intento == 0 && !inTrans_ && lost(e)) {
+        // (the server restarted between two actions) runs the statement once
+        // more on a new connection, the user never hearing of it, when
+        // nothing of it can have been written: a read, the start of a
+        // transaction, or a session the server had ended before it came. A
+        // lone write whose answer was lost may have been committed, and is
+        // not run twice.
+        if (intento == 0 && !inTrans_ && lost(e) && (soloLee(sql) || comienza(sql) || sesionTerminada(e))) {
             Close();
             Open();
             continue;

@@ -95,18 +95,38 @@ bool enPostgres(Connection& c, const QString& sql, const QVariantList& params,
         }
     });
     hilo->start();
-    bool detenida = !sigue();
-    while (!detenida && !hilo->wait(kIntervaloMs))
-        detenida = !sigue();
-    if (detenida) {
+    // The worker holds references to this frame: whatever happens here, it
+    // is stopped and waited for before the frame goes.
+    auto detiene = [&] {
         // The worker may still be connecting: wait for its backend to be
-        // known, then cancel whatever it runs and let it end.
+        // known, then cancel whatever it runs and let it end. A cancel that
+        // cannot be asked (this connection is gone too) leaves the worker to
+        // end by itself, within its time limit.
+        bool puede = true;
         while (!hilo->isFinished()) {
-            if (const qint64 p = pid.load())
-                c.scalar(QStringLiteral("select pg_cancel_backend(?)"), {p});
+            if (const qint64 p = pid.load(); p && puede) {
+                try {
+                    c.scalar(QStringLiteral("select pg_cancel_backend(?)"), {p});
+                } catch (const DbError&) {
+                    puede = false;
+                }
+            }
             hilo->wait(kIntervaloMs);
         }
+    };
+    bool detenida = false;
+    try {
+        detenida = !sigue();
+        while (!detenida && !hilo->wait(kIntervaloMs))
+            detenida = !sigue();
+    } catch (...) {
+        detiene();
+        hilo->wait();
+        delete hilo;
+        throw;
     }
+    if (detenida)
+        detiene();
     hilo->wait();
     delete hilo;
     if (detenida)

@@ -3,6 +3,8 @@
 #include "DbError.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -12,6 +14,12 @@ QHash<QString, QString>& passwords()
 {
     static QHash<QString, QString> p;
     return p;
+}
+// A long statement opens its own connection in a worker thread.
+QMutex& passwordsLock()
+{
+    static QMutex m;
+    return m;
 }
 
 QString passwordKey(const DataSource& ds)
@@ -79,15 +87,19 @@ DataSource DataSource::fromText(const QString& text)
     QString error;
     if (!parse(text, &ds, &error))
         throw DbError(error);
-    if (!ds.isSqlite() && ds.password.isEmpty())
+    if (!ds.isSqlite() && ds.password.isEmpty()) {
+        const QMutexLocker lock(&passwordsLock());
         ds.password = passwords().value(passwordKey(ds));
+    }
     return ds;
 }
 
 void DataSource::rememberPassword(const DataSource& ds)
 {
-    if (!ds.isSqlite() && !ds.password.isEmpty())
+    if (!ds.isSqlite() && !ds.password.isEmpty()) {
+        const QMutexLocker lock(&passwordsLock());
         passwords().insert(passwordKey(ds), ds.password);
+    }
 }
 
 QString DataSource::connectionText() const

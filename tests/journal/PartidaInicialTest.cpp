@@ -329,3 +329,29 @@ TEST_F(PartidaInicialDb, AfterTheReversalOfClosingsSavingTheEntryAgainBringsItsT
     ASSERT_TRUE(Partidas::Borra(con(), 1).hecho);
     EXPECT_EQ(cuantas("select count(*) from Catalogo where DebitoAcumulado <> 0 or CreditoAcumulado <> 0"), 0);
 }
+
+// An ordinary entry changed into an opening entry had no posting to build
+// on: it is judged as a new opening entry, so an account that already
+// carries a total refuses it, and nothing is added.
+TEST_F(PartidaInicialDb, AnEntryChangedIntoAnOpeningEntryIsJudgedAsANewOne)
+{
+    con().ExecuteAction("update Catalogo set DebitoAcumulado = 500, CreditoAcumulado = 0 where CtaContable = '11100201'");
+    Partidas::Encabezado e;
+    e.tipo = "PD";
+    e.nombreTipo = "Partida de Diario";
+    e.numero = "PD-X1";
+    e.fecha = QDate(2026, 1, 1);
+    e.descripcion = "Pago";
+    const QVector<Partidas::Linea> lineas = {{"51200101", m("10"), Money()}, {"11100201", Money(), m("10")}};
+    const Partidas::Resultado nueva = Partidas::GrabaNueva(con(), e, lineas);
+    ASSERT_TRUE(nueva.hecho) << nueva.rechazo.toStdString();
+    Partidas::Encabezado apertura = e;
+    apertura.tipo = "PI";
+    apertura.nombreTipo = "Partida Inicial";
+    apertura.numero = "PI-X1";
+    const Partidas::Resultado cambiada = Partidas::GrabaModificada(con(), nueva.llave, apertura, lineas);
+    EXPECT_FALSE(cambiada.hecho);
+    EXPECT_TRUE(cambiada.rechazo.contains("La cuenta 11100201 tiene saldo anterior")) << cambiada.rechazo.toStdString();
+    EXPECT_EQ(de("11100201"), t("500", "0"));
+    EXPECT_EQ(cuantas("select count(*) from Partida where PartSequencial = ? and TipoDocumento = 'PD'", {nueva.llave}), 1);
+}

@@ -119,6 +119,39 @@ TEST_F(PartidaSolidezDb, AnAuditRowThatCannotBeDeliveredArrivesLaterExactlyOnce)
     EXPECT_EQ(bitacora("PD-904"), 1);
 }
 
+// Rows waiting while another program holds the accounting file: each row
+// reaches Bitacora, taking them out of the waiting table is tried once for
+// a moment and left for the next delivery, and the save is never held up
+// row by row for the database's whole time limit.
+TEST_F(PartidaSolidezDb, ADeliveryWhileTheAccountingFileIsHeldWaitsOnlyAMoment)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "a held file is SQLite's form of the lock";
+    for (int i = 0; i < 3; ++i)
+        con().ExecuteAction("insert into BitacoraPendiente (CodModulo, NoDoc, FechaRegistro) values ('CG', ?, ?)",
+                            {QStringLiteral("X%1").arg(i), QStringLiteral("2026-01-01 00:00:00.00%1").arg(i)});
+    Connection tercero(QStringLiteral("tercero"));
+    tercero.setDataSource(con().dataSource());
+    tercero.BeginTrans();
+    tercero.ExecuteAction("update ParametroCont set SeqPartidaActual = SeqPartidaActual");
+    con().setCommandTimeout(10);
+    QElapsedTimer reloj;
+    reloj.start();
+    QString motivo;
+    const bool entregada = Partidas::EntregaBitacora(con(), audit(), &motivo);
+    const qint64 ms = reloj.elapsed();
+    tercero.RollbackTrans();
+    EXPECT_TRUE(entregada) << motivo.toStdString();
+    EXPECT_LT(ms, 8000) << "one short wait, not one time limit per row";
+    for (const char* numero : {"X0", "X1", "X2"})
+        EXPECT_EQ(bitacora(QString::fromLatin1(numero)), 1) << numero;
+    // The next delivery only empties the waiting table.
+    EXPECT_TRUE(Partidas::EntregaBitacora(con(), audit(), &motivo)) << motivo.toStdString();
+    EXPECT_EQ(pendientes(), 0);
+    for (const char* numero : {"X0", "X1", "X2"})
+        EXPECT_EQ(bitacora(QString::fromLatin1(numero)), 1) << numero;
+}
+
 TEST_F(PartidaSolidezDb, AHeaderWithoutTypeOrWithTextsTooLongIsRefusedTheSameOnBothEngines)
 {
     // No document type: at the header check and at "Acepta".
