@@ -2,6 +2,8 @@
 
 #include "platform/db/ConsultaInterrumpible.h"
 
+#include <QThread>
+
 class ConsultaInterrumpibleDb : public DbTest {
 protected:
     // A statement that gives its one row only after a long while: a count
@@ -51,4 +53,41 @@ TEST_F(ConsultaInterrumpibleDb, AFailingStatementStillReachesTheCaller)
                      con(), "select Nada from TablaQueNoExiste", {}, [](RowStream& rs) { rs.next(); },
                      [] { return true; }),
                  DbError);
+}
+
+// The user stops a long statement while the window's own connection is gone
+// and cannot be opened again, so the cancel cannot be asked: the call still
+// waits for its worker, which reads nothing more once the call is over.
+TEST_F(ConsultaInterrumpibleDb, AStopWhoseCancelCannotBeAskedStillWaitsForTheStatement)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the statement runs in a worker only on a server";
+    Connection admin(QStringLiteral("admin"));
+    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
+    admin.Open();
+    const QString base = con().dataSource().database;
+    const qint64 propio = con().scalar("select pg_backend_pid()").toLongLong();
+    int preguntas = 0;
+    int filas = 0;
+    bool completa = true;
+    EXPECT_NO_THROW(completa = ConsultaInterrumpible(
+                        con(), "select g, pg_sleep(0.3) from generate_series(1, 6) g", {},
+                        [&](RowStream& rs) {
+                            while (rs.next())
+                                ++filas;
+                        },
+                        [&] {
+                            if (++preguntas < 3)
+                                return true;
+                            // The window's connection ends and no new one is let in.
+                            admin.ExecuteAction(
+                                QStringLiteral("alter database \"%1\" allow_connections false").arg(base));
+                            admin.scalar("select pg_terminate_backend(?)", {propio});
+                            return false;
+                        }));
+    EXPECT_FALSE(completa);
+    const int alVolver = filas;
+    admin.ExecuteAction(QStringLiteral("alter database \"%1\" allow_connections true").arg(base));
+    QThread::msleep(700);
+    EXPECT_EQ(filas, alVolver) << "nothing is read after the call returned";
 }
