@@ -88,25 +88,21 @@ int ModeloListaPartidas::llena(RowStream& filas)
     // as it was.
     std::vector<Fila> nuevas;
     QByteArray textos;
-    const QString llave = QStringLiteral("PartSequencial");
-    const QString numero = QStringLiteral("NumPartida");
-    const QString documento = QStringLiteral("NumDocumento");
-    const QString fecha = QStringLiteral("FechaPartida");
-    const QString descripcion = QStringLiteral("DescripcionPartida");
+    // Appends a text to the shared buffer and notes where it lies.
+    auto guarda = [&textos](const QString& texto, quint32& inicio, quint32& largo) {
+        const QByteArray utf8 = texto.toUtf8();
+        inicio = quint32(textos.size());
+        largo = quint32(utf8.size());
+        textos += utf8;
+    };
     while (filas.next()) {
         Fila f;
-        f.llave = filas.integer(llave);
-        f.numero = filas.isNull(numero) ? kSinNumero : filas.integer(numero);
-        const QDate dia = filas.date(fecha);
+        f.llave = filas.integer(QStringLiteral("PartSequencial"));
+        f.numero = filas.isNull(QStringLiteral("NumPartida")) ? kSinNumero : filas.integer(QStringLiteral("NumPartida"));
+        const QDate dia = filas.date(QStringLiteral("FechaPartida"));
         f.dia = dia.isValid() ? qint32(dia.toJulianDay()) : kSinFecha;
-        const QByteArray doc = filas.text(documento).toUtf8();
-        f.documento = quint32(textos.size());
-        f.largoDocumento = quint32(doc.size());
-        textos += doc;
-        const QByteArray desc = filas.text(descripcion).toUtf8();
-        f.descripcion = quint32(textos.size());
-        f.largoDescripcion = quint32(desc.size());
-        textos += desc;
+        guarda(filas.text(QStringLiteral("NumDocumento")), f.documento, f.largoDocumento);
+        guarda(filas.text(QStringLiteral("DescripcionPartida")), f.descripcion, f.largoDescripcion);
         nuevas.push_back(f);
     }
     // What the growth left unused goes back at once.

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -71,6 +72,17 @@ protected:
         QKeyEvent press(QEvent::KeyPress, key, mods, texto);
         QApplication::sendEvent(destino, &press);
         QKeyEvent release(QEvent::KeyRelease, key, mods, texto);
+        QApplication::sendEvent(destino, &release);
+    }
+
+    // A click of the left button, pressed and released at that point.
+    static void clic(QWidget* destino, const QPoint& p)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, p, destino->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(destino, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, destino->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(destino, &release);
     }
 

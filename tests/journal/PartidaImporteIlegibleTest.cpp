@@ -6,7 +6,6 @@
 
 #include "statements/BalanceComprobacion.h"
 
-#include <QMouseEvent>
 #include <QTreeView>
 
 class PartidaImporteIlegibleDb : public PartidaFixture {
@@ -14,14 +13,7 @@ protected:
     // A click on a row of the list, pressed and released there.
     void clicEn(int fila)
     {
-        QWidget* destino = w->Listadescri->viewport();
-        const QPoint p = w->Listadescri->visualRect(w->Listadescri->model()->index(fila, 0)).center();
-        QMouseEvent press(QEvent::MouseButtonPress, p, destino->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(destino, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, destino->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(destino, &release);
+        clic(w->Listadescri->viewport(), w->Listadescri->visualRect(w->Listadescri->model()->index(fila, 0)).center());
     }
 };
 

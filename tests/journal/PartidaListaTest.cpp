@@ -3,7 +3,6 @@
 // in the list.
 #include "PartidaFixture.h"
 
-#include <QMouseEvent>
 #include <QAbstractItemModel>
 #include <QTreeView>
 #include <functional>
@@ -92,15 +91,6 @@ protected:
     {
         setBoundValue(w->DcTipo, codigo);
         emit w->DcTipo->activated(w->DcTipo->currentIndex());
-    }
-    void clic(QWidget* destino, const QPoint& p)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, p, destino->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(destino, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, destino->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(destino, &release);
     }
     void clicEn(const QString& llave)
     {

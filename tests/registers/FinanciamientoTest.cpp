@@ -97,6 +97,17 @@ protected:
     {
         con().ExecuteAction("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)", {QString::fromLatin1(codigo)});
     }
+    // Two loans stored and the window open with its list taking the focus
+    // (leaving the empty number search lists the newest loans again); gives
+    // the list's second entry.
+    QTreeWidgetItem* dosPrestamosEnLaLista()
+    {
+        prestamo("PR-001", "Banco Uno");
+        prestamo("PR-002", "Banco Dos");
+        abre();
+        w->Listadescri->setFocus(Qt::MouseFocusReason);
+        return w->Listadescri->topLevelItem(1);
+    }
 };
 
 TEST_F(FinanciamientoDb, OpensAsDesignedWithTheNewestLoansListed)
@@ -467,13 +478,7 @@ TEST_F(FinanciamientoDb, TypedPeriodDatesAreCompletedOnLeave)
 
 TEST_F(FinanciamientoDb, AnInPlaceEditOfAnEntryLoadsTheLoanOfItsTextBeforeTheEdit)
 {
-    prestamo("PR-001", "Banco Uno");
-    prestamo("PR-002", "Banco Dos");
-    abre();
-    // The list takes the focus first (leaving the empty number search lists
-    // the newest loans again).
-    w->Listadescri->setFocus(Qt::MouseFocusReason);
-    QTreeWidgetItem* item = w->Listadescri->topLevelItem(1);
+    QTreeWidgetItem* item = dosPrestamosEnLaLista();
     ASSERT_EQ(item->text(0), QStringLiteral("PR-001"));
     w->Listadescri->setCurrentItem(item);
     w->Listadescri->editItem(item, 0);
@@ -497,13 +502,7 @@ TEST_F(FinanciamientoDb, AnInPlaceEditOfAnEntryLoadsTheLoanOfItsTextBeforeTheEdi
 // in the entry's editor, none moves the list to another entry first.
 TEST_F(FinanciamientoDb, KeysTypedRightAfterAClickOnTheSelectedEntryAreAllKept)
 {
-    prestamo("PR-001", "Banco Uno");
-    prestamo("PR-002", "Banco Dos");
-    abre();
-    // The list takes the focus first (leaving the empty number search lists
-    // the newest loans again).
-    w->Listadescri->setFocus(Qt::MouseFocusReason);
-    QTreeWidgetItem* item = w->Listadescri->topLevelItem(1);
+    QTreeWidgetItem* item = dosPrestamosEnLaLista();
     ASSERT_EQ(item->text(0), QStringLiteral("PR-001"));
     w->Listadescri->setCurrentItem(item);
     const QRect r = w->Listadescri->visualItemRect(item);
