@@ -290,7 +290,7 @@ void frmMoneda::cmdBorrar_Click()
             MostrarFila();
             return;
         }
-        if (con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ?"), {rs().text(kCodigo)})
+        if (con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ?"), {codigo})
                 .toInt() > 0) {
             MsgBox(QStringLiteral(
                 "No se puede eliminar la Moneda debido a que existen tasas de cambio registradas que la utilizan."));

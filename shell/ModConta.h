@@ -94,6 +94,16 @@ SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>
 // engine; then nothing comes back.
 std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas,
                                                     const std::function<bool()>& sigue);
+// That `sigue` from a long computation's progress callback (the query going
+// on is its step 0 without text); none without a callback. The callback must
+// outlive the query.
+inline std::function<bool()> SigueMientras(const std::function<bool(int, const QString&)>& avance)
+{
+    if (!avance)
+        return {};
+    return [&avance] { return avance(0, QString()); };
+}
+std::function<bool()> SigueMientras(std::function<bool(int, const QString&)>&&) = delete;
 
 // The roll-up: for each listed code, without its surrounding blanks, the
 // sums of every line account that begins with it, one DebitoCredito per

@@ -49,7 +49,7 @@ std::optional<QVector<Fila>> Calcula(Connection& c, const QDate& mes, int nivel,
     const QVector<ModConta::VentanaFechas> ventanas = {
         {inicio, fin}, {inicioAnio, inicio.addDays(-1)}, {QDate(), inicioAnio.addDays(-1)}};
     const std::optional<ModConta::SumasPorCuenta> porCuenta = ModConta::SumaPorCuentaYVentana(
-        c, ventanas, avance ? std::function<bool()>([&avance] { return avance(0, QString()); }) : std::function<bool()>());
+        c, ventanas, ModConta::SigueMientras(avance));
     if (!porCuenta)
         return std::nullopt;
 

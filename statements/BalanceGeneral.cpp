@@ -66,7 +66,7 @@ std::optional<Sumas> SumaSaldosYResultados(Connection& c, const Periodo& periodo
         return std::nullopt;
     const std::optional<ModConta::SumasPorCuenta> leidas = ModConta::SumaPorCuentaYVentana(
         c, ventanas(periodo),
-        avance ? std::function<bool()>([&avance] { return avance(0, QString()); }) : std::function<bool()>());
+        ModConta::SigueMientras(avance));
     if (!leidas)
         return std::nullopt;
     const ModConta::SumasPorCuenta& porCuenta = *leidas;

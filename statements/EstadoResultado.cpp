@@ -23,7 +23,7 @@ sumas(Connection& c, const QDate& inicioAnio, const QDate& finAntes, const QDate
 {
     const std::optional<ModConta::SumasPorCuenta> porCuenta = ModConta::SumaPorCuentaYVentana(
         c, {{inicioAnio, finAntes, true}, {inicioMes, fin, true}},
-        avance ? std::function<bool()>([&avance] { return avance(0, QString()); }) : std::function<bool()>());
+        ModConta::SigueMientras(avance));
     if (!porCuenta)
         return std::nullopt;
     return ModConta::AcumulaPorPrefijo(*porCuenta, codigos);
