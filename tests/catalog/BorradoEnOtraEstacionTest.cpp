@@ -1,6 +1,7 @@
 // A catalogue row deleted on another workstation, before the user's delete
 // or while its question is on screen: the window says the row is gone and
 // shows what is stored, never passing the delete off as its own.
+#include "BorradoAjeno.h"
 #include "DbFixture.h"
 
 #include "catalog/FrmIng.h"
@@ -202,22 +203,9 @@ TEST_F(CatalogoBorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsS
             SCOPED_TRACE(std::string(v.nombre) + (durante ? ", during the question" : ", before the click"));
             con().ExecuteAction(v.guarda, v.valores);
             std::unique_ptr<QWidget> w(v.abre());
-            boxes.clear();
-            if (durante) {
-                boxes.answer(MsgResult::Yes);
-                boxes.onShow = [&](const ShownMessage& m) {
-                    if (m.text == v.pregunta)
-                        otra.ExecuteAction(v.borraAjeno, v.valores);
-                };
-            } else {
-                otra.ExecuteAction(v.borraAjeno, v.valores);
-            }
-            v.borra(w.get());
-            boxes.onShow = nullptr;
-            const QStringList esperado =
-                durante ? QStringList{v.pregunta, kRegistroYaNoExiste} : QStringList{kRegistroYaNoExiste};
-            EXPECT_EQ(boxes.texts(), esperado);
-            EXPECT_EQ(boxes.unexpected(), 0);
+            borraConOtraEstacion(
+                boxes, durante, v.pregunta, [&] { otra.ExecuteAction(v.borraAjeno, v.valores); },
+                [&] { v.borra(w.get()); });
             v.revisa(w.get());
             w.reset();
             RetornoSeleccion = {};

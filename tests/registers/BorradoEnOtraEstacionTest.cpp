@@ -2,6 +2,7 @@
 // or while its question is on screen: the window says the row is gone and
 // shows what is stored, never passing the delete off as its own.
 #include "RegistrosFixture.h"
+#include "BorradoAjeno.h"
 
 #include "registers/FrmCTrlDG.h"
 #include "registers/FrmInteres.h"
@@ -133,22 +134,8 @@ TEST_F(BorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsStored)
             std::unique_ptr<QWidget> w;
             const qint64 id = v.abre(w);
             ASSERT_TRUE(w);
-            boxes.clear();
-            if (durante) {
-                boxes.answer(MsgResult::Yes);
-                boxes.onShow = [&](const ShownMessage& m) {
-                    if (m.text == v.pregunta)
-                        otra.ExecuteAction(v.borraAjeno, {id});
-                };
-            } else {
-                otra.ExecuteAction(v.borraAjeno, {id});
-            }
-            v.borra(w.get());
-            boxes.onShow = nullptr;
-            const QStringList esperado =
-                durante ? QStringList{v.pregunta, kRegistroYaNoExiste} : QStringList{kRegistroYaNoExiste};
-            EXPECT_EQ(boxes.texts(), esperado);
-            EXPECT_EQ(boxes.unexpected(), 0);
+            borraConOtraEstacion(
+                boxes, durante, v.pregunta, [&] { otra.ExecuteAction(v.borraAjeno, {id}); }, [&] { v.borra(w.get()); });
             v.revisa(w.get(), id);
         }
     }
