@@ -179,7 +179,6 @@ private:
     void eventoLista(QObject* watched, QEvent* event);
     QDate completaFecha(QLineEdit* campo);
     void llenaLista(const QString& sql, const QVariantList& params);
-    void vaciaLista();
     void listaVacia();
 
     // Cell editor.

@@ -135,11 +135,9 @@ void frmPartida::llenaLista(const QString& sql, const QVariantList& params)
     }
 }
 
-void frmPartida::vaciaLista() { modeloLista->vacia(); }
-
 void frmPartida::listaVacia()
 {
-    vaciaLista();
+    modeloLista->vacia();
     Lbltotal->setText(QStringLiteral("0"));
 }
 
@@ -254,7 +252,7 @@ void frmPartida::CmdLimpiar_Click()
     // Emptying the account field searches nothing: its text is empty.
     for (QLineEdit* campo : {TxtBFecha, TxtBPartida, TxtBDoc, TxtDe, TxtHasta, TxtCuenta})
         campo->clear();
-    vaciaLista();
+    modeloLista->vacia();
     try {
         Recordset documentos = con().Execute(QStringLiteral("select * from Documento"));
         fillDataCombo(DcTipo, documentos, QStringLiteral("NombreDoc"), QStringLiteral("CodigoDoc"));
