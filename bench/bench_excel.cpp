@@ -65,6 +65,39 @@ void municipio(Connection& c, const QString& periodo, const QString& neto)
                     {QDate(2026, 6, 1), QDate(2026, 6, 30), periodo, neto});
 }
 
+// The two statements both books are filled with, prepared once per build.
+struct Inserciones
+{
+    QSqlQuery partida, linea;
+
+    explicit Inserciones(Connection& c) : partida(c.database()), linea(c.database())
+    {
+        partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
+                                       "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
+        linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+    }
+
+    // Entry k, numbered k.
+    void entrada(int k, const QString& documento, const QDate& fecha, const QString& descripcion)
+    {
+        partida.addBindValue(k);
+        partida.addBindValue(k);
+        partida.addBindValue(documento);
+        partida.addBindValue(fecha.toString(Qt::ISODate));
+        partida.addBindValue(descripcion);
+        partida.exec();
+    }
+
+    void renglon(int k, const QString& cuenta, double debito, double credito)
+    {
+        linea.addBindValue(k);
+        linea.addBindValue(cuenta);
+        linea.addBindValue(debito);
+        linea.addBindValue(credito);
+        linea.exec();
+    }
+};
+
 // ------------------------------------------------------------ ledger book
 
 const QString kCuenta = QStringLiteral("11100101");
@@ -78,27 +111,18 @@ void libroMayor(int lineas)
         QStringList hojas;
         buildChart(c, &hojas);
         municipio(c, QString(), QString());
-        QSqlQuery partida(c.database());
-        partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
-                                       "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
-        QSqlQuery linea(c.database());
-        linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+        Inserciones ins(c);
         QRandomGenerator rng(2025);
         for (int k = 1; k <= lineas; ++k) {
-            partida.addBindValue(k);
-            partida.addBindValue(k);
-            partida.addBindValue(QString::number(rng.bounded(1, 99999)));
-            partida.addBindValue(QDate(2025, 1, 1).addDays(rng.bounded(365)).toString(Qt::ISODate));
-            partida.addBindValue(QStringLiteral("Pago de la orden %1 a proveedores de la municipalidad").arg(k));
-            partida.exec();
+            // The document number is drawn before the date.
+            const QString documento = QString::number(rng.bounded(1, 99999));
+            ins.entrada(k, documento, QDate(2025, 1, 1).addDays(rng.bounded(365)),
+                        QStringLiteral("Pago de la orden %1 a proveedores de la municipalidad").arg(k));
             const double monto = double(rng.bounded(1, 10'000'000)) / 100;
             const bool debito = k % 3 != 0;
             for (int lado = 0; lado < 2; ++lado) {
-                linea.addBindValue(k);
-                linea.addBindValue(lado == 0 ? kCuenta : hojas[rng.bounded(int(hojas.size()))]);
-                linea.addBindValue((lado == 0) == debito ? monto : 0.0);
-                linea.addBindValue((lado == 0) == debito ? 0.0 : monto);
-                linea.exec();
+                ins.renglon(k, lado == 0 ? kCuenta : hojas[rng.bounded(int(hojas.size()))],
+                            (lado == 0) == debito ? monto : 0.0, (lado == 0) == debito ? 0.0 : monto);
             }
         }
         c.CommitTrans();
@@ -289,33 +313,20 @@ void libroDiario(int lineas)
         for (int i = 0; i < hojas.size(); i += 3)
             c.ExecuteAction(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, 2012, 1)"),
                             {hojas[i], QStringLiteral("Nombre de 2012 de la cuenta %1").arg(hojas[i])});
-        QSqlQuery partida(c.database());
-        partida.prepare(QStringLiteral("INSERT INTO Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, "
-                                       "FechaPartida, DescripcionPartida) VALUES (?, ?, 'PD', ?, ?, ?)"));
-        QSqlQuery linea(c.database());
-        linea.prepare(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)"));
+        Inserciones ins(c);
         QRandomGenerator rng(2012);
         const int partidas = lineas / 2;
         for (int k = 1; k <= partidas; ++k) {
             const bool de2012 = k % 10 == 0;
             const QDate fecha = de2012 ? QDate(2012, 1, 1).addDays(rng.bounded(366)) : QDate(2013, 1, 1).addDays(rng.bounded(365));
-            partida.addBindValue(k);
-            partida.addBindValue(k);
-            partida.addBindValue(QString::number(rng.bounded(1, 99999)));
-            partida.addBindValue(fecha.toString(Qt::ISODate));
-            partida.addBindValue(QStringLiteral("Pago de la orden %1").arg(k));
-            partida.exec();
+            ins.entrada(k, QString::number(rng.bounded(1, 99999)), fecha, QStringLiteral("Pago de la orden %1").arg(k));
             const QString a = hojas[rng.bounded(int(hojas.size()))];
             QString b = hojas[rng.bounded(int(hojas.size()))];
             while (b == a)
                 b = hojas[rng.bounded(int(hojas.size()))];
             const double monto = double(rng.bounded(1, 10'000'000)) / 100;
             for (int lado = 0; lado < 2; ++lado) {
-                linea.addBindValue(k);
-                linea.addBindValue(lado == 0 ? a : b);
-                linea.addBindValue(lado == 0 ? monto : 0.0);
-                linea.addBindValue(lado == 0 ? 0.0 : monto);
-                linea.exec();
+                ins.renglon(k, lado == 0 ? a : b, lado == 0 ? monto : 0.0, lado == 0 ? 0.0 : monto);
             }
         }
         c.CommitTrans();

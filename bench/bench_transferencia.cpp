@@ -157,6 +157,17 @@ Huella huella(Connection& c, qint64 desde)
     return h;
 }
 
+// Opens `c` on a fresh copy; the entry key the copy had reached, from which
+// a run's entries are told apart.
+qint64 abreCopia(Connection& c, int pendientes, bool historia)
+{
+    DataSource ds;
+    ds.file = copiaDe(pendientes, historia);
+    c.setDataSource(ds);
+    c.Open();
+    return c.scalar(QStringLiteral("select SeqPartidaActual from ParametroCont")).toLongLong();
+}
+
 // Runs `corrida` once per iteration on a fresh copy; what the last run left.
 template <class F>
 Huella porIteracion(benchmark::State& state, F corrida)
@@ -167,11 +178,7 @@ Huella porIteracion(benchmark::State& state, F corrida)
     for (auto _ : state) {
         state.PauseTiming();
         Connection c(QStringLiteral("BenchTesoreria"));
-        DataSource ds;
-        ds.file = copiaDe(pendientes, historia);
-        c.setDataSource(ds);
-        c.Open();
-        const qint64 desde = c.scalar(QStringLiteral("select SeqPartidaActual from ParametroCont")).toLongLong();
+        const qint64 desde = abreCopia(c, pendientes, historia);
         state.ResumeTiming();
         corrida(c);
         state.PauseTiming();
@@ -240,11 +247,7 @@ void referencia(Connection& c)
 Huella huellaDeReferencia(int pendientes, bool historia)
 {
     Connection c(QStringLiteral("BenchTesoreriaReferencia"));
-    DataSource ds;
-    ds.file = copiaDe(pendientes, historia);
-    c.setDataSource(ds);
-    c.Open();
-    const qint64 desde = c.scalar(QStringLiteral("select SeqPartidaActual from ParametroCont")).toLongLong();
+    const qint64 desde = abreCopia(c, pendientes, historia);
     referencia(c);
     const Huella h = huella(c, desde);
     c.Close();

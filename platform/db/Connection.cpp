@@ -15,23 +15,20 @@
 namespace {
 QAtomicInt connectionSerial;
 
-// What the user reads. "No se grabó nada" only where a change was under way
-// and has been rolled back: after a read there was nothing to write.
-const QString kOcupadaCambio = QStringLiteral(
-    "La base de datos está ocupada por otra estación de trabajo. No se grabó nada; intente de nuevo.");
-const QString kOcupadaLectura = QStringLiteral(
-    "La base de datos está ocupada por otra estación de trabajo; intente de nuevo.");
-const QString kSinRespuestaCambio = QStringLiteral(
-    "La base de datos no respondió a tiempo. No se grabó nada; intente de nuevo.");
-const QString kSinRespuestaLectura = QStringLiteral(
-    "La base de datos no respondió a tiempo; intente de nuevo.");
+// What the user reads: the fact, then "No se grabó nada" only where a change
+// was under way and has been rolled back; after a read there was nothing to write.
+const QString kOcupada = QStringLiteral("La base de datos está ocupada por otra estación de trabajo");
+const QString kSinRespuesta = QStringLiteral("La base de datos no respondió a tiempo");
+const QString kPerdida = QStringLiteral("Se perdió la conexión con el servidor de la base de datos");
+
+QString aviso(const QString& hecho, bool cambio)
+{
+    return hecho + (cambio ? QStringLiteral(". No se grabó nada; intente de nuevo.") : QStringLiteral("; intente de nuevo."));
+}
+
 const QString kRechazada = QStringLiteral(
     "La base de datos rechazó el registro: un dato falta, se repite o no cabe en su columna. "
     "No se grabó nada; revise los datos e intente de nuevo.");
-const QString kPerdidaCambio = QStringLiteral(
-    "Se perdió la conexión con el servidor de la base de datos. No se grabó nada; intente de nuevo.");
-const QString kPerdida = QStringLiteral(
-    "Se perdió la conexión con el servidor de la base de datos; intente de nuevo.");
 const QString kPerdidaSinSaber = QStringLiteral(
     "Se perdió la conexión con el servidor de la base de datos mientras grababa; "
     "no se sabe si quedó grabado. Revise antes de repetirlo.");
@@ -47,7 +44,7 @@ const QString kPerdidaAlConfirmar = QStringLiteral(
 void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
 {
     const QString code = e.nativeErrorCode();
-    const QString ocupada = change ? kOcupadaCambio : kOcupadaLectura;
+    const QString ocupada = aviso(kOcupada, change);
     if (sqlite) {
         bool ok = false;
         const int extended = code.toInt(&ok);
@@ -68,7 +65,7 @@ void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001"))
         throw DbBusy(ocupada);
     if (code == QLatin1String("57014"))
-        throw DbBusy(change ? kSinRespuestaCambio : kSinRespuestaLectura);
+        throw DbBusy(aviso(kSinRespuesta, change));
     // A data exception in a read is a fault of the query, not of a row.
     if (code.startsWith(QLatin1String("23")) || (change && code.startsWith(QLatin1String("22")))) {
         qWarning("%s", qPrintable(e.text()));
@@ -87,10 +84,20 @@ QString errorText(const QSqlError& e)
     return t;
 }
 
-// The start of a transaction: nothing written yet.
-bool comienza(const QString& sql)
+// Whether the statement starts with one of `palabras`.
+bool empiezaCon(const QString& sql, std::initializer_list<const char*> palabras)
 {
-    return sql.trimmed().startsWith(QLatin1String("begin"), Qt::CaseInsensitive);
+    const QString s = sql.trimmed();
+    for (const char* palabra : palabras)
+        if (s.startsWith(QLatin1String(palabra), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A statement that only reads: its failure cannot have written anything.
+bool soloLee(const QString& sql)
+{
+    return empiezaCon(sql, {"select", "with", "pragma", "values"});
 }
 
 // The server ended the session before this statement reached it (shut
@@ -99,16 +106,6 @@ bool sesionTerminada(const QSqlError& e)
 {
     const QString code = e.nativeErrorCode();
     return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03");
-}
-
-// A statement that only reads: its failure cannot have written anything.
-bool soloLee(const QString& sql)
-{
-    const QString s = sql.trimmed();
-    for (const char* inicio : {"select", "with", "pragma", "values"})
-        if (s.startsWith(QLatin1String(inicio), Qt::CaseInsensitive))
-            return true;
-    return false;
 }
 } // namespace
 
@@ -261,7 +258,7 @@ QSqlDatabase Connection::database()
     // its remaining statements would each commit on their own.
     if (inTrans_ && !State()) {
         Close();
-        throw DbConnectionLost(kPerdidaCambio);
+        throw DbConnectionLost(aviso(kPerdida, true));
     }
     ensureOpen();
     return QSqlDatabase::database(qtName_, false);
@@ -351,9 +348,7 @@ bool Connection::lost(const QSqlError& e) const
         return false;
     // The server ended the session (shut down, restarted, or the session
     // was terminated), or the connection itself failed.
-    const QString code = e.nativeErrorCode();
-    return lost() || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
-           code == QLatin1String("57P02") || code == QLatin1String("57P03");
+    return lost() || e.nativeErrorCode().startsWith(QLatin1String("08")) || sesionTerminada(e);
 }
 
 void Connection::throwFailure(const QSqlError& e, bool change)
@@ -365,7 +360,7 @@ void Connection::throwFailure(const QSqlError& e, bool change)
         // have been committed before the answer was lost.
         const bool cambio = inTrans_;
         Close();
-        throw DbConnectionLost(cambio ? kPerdidaCambio : (change ? kPerdidaSinSaber : kPerdida));
+        throw DbConnectionLost(cambio ? aviso(kPerdida, true) : change ? kPerdidaSinSaber : aviso(kPerdida, false));
     }
     throwDriverError(e, ds_.isSqlite(), change || inTrans_);
 }
@@ -385,12 +380,13 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
         // transaction, or a session the server had ended before it came. A
         // lone write whose answer was lost may have been committed, and is
         // not run twice.
-        if (intento == 0 && !inTrans_ && lost(e) && (soloLee(sql) || comienza(sql) || sesionTerminada(e))) {
+        const bool lee = soloLee(sql);
+        if (intento == 0 && !inTrans_ && lost(e) && (lee || empiezaCon(sql, {"begin"}) || sesionTerminada(e))) {
             Close();
             Open();
             continue;
         }
-        throwFailure(e, !soloLee(sql));
+        throwFailure(e, !lee);
     }
 }
 

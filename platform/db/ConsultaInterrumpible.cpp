@@ -140,19 +140,15 @@ bool enPostgres(Connection& c, const QString& sql, const QVariantList& params,
 bool ConsultaInterrumpible(Connection& c, const QString& sql, const QVariantList& params,
                            const std::function<void(RowStream&)>& lee, const std::function<bool()>& sigue)
 {
-    if (!sigue) {
-        RowStream filas = c.Stream(sql, params);
-        lee(filas);
-        return true;
-    }
-    if (c.isSqlite())
+    if (sigue && c.isSqlite())
         return enSqlite(c, sql, params, lee, sigue);
-    if (c.inTransaction()) {
-        if (!sigue())
-            return false;
-        RowStream filas = c.Stream(sql, params);
-        lee(filas);
-        return true;
-    }
-    return enPostgres(c, sql, params, lee, sigue);
+    if (sigue && !c.inTransaction())
+        return enPostgres(c, sql, params, lee, sigue);
+    // No one to ask, or a transaction under way that only this connection
+    // sees: asked once, then run here.
+    if (sigue && !sigue())
+        return false;
+    RowStream filas = c.Stream(sql, params);
+    lee(filas);
+    return true;
 }

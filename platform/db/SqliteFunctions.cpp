@@ -68,6 +68,9 @@ __int128 realToRaw(double d)
     return v;
 }
 
+// A REAL no money column can hold (1e+15 left by an old version).
+bool unreadableReal(double d) { return !std::isfinite(d) || std::fabs(d) >= 1e15; }
+
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
@@ -80,11 +83,11 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
         st->add(__int128(sqlite3_value_int64(argv[0])) * 10000);
         break;
     case SQLITE_FLOAT: {
-        // A REAL no money column can hold (1e+15 left by an old version)
-        // makes the total unreadable: the statement fails saying so, rather
-        // than giving a sum that cannot be read either.
+        // A REAL no money column can hold makes the total unreadable: the
+        // statement fails saying so, rather than giving a sum that cannot be
+        // read either.
         const double d = sqlite3_value_double(argv[0]);
-        if (!std::isfinite(d) || std::fabs(d) >= 1e15) {
+        if (unreadableReal(d)) {
             char text[40];
             std::snprintf(text, sizeof text, "%.17g", d);
             const std::string why = std::string(kUnreadableMarker) + text;
@@ -152,7 +155,7 @@ Operand operand(sqlite3_value* v, __int128* out)
         return Operand::Amount;
     case SQLITE_FLOAT: {
         const double d = sqlite3_value_double(v);
-        if (!std::isfinite(d) || std::fabs(d) >= 1e15)
+        if (unreadableReal(d))
             return Operand::Unreadable;
         *out = realToRaw(d);
         return Operand::Amount;
@@ -182,14 +185,13 @@ void unreadable(sqlite3_context* ctx, sqlite3_value* v)
 void exactAdd(sqlite3_context* ctx, sqlite3_value** argv, int sign)
 {
     __int128 a = 0, b = 0;
-    const Operand x = operand(argv[0], &a);
-    const Operand y = operand(argv[1], &b);
+    const Operand x[2] = {operand(argv[0], &a), operand(argv[1], &b)};
     for (int i : {0, 1})
-        if ((i == 0 ? x : y) == Operand::Unreadable) {
+        if (x[i] == Operand::Unreadable) {
             unreadable(ctx, argv[i]);
             return;
         }
-    if (x == Operand::Null || y == Operand::Null) {
+    if (x[0] == Operand::Null || x[1] == Operand::Null) {
         sqlite3_result_null(ctx);
         return;
     }

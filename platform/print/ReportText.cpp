@@ -375,9 +375,10 @@ Placed place(const QString& text, const ReportFont& font, const QRect& controlDr
         after = std::max(0, after);
         return align == ReportAlign::Left ? after : align == ReportAlign::Right ? before : 2 * std::min(before, after);
     };
+    const int drawnWidth = controlDrawn.width() + std::min(hair, freeSide(room.left, room.right));
     bool cut = false;
     if (canGrow) {
-        r.lines = wrapped(text, design, controlDrawn.width() + std::min(hair, freeSide(room.left, room.right)), &cut);
+        r.lines = wrapped(text, design, drawnWidth, &cut);
         r.growth = std::max(0, int(r.lines.size()) * design.lineHeight - controlDrawn.height());
         r.rect.setHeight(controlDrawn.height() + r.growth);
         return r;
@@ -385,8 +386,7 @@ Placed place(const QString& text, const ReportFont& font, const QRect& controlDr
     {
         // A text that fits its control as drawn prints there.
         const int fitting = std::max(1, design.lineHeight > 0 ? controlDrawn.height() / design.lineHeight : 1);
-        QStringList lines =
-            wrapped(text, design, controlDrawn.width() + std::min(hair, freeSide(room.left, room.right)), &cut);
+        QStringList lines = wrapped(text, design, drawnWidth, &cut);
         if (!cut && lines.size() <= fitting) {
             r.lines = std::move(lines);
             return r;
