@@ -273,7 +273,18 @@ QStringList sumaAncestros(Connection& con, const Recordset& desde, Money debito,
 
 bool MayorizaPartida(Recordset& rsLineas) { return MayorizaPartida(deConta().ConConta, rsLineas); }
 
-bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo, Apertura apertura)
+namespace {
+// What a posting added to each account, recorded under its entry's key.
+void registraPosteo(Connection& con, qint64 llave, const QHash<QString, DebitoCredito>& puestas)
+{
+    for (auto it = puestas.cbegin(); it != puestas.cend(); ++it)
+        con.ExecuteAction(QStringLiteral("insert into AperturaPosteada (PartSequencial, CtaContable, Debito, Credito) "
+                                         "values (?, ?, ?, ?)"),
+                          {llave, it.key(), QVariant::fromValue(it->debito), QVariant::fromValue(it->credito)});
+}
+} // namespace
+
+bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo, Apertura apertura, qint64 llave)
 {
     auto rechaza = [rechazo](const QString& texto, const QString& titulo) {
         if (rechazo)
@@ -286,6 +297,7 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
         return true;
     // What the earlier lines of this entry have added to each account: when
     // a modified entry is posted again, only they may stand in a line's way.
+    // Once every line is in, it is the posting's record.
     QHash<QString, DebitoCredito> puestas;
     for (rsLineas.MoveFirst(); !rsLineas.isEOF(); rsLineas.MoveNext()) {
         const QString code = rsLineas.text(QStringLiteral("CtaContable"));
@@ -316,73 +328,121 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
         for (const QString& arriba : sumaAncestros(con, rs, debito, credito))
             puestas[arriba] += linea;
     }
+    if (llave)
+        registraPosteo(con, llave, puestas);
     return true;
 }
 
-void ReversaPartidaInicial(Connection& con, qint64 partSequencial)
+bool ReversaPartidaInicial(Connection& con, qint64 partSequencial)
 {
-    struct Linea {
-        Recordset cuenta;
-        Money debito, credito;
-    };
-    QVector<Linea> lineas;
-    Recordset l = con.Execute(
-        QStringLiteral("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?"), {partSequencial});
-    for (; !l.isEOF(); l.MoveNext()) {
-        const Money debito = l.money(QStringLiteral("Debito"));
-        const Money credito = l.money(QStringLiteral("Credito"));
-        if (debito.isZero() && credito.isZero())
-            continue;
-        // A line whose account has left the chart has nothing to take back.
-        Recordset rs = cuenta(con, l.text(QStringLiteral("CtaContable")));
-        if (!rs.isEOF())
-            lineas.append({rs, debito, credito});
-    }
-    if (lineas.isEmpty())
-        return;
-
-    // Whether the posting still stands in the chart. The reversal of
-    // closings empties every account and with it every opening posting,
-    // which saving the entry again brings back: nothing is left to take.
-    // The year-end closing empties only the period-result account (whose
-    // ancestors keep what the posting added) and the income and expense
-    // accounts. So the accounts that closing leaves alone tell: the posting
-    // stands while every such line account still carries a total. An entry
-    // with no line on such an account asks the parents of its accounts
-    // instead.
-    const Recordset p = con.Execute(QStringLiteral("select CtaResultadoPeriodo from ParametroCont"));
-    const QString periodo = p.isEOF() ? QString() : SinBlancosFinales(p.text(QStringLiteral("CtaResultadoPeriodo")).trimmed());
-    auto vaciadaAlCierre = [&](const Recordset& rs) {
-        const qint64 tipo = rs.isNull(QStringLiteral("TipoCta")) ? -1 : rs.integer(QStringLiteral("TipoCta"));
-        return tipo == 40 || tipo == 50 || SinBlancosFinales(rs.text(QStringLiteral("CtaContable"))) == periodo;
-    };
-    bool hayTestigo = false;
-    bool vigente = true;
-    for (const Linea& x : lineas)
-        if (!vaciadaAlCierre(x.cuenta)) {
-            hayTestigo = true;
-            vigente = vigente && !sinTotal(x.cuenta);
-        }
-    if (!hayTestigo) {
-        vigente = false;
-        for (const Linea& x : lineas) {
-            const QString mayor = SinBlancosFinales(x.cuenta.text(QStringLiteral("CtaMayor")));
-            if (mayor.isEmpty())
-                continue;
-            const Recordset padre = cuenta(con, mayor);
-            vigente = vigente || (!padre.isEOF() && !sinTotal(padre));
-        }
-    }
-    if (!vigente)
-        return;
-
-    // Exactly what the posting added, along the whole chain, whatever a
-    // closing did to the account itself since: the period-result account the
+    Recordset r = con.Execute(QStringLiteral("select CtaContable, Debito, Credito from AperturaPosteada "
+                                             "where PartSequencial = ?"),
+                              {partSequencial});
+    if (r.isEOF())
+        return false;
+    // Exactly what the posting added, account by account, whatever a
+    // closing did to the account since: the period-result account the
     // year-end closing emptied goes below zero by what it had moved into the
     // retained earnings, and its ancestors keep the sum of their accounts.
-    for (const Linea& x : lineas) {
-        sumaPropia(con, SinBlancosFinales(x.cuenta.text(QStringLiteral("CtaContable"))), -x.debito, -x.credito);
-        sumaAncestros(con, x.cuenta, -x.debito, -x.credito);
+    // An empty total stays empty, as the posting left it.
+    for (; !r.isEOF(); r.MoveNext()) {
+        const Money debito = r.money(QStringLiteral("Debito"));
+        const Money credito = r.money(QStringLiteral("Credito"));
+        if (debito.isZero() && credito.isZero())
+            continue;
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
+                                         "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
+                          {QVariant::fromValue(-debito), QVariant::fromValue(-credito),
+                           r.text(QStringLiteral("CtaContable"))});
+    }
+    con.ExecuteAction(QStringLiteral("delete from AperturaPosteada where PartSequencial = ?"), {partSequencial});
+    return true;
+}
+
+void RegistraAperturasVigentes(Connection& con)
+{
+    struct Cuenta {
+        QString mayor;
+        bool conTotal = false;
+        bool vaciadaAlCierre = false;
+    };
+    const Recordset p = con.Execute(QStringLiteral("select CtaResultadoPeriodo from ParametroCont"));
+    const QString periodo = p.isEOF() ? QString() : SinBlancosFinales(p.text(QStringLiteral("CtaResultadoPeriodo")).trimmed());
+    QHash<QString, Cuenta> catalogo;
+    for (Recordset rs = con.Execute(QStringLiteral("select CtaContable, CtaMayor, TipoCta, DebitoAcumulado, "
+                                                   "CreditoAcumulado from Catalogo"));
+         !rs.isEOF(); rs.MoveNext()) {
+        const QString code = SinBlancosFinales(rs.text(QStringLiteral("CtaContable")));
+        const qint64 tipo = rs.isNull(QStringLiteral("TipoCta")) ? -1 : rs.integer(QStringLiteral("TipoCta"));
+        catalogo.insert(code, {SinBlancosFinales(rs.text(QStringLiteral("CtaMayor"))), !sinTotal(rs),
+                               tipo == 40 || tipo == 50 || code == periodo});
+    }
+
+    // The opening entries without a record, the latest first, with their
+    // lines on accounts of the chart.
+    struct Linea {
+        QString cuenta;
+        DebitoCredito montos;
+    };
+    QMap<qint64, QVector<Linea>> entradas;
+    for (Recordset rs = con.Execute(QStringLiteral("select T.PartSequencial, T.CtaContable, T.Debito, T.Credito "
+                                                   "from Transaccion T inner join Partida P "
+                                                   "on P.PartSequencial = T.PartSequencial where rtrim(P.TipoDocumento) = ? "
+                                                   "and not exists (select 1 from AperturaPosteada A "
+                                                   "where A.PartSequencial = P.PartSequencial)"),
+                                    {QStringLiteral("PI")});
+         !rs.isEOF(); rs.MoveNext()) {
+        const QString code = SinBlancosFinales(rs.text(QStringLiteral("CtaContable")));
+        if (catalogo.contains(code))
+            entradas[rs.integer(QStringLiteral("PartSequencial"))].append(
+                {code, {rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))}});
+    }
+    // The line accounts of the postings recorded already, and of those
+    // taken to stand here.
+    QSet<QString> tomadas;
+    for (Recordset rs = con.Execute(QStringLiteral("select distinct T.CtaContable from Transaccion T inner join "
+                                                   "AperturaPosteada A on A.PartSequencial = T.PartSequencial"));
+         !rs.isEOF(); rs.MoveNext())
+        tomadas.insert(SinBlancosFinales(rs.text(QStringLiteral("CtaContable"))));
+
+    for (auto it = entradas.constEnd(); it != entradas.constBegin();) {
+        --it;
+        const QVector<Linea>& lineas = it.value();
+        bool hayTestigo = false, vigente = true, libre = true;
+        for (const Linea& l : lineas) {
+            // A line of no amount posts nothing that could show.
+            if (l.montos.debito.isZero() && l.montos.credito.isZero())
+                continue;
+            const Cuenta& c = catalogo[l.cuenta];
+            libre = libre && !tomadas.contains(l.cuenta);
+            if (!c.vaciadaAlCierre) {
+                hayTestigo = true;
+                vigente = vigente && c.conTotal;
+            }
+        }
+        if (!hayTestigo) {
+            vigente = false;
+            for (const Linea& l : lineas) {
+                if (l.montos.debito.isZero() && l.montos.credito.isZero())
+                    continue;
+                const auto padre = catalogo.constFind(catalogo[l.cuenta].mayor);
+                vigente = vigente || (padre != catalogo.constEnd() && padre->conTotal);
+            }
+        }
+        if (!vigente || !libre)
+            continue;
+        QHash<QString, DebitoCredito> puestas;
+        for (const Linea& l : lineas) {
+            tomadas.insert(l.cuenta);
+            // Up the chain once per account, as the posting walked it.
+            QSet<QString> vistas;
+            for (QString code = l.cuenta; catalogo.contains(code) && !vistas.contains(code);
+                 code = catalogo[code].mayor) {
+                vistas.insert(code);
+                puestas[code] += l.montos;
+            }
+        }
+        registraPosteo(con, it.key(), puestas);
     }
 }
 
