@@ -107,6 +107,33 @@ bool sesionTerminada(const QSqlError& e)
     const QString code = e.nativeErrorCode();
     return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03");
 }
+
+// Why a PostgreSQL server refused a new connection, in the user's words.
+// The server is asked once more whether it takes connections at all, which
+// tells a server that is down, starting or shutting down (or out of reach)
+// from one that is up and refused this user, password or database.
+QString porQueNoAbre(const DataSource& ds)
+{
+    const QByteArray host = ds.host.toUtf8(), port = QByteArray::number(ds.port), base = ds.database.toUtf8(),
+                     usuario = ds.user.toUtf8(), clave = ds.password.toUtf8();
+    const char* claves[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
+    const char* valores[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), base.constData(),
+                             usuario.isEmpty() ? nullptr : usuario.constData(),
+                             clave.isEmpty() ? nullptr : clave.constData(), "5", nullptr};
+    switch (PQpingParams(claves, valores, 0)) {
+    case PQPING_OK:
+        return QStringLiteral("el servidor no aceptó la conexión. Revise el usuario, la contraseña y el nombre de la "
+                              "base de datos en la configuración del programa.");
+    case PQPING_REJECT:
+    case PQPING_NO_RESPONSE:
+        return QStringLiteral("el servidor de la base de datos no respondió (puede estar detenido, iniciándose o "
+                              "cerrándose). Intente de nuevo en unos momentos; si sigue igual, avise al "
+                              "administrador del servidor.");
+    case PQPING_NO_ATTEMPT:
+        break;
+    }
+    return QStringLiteral("la dirección del servidor en la configuración del programa no es válida.");
+}
 } // namespace
 
 void throwDriverError(const QSqlError& e, bool sqlite, bool change)
@@ -174,7 +201,12 @@ void Connection::Open()
         throw DbError(QStringLiteral("No está instalado el controlador de base de datos para %1.").arg(ds_.describe()));
     if (!db.open()) {
         const QString why = errorText(db.lastError());
-        throw DbError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ds_.describe(), why));
+        if (ds_.isSqlite())
+            throw DbError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ds_.describe(), why));
+        // The server's own words (English, and naming the driver) go to the
+        // log; the user reads what happened and what to do.
+        qWarning("%s", qPrintable(why));
+        throw DbError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ds_.describe(), porQueNoAbre(ds_)));
     }
     if (ds_.isSqlite()) {
         const QVariant h = db.driver()->handle();
