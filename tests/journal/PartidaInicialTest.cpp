@@ -134,6 +134,17 @@ protected:
                             {QLatin1String(numero)}).toLongLong();
     }
 
+    // A new opening entry of 1 January saved in the window, which must take
+    // it without a word; gives its key.
+    qint64 apertura(const char* numero, std::initializer_list<LineaPrueba> lineas)
+    {
+        nueva("01/01/2026", "PI", QLatin1String(numero), QStringLiteral("Apertura ") + QLatin1String(numero), lineas);
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << numero << ": " << boxes.texts().join("|").toStdString();
+        return llaveDe(numero);
+    }
+
     void TearDown() override
     {
         delete mdi.data();
@@ -439,17 +450,10 @@ TEST_F(PartidaInicialDb, AnEntryChangedIntoAnOpeningEntryIsJudgedAsANewOne)
 TEST_F(PartidaInicialDb, AfterAReversalAnOlderOpeningEntryNeitherTakesFromNorAddsToTheOneThatStands)
 {
     reversaEnero();
-    nueva("01/01/2026", "PI", "A", "Apertura A", {{"51100101", "100", ""}, {"41100101", "", "100"}});
-    w->cmdOk->click();
-    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
-    const qint64 a = llaveDe("A");
+    const qint64 a = apertura("A", {{"51100101", "100", ""}, {"41100101", "", "100"}});
     EXPECT_EQ(difierenDe({a}), QStringList());
-
     reversaEnero();
-    nueva("01/01/2026", "PI", "B", "Apertura B", {{"51100101", "250", ""}, {"41100101", "", "250"}});
-    w->cmdOk->click();
-    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
-    const qint64 b = llaveDe("B");
+    const qint64 b = apertura("B", {{"51100101", "250", ""}, {"41100101", "", "250"}});
     EXPECT_EQ(difierenDe({b}), QStringList());
 
     // A saved again as it is: judged as a new opening entry, it meets B's
@@ -474,9 +478,7 @@ TEST_F(PartidaInicialDb, AfterAReversalAnOlderOpeningEntryNeitherTakesFromNorAdd
     // An older entry saved again on accounts that carry nothing is posted
     // as new, and its posting is then known and taken back exactly.
     reversaEnero();
-    nueva("01/01/2026", "PI", "C", "Apertura C", {{"51200101", "70", ""}, {"41100102", "", "70"}});
-    w->cmdOk->click();
-    const qint64 c = llaveDe("C");
+    const qint64 c = apertura("C", {{"51200101", "70", ""}, {"41100102", "", "70"}});
     reversaEnero();
     modifica(b, {});
     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
@@ -501,14 +503,10 @@ TEST_F(PartidaInicialDb, AfterAReversalAnOlderOpeningEntryNeitherTakesFromNorAdd
 TEST_F(PartidaInicialDb, UpgradingAnOlderDatabaseRecordsThePostingsThatStand)
 {
     reversaEnero();
-    nueva("01/01/2026", "PI", "A", "Apertura A", {{"51100101", "100", ""}, {"41100101", "", "100"}});
-    w->cmdOk->click();
+    const qint64 a = apertura("A", {{"51100101", "100", ""}, {"41100101", "", "100"}});
     reversaEnero();
-    nueva("01/01/2026", "PI", "B", "Apertura B", {{"51100101", "250", ""}, {"41100101", "", "250"},
-                                                  {"11100101", "30", ""}, {"32100101", "", "30"}});
-    w->cmdOk->click();
-    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
-    const qint64 a = llaveDe("A"), b = llaveDe("B");
+    const qint64 b = apertura("B", {{"51100101", "250", ""}, {"41100101", "", "250"}, {"11100101", "30", ""},
+                                    {"32100101", "", "30"}});
 
     // As the older program left it: no record of any posting.
     con().ExecuteAction("drop table AperturaPosteada");
