@@ -29,9 +29,17 @@ QString conLineaEnCuenta(const Connection& con)
                : QStringLiteral(
                      "PartSequencial = any(array(select PartSequencial from Transaccion where CtaContable = ?))");
 }
-// Entries of a range are few beside the lines: each is tested by key.
-const QString kConLineas = QStringLiteral(
-    "exists (select 1 from Transaccion where Transaccion.PartSequencial = Partida.PartSequencial)");
+// Whether an entry has a line. SQLite answers "in" over a single indexed
+// column straight from that index, one probe per entry of the range in key
+// order; a correlated "exists" would run a subquery per entry, five times
+// slower over a whole book. PostgreSQL turns the correlated form into a
+// semi-join it plans by the size of the range.
+QString conLineas(const Connection& con)
+{
+    return con.isSqlite() ? QStringLiteral("PartSequencial in (select PartSequencial from Transaccion)")
+                          : QStringLiteral("exists (select 1 from Transaccion "
+                                           "where Transaccion.PartSequencial = Partida.PartSequencial)");
+}
 
 } // namespace
 
@@ -57,7 +65,7 @@ Consulta PorFechas(const Connection& con, const QDate& desde, const QDate& hasta
 {
     if (!cuenta.isEmpty())
         return PorCuenta(con, cuenta, desde, hasta);
-    return {Lista(QStringLiteral("FechaPartida between ? and ? and ") + kConLineas, Orden::AntiguasPrimero),
+    return {Lista(QStringLiteral("FechaPartida between ? and ? and ") + conLineas(con), Orden::AntiguasPrimero),
             {desde, hasta}};
 }
 
