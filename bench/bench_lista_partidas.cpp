@@ -65,11 +65,13 @@ QStringList cuentasBuscadas()
     return r;
 }
 
-// What the list shows of an entry, as the floor reads it.
+// What the list shows of an entry, as the floor keeps it: the numbers as
+// numbers, the date as its day, the two texts in one UTF-8 buffer.
 struct FilaPiso {
     qint64 llave = 0;
-    QVariant numero;
-    QString documento, fecha, descripcion;
+    qint64 numero = 0;
+    qint64 dia = 0;
+    qsizetype documento = 0, descripcion = 0;
 };
 
 // The floor: the fastest of the statements `sqls` (each returning the list's
@@ -93,9 +95,16 @@ double pisoLista(const QStringList& sqls, const QVariantList& valores, std::vect
             return 0;
         }
         std::vector<FilaPiso> filas;
-        while (q.next())
-            filas.push_back({q.value(0).toLongLong(), q.value(1), q.value(2).toString(), q.value(3).toString(),
-                             q.value(4).toString()});
+        QByteArray textos;
+        while (q.next()) {
+            FilaPiso f{q.value(0).toLongLong(), q.value(1).toLongLong(),
+                       QDate::fromString(q.value(3).toString().left(10), Qt::ISODate).toJulianDay()};
+            textos += q.value(2).toString().toUtf8();
+            f.documento = textos.size();
+            textos += q.value(4).toString().toUtf8();
+            f.descripcion = textos.size();
+            filas.push_back(f);
+        }
         mejor = std::min(mejor, segundos(t));
         std::vector<qint64> estas;
         estas.reserve(filas.size());

@@ -46,14 +46,14 @@ QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const Q
     return out;
 }
 
-namespace {
-// Whether the entries dated in the range are few against the whole book
-// (under a tenth), so that reaching their lines through the entry key beats
-// reading every line in table order: a line reached by key costs a random
-// read, about three read in order. Both counts come from the date index.
-bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
+bool PocasPartidasEnRango(Connection& c, const QDate& desde, const QDate& hasta)
 {
-    const qint64 todas = c.scalar(QStringLiteral("select count(*) from Partida")).toLongLong();
+    // The span of the keys, which the counter hands out one after another:
+    // the count of the entries or a little more where some were deleted,
+    // read from the two ends of the key instead of counting every entry.
+    const qint64 todas = c.scalar(QStringLiteral("select (select max(PartSequencial) from Partida) - "
+                                                 "(select min(PartSequencial) from Partida) + 1"))
+                             .toLongLong();
     const qint64 enRango =
         desde.isValid()
             ? c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida between ? and ?"), {desde, hasta})
@@ -61,7 +61,6 @@ bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
             : c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida <= ?"), {hasta}).toLongLong();
     return enRango * 10 < todas;
 }
-} // namespace
 
 SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas)
 {
@@ -138,7 +137,7 @@ std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector
         params << valoresRango;
         const QString select = QStringLiteral("select B.CtaContable as CtaContable, case") + casos +
             QStringLiteral(" end as Ventana, sum(B.Debito) as Debito, sum(B.Credito) as Credito ");
-        if (!rangoEstrecho(c, sinLimiteInferior ? QDate() : desdeMenor, hastaMayor)) {
+        if (!PocasPartidasEnRango(c, sinLimiteInferior ? QDate() : desdeMenor, hastaMayor)) {
             // Most of the book: the lines in table order, each joined to its
             // entry by key, and one sort for the grouping. Through the account
             // index, or from the entries' date index, each line would cost a
