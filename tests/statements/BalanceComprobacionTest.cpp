@@ -281,15 +281,7 @@ std::map<QString, std::vector<std::string>> sumasIngenuas(Connection& c, const Q
     return out;
 }
 
-std::map<QString, std::vector<std::string>> describe(const ModConta::SumasPorCuenta& s)
-{
-    std::map<QString, std::vector<std::string>> out;
-    for (int cuenta = 0; cuenta < s.cuentas.size(); ++cuenta)
-        for (int v = 0; v < s.ventanas; ++v)
-            out[s.cuentas[cuenta]].push_back(
-                (s.at(cuenta, v).debito.toDecimalString() + " " + s.at(cuenta, v).credito.toDecimalString()).toStdString());
-    return out;
-}
+using sumas_linea::describe;
 } // namespace
 
 TEST_F(BalanceComprobacionDb, GroupedSumsAgreeWithOneStatementPerAccountAndWindowOnEveryBook)
