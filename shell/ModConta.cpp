@@ -26,12 +26,15 @@ Money SaldoPorPrefijo(const QDate& desde, const QDate& hasta, const QString& pre
 {
     // The prefix is compared as text, so '%' or '_' typed in a code match
     // only themselves.
+    // Debits and credits are summed apart: SQLite would read an amount stored
+    // as text by its first digits in "Debito - Credito", where the exact
+    // sum refuses it.
     Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select sum(Debito - Credito) as Saldo from Partida A, Transaccion B "
+        QStringLiteral("select sum(Debito) as Debitos, sum(Credito) as Creditos from Partida A, Transaccion B "
                        "where substr(CtaContable, 1, ?) = ? and FechaPartida between ? and ? "
                        "and B.PartSequencial = A.PartSequencial"),
         {int(prefijo.size()), prefijo, desde, hasta});
-    return rs.isEOF() ? Money() : rs.money(QStringLiteral("Saldo"));
+    return rs.isEOF() ? Money() : rs.money(QStringLiteral("Debitos")) - rs.money(QStringLiteral("Creditos"));
 }
 
 QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const QDate& hasta, const QStringList& codigos)
@@ -43,14 +46,14 @@ QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const Q
     return out;
 }
 
-namespace {
-// Whether the entries dated in the range are few against the whole book
-// (under a tenth), so that reaching their lines through the entry key beats
-// reading every line in table order: a line reached by key costs a random
-// read, about three read in order. Both counts come from the date index.
-bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
+bool PocasPartidasEnRango(Connection& c, const QDate& desde, const QDate& hasta)
 {
-    const qint64 todas = c.scalar(QStringLiteral("select count(*) from Partida")).toLongLong();
+    // The span of the keys, which the counter hands out one after another:
+    // the count of the entries or a little more where some were deleted,
+    // read from the two ends of the key instead of counting every entry.
+    const qint64 todas = c.scalar(QStringLiteral("select (select max(PartSequencial) from Partida) - "
+                                                 "(select min(PartSequencial) from Partida) + 1"))
+                             .toLongLong();
     const qint64 enRango =
         desde.isValid()
             ? c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida between ? and ?"), {desde, hasta})
@@ -58,7 +61,6 @@ bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
             : c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida <= ?"), {hasta}).toLongLong();
     return enRango * 10 < todas;
 }
-} // namespace
 
 SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas)
 {
@@ -92,8 +94,10 @@ std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector
     QDate desdeMenor;
     bool sinLimiteInferior = false;
     QDate debajo;   // the first day of the window above, while walking down
+    QVector<int> leidas;   // the windows the walk reached, latest first
     for (int i : orden) {
         const VentanaFechas& v = ventanas[i];
+        leidas << i;
         if (debajo.isValid() && v.hasta < debajo.addDays(-1)) {
             casos += QStringLiteral(" when A.FechaPartida > ? then null");
             params << v.hasta;
@@ -118,49 +122,122 @@ std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector
         debajo = v.desde;
     }
     QString rango = QStringLiteral("A.FechaPartida <= ?");
-    params << hastaMayor;
+    QVariantList valoresRango{hastaMayor};
     if (!sinLimiteInferior) {
         rango += QStringLiteral(" and A.FechaPartida >= ?");
-        params << desdeMenor;
-    }
-    const QString select = QStringLiteral("select B.CtaContable as CtaContable, case") + casos +
-        QStringLiteral(" end as Ventana, sum(B.Debito) as Debito, sum(B.Credito) as Credito ");
-    QString sql;
-    if (c.isSqlite() && !rangoEstrecho(c, sinLimiteInferior ? QDate() : desdeMenor, hastaMayor)) {
-        // Most of the book: the lines in table order, each joined to its
-        // entry by key, and one sort for the grouping. Through the account
-        // index, or from the entries' date index, each line would cost a
-        // random read instead; "+" keeps SQLite off the account index.
-        sql = select + QStringLiteral("from Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial "
-                                      "where ") +
-            rango + QStringLiteral(" group by +B.CtaContable, Ventana");
-    } else {
-        // A few weeks of a big book, or PostgreSQL, whose planner joins and
-        // groups by hashing: the entries of the range are found through their
-        // date index and their lines through the entry key.
-        sql = select + QStringLiteral("from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
-                                      "where ") +
-            rango + QStringLiteral(" group by B.CtaContable, Ventana");
+        valoresRango << desdeMenor;
     }
     // Codes are compared without surrounding blanks, so a line typed "110 "
     // still belongs to "11"; two spellings of one code become one account.
     QMap<QString, QVector<DebitoCredito>> porCodigo;
     const int nVentanas = out.ventanas;
-    auto lee = [&porCodigo, nVentanas](RowStream& rs) {
-        while (rs.next()) {
-            if (rs.isNull(QStringLiteral("Ventana")))
-                continue;
-            const int ventana = int(rs.integer(QStringLiteral("Ventana")));
-            if (ventana < 0 || ventana >= nVentanas)
-                continue;
-            QVector<DebitoCredito>& fila = porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
-            if (fila.isEmpty())
-                fila.resize(nVentanas);
-            fila[ventana] += DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+    QString sql;
+    std::function<void(RowStream&)> lee;
+    if (c.isSqlite()) {
+        params << valoresRango;
+        const QString select = QStringLiteral("select B.CtaContable as CtaContable, case") + casos +
+            QStringLiteral(" end as Ventana, sum(B.Debito) as Debito, sum(B.Credito) as Credito ");
+        if (!PocasPartidasEnRango(c, sinLimiteInferior ? QDate() : desdeMenor, hastaMayor)) {
+            // Most of the book: the lines in table order, each joined to its
+            // entry by key, and one sort for the grouping. Through the account
+            // index, or from the entries' date index, each line would cost a
+            // random read instead; "+" keeps SQLite off the account index.
+            sql = select + QStringLiteral("from Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial "
+                                          "where ") +
+                rango + QStringLiteral(" group by +B.CtaContable, Ventana");
+        } else {
+            // A few weeks of a big book: the entries of the range are found
+            // through their date index and their lines through the entry key.
+            sql = select + QStringLiteral("from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
+                                          "where ") +
+                rango + QStringLiteral(" group by B.CtaContable, Ventana");
         }
-    };
-    if (!ConsultaInterrumpible(c, sql, params, lee, sigue))
-        return std::nullopt;
+        lee = [&porCodigo, nVentanas](RowStream& rs) {
+            while (rs.next()) {
+                if (rs.isNull(QStringLiteral("Ventana")))
+                    continue;
+                const int ventana = int(rs.integer(QStringLiteral("Ventana")));
+                if (ventana < 0 || ventana >= nVentanas)
+                    continue;
+                QVector<DebitoCredito>& fila = porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
+                if (fila.isEmpty())
+                    fila.resize(nVentanas);
+                fila[ventana] += DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+            }
+        };
+    } else {
+        // PostgreSQL: one group per account, each window's sums taken with a
+        // FILTER over the same rows. Grouped by account and window, the
+        // planner expects a group per line and sorts or hashes for a million
+        // groups where a few thousand come out; by account alone it hashes a
+        // few hundred. The entries of the range are joined to their lines by
+        // hashing, in parallel on a big book.
+        QString sumas;
+        QVariantList valoresSumas;
+        for (int i : leidas) {
+            const VentanaFechas& v = ventanas[i];
+            QString condicion = QStringLiteral("A.FechaPartida <= ?");
+            QVariantList valores{v.hasta};
+            if (v.desde.isValid()) {
+                condicion += QStringLiteral(" and A.FechaPartida >= ?");
+                valores << v.desde;
+            }
+            if (v.sinAperturas) {
+                condicion += QStringLiteral(" and A.TipoDocumento <> ?");
+                valores << QStringLiteral("PI");
+            }
+            sumas += QStringLiteral(", (sum(B.Debito) filter (where %1))::text as Debito%2, "
+                                    "(sum(B.Credito) filter (where %1))::text as Credito%2")
+                         .arg(condicion)
+                         .arg(i);
+            valoresSumas << valores << valores;
+        }
+        params = valoresSumas + valoresRango;
+        sql = QStringLiteral("select B.CtaContable as CtaContable") + sumas +
+            QStringLiteral(" from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial where ") +
+            rango + QStringLiteral(" group by B.CtaContable");
+        lee = [&porCodigo, &leidas, nVentanas](RowStream& rs) {
+            while (rs.next()) {
+                QVector<DebitoCredito>* fila = nullptr;
+                for (int i : leidas) {
+                    const QString d = QStringLiteral("Debito%1").arg(i), k = QStringLiteral("Credito%1").arg(i);
+                    // The server sums exactly and without bound, so its
+                    // sums come as text: one that reads as no amount is
+                    // beyond what an amount can be, refused with its figure.
+                    const auto suma = [&rs](const QString& campo) {
+                        if (rs.isNull(campo))
+                            return Money();
+                        const QString texto = rs.text(campo);
+                        const std::optional<Money> m = Money::parse(texto);
+                        if (!m)
+                            throw MoneySumOverflow(texto);
+                        return *m;
+                    };
+                    const bool nula = rs.isNull(d) && rs.isNull(k);
+                    // A window none of the account's lines fell in (a line
+                    // between two windows, an opening entry left out) adds
+                    // nothing, and an account with no line in any window
+                    // is no account of the result.
+                    if (nula)
+                        continue;
+                    if (!fila) {
+                        fila = &porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
+                        if (fila->isEmpty())
+                            fila->resize(nVentanas);
+                    }
+                    (*fila)[i] += DebitoCredito{suma(d), suma(k)};
+                }
+            }
+        };
+    }
+    // Two spellings of one code add up in memory, where their total can pass
+    // what an amount holds as well.
+    try {
+        if (!ConsultaInterrumpible(c, sql, params, lee, sigue))
+            return std::nullopt;
+    } catch (const MoneyOverflow&) {
+        throw MoneySumOverflow();
+    }
     out.cuentas.reserve(porCodigo.size());
     out.sumas.reserve(porCodigo.size() * out.ventanas);
     for (auto it = porCodigo.cbegin(); it != porCodigo.cend(); ++it) {
@@ -183,8 +260,14 @@ QHash<QString, QVector<DebitoCredito>> AcumulaPorPrefijo(const SumasPorCuenta& p
             auto it = std::lower_bound(porCuenta.cuentas.cbegin(), porCuenta.cuentas.cend(), code);
             for (; it != porCuenta.cuentas.cend() && it->startsWith(code); ++it) {
                 const int cuenta = int(it - porCuenta.cuentas.cbegin());
-                for (int v = 0; v < porCuenta.ventanas; ++v)
-                    total[v] += porCuenta.at(cuenta, v);
+                // A group's total can pass what an amount holds although
+                // each of its accounts does not: refused, never wrapped.
+                try {
+                    for (int v = 0; v < porCuenta.ventanas; ++v)
+                        total[v] += porCuenta.at(cuenta, v);
+                } catch (const MoneyOverflow&) {
+                    throw MoneySumOverflow();
+                }
             }
         }
         out.insert(listado, total);

@@ -31,6 +31,14 @@ Money SaldoPorPrefijo(const QDate& desde, const QDate& hasta, const QString& pre
 // given). Built on SumasPorPrefijo below with one window.
 QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const QDate& hasta, const QStringList& codigos);
 
+// Whether the entries dated in the range (every entry up to `hasta` without
+// `desde`) are few against the whole book, under a tenth: then reaching them
+// through the date index, each of their lines or rows by key, beats reading
+// the book in key order, since a row reached by key costs a random read,
+// about three read in order. The range is counted through the date index,
+// the book taken as the span of its keys.
+bool PocasPartidasEnRango(Connection& c, const QDate& desde, const QDate& hasta);
+
 // ---------------------------------------------- sums by prefix and window
 //
 // The statements sum the entry lines by account-code prefix ("11" collects

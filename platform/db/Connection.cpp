@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "FieldValues.h"
 #include "Recordset.h"
 #include "SqliteFunctions.h"
 
@@ -9,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <libpq-fe.h>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -145,6 +147,13 @@ void throwDriverError(const QSqlError& e, bool sqlite, bool change)
             const QString amount = text.mid(at + qsizetype(qstrlen(kInexactMarker))).trimmed();
             const std::optional<Money> m = Money::parse(amount);
             throw MoneyInexact(m ? m->formatFull() : amount);
+        }
+        if (text.contains(QLatin1String(kBeyondMarker)))
+            throw MoneyOverflow();
+        if (const qsizetype at = text.indexOf(QLatin1String(kSumBeyondMarker)); at >= 0) {
+            const QString total = text.mid(at + qsizetype(qstrlen(kSumBeyondMarker))).trimmed();
+            const std::optional<Money> m = Money::parse(total);
+            throw MoneySumOverflow(m ? m->formatFull() : total);
         }
         if (const qsizetype at = text.indexOf(QLatin1String(kUnreadableMarker)); at >= 0)
             throw DbError(QStringLiteral("Un importe guardado no es una cantidad válida: %1. No se puede sumar; "
@@ -394,7 +403,37 @@ void Connection::throwFailure(const QSqlError& e, bool change)
         Close();
         throw DbConnectionLost(cambio ? aviso(kPerdida, true) : change ? kPerdidaSinSaber : aviso(kPerdida, false));
     }
+    if (ds_.isSqlite())
+        if (const qsizetype at = e.databaseText().indexOf(QLatin1String(kUnreadableMarker)); at >= 0)
+            if (std::optional<DbError> nombrado =
+                    lineaIlegible(e.databaseText().mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()))
+                throw *nombrado;
     throwDriverError(e, ds_.isSqlite(), change || inTrans_);
+}
+
+std::optional<DbError> Connection::lineaIlegible(const QString& valor)
+{
+    // The amounts the statements sum are those of the entry lines: the line
+    // holding the value is named as reading it would name it. A value
+    // elsewhere gets the general message of throwDriverError.
+    std::optional<DbError> nombrado;
+    try {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "select T.PartSequencial, P.NumDocumento, T.CtaContable, T.Debito = ? as EnDebito from Transaccion T "
+            "left join Partida P on P.PartSequencial = T.PartSequencial where T.Debito = ? or T.Credito = ? limit 1"));
+        for (int i = 0; i < 3; ++i)
+            q.addBindValue(valor);
+        if (q.exec() && q.next())
+            nombrado = FieldValues::noEsCantidad(
+                q.value(3).toInt() ? QStringLiteral("Debito") : QStringLiteral("Credito"),
+                FieldValues::lugarDeLinea(q.value(0).toString(), q.value(1).toString().trimmed(),
+                                          q.value(2).toString().trimmed()),
+                valor);
+    } catch (const DbError&) {
+    }
+    return nombrado;
 }
 
 std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& params)

@@ -22,6 +22,14 @@ QString limiteDeCifras()
 }
 } // namespace
 
+MoneySumOverflow::MoneySumOverflow(const QString& total)
+    : DbError((total.isEmpty() ? QStringLiteral("La suma de los importes")
+                               : QStringLiteral("La suma de los importes, %1,").arg(total)) +
+              QStringLiteral(" pasa de lo más que una cantidad puede tener (999,999,999,999,999.9999); "
+                             "no se puede dar ese total."))
+{
+}
+
 MoneyInexact::MoneyInexact(const QString& amount)
     : DbError(QStringLiteral("El importe %1 tiene más cifras de las que la base de datos guarda exactas: %2. "
                              "Corrija el importe.")

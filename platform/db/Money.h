@@ -41,6 +41,14 @@ private:
     QString amount_;
 };
 
+// A total of amounts (a sum over the entry lines) beyond what a money
+// column can hold: refused rather than shown as a figure it is not.
+class MoneySumOverflow : public DbError {
+public:
+    // `total`, the exact total when known.
+    explicit MoneySumOverflow(const QString& total = {});
+};
+
 class Money {
 public:
     static constexpr int64_t kScale = 10000;
