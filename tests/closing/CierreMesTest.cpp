@@ -486,6 +486,9 @@ TEST_F(CierreMesVentanaDb, SalirOrTheMainWindowsCloseBoxDuringTheClosingLeaveThe
         SCOPED_TRACE(c.como);
         const QDate mes = fecha("MesActivoInicio");
         ventanaPrincipal();
+        // Large enough for the window to lie whole inside it, where a click
+        // at its buttons lands.
+        mdi->resize(1600, 1200);
         QPointer<frmCierreMes> w = abre<frmCierreMes>(QStringLiteral("frmCierreMes"));
         ASSERT_TRUE(w);
         boxes.clear();

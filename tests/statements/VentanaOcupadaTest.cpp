@@ -92,6 +92,9 @@ protected:
     {
         mdi = new frmMDI;
         mdi->applyLevel(0);
+        // Large enough for the child windows to lie whole inside it, where
+        // a click at their buttons lands.
+        mdi->resize(1600, 1200);
         mdi->show();
         QApplication::setActiveWindow(mdi);
     }
@@ -174,6 +177,11 @@ TEST_F(VentanaOcupadaDb, AWindowAskedToCloseWhileItsQueryRunsEndsItsRefreshAndCl
         const QStringList esperada = lectura(v, w);
         ASSERT_FALSE(esperada.isEmpty()) << v.nombre;
         ASSERT_TRUE(mensajes().isEmpty()) << v.nombre << mensajes().join("|").toStdString();
+        // On an idle window, a click queued by the window system reaches
+        // its button at once.
+        clicEnColaDelSistema(w->findChild<QPushButton*>(v.sale));
+        sueltaEventos();
+        ASSERT_TRUE(w.isNull()) << v.nombre;
         cierraPrincipal();
         qDeleteAll(previews);
         previews.clear();
