@@ -4,6 +4,7 @@
 #include "ControlesCierre.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowAtWork.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
@@ -12,7 +13,6 @@
 #include "shell/frmMDI.h"
 #include "shell/MesActivo.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -131,22 +131,30 @@ void frmCierreMes::EfectuarCierreMensual()
     progreso.setObjectName(QStringLiteral("dlgProgreso"));
     progreso.setWindowTitle(QStringLiteral("Proceso de Cierre Mensual"));
     progreso.setCancelButtonText(QStringLiteral("Cancelar"));
-    progreso.setWindowModality(Qt::WindowModal);
+    // Once up, the dialog alone takes the user's input: nothing else may
+    // reach the connection the closing writes on.
+    progreso.setWindowModality(Qt::ApplicationModal);
     progreso.setMinimumDuration(0);
     // The cancel flag must survive the last step, which comes just before
     // the commit.
     progreso.setAutoReset(false);
     progreso.setAutoClose(false);
-    const auto avance = [&progreso](const QString& paso, int hecho, int total) {
-        progreso.setMaximum(std::max(total, 1));
-        progreso.setLabelText(paso);
-        progreso.setValue(hecho);
-        // The cancel button is heard at every step, also before the dialog
-        // has shown itself.
-        QCoreApplication::processEvents();
-        return !progreso.wasCanceled();
-    };
-    const Cierres::CierreMensualHecho r = Cierres::CierreMensual(deConta().ConConta, dMesEnProceso, avance);
+    Cierres::CierreMensualHecho r;
+    {
+        // The window stays, and the user's input waits until the dialog is
+        // up, for as long as the closing runs.
+        WindowAtWork ocupada(this, &progreso);
+        const auto avance = [&progreso, &ocupada](const QString& paso, int hecho, int total) {
+            progreso.setMaximum(std::max(total, 1));
+            progreso.setLabelText(paso);
+            progreso.setValue(hecho);
+            // The cancel button is heard at every step, as soon as the
+            // dialog is up.
+            ocupada.letEventsIn();
+            return !progreso.wasCanceled();
+        };
+        r = Cierres::CierreMensual(deConta().ConConta, dMesEnProceso, avance);
+    }
     progreso.hide();
 
     using Fin = Cierres::CierreMensualHecho::Fin;

@@ -1,8 +1,8 @@
 #include "ControlesEstado.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/WindowAtWork.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -93,14 +93,19 @@ std::function<void(QProgressDialog&)>& observadorEspera()
 struct PasosLargos::Impl {
     WaitCursor reloj;
     QProgressDialog dialogo;
+    // The window stays, and keeps the user's input out, until the work ends.
+    WindowAtWork ocupada;
     bool cancelable;
     Impl(QWidget* ventana, int pasos, bool puedeCancelar)
-        : dialogo(QString(), QStringLiteral("Cancelar"), 0, pasos, ventana), cancelable(puedeCancelar)
+        : dialogo(QString(), QStringLiteral("Cancelar"), 0, pasos, ventana), ocupada(ventana, &dialogo),
+          cancelable(puedeCancelar)
     {
         if (!cancelable)
             dialogo.setCancelButton(nullptr);
         dialogo.setWindowTitle(ventana ? ventana->windowTitle() : QString());
-        dialogo.setWindowModality(Qt::WindowModal);
+        // Once up, the dialog alone takes the user's input: no other window
+        // may reach the connection the work is reading.
+        dialogo.setWindowModality(Qt::ApplicationModal);
         dialogo.setMinimumDuration(1000);
         dialogo.setAutoClose(false);
         dialogo.setAutoReset(false);
@@ -122,8 +127,9 @@ bool PasosLargos::paso(int numero, const QString& texto)
         // while it runs (a report's run is not to be re-entered).
         if (!d->cancelable)
             return true;
-        // The dialog's own timer shows it once the delay has passed.
-        QCoreApplication::processEvents();
+        // The dialog's own timer shows it once the delay has passed; until
+        // then the user's input waits.
+        d->ocupada.letEventsIn();
         if (observadorEspera())
             observadorEspera()(d->dialogo);
         return !d->cancelable || !d->dialogo.wasCanceled();

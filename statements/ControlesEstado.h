@@ -56,9 +56,11 @@ QLineEdit* CajaFecha(QWidget* parent, const QString& name);
 // ------------------------------------------------------------- long work
 
 // The progress of a refresh made of a few steps: the hourglass for its
-// whole life and, once it has lasted a second, a progress dialog with the
-// step's text and a "Cancelar" button. The user's cancel is seen between
-// steps. A run that must end (a printed report) has no "Cancelar".
+// whole life and, once it has lasted a second, an application-modal
+// progress dialog with the step's text and a "Cancelar" button. The user's
+// cancel is seen between steps. A run that must end (a printed report) has
+// no "Cancelar". While it lives the window refuses to close (see
+// WindowAtWork).
 class PasosLargos {
 public:
     PasosLargos(QWidget* ventana, int pasos, bool cancelable = true);
@@ -70,8 +72,9 @@ public:
     // answers whether to go on.
     // Step 0 without text is the work of the current step going on (a long
     // query): with "Cancelar" the window's events are let in, so that the
-    // dialog shows after its delay and the button can be pressed, and the
-    // answer is whether to go on; without it the answer is yes at once.
+    // dialog shows after its delay and the button can be pressed, the
+    // user's input waiting until the dialog is up; the answer is whether to
+    // go on. Without "Cancelar" the answer is yes at once.
     bool paso(int numero, const QString& texto);
 
     // For tests: runs at every step with the dialog, which it may cancel.

@@ -9,7 +9,7 @@ PACKAGES=(
 )
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
   postgresql poppler-utils unzip
 )
 
@@ -33,26 +33,39 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_project TOP [program|all]: "program" builds the program alone (a new
-# build folder is configured without tests and benchmarks); "all" builds the
-# tests and benchmarks too.
+# build_project TOP [program|all|sanitize]: "program" builds the program
+# alone (a new build folder is configured without tests and benchmarks);
+# "all" builds the tests and benchmarks too; "sanitize" builds the program
+# and the tests into build-asan under AddressSanitizer and
+# UndefinedBehaviorSanitizer (no benchmarks: their timings would mean
+# nothing there).
 build_project() {
   local top="$1"
   local what="${2:-all}"
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
+  local folder="$top/build"
   local options=()
+  local type=Release
   if [ "$what" = program ]; then
     if [ ! -f "$top/build/CMakeCache.txt" ]; then
       options=(-DVELKO_BUILD_TESTS=OFF -DVELKO_BUILD_BENCH=OFF)
     fi
+  elif [ "$what" = sanitize ]; then
+    folder="$top/build-asan"
+    # Line tables only: enough for the reports to name file and line.
+    local flags="-fsanitize=address,undefined -fno-omit-frame-pointer -g1"
+    type=RelWithDebInfo
+    options=(-DVELKO_BUILD_TESTS=ON -DVELKO_BUILD_BENCH=OFF
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG $flags" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG $flags"
+      "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
   else
     options=(-DVELKO_BUILD_TESTS=ON -DVELKO_BUILD_BENCH=ON)
   fi
-  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
+  cmake -S "$top" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=$type "${options[@]}" >/dev/null
   if [ "$what" = program ]; then
-    cmake --build "$top/build" -j "$jobs" --target velko
+    cmake --build "$folder" -j "$jobs" --target velko
   else
-    cmake --build "$top/build" -j "$jobs"
+    cmake --build "$folder" -j "$jobs"
   fi
 }

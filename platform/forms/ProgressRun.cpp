@@ -4,7 +4,7 @@
 #include <QProgressDialog>
 
 ProgressRun::ProgressRun(QWidget* parent)
-    : dialog_(new QProgressDialog(parent))
+    : dialog_(new QProgressDialog(parent)), atWork_(parent, dialog_.data())
 {
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setMinimumDuration(1000);

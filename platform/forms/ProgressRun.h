@@ -1,4 +1,6 @@
 #pragma once
+#include "WindowAtWork.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -8,7 +10,8 @@ class QWidget;
 // The progress of work that can take more than a second: an
 // application-modal progress dialog that appears only once the work has
 // lasted about a second, shows the stage's text and "n de N", and has a
-// "Cancelar" button. The dialog goes when the object does.
+// "Cancelar" button. The dialog goes when the object does. Meanwhile the
+// parent window refuses to close (see WindowAtWork).
 class ProgressRun {
 public:
     explicit ProgressRun(QWidget* parent);
@@ -25,5 +28,6 @@ public:
 
 private:
     QPointer<QProgressDialog> dialog_;
+    WindowAtWork atWork_;
     QString stage_;
 };

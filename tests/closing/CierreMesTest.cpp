@@ -5,6 +5,7 @@
 #include "closing/Cierres.h"
 #include "closing/frmCierreMes.h"
 #include "journal/Partidas.h"
+#include "platform/forms/EntradaEnEspera.h"
 #include "shell/ModConta.h"
 
 #include <QLabel>
@@ -466,4 +467,44 @@ TEST_F(CierreMesVentanaDb, TheProgressShowsEachStepAndCancelBeforeTheCommitWrite
     w->cmdOk->click();
     EXPECT_EQ(fecha("MesActivoInicio"), QDate(2026, 4, 1));
     EXPECT_EQ(entero("select NumPartidaActual from ParametroCont"), 4);
+}
+
+TEST_F(CierreMesVentanaDb, SalirOrTheMainWindowsCloseBoxDuringTheClosingLeaveTheClosingToEndWhole)
+{
+    struct Caso {
+        const char* como;
+        std::function<void(frmCierreMes*)> pide;
+    };
+    const Caso casos[] = {
+        {"Salir, queued by the window system", [](frmCierreMes* w) { clicEnColaDelSistema(w->cmdSalir); }},
+        {"Salir, posted to the button", [](frmCierreMes* w) { clicEncolado(w->cmdSalir); }},
+        {"the main window's close box", [](frmCierreMes* w) { cierreEnColaDelSistema(w); }},
+    };
+    seedDemo(QDate(2026, 3, 15));
+    trasladosHechos();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        const QDate mes = fecha("MesActivoInicio");
+        ventanaPrincipal();
+        // Large enough for the window to lie whole inside it, where a click
+        // at its buttons lands.
+        mdi->resize(1600, 1200);
+        QPointer<frmCierreMes> w = abre<frmCierreMes>(QStringLiteral("frmCierreMes"));
+        ASSERT_TRUE(w);
+        boxes.clear();
+        boxes.answer(MsgResult::Yes);
+        // Asked before the click on "Efectuar Cierre" is handled: it
+        // arrives while the closing runs.
+        c.pide(w);
+        w->cmdOk->click();
+        // The closing ran to its end and the window closed itself then;
+        // the main window stays, its close asked while the dialog held the
+        // input away from it.
+        EXPECT_EQ(fecha("MesActivoInicio"), mes.addMonths(1));
+        EXPECT_EQ(boxes.texts(), QStringList{"Realmente desea realizar el cierre mensual...?"});
+        EXPECT_FALSE(abierta("frmCierreMes"));
+        EXPECT_TRUE(w.isNull());
+        EXPECT_TRUE(mdi);
+        cierraVentanas();
+    }
 }

@@ -169,6 +169,9 @@ protected:
                                      [&](const transferencia::Asiento& a) { return a.numero == numero; });
         return it == todos.end() ? nullptr : &*it;
     }
+    // The entry found points into the list: a list that goes at the end of
+    // the statement would leave it pointing at nothing.
+    static const transferencia::Asiento* asiento(QVector<transferencia::Asiento>&&, const QString&) = delete;
     static QStringList ordenadas(QStringList l)
     {
         std::sort(l.begin(), l.end());

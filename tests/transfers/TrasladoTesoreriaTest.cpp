@@ -534,7 +534,8 @@ TEST_F(TrasladoTesoreriaDb, ADeletedReceiptEntryIsWrittenAgainByTheNextRunButADa
     recibo(5020, marzo(21), "Del dia", "");
     linea(5020, "11101", m("3.00"));
     EXPECT_FALSE(abre());
-    const Asiento* dia = asiento(asientos(), "21/03/2026");
+    const QVector<Asiento> conDia = asientos();
+    const Asiento* dia = asiento(conDia, "21/03/2026");
     ASSERT_TRUE(dia);
     ASSERT_TRUE(Partidas::Borra(con(), dia->llave).hecho);
     EXPECT_EQ(marcado(5020), 1);

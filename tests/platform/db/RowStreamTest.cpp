@@ -21,9 +21,15 @@ long memoriaKb(const char* campo)
 }
 
 // The peak of the process's memory while `work` runs, above what it held
-// before, in kB (-1 where the peak cannot be reset).
+// before, in kB (-1 where it cannot be measured: the peak cannot be reset,
+// or AddressSanitizer holds freed memory back in its quarantine, where every
+// row a stream has let go would still count).
 template <class F> long picoDurante(F work)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    work();
+    return -1;
+#else
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (!f.open(QIODevice::WriteOnly) || f.write("5") != 1)
         return -1;
@@ -31,6 +37,7 @@ template <class F> long picoDurante(F work)
     const long antes = memoriaKb("VmRSS:");
     work();
     return memoriaKb("VmHWM:") - antes;
+#endif
 }
 
 } // namespace
@@ -98,7 +105,7 @@ TEST_F(RowStreamDb, MemoryStaysFlatHoweverManyRowsAreRead)
         }
     });
     if (flujo < 0)
-        GTEST_SKIP() << "the peak memory cannot be reset here";
+        GTEST_SKIP() << "the peak memory cannot be measured here";
     EXPECT_EQ(filas, n);
     EXPECT_EQ(total, Money::fromRaw(qint64(n) * 102500));
     const long entero = picoDurante([&] {
