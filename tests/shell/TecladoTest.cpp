@@ -175,7 +175,7 @@ TEST_F(TecladoDb, AWindowWithoutControlBoxHasNoCloseButton)
     const Caso casos[] = {
         {"frmCierreMes", false}, {"frmReversion", false}, {"frmMayorizar", false},
         {"frmImpFromTes22", false}, {"frmReportes", false},  {"frmPartida", false},
-        {"FrmCajaBanco", true},   {"FrmCajaChica", true},
+        {"FrmCajaBanco", true},   {"FrmCajaChica", true},   {"FrmDescua", true},
     };
     for (const Caso& c : casos) {
         const QString nombre = QString::fromLatin1(c.ventana);
