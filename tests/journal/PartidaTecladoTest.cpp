@@ -82,6 +82,15 @@ protected:
         }
     }
     void tab() { tecla(Qt::Key_Tab); }
+    // "Nuevo", a header typed in, and the grid's editor on the first account.
+    void empieza(const char* numero)
+    {
+        w->cmdNuevo->click();
+        w->txtFecha->setText("16/03/2026");
+        setBoundValue(w->DC, "PD");
+        w->txtNumDoc->setText(QString::fromLatin1(numero));
+        w->Flex->setFocus(Qt::TabFocusReason);
+    }
     QString celda(int fila, int col) const
     {
         return w->Flex->item(fila, col) ? w->Flex->item(fila, col)->text() : QString();
@@ -181,11 +190,7 @@ TEST_F(PartidaTecladoDb, AWholeEntryTypedWithKeysAndAPickFromTheListIsSaved)
 
 TEST_F(PartidaTecladoDb, AnAccountNotFoundKeepsTheFocusInItsCellWithTheReason)
 {
-    w->cmdNuevo->click();
-    w->txtFecha->setText("16/03/2026");
-    setBoundValue(w->DC, "PD");
-    w->txtNumDoc->setText("PD-778");
-    w->Flex->setFocus(Qt::TabFocusReason);
+    empieza("PD-778");
     ASSERT_EQ(editor(), std::make_pair(0, 0));
     struct Case { const char* codigo; const char* estado; const char* caja; int pitidos; };
     const Case cases[] = {
@@ -222,11 +227,7 @@ TEST_F(PartidaTecladoDb, AfterTheDescriptionMessageTheKeysLandInTheAccountCell)
 {
     // Real message boxes: the focus they hand back is what is tested.
     setMessageBoxes(nullptr);
-    w->cmdNuevo->click();
-    w->txtFecha->setText("16/03/2026");
-    setBoundValue(w->DC, "PD");
-    w->txtNumDoc->setText("PD-779");
-    w->Flex->setFocus(Qt::TabFocusReason);
+    empieza("PD-779");
     ASSERT_EQ(editor(), std::make_pair(0, 0));
     QString mostrado;
     QTimer respuesta;
@@ -290,11 +291,7 @@ TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
     for (const Case& k : cases) {
         const QString tecleado = QString::fromUtf8(k.tecleado);
         SCOPED_TRACE(k.tecleado);
-        w->cmdNuevo->click();
-        w->txtFecha->setText("16/03/2026");
-        setBoundValue(w->DC, "PD");
-        w->txtNumDoc->setText("PD-780");
-        w->Flex->setFocus(Qt::TabFocusReason);
+        empieza("PD-780");
         ASSERT_EQ(editor(), std::make_pair(0, 0));
         tecleaAlPaso("51200101", 0);
         tab();
@@ -324,11 +321,7 @@ TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
 // read keeps the entry from being saved until it is typed again.
 TEST_F(PartidaTecladoDb, AnEntryIsSavedWithExactlyTheAmountsItsCellsShow)
 {
-    w->cmdNuevo->click();
-    w->txtFecha->setText("16/03/2026");
-    setBoundValue(w->DC, "PD");
-    w->txtNumDoc->setText("PD-781");
-    w->Flex->setFocus(Qt::TabFocusReason);
+    empieza("PD-781");
     tecleaAlPaso("51200101", 0);
     tab();
     tecleaAlPaso("1,234.56", 0);
@@ -382,11 +375,7 @@ TEST_F(PartidaTecladoDb, AnEntryIsSavedWithExactlyTheAmountsItsCellsShow)
 // as typed, at the end of the line and at "Acepta", never stored as 850.01.
 TEST_F(PartidaTecladoDb, DigitsTypedAfterAnAmountAreRefusedNotRounded)
 {
-    w->cmdNuevo->click();
-    w->txtFecha->setText("16/03/2026");
-    setBoundValue(w->DC, "PD");
-    w->txtNumDoc->setText("PD-782");
-    w->Flex->setFocus(Qt::TabFocusReason);
+    empieza("PD-782");
     tecleaAlPaso("51200101", 0);
     tab();
     tecleaAlPaso("850.00", 0);

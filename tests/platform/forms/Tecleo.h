@@ -81,3 +81,34 @@ inline void enter()
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
     QCoreApplication::processEvents();
 }
+
+// How a grid cell is reached before the typing starts: a click that makes
+// it current, or a click on the cell already current.
+enum class Apertura { CeldaElegida, ClicEnLaActual };
+
+// Every way a letter composed from a dead accent can reach a cell opened by
+// typing.
+struct ManeraDeComponer {
+    Composicion como;
+    Apertura apertura;
+    const char* nombre;
+};
+inline const ManeraDeComponer kManerasDeComponer[] = {
+    {Composicion::EnLaTecla, Apertura::CeldaElegida, "composed key, cell chosen"},
+    {Composicion::PorMetodoDeEntrada, Apertura::CeldaElegida, "input method, cell chosen"},
+    {Composicion::EnLaTecla, Apertura::ClicEnLaActual, "composed key, click on the current cell"},
+    {Composicion::PorMetodoDeEntrada, Apertura::ClicEnLaActual, "input method, click on the current cell"},
+};
+
+// "Útiles de oficina" typed into a cell as a Spanish keyboard types it: the
+// dead accent and Shift+U first, the rest at a person's pace, then Enter.
+inline const QString kUtiles = QStringLiteral("Útiles de oficina");
+inline void tecleaUtiles(QAbstractItemView* vista, int fila, int col, const ManeraDeComponer& manera)
+{
+    if (manera.apertura == Apertura::ClicEnLaActual)
+        clicEnCelda(vista, fila, col);
+    clicEnCelda(vista, fila, col);
+    tecleaConAcento(Qt::Key_U, QStringLiteral("Ú"), manera.como, 40);
+    tecleaAlPaso(QStringLiteral("tiles de oficina"), 40);
+    enter();
+}

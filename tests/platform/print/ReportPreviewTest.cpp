@@ -55,6 +55,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setMessageBoxes(nullptr);
     }
+    // A main window with its multiple-document area, as the program's, active.
+    static QMdiArea* ventanaPrincipal()
+    {
+        auto* main = new QMainWindow;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        auto* area = new QMdiArea(main);
+        main->setCentralWidget(area);
+        main->resize(1000, 800);
+        main->show();
+        QApplication::setActiveWindow(main);
+        return area;
+    }
     ScriptedMessageBoxes boxes;
     QTemporaryDir dir;
 };
@@ -63,12 +75,7 @@ protected:
 
 TEST_F(PrintPreview, EachRunOpensANewWindowInsideTheMainWindow)
 {
-    auto* main = new QMainWindow;
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    auto* area = new QMdiArea(main);
-    main->setCentralWidget(area);
-    main->resize(1000, 800);
-    main->show();
+    QMdiArea* area = ventanaPrincipal();
 
     Listado report(10);
     ReportPreview* a = report.Show();
@@ -182,13 +189,7 @@ TEST_F(PrintPreview, PrintingWithoutAPrinterOffersAPdf)
 // preview wherever its focus is.
 TEST_F(PrintPreview, TabReachesTheCommandsAndEscapeCloses)
 {
-    auto* main = new QMainWindow;
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    auto* area = new QMdiArea(main);
-    main->setCentralWidget(area);
-    main->resize(1000, 800);
-    main->show();
-    QApplication::setActiveWindow(main);
+    QMdiArea* area = ventanaPrincipal();
 
     Listado report(10);
     QPointer<ReportPreview> p = report.Show();
