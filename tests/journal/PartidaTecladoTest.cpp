@@ -452,10 +452,13 @@ TEST_F(PartidaTecladoDb, AStoredAmountWithFourDecimalsIsNeverRoundedByAModificat
     EXPECT_EQ(w->lblTotal1->text(), "11.5729");
     EXPECT_EQ(w->lblTotal2->text(), "11.5729");
 
-    // Modified: a line walked through with Tab, the description typed.
+    // Modified: the description typed, a line walked through with Tab.
     boxes.clear();
     w->cmdModificar->click();
     ASSERT_EQ(w->modo(), frmPartida::Modifica);
+    w->txtDescrip->setFocus(Qt::MouseFocusReason);
+    w->txtDescrip->moveCursor(QTextCursor::End);
+    tecleaAlPaso(" revisada", 0);
     int fila005 = -1;
     for (int fila = 0; fila < 8; ++fila)
         if (celda(fila, 2) == "0.005")
@@ -466,9 +469,6 @@ TEST_F(PartidaTecladoDb, AStoredAmountWithFourDecimalsIsNeverRoundedByAModificat
     EXPECT_EQ(w->txtFlex->text(), "0.005");
     tab();
     EXPECT_EQ(editor(), std::make_pair(fila005 + 1, 0)) << "the stored line passes";
-    w->txtDescrip->setFocus(Qt::MouseFocusReason);
-    w->txtDescrip->moveCursor(QTextCursor::End);
-    tecleaAlPaso(" revisada", 0);
     w->cmdOk->click();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(w->modo(), frmPartida::Consulta);
