@@ -30,6 +30,8 @@ FrmDescua::FrmDescua(QWidget* parent)
     : QWidget(parent)
 {
     setupChildWindow(this, QStringLiteral("FrmDescua"), QStringLiteral(".:: Verifique estas Partidas ::."), 6645, 6840);
+    // A fixed border with a control box: the close box closes it as "Salir" does.
+    setProperty("closeBox", true);
 
     auto* band = new QLabel(QStringLiteral(".:::  Verifique estas Partidas ::."), this);
     band->setGeometry(twipsRect(0, 0, 6645, 435));

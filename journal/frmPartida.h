@@ -131,11 +131,13 @@ public:
     // Called by the main window whenever this window becomes the active child.
     Q_INVOKABLE void Form_Activate();
 
-    // The value of an amount cell at two decimals: an empty cell, or text
-    // that is not a number, counts 0. excedido tells a number too large for
-    // an amount; malformado a text that is no amount as typed (a comma out of
-    // the thousands' places, "12,34" or "1.234,56").
-    static Money ValorCelda(const QString& texto, bool* excedido = nullptr, bool* malformado = nullptr);
+    // The amount an amount cell's text stands for: an empty cell counts 0.
+    // Text that is no amount as typed counts 0 too, and rechazo gets the
+    // status-bar message that says why: a number too large for an amount,
+    // a comma out of the thousands' places ("12,34", "1.234,56") or any
+    // other text, more than two decimals ("10.127"). A readable amount
+    // leaves rechazo empty.
+    static Money ValorCelda(const QString& texto, QString* rechazo = nullptr);
 
 signals:
     // The grid's audible warning (an account missing from the chart).
@@ -189,6 +191,11 @@ private:
     void guardaEditor();
     QString celda(int fila, int columna) const;
     void ponCelda(int fila, int columna, const QString& texto);
+    // A cell's amount: the exact stored amount of a loaded cell nobody has
+    // typed into, else ValorCelda() of its text.
+    Money valorCelda(int fila, int columna, QString* rechazo = nullptr) const;
+    // The debits and the credits of every line, exact.
+    std::pair<Money, Money> totales() const;
     void avisoLinea(const QString& mensaje, bool conPitido);
 
     // Save.
@@ -212,6 +219,8 @@ private:
     // The cell the editor sits on (it follows the current cell).
     int filaEditor = -1;
     int colEditor = -1;
+    // Whether the user typed into the editor since it took its cell's text.
+    bool editorTecleado = false;
     // A line check's message kept in view once the editor has been left.
     QString avisoPendiente;
     // How the account check went when the editor last left an account cell.

@@ -37,6 +37,8 @@ const QString kValorExcesivo =
 const QString kValorMalformado = QStringLiteral(
     "El valor de la transacción no es válido: use el punto para los decimales y la coma sólo para separar los miles "
     "(1,234.56).");
+const QString kValorDecimales =
+    QStringLiteral("El valor de la transacción no puede tener más de dos decimales (1,234.56).");
 const QString kFormatoMonto = QStringLiteral("#,##0.00");
 const int kLargoEditor = 20;
 
@@ -44,6 +46,28 @@ const int kLargoEditor = 20;
 constexpr int kCuentaCargada = Qt::UserRole;
 constexpr int kDebitoCargado = Qt::UserRole + 1;
 constexpr int kCreditoCargado = Qt::UserRole + 2;
+// The exact amount a loaded amount cell stands for, kept on that cell while
+// nobody types into it: an amount another program stored with more than two
+// decimals is written back as it was, never rounded by a modification.
+constexpr int kMontoGuardado = Qt::UserRole + 3;
+
+// The digits typed after the decimal point ("850.00900": 5).
+int decimalesTecleados(const QString& texto)
+{
+    const qsizetype punto = texto.indexOf(QLatin1Char('.'));
+    if (punto < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype i = punto + 1; i < texto.size() && texto.at(i) >= QLatin1Char('0') && texto.at(i) <= QLatin1Char('9'); ++i)
+        ++n;
+    return n;
+}
+
+// An amount as shown: two decimals, or all it has when it has more.
+QString muestraMonto(const Money& m)
+{
+    return m.rounded(2) == m ? m.format(kFormatoMonto) : m.formatFull();
+}
 
 // Amounts stay below a trillion so that the totals of any entry fit the
 // exact money type and the server's money columns.
@@ -102,6 +126,7 @@ void frmPartida::construyeRejilla(QFrame* marco)
     txtFlex->hide();
     txtFlex->installEventFilter(this);
     connect(txtFlex, &QLineEdit::textChanged, this, [this] { txtFlexChange(); });
+    connect(txtFlex, &QLineEdit::textEdited, this, [this] { editorTecleado = true; });
 
     // The two totals stand under their columns.
     const int yTotal = twipsToPixels(5535), hTotal = twipsToPixels(285);
@@ -154,18 +179,20 @@ QString frmPartida::celda(int fila, int columna) const
 
 void frmPartida::ponCelda(int fila, int columna, const QString& texto)
 {
-    if (QTableWidgetItem* it = Flex->item(fila, columna))
+    if (QTableWidgetItem* it = Flex->item(fila, columna)) {
+        // Another text is another amount: the stored one no longer stands.
+        if (it->text() != texto)
+            it->setData(kMontoGuardado, QVariant());
         it->setText(texto);
-    else
+    } else {
         Flex->setItem(fila, columna, new QTableWidgetItem(texto));
+    }
 }
 
-Money frmPartida::ValorCelda(const QString& texto, bool* excedido, bool* malformado)
+Money frmPartida::ValorCelda(const QString& texto, QString* rechazo)
 {
-    if (excedido)
-        *excedido = false;
-    if (malformado)
-        *malformado = false;
+    if (rechazo)
+        rechazo->clear();
     const std::optional<Money> m = Money::parse(texto);
     if (!m) {
         // Digits beyond what money holds: a number, but no amount. Commas
@@ -182,16 +209,42 @@ Money frmPartida::ValorCelda(const QString& texto, bool* excedido, bool* malform
             algunDigito = algunDigito || digito;
         }
         const bool numero = soloDigitos && algunDigito && t.count(QLatin1Char('.')) <= 1;
-        if (excedido && numero)
-            *excedido = true;
-        else if (malformado && !numero && !texto.trimmed().isEmpty())
-            *malformado = true;
+        if (rechazo && numero)
+            *rechazo = kValorExcesivo;
+        else if (rechazo && !texto.trimmed().isEmpty())
+            *rechazo = kValorMalformado;
         return Money();
     }
-    const Money v = m->rounded(2);
-    if (excedido && (v >= kMontoMaximo || v <= -kMontoMaximo))
-        *excedido = true;
-    return v;
+    // A third decimal is never rounded away: "850.00900" (the cell's
+    // "850.00" with 900 typed after it) is no amount of 850.01.
+    if (decimalesTecleados(texto) > 2) {
+        if (rechazo)
+            *rechazo = kValorDecimales;
+        return Money();
+    }
+    if (rechazo && (*m >= kMontoMaximo || *m <= -kMontoMaximo))
+        *rechazo = kValorExcesivo;
+    return *m;
+}
+
+Money frmPartida::valorCelda(int fila, int columna, QString* rechazo) const
+{
+    if (const QTableWidgetItem* it = Flex->item(fila, columna); it && it->data(kMontoGuardado).isValid()) {
+        if (rechazo)
+            rechazo->clear();
+        return it->data(kMontoGuardado).value<Money>();
+    }
+    return ValorCelda(celda(fila, columna), rechazo);
+}
+
+std::pair<Money, Money> frmPartida::totales() const
+{
+    Money debitos, creditos;
+    for (int fila = 0; fila < Flex->rowCount(); ++fila) {
+        debitos += valorCelda(fila, ColDebito);
+        creditos += valorCelda(fila, ColCredito);
+    }
+    return {debitos, creditos};
 }
 
 void frmPartida::avisoLinea(const QString& mensaje, bool conPitido)
@@ -239,6 +292,7 @@ void frmPartida::FlexGotFocus()
     txtFlex->show();
     txtFlex->raise();
     txtFlex->setText(celda(fila, col));
+    editorTecleado = false;
     if (avisado)
         enfocaEditor();
     else if (txtFlex->hasFocus())
@@ -296,9 +350,12 @@ void frmPartida::txtFlexChange()
 {
     if (colEditor != ColDebito && colEditor != ColCredito)
         return;
-    if (!Utilities::EsNumeroParcial(txtFlex->text()))
+    const QString texto = txtFlex->text();
+    if (!Utilities::EsNumeroParcial(texto))
         StatusBar->showMessage(kValorMalformado);
-    else if (StatusBar->currentMessage() == kValorMalformado)
+    else if (decimalesTecleados(texto) > 2)
+        StatusBar->showMessage(kValorDecimales);
+    else if (StatusBar->currentMessage() == kValorMalformado || StatusBar->currentMessage() == kValorDecimales)
         StatusBar->showMessage(kHintValor);
 }
 
@@ -307,6 +364,10 @@ void frmPartida::guardaEditor()
     if (filaEditor < 0 || filaEditor >= Flex->rowCount() || colEditor < 0)
         return;
     ponCelda(filaEditor, colEditor, txtFlex->text());
+    // Typed over, even to the same text: the cell holds what was typed.
+    if (editorTecleado)
+        if (QTableWidgetItem* it = Flex->item(filaEditor, colEditor))
+            it->setData(kMontoGuardado, QVariant());
 }
 
 // Leaving the editor, first step: the text goes into its cell.
@@ -328,8 +389,8 @@ void frmPartida::txtFlexValidate()
     }
     // A positive debit with no credit ends the line: the Tab that follows
     // skips the credit cell.
-    const Money debito = ValorCelda(celda(filaEditor, ColDebito));
-    const Money credito = ValorCelda(celda(filaEditor, ColCredito));
+    const Money debito = valorCelda(filaEditor, ColDebito);
+    const Money credito = valorCelda(filaEditor, ColCredito);
     if (colEditor == ColDebito && credito.isZero() && debito > Money())
         Flex->setCurrentCell(filaEditor, ColCredito);
 }
@@ -424,15 +485,11 @@ bool frmPartida::ValidaValores()
     const int fila = Flex->currentRow();
     if (fila < 0)
         return false;
-    bool excesoD = false, excesoC = false, malD = false, malC = false;
-    const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD, &malD);
-    const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC, &malC);
-    if (excesoD || excesoC) {
-        avisoLinea(kValorExcesivo, false);
-        return false;
-    }
-    if (malD || malC) {
-        avisoLinea(kValorMalformado, false);
+    QString rechazoD, rechazoC;
+    const Money debito = valorCelda(fila, ColDebito, &rechazoD);
+    const Money credito = valorCelda(fila, ColCredito, &rechazoC);
+    if (!rechazoD.isEmpty() || !rechazoC.isEmpty()) {
+        avisoLinea(rechazoD.isEmpty() ? rechazoC : rechazoD, false);
         return false;
     }
     if (debito > Money() && credito > Money()) {
@@ -442,7 +499,7 @@ bool frmPartida::ValidaValores()
     if (!debito.isZero() || !credito.isZero()) {
         for (int col : {int(ColDebito), int(ColCredito)})
             if (!celda(fila, col).isEmpty())
-                ponCelda(fila, col, ValorCelda(celda(fila, col)).format(kFormatoMonto));
+                ponCelda(fila, col, muestraMonto(valorCelda(fila, col)));
         CalculaTotales();
         return true;
     }
@@ -452,13 +509,9 @@ bool frmPartida::ValidaValores()
 
 void frmPartida::CalculaTotales()
 {
-    Money debitos, creditos;
-    for (int fila = 0; fila < Flex->rowCount(); ++fila) {
-        debitos += ValorCelda(celda(fila, ColDebito));
-        creditos += ValorCelda(celda(fila, ColCredito));
-    }
-    lblTotal1->setText(debitos.format(kFormatoMonto));
-    lblTotal2->setText(creditos.format(kFormatoMonto));
+    const auto [debitos, creditos] = totales();
+    lblTotal1->setText(muestraMonto(debitos));
+    lblTotal2->setText(muestraMonto(creditos));
 }
 
 void frmPartida::BorraLinea()
@@ -490,10 +543,10 @@ bool frmPartida::revisaLineas()
             // A line without an account is not written; amounts left on it
             // would count in the totals and leave the stored entry unbalanced,
             // and an unreadable amount on it would be dropped unseen.
-            bool malD = false, malC = false;
-            const bool conValor = !ValorCelda(celda(fila, ColDebito), nullptr, &malD).isZero()
-                || !ValorCelda(celda(fila, ColCredito), nullptr, &malC).isZero();
-            if (conValor || malD || malC) {
+            QString rechazoD, rechazoC;
+            const bool conValor = !valorCelda(fila, ColDebito, &rechazoD).isZero()
+                || !valorCelda(fila, ColCredito, &rechazoC).isZero();
+            if (conValor || !rechazoD.isEmpty() || !rechazoC.isEmpty()) {
                 Flex->setCurrentCell(fila, ColCuenta);
                 MsgBox(kSinCuenta);
                 return false;
@@ -517,13 +570,11 @@ bool frmPartida::revisaLineas()
         else if (!rs.isNull(QStringLiteral("Operable")) && rs.integer(QStringLiteral("Operable")) == 0)
             rechazo = kNoOperable;
         if (rechazo.isEmpty()) {
-            bool excesoD = false, excesoC = false, malD = false, malC = false;
-            const Money debito = ValorCelda(celda(fila, ColDebito), &excesoD, &malD);
-            const Money credito = ValorCelda(celda(fila, ColCredito), &excesoC, &malC);
-            if (excesoD || excesoC)
-                rechazo = kValorExcesivo;
-            else if (malD || malC)
-                rechazo = kValorMalformado;
+            QString rechazoD, rechazoC;
+            const Money debito = valorCelda(fila, ColDebito, &rechazoD);
+            const Money credito = valorCelda(fila, ColCredito, &rechazoC);
+            if (!rechazoD.isEmpty() || !rechazoC.isEmpty())
+                rechazo = rechazoD.isEmpty() ? rechazoC : rechazoD;
             else if (debito > Money() && credito > Money())
                 rechazo = kDebitoYCredito;
             else if (debito.isZero() && credito.isZero())
@@ -546,7 +597,7 @@ QVector<Partidas::Linea> frmPartida::lineasDeRejilla() const
         const QString codigo = celda(fila, ColCuenta);
         if (codigo.trimmed().isEmpty())
             continue;
-        lineas.push_back({codigo, ValorCelda(celda(fila, ColDebito)), ValorCelda(celda(fila, ColCredito))});
+        lineas.push_back({codigo, valorCelda(fila, ColDebito), valorCelda(fila, ColCredito)});
     }
     return lineas;
 }
@@ -585,8 +636,10 @@ void frmPartida::CargaTransacciones()
         QString nombre = rs.text(QStringLiteral("NombreCta"));
         if (nombreAnterior)
             nombre = NombreCuentaAnterior(con(), fecha, codigo, nombre);
-        const QString debito = rs.money(QStringLiteral("Debito")).format(kFormatoMonto);
-        const QString credito = rs.money(QStringLiteral("Credito")).format(kFormatoMonto);
+        const Money montoDebito = rs.money(QStringLiteral("Debito"));
+        const Money montoCredito = rs.money(QStringLiteral("Credito"));
+        const QString debito = muestraMonto(montoDebito);
+        const QString credito = muestraMonto(montoCredito);
         // The line as stored, to know later whether it was touched.
         auto* cuenta = new QTableWidgetItem(codigo);
         cuenta->setData(kCuentaCargada, codigo);
@@ -596,6 +649,8 @@ void frmPartida::CargaTransacciones()
         ponCelda(fila, ColNombre, nombre);
         ponCelda(fila, ColDebito, debito);
         ponCelda(fila, ColCredito, credito);
+        Flex->item(fila, ColDebito)->setData(kMontoGuardado, QVariant::fromValue(montoDebito));
+        Flex->item(fila, ColCredito)->setData(kMontoGuardado, QVariant::fromValue(montoCredito));
     }
     const int lineas = Flex->rowCount();
     if (lineas == 0)

@@ -65,7 +65,8 @@ void frmPartida::cmdOk_Click()
         if (byModo != Busqueda && !revisaLineas())
             return;
         CalculaTotales();
-        if (ValorCelda(lblTotal1->text()) != ValorCelda(lblTotal2->text())) {
+        // The sums of what would be written, to the last decimal stored.
+        if (const auto [debitos, creditos] = totales(); debitos != creditos) {
             MsgBox(QStringLiteral("Error: Partida no esta cuadrada. Cuadre los valores y vuelva a intentar grabar."));
             return;
         }

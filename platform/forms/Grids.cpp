@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -71,20 +73,30 @@ bool isEditableGrid(const QTableWidget* grid) { return grid->property("editableG
 // time (they went to the keyboard search, and the editor then opened over
 // them), so a person who clicks and types at once lost the first keys.
 // Here a key typed in that time opens the editor at once and lands in it.
+//
+// A letter composed from a dead accent ("´" then Shift+U: "Ú") reaches a
+// view that holds the focus as the input method's commit alone, with no key
+// event; the view opens its editor for it and drops the letter. Here that
+// letter opens the editor and is handed to it, as a typed key would be.
+//
+// The filter is a child of the view and so outlives the view's own
+// destructors: events that arrive while the view is being torn down (its
+// viewport going, the focus leaving) are told apart by the object they were
+// sent to, never by asking the half-destroyed view.
 class ClickThenType : public QObject {
 public:
-    explicit ClickThenType(QAbstractItemView* view) : QObject(view), view_(view)
+    explicit ClickThenType(QAbstractItemView* view) : QObject(view), view_(view), viewport_(view->viewport())
     {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { open(); });
         view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == view_->viewport()) {
+        if (watched == viewport_) {
             switch (e->type()) {
             case QEvent::MouseButtonPress: {
                 timer_.stop();
@@ -114,35 +126,74 @@ protected:
                 break;
             }
         } else if (watched == view_) {
-            if (e->type() == QEvent::FocusOut) {
+            switch (e->type()) {
+            case QEvent::FocusOut:
                 timer_.stop();
-            } else if (e->type() == QEvent::KeyPress && timer_.isActive()
-                       && !Keyboard::onlyModifies(*static_cast<QKeyEvent*>(e))) {
-                // Shift before a capital letter is not yet the typing.
-                timer_.stop();
-                auto* ke = static_cast<QKeyEvent*>(e);
-                const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint()
-                    && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-                // A view whose keys open no editor by themselves opens the
-                // click's editor now and hands it the key; any other key is
-                // the view's own (the editor a key opens takes it there).
-                if (typed && !(view_->editTriggers() & QAbstractItemView::AnyKeyPressed) && !editing() && open()) {
-                    QWidget* editor = QApplication::focusWidget();
-                    if (editor && editor != view_) {
-                        QApplication::sendEvent(editor, ke);
-                        return true;
-                    }
-                }
+                break;
+            case QEvent::KeyPress:
+                if (timer_.isActive() && !Keyboard::onlyModifies(*static_cast<QKeyEvent*>(e)))
+                    return keyAfterClick(static_cast<QKeyEvent*>(e));
+                break;
+            case QEvent::InputMethod:
+                return composedLetter(static_cast<QInputMethodEvent*>(e));
+            default:
+                break;
             }
         }
         return false;
     }
 
 private:
+    // Shift before a capital letter, or a dead accent, is not yet the typing.
+    bool keyAfterClick(QKeyEvent* ke)
+    {
+        timer_.stop();
+        const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint()
+            && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        // A view whose keys open no editor by themselves opens the click's
+        // editor now and hands it the key; any other key is the view's own
+        // (the editor a key opens takes it there).
+        if (typed && !opensOnTyping() && !editing() && open())
+            return handToEditor(ke);
+        return false;
+    }
+
+    // The input method's finished text while the view itself has the focus:
+    // the first letter of a cell begun with a dead accent.
+    bool composedLetter(QInputMethodEvent* ie)
+    {
+        if (ie->commitString().isEmpty() || !ie->preeditString().isEmpty() || editing() || editorShown())
+            return false;
+        const bool afterClick = timer_.isActive();
+        timer_.stop();
+        if ((!opensOnTyping() && !afterClick) || !openCurrent())
+            return false;
+        return handToEditor(ie);
+    }
+
+    bool opensOnTyping() const { return view_->editTriggers() & QAbstractItemView::AnyKeyPressed; }
+
+    bool handToEditor(QEvent* e)
+    {
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor || editor == view_)
+            return false;
+        QApplication::sendEvent(editor, e);
+        return true;
+    }
+
     bool open()
     {
         const QModelIndex index = view_->currentIndex();
-        if (!index.isValid() || index != pressed_ || !view_->hasFocus() || editing())
+        if (!index.isValid() || index != pressed_)
+            return false;
+        return openCurrent();
+    }
+
+    bool openCurrent()
+    {
+        const QModelIndex index = view_->currentIndex();
+        if (!index.isValid() || !view_->hasFocus() || editing())
             return false;
         view_->edit(index);
         return editing();
@@ -152,10 +203,25 @@ private:
     bool editing() const
     {
         const QWidget* focus = QApplication::focusWidget();
-        return focus && focus != view_->viewport() && view_->viewport()->isAncestorOf(focus);
+        return viewport_ && focus && focus != viewport_ && viewport_->isAncestorOf(focus);
+    }
+
+    // An editor the view opened for an input method's text still being
+    // composed, which it fills itself once the text is finished.
+    bool editorShown() const
+    {
+        if (!viewport_)
+            return false;
+        for (const QObject* child : viewport_->children())
+            if (const auto* w = qobject_cast<const QWidget*>(child); w && w->isVisible())
+                return true;
+        return false;
     }
 
     QAbstractItemView* view_;
+    // The viewport the view had when the filter was installed: the only one
+    // it watches.
+    QPointer<QWidget> viewport_;
     QTimer timer_;
     QPersistentModelIndex pressed_;
     bool onCurrent_ = false;

@@ -21,6 +21,10 @@ void setupEditableGrid(QTableWidget* grid, const QVector<int>& maxLengths);
 // time has passed, as the view's own SelectedClicked trigger does (leave that
 // trigger off), but keys typed meanwhile are kept: the first opens the editor
 // at once and every one lands in it.
+// A letter the desktop's input method composes (a dead accent, then the
+// letter) opens the current cell's editor as a typed key does, in a view
+// whose cells open on typing or right after such a click, and is its first
+// letter.
 void editOnClickOfCurrentCell(QAbstractItemView* view);
 // A grid for display only.
 void setupReadOnlyGrid(QTableWidget* grid);

@@ -8,8 +8,10 @@ class QKeyEvent;
 namespace Keyboard {
 
 // Enter on a focused command button (plain or with a picture) presses it,
-// as Space does, in every window and message box of the application.
-// Installed once; later calls do nothing.
+// as Space does, in every window and message box of the application. And
+// Alt+letter in a window of the main window's work area uses that window's
+// own button (or labelled field) with the letter underlined before the main
+// window's menus. Installed once; later calls do nothing.
 void installHabits();
 
 // A drop-down list chosen by typing the start of an item: each key adds to
@@ -17,7 +19,9 @@ void installHabits();
 // that begins with them; a key no item continues is refused with a beep, so
 // the choice never jumps to another item and no key falls through to other
 // boxes. Space is one more letter (the list opens with Alt+Down or F4, as
-// before), Backspace takes the last letter back.
+// before), Backspace takes the last letter back. A letter composed with a
+// dead accent ("´" then "e") counts as the accented letter, whether the
+// desktop composes it or the two keys arrive one after the other.
 void typeToFind(QComboBox* combo);
 
 // A key pressed on its own that only changes the next key (Shift, Control,

@@ -3,6 +3,7 @@
 #include "PageSource.h"
 #include "ReportRender.h"
 #include "platform/db/DbError.h"
+#include "platform/files/UserFolders.h"
 #include "platform/forms/WindowRegistry.h"
 #include "platform/forms/MessageBox.h"
 
@@ -22,7 +23,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,11 +135,14 @@ void ReportPreview::build()
     setProperty("closeBox", true);
     setWindowTitle(title.isEmpty() ? QStringLiteral("Vista preliminar") : QStringLiteral("Vista preliminar - %1").arg(title));
 
-    auto button = [this](const QString& name, const QString& text, const QString& tip) {
+    // The page arrows are for the mouse (the keys have PageUp, PageDown,
+    // Ctrl+Home and Ctrl+End); the three commands are reached with Tab too.
+    auto button = [this](const QString& name, const QString& text, const QString& tip,
+                         Qt::FocusPolicy focus = Qt::NoFocus) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setToolTip(tip);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(focus);
         return b;
     };
     first_ = button(QStringLiteral("cmdPrimera"), QStringLiteral("|<"), QStringLiteral("Primera página"));
@@ -153,10 +156,12 @@ void ReportPreview::build()
     for (double z : kZooms)
         cboZoom_->addItem(QStringLiteral("%1%").arg(int(z * 100)), z);
     cboZoom_->setCurrentIndex(2);
-    auto* imprimir = button(QStringLiteral("cmdImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir el reporte"));
+    auto* imprimir = button(QStringLiteral("cmdImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir el reporte"),
+                            Qt::StrongFocus);
     auto* pdf = button(QStringLiteral("cmdExportarPdf"), QStringLiteral("Exportar a PDF"),
-                       QStringLiteral("Guardar el reporte como archivo PDF"));
-    auto* cerrar = button(QStringLiteral("cmdCerrar"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista preliminar"));
+                       QStringLiteral("Guardar el reporte como archivo PDF"), Qt::StrongFocus);
+    auto* cerrar = button(QStringLiteral("cmdCerrar"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista preliminar"),
+                          Qt::StrongFocus);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(first_);
@@ -198,6 +203,8 @@ void ReportPreview::build()
     new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] { previousPage(); });
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this, [this] { firstPage(); });
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this, [this] { lastPage(); });
+    // Escape closes the preview the focus is in, as "Cerrar" does.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { closeChildWindow(this); }, Qt::WidgetWithChildrenShortcut);
 
     resize(900, 700);
     render();
@@ -277,10 +284,11 @@ void ReportPreview::exportPdf()
     for (QChar& c : name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c))
             c = '_';
-    // The user's documents folder (made when it is missing, as on a new
-    // account), never the folder the program was started from.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    // Proposed where the workbooks go: the user's own documents folder, else
+    // the home folder; never the folder the program was started from, nor
+    // one other users share.
+    QString folder = userfiles::documentsFolder();
+    if (folder.isEmpty())
         folder = QDir::homePath();
     const QString suggested = QDir(folder).filePath(name + ".pdf");
     const QString path = chooserStore() ? chooserStore()(this, suggested) : defaultChooser(this, suggested);
@@ -292,8 +300,10 @@ void ReportPreview::exportPdf()
 bool ReportPreview::exportPdfTo(const QString& path)
 {
     QString error;
-    if (ReportRender::writePdf(*pages_, path, &error))
+    if (ReportRender::writePdf(*pages_, path, &error)) {
+        userfiles::giveUsersPermissions(path);
         return true;
+    }
     MsgBox(error, MsgButtons::OK, MsgIcon::Exclamation);
     return false;
 }

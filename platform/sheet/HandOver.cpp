@@ -4,6 +4,7 @@
 
 #include "SheetError.h"
 #include "XlsxWriter.h"
+#include "platform/files/UserFolders.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -17,7 +18,6 @@
 #include <QUrl>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-#include <sys/stat.h>
 #define VELKO_XDG_DESKTOP 1
 #endif
 
@@ -82,18 +82,6 @@ bool desktopHasProgramFor(const QString& mimeType)
 }
 #endif
 
-// The permissions of a new file of the user: read and write as the umask
-// allows, as every other program's files get.
-void giveUsersPermissions(const QString& path)
-{
-#ifdef VELKO_XDG_DESKTOP
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
-#else
-    Q_UNUSED(path);
-#endif
-}
 } // namespace
 
 QString notOpenedMessage(const QString& path)
@@ -138,11 +126,12 @@ QString outputFolder()
 {
     if (!folderOverride().isEmpty())
         return folderOverride();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QFileInfo info(documents);
-    if (!documents.isEmpty() && info.isDir() && info.isWritable())
-        return documents;
-    return QDir::tempPath();
+    const QString folder = userfiles::documentsFolder();
+    if (folder.isEmpty())
+        throw SheetError(QStringLiteral("Error: no se guardó el libro: ni la carpeta de documentos ni la carpeta "
+                                        "personal (%1) son carpetas propias del usuario en las que se pueda escribir.")
+                             .arg(QDir::toNativeSeparators(QDir::homePath())));
+    return folder;
 }
 
 void setOutputFolder(const QString& folder) { folderOverride() = folder; }
@@ -170,7 +159,7 @@ QString renameToNewFile(QTemporaryFile& part, const QString& folder, const QStri
     const QDir dir(folder);
     // The private name was created for the owner alone; the workbook itself
     // is an ordinary file of the user's.
-    giveUsersPermissions(part.fileName());
+    userfiles::giveUsersPermissions(part.fileName());
     const QString base = safeFileName(reportName) + ' '
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     for (int n = 1; n < 1000; ++n) {

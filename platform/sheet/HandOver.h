@@ -51,9 +51,10 @@ QString notOpenedMessage(const QString& path);
 Opener& opener();
 void setOpener(Opener* opener);   // nullptr restores the desktop one
 
-// Where handed-over workbooks are written: the user's documents folder when
-// it exists and can be written, the temporary folder otherwise; or the
-// folder a test set.
+// Where handed-over workbooks are written: the user's own documents folder,
+// else the home folder (userfiles::documentsFolder()), never a folder other
+// users share; or the folder a test set. Throws SheetError when the user
+// has neither.
 QString outputFolder();
 void setOutputFolder(const QString& folder);   // empty restores the default
 
@@ -69,7 +70,7 @@ QString saveAsNewFile(const Workbook& book, const QString& folder, const QString
 // Throws SheetError when the file cannot be written (nothing is left behind
 // and nothing opens) or cannot be opened (the written file stays, and the
 // description names it). The file gets the permissions of any new file of
-// the user.
+// the user, never writable by others.
 QString handOver(const Workbook& book, const QString& reportName);
 
 // For tests: records hand-overs into `folder` for its lifetime.

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include "catalog/FrmIng.h"
 #include "catalog/NombreCuentaAnterior.h"
@@ -344,4 +345,34 @@ TEST_F(FrmIngDb, PriorYearNameRuleBefore2013Only)
         EXPECT_EQ(NombreCuentaAnterior(k.fecha, QString::fromLatin1(k.cuenta), QStringLiteral("Nombre del catalogo")),
                   QString::fromUtf8(k.nombre));
     }
+}
+
+// A prior-year name begun with a dead accent and a capital ("´", Shift+U)
+// keeps its first letter, in the cell and in the stored row, however the
+// composed letter arrives.
+TEST_F(FrmIngDb, ANameBegunWithADeadAccentKeepsItsFirstLetter)
+{
+    FrmIng w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    int r = 0;
+    while (!celda(w, r, 1).isEmpty())
+        ++r;
+    QStringList esperadas = lineas(w);
+    for (const ManeraDeComponer& manera : kManerasDeComponer) {
+        SCOPED_TRACE(manera.nombre);
+        tecleaUtiles(w.GridCatastro, r, 2, manera);
+        EXPECT_EQ(celda(w, r, 2), kUtiles);
+        const QString codigo = QStringLiteral("710%1").arg(r);
+        escribe(w, r, 1, codigo);
+        esperadas << codigo + '=' + kUtiles;
+        ++r;
+    }
+    boxes.clear();
+    w.CmdGuardar->click();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(lineas(w), esperadas);
+    EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Proyectos WHERE TpoMod = 2 AND Proyecto = ?"), {kUtiles})
+                  .toInt(),
+              4);
 }

@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTextCursor>
 #include <QToolButton>
 
 class PartidaTecladoDb : public DbTest {
@@ -81,6 +82,15 @@ protected:
         }
     }
     void tab() { tecla(Qt::Key_Tab); }
+    // "Nuevo", a header typed in, and the grid's editor on the first account.
+    void empieza(const char* numero)
+    {
+        w->cmdNuevo->click();
+        w->txtFecha->setText("16/03/2026");
+        setBoundValue(w->DC, "PD");
+        w->txtNumDoc->setText(QString::fromLatin1(numero));
+        w->Flex->setFocus(Qt::TabFocusReason);
+    }
     QString celda(int fila, int col) const
     {
         return w->Flex->item(fila, col) ? w->Flex->item(fila, col)->text() : QString();
@@ -180,11 +190,7 @@ TEST_F(PartidaTecladoDb, AWholeEntryTypedWithKeysAndAPickFromTheListIsSaved)
 
 TEST_F(PartidaTecladoDb, AnAccountNotFoundKeepsTheFocusInItsCellWithTheReason)
 {
-    w->cmdNuevo->click();
-    w->txtFecha->setText("16/03/2026");
-    setBoundValue(w->DC, "PD");
-    w->txtNumDoc->setText("PD-778");
-    w->Flex->setFocus(Qt::TabFocusReason);
+    empieza("PD-778");
     ASSERT_EQ(editor(), std::make_pair(0, 0));
     struct Case { const char* codigo; const char* estado; const char* caja; int pitidos; };
     const Case cases[] = {
@@ -221,11 +227,7 @@ TEST_F(PartidaTecladoDb, AfterTheDescriptionMessageTheKeysLandInTheAccountCell)
 {
     // Real message boxes: the focus they hand back is what is tested.
     setMessageBoxes(nullptr);
-    w->cmdNuevo->click();
-    w->txtFecha->setText("16/03/2026");
-    setBoundValue(w->DC, "PD");
-    w->txtNumDoc->setText("PD-779");
-    w->Flex->setFocus(Qt::TabFocusReason);
+    empieza("PD-779");
     ASSERT_EQ(editor(), std::make_pair(0, 0));
     QString mostrado;
     QTimer respuesta;
@@ -255,6 +257,7 @@ namespace {
 const QString kMalformado = QStringLiteral(
     "El valor de la transacción no es válido: use el punto para los decimales y la coma sólo para separar los miles "
     "(1,234.56).");
+const QString kDecimales = QStringLiteral("El valor de la transacción no puede tener más de dos decimales (1,234.56).");
 
 } // namespace
 
@@ -268,8 +271,13 @@ TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
         const char* total;      // the debit total
         bool aceptada;          // the line passes and the editor goes to the next
         bool enSeguida;         // no number being typed either: said while typing
+        const QString* mensaje = &kMalformado;   // why a refused line is refused
     };
     const Case cases[] = {
+        // A third decimal is no amount of two: never rounded to one.
+        {"10.127", "10.127", "0.00", false, true, &kDecimales},
+        {"850.00900", "850.00900", "0.00", false, true, &kDecimales},
+        {"10.12", "10.12", "10.12", true, false},
         {"1.234,56", "1.234,56", "0.00", false, true},
         {"12,34,5", "12,34,5", "0.00", false, false},
         {"12,34", "12,34", "0.00", false, false},
@@ -283,11 +291,7 @@ TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
     for (const Case& k : cases) {
         const QString tecleado = QString::fromUtf8(k.tecleado);
         SCOPED_TRACE(k.tecleado);
-        w->cmdNuevo->click();
-        w->txtFecha->setText("16/03/2026");
-        setBoundValue(w->DC, "PD");
-        w->txtNumDoc->setText("PD-780");
-        w->Flex->setFocus(Qt::TabFocusReason);
+        empieza("PD-780");
         ASSERT_EQ(editor(), std::make_pair(0, 0));
         tecleaAlPaso("51200101", 0);
         tab();
@@ -295,7 +299,7 @@ TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
         tecleaAlPaso(tecleado, 0);
         EXPECT_EQ(w->txtFlex->text(), tecleado) << "every key typed is in the editor";
         if (k.enSeguida) {
-            EXPECT_EQ(w->StatusBar->currentMessage(), kMalformado) << "said while typing";
+            EXPECT_EQ(w->StatusBar->currentMessage(), *k.mensaje) << "said while typing";
         }
         tab();
         if (editor() == std::make_pair(0, 3))
@@ -307,7 +311,7 @@ TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
         } else {
             EXPECT_EQ(editor(), std::make_pair(0, 0));
             EXPECT_EQ(w->Flex->rowCount(), 1);
-            EXPECT_EQ(w->StatusBar->currentMessage(), kMalformado);
+            EXPECT_EQ(w->StatusBar->currentMessage(), *k.mensaje);
         }
         w->cmdCancelar->click();
     }
@@ -317,11 +321,7 @@ TEST_F(PartidaTecladoDb, TypedAmountsAreKeptAsTypedAndReadWholeOrRefused)
 // read keeps the entry from being saved until it is typed again.
 TEST_F(PartidaTecladoDb, AnEntryIsSavedWithExactlyTheAmountsItsCellsShow)
 {
-    w->cmdNuevo->click();
-    w->txtFecha->setText("16/03/2026");
-    setBoundValue(w->DC, "PD");
-    w->txtNumDoc->setText("PD-781");
-    w->Flex->setFocus(Qt::TabFocusReason);
+    empieza("PD-781");
     tecleaAlPaso("51200101", 0);
     tab();
     tecleaAlPaso("1,234.56", 0);
@@ -368,4 +368,136 @@ TEST_F(PartidaTecladoDb, AnEntryIsSavedWithExactlyTheAmountsItsCellsShow)
     lineas.MoveNext();
     EXPECT_EQ(lineas.money("Debito").format("#,##0.00"), celda(0, 2));
     EXPECT_TRUE(lineas.money("Credito").isZero());
+}
+
+// The editor opens on a cell with its text and the cursor at its end: a
+// click on a credit of 850.00 and 900 typed give 850.00900, which is refused
+// as typed, at the end of the line and at "Acepta", never stored as 850.01.
+TEST_F(PartidaTecladoDb, DigitsTypedAfterAnAmountAreRefusedNotRounded)
+{
+    empieza("PD-782");
+    tecleaAlPaso("51200101", 0);
+    tab();
+    tecleaAlPaso("850.00", 0);
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(1, 0));
+    tecleaAlPaso("11100101", 0);
+    tab();
+    tab();
+    tecleaAlPaso("850", 0);
+    tab();
+    ASSERT_EQ(editor(), std::make_pair(2, 0));
+    ASSERT_EQ(celda(1, 3), "850.00");
+
+    // A click on the credit: the editor holds "850.00", the cursor at its end.
+    clicEnCelda(w->Flex, 1, 3);
+    ASSERT_EQ(editor(), std::make_pair(1, 3));
+    EXPECT_EQ(w->txtFlex->text(), "850.00");
+    EXPECT_EQ(w->txtFlex->cursorPosition(), 6);
+    tecleaAlPaso("900", 0);
+    EXPECT_EQ(w->txtFlex->text(), "850.00900");
+    EXPECT_EQ(w->StatusBar->currentMessage(), kDecimales) << "said while typing";
+    tab();
+    EXPECT_EQ(editor(), std::make_pair(1, 0)) << "the line is refused at its end";
+    EXPECT_EQ(w->StatusBar->currentMessage(), kDecimales);
+    EXPECT_EQ(celda(1, 3), "850.00900") << "the text stays as typed";
+
+    const int antes = con().scalar("select count(*) from Partida").toInt();
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{kDecimales});
+    EXPECT_EQ(con().scalar("select count(*) from Partida").toInt(), antes);
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+    EXPECT_EQ(celda(1, 3), "850.00900");
+}
+
+// An entry another program stored with four decimals (eight lines of them)
+// is shown as stored and, modified, keeps every amount nobody typed over:
+// walking through a line with Tab and changing the description round
+// nothing. An amount typed over is what was typed.
+TEST_F(PartidaTecladoDb, AStoredAmountWithFourDecimalsIsNeverRoundedByAModification)
+{
+    const char* montos[] = {"0.0050", "1.2345", "10.0001", "0.3333"};
+    con().ExecuteAction("insert into Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, "
+                        "DescripcionPartida, PosteadaDesde) values (80, 'PD', 'OTRO-1', ?, 'De otro programa', 'CG')",
+                        {QDate(2026, 3, 5)});
+    for (const char* monto : montos)
+        for (const char* cuenta : {"51200101", "11100101"}) {
+            const bool debito = QLatin1String(cuenta) == QLatin1String("51200101");
+            const QString texto = QString::fromLatin1(monto);
+            con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                "values (80, ?, ?, ?)",
+                                {cuenta, QVariant::fromValue(debito ? *Money::parse(texto) : Money()),
+                                 QVariant::fromValue(debito ? Money() : *Money::parse(texto))});
+        }
+    auto guardadas = [this] {
+        QStringList out;
+        Recordset rs = con().Execute("select CtaContable, Debito, Credito from Transaccion where PartSequencial = 80 "
+                                     "order by CtaContable, Debito, Credito");
+        for (; !rs.isEOF(); rs.MoveNext())
+            out << rs.text("CtaContable") + ' ' + rs.money("Debito").toDecimalString() + ' '
+                    + rs.money("Credito").toDecimalString();
+        return out;
+    };
+    const QStringList antes = guardadas();
+    ASSERT_EQ(antes.size(), 8);
+
+    w->CargaDatos2(80);
+    ASSERT_EQ(w->Flex->rowCount(), 8);
+    QStringList mostrados;
+    for (int fila = 0; fila < 8; ++fila)
+        mostrados << celda(fila, 2) + '/' + celda(fila, 3);
+    for (const char* visto : {"0.005/0.00", "1.2345/0.00", "10.0001/0.00", "0.3333/0.00", "0.00/0.005"})
+        EXPECT_TRUE(mostrados.contains(QString::fromLatin1(visto))) << visto << " in " << mostrados.join(' ').toStdString();
+    EXPECT_EQ(w->lblTotal1->text(), "11.5729");
+    EXPECT_EQ(w->lblTotal2->text(), "11.5729");
+
+    // Modified: the description typed, a line walked through with Tab.
+    boxes.clear();
+    w->cmdModificar->click();
+    ASSERT_EQ(w->modo(), frmPartida::Modifica);
+    w->txtDescrip->setFocus(Qt::MouseFocusReason);
+    w->txtDescrip->moveCursor(QTextCursor::End);
+    tecleaAlPaso(" revisada", 0);
+    int fila005 = -1;
+    for (int fila = 0; fila < 8; ++fila)
+        if (celda(fila, 2) == "0.005")
+            fila005 = fila;
+    ASSERT_GE(fila005, 0);
+    clicEnCelda(w->Flex, fila005, 2);
+    ASSERT_EQ(editor(), std::make_pair(fila005, 2));
+    EXPECT_EQ(w->txtFlex->text(), "0.005");
+    tab();
+    EXPECT_EQ(editor(), std::make_pair(fila005 + 1, 0)) << "the stored line passes";
+    w->cmdOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(w->modo(), frmPartida::Consulta);
+    EXPECT_EQ(con().scalar("select DescripcionPartida from Partida where PartSequencial = 80").toString(),
+              "De otro programa revisada");
+    EXPECT_EQ(guardadas(), antes) << "every amount as it was stored";
+
+    // Typed over, an amount is what was typed: 0.01 on both sides.
+    w->CargaDatos2(80);
+    w->cmdModificar->click();
+    ASSERT_EQ(w->modo(), frmPartida::Modifica);
+    for (int fila = 0; fila < 8; ++fila)
+        for (int col : {2, 3})
+            if (celda(fila, col) == "0.005") {
+                clicEnCelda(w->Flex, fila, col);
+                ASSERT_EQ(editor(), std::make_pair(fila, col));
+                w->txtFlex->selectAll();
+                tecleaAlPaso("0.01", 0);
+                tab();
+                if (editor() == std::make_pair(fila, 3))
+                    tab();
+            }
+    EXPECT_EQ(w->lblTotal1->text(), "11.5779");
+    w->cmdOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    QStringList esperadas = antes;
+    esperadas.replaceInStrings(QStringLiteral(" 0.0050"), QStringLiteral(" 0.0100"));
+    esperadas.sort();
+    QStringList despues = guardadas();
+    despues.sort();
+    EXPECT_EQ(despues, esperadas);
 }

@@ -130,16 +130,18 @@ TEST_F(PartidaDb, WithoutTheParameterRowNoKeyIsInvented)
 
 TEST_F(PartidaDb, BalanceIsJudgedAtTwoDecimals)
 {
+    const QString decimales = QStringLiteral("El valor de la transacción no puede tener más de dos decimales (1,234.56).");
     struct Caso {
         const char* numero;
         std::vector<LineaPrueba> lineas;
-        const char* mensaje;          // nullptr: saved
+        const QString* mensaje;       // nullptr: saved
         const char* debitosGrabados;  // sum of the stored debits
         const char* creditosGrabados;
     };
+    // A third decimal is refused, never rounded into balance.
     const Caso casos[] = {
-        {"B-1", {{"51200101", "100.00", ""}, {"11100101", "", "100.01"}}, "no cuadra", nullptr, nullptr},
-        {"B-2", {{"51200101", "10.127", ""}, {"11100101", "", "10.13"}}, nullptr, "10.13", "10.13"},
+        {"B-1", {{"51200101", "100.00", ""}, {"11100101", "", "100.01"}}, &kNoCuadra, nullptr, nullptr},
+        {"B-2", {{"51200101", "10.127", ""}, {"11100101", "", "10.13"}}, &decimales, nullptr, nullptr},
         {"B-3", {{"51200101", "50", ""}, {"11100101", "", "50"}}, nullptr, "50", "50"},
         {"B-4", {{"", "", ""}}, nullptr, "0", "0"},
     };
@@ -152,7 +154,7 @@ TEST_F(PartidaDb, BalanceIsJudgedAtTwoDecimals)
         w->cmdOk->click();
         const QString numero = QString::fromLatin1(k.numero);
         if (k.mensaje) {
-            EXPECT_EQ(boxes.texts(), QStringList{kNoCuadra}) << k.numero;
+            EXPECT_EQ(boxes.texts(), QStringList{*k.mensaje}) << k.numero;
             EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = ?", {numero}), 0);
             EXPECT_TRUE(enEdicion());
             w->cmdCancelar->click();

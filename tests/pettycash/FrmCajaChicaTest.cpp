@@ -350,3 +350,26 @@ TEST_F(CajaChicaDb, KeysTypedRightAfterAClickOnTheCurrentCellAreAllKept)
     ASSERT_TRUE(QApplication::focusWidget());
     EXPECT_TRUE(w->GridCheques->viewport()->isAncestorOf(QApplication::focusWidget())) << "the cell editor is open";
 }
+
+// A voucher's description begun with a dead accent and a capital ("´",
+// Shift+U) keeps its first letter, in the cell and in the stored count,
+// however the composed letter arrives.
+TEST_F(CajaChicaDb, ADescriptionBegunWithADeadAccentKeepsItsFirstLetter)
+{
+    cuentaCompleta();   // voucher 1 is "Cafe"
+    int voucher = 2;
+    for (const ManeraDeComponer& manera : kManerasDeComponer) {
+        SCOPED_TRACE(manera.nombre);
+        tecleaUtiles(w->GridCheques, voucher - 1, 3, manera);
+        EXPECT_EQ(celdaTexto(voucher, 3), kUtiles);
+        celda(voucher, 1, "09/03/2026");
+        celda(voucher, 4, "10");
+        ++voucher;
+    }
+    w->CmdGuardar->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"Arqueo de Caja Guardado"});
+    const qint64 id = con().scalar("SELECT max(IdGenerales) FROM CCH_Generales").toLongLong();
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM CCH_Gastos WHERE IdGeneralesCH = ? AND DescGasto = ?", {id, kUtiles})
+                  .toInt(),
+              4);
+}

@@ -480,3 +480,28 @@ TEST_F(InventarioDb, TypedValuesAreKeptAsTypedAndStoredOrRefusedWhole)
                                   .arg(QString::fromLatin1(c.guardado))});
     }
 }
+
+// An item's description begun with a dead accent and a capital ("´",
+// Shift+U) keeps its first letter, in the cell and in the register, however
+// the composed letter arrives.
+TEST_F(InventarioDb, ADescriptionBegunWithADeadAccentKeepsItsFirstLetter)
+{
+    const QStringList antes = guardados();
+    abre();
+    w->OptEquipo->setChecked(true);
+    QStringList esperados;
+    int r = 0;
+    for (const ManeraDeComponer& manera : kManerasDeComponer) {
+        SCOPED_TRACE(manera.nombre);
+        tecleaUtiles(w->GridCatastro, r, 2, manera);
+        EXPECT_EQ(cellText(w->GridCatastro, r, 2), kUtiles);
+        const QString numero = QStringLiteral("U-%1").arg(r);
+        fila(r, {numero, cellText(w->GridCatastro, r, 2), "1", "100", "Ana", "Secretaria", "Oficina", "2026"});
+        esperados << numero + QStringLiteral("|Útiles de oficina|1|100|Ana|Secretaria|Oficina|2026|5");
+        ++r;
+    }
+    boxes.clear();
+    w->CmdGuardar->click();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(guardados().mid(antes.size()), esperados);
+}

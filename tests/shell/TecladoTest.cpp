@@ -1,11 +1,14 @@
 // The keys and title bars the users' hands expect from their desktop, in
 // the windows of the main window: Enter on a focused button, the
-// document-type list typed into and opened with Alt+Down, and no close
+// document-type list typed into (a dead accent included) and opened with
+// Alt+Down, Alt+letter for the focused window's own buttons, and no close
 // button on a window without a control box.
 #include "DbFixture.h"
+#include "platform/forms/Tecleo.h"
 
 #include "journal/frmPartida.h"
 #include "platform/forms/WindowRegistry.h"
+#include "registers/FrmInventario.h"
 #include "shell/Ventanas.h"
 #include "shell/frmMDI.h"
 
@@ -15,6 +18,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -175,7 +180,7 @@ TEST_F(TecladoDb, AWindowWithoutControlBoxHasNoCloseButton)
     const Caso casos[] = {
         {"frmCierreMes", false}, {"frmReversion", false}, {"frmMayorizar", false},
         {"frmImpFromTes22", false}, {"frmReportes", false},  {"frmPartida", false},
-        {"FrmCajaBanco", true},   {"FrmCajaChica", true},
+        {"FrmCajaBanco", true},   {"FrmCajaChica", true},   {"FrmDescua", true},
     };
     for (const Caso& c : casos) {
         const QString nombre = QString::fromLatin1(c.ventana);
@@ -199,4 +204,107 @@ TEST_F(TecladoDb, AWindowWithoutControlBoxHasNoCloseButton)
         }
         boxes.clear();
     }
+}
+
+// "Nota de D", the dead accent and "e" find "Nota de Débito", not "Nota de
+// Devolución", whether the desktop composes the letter or not.
+TEST_F(TecladoDb, TheDocumentTypeListFindsTheAccentedLetterTyped)
+{
+    con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES (?, ?, ?)",
+                        {"NV", QStringLiteral("Nota de Devolución"), "D"});
+    con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES (?, ?, ?)",
+                        {"ND", QStringLiteral("Nota de Débito"), "C"});
+    auto* w = qobject_cast<frmPartida*>(WindowRegistry::instance().show(QStringLiteral("frmPartida")));
+    eventos();
+    ASSERT_TRUE(w);
+    struct Caso {
+        const char* nombre;
+        Composicion como;
+        const char* texto;   // what the letter's key carries
+    };
+    const Caso casos[] = {
+        {"the letter arrives bare after the dead key", Composicion::EnLaTecla, "e"},
+        {"the key carries the composed letter", Composicion::EnLaTecla, "é"},
+        {"the input method commits the composed letter", Composicion::PorMetodoDeEntrada, "é"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        w->cmdNuevo->click();
+        w->txtFecha->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->txtFecha, "16/03/2026");
+        QTest::keyClick(w->txtFecha, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w->DC);
+        tecleaAlPaso(QStringLiteral("Nota de D"), 40);
+        EXPECT_EQ(w->DC->currentText(), QStringLiteral("Nota de Devolución"));
+        tecleaConAcento(Qt::Key_E, QString::fromUtf8(c.texto), c.como, 40);
+        EXPECT_EQ(w->DC->currentText(), QStringLiteral("Nota de Débito"));
+        tecleaAlPaso(QStringLiteral("bito"), 40);
+        EXPECT_EQ(w->DC->currentText(), QStringLiteral("Nota de Débito"));
+        EXPECT_EQ(boundValue(w->DC).toString(), "ND");
+        EXPECT_EQ(QApplication::focusWidget(), w->DC) << "every key stayed in the list";
+        w->cmdCancelar->click();
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+// Alt+C on "&Cancelar" and Alt+S on "&Salir" press the focused window's own
+// button; the main window's "Consultas" and "Salir" menus stay closed, and
+// Enter afterwards ends nothing.
+TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
+{
+    struct Caso {
+        const char* ventana;
+        const char* caja;       // a box of the window typed into first
+        Qt::Key tecla;
+        bool cierra;            // "Salir": the window goes; "Cancelar": the box empties
+    };
+    const Caso casos[] = {
+        {"FrmCajaChica", "TxtResponsable", Qt::Key_C, false}, {"FrmCajaChica", "TxtResponsable", Qt::Key_S, true},
+        {"FrmCTrlDG", "TxtNoActa", Qt::Key_C, false},         {"FrmCTrlDG", "TxtNoActa", Qt::Key_S, true},
+        {"FrmInventario", "TxtAnio", Qt::Key_S, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.ventana) + (c.tecla == Qt::Key_C ? " Alt+C" : " Alt+S"));
+        QWidget* w = WindowRegistry::instance().show(QString::fromLatin1(c.ventana));
+        ASSERT_TRUE(w);
+        eventos();
+        auto* caja = w->findChild<QLineEdit*>(QString::fromLatin1(c.caja));
+        ASSERT_TRUE(caja);
+        caja->setFocus(Qt::MouseFocusReason);
+        caja->clear();
+        QTest::keyClicks(caja, "2026");
+        ASSERT_EQ(caja->text(), "2026");
+        QTest::keyClick(caja, c.tecla, Qt::AltModifier);
+        eventos();
+        EXPECT_FALSE(QApplication::activePopupWidget() || mdi->menuBar()->activeAction()) << "no menu of the main window opened";
+        if (c.cierra) {
+            EXPECT_FALSE(WindowRegistry::instance().find(QString::fromLatin1(c.ventana))) << "the window closed";
+            // Enter now reaches whatever has the focus; the program goes on.
+            if (QWidget* foco = QApplication::focusWidget())
+                QTest::keyClick(foco, Qt::Key_Return);
+            eventos();
+            EXPECT_TRUE(mdi->isVisible());
+        } else {
+            EXPECT_TRUE(WindowRegistry::instance().find(QString::fromLatin1(c.ventana)));
+            EXPECT_EQ(caja->text(), "") << "the window was cleared";
+            closeChildWindow(w);
+            eventos();
+        }
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+
+    // A letter the focused window has no use for still opens the menu: the
+    // inventory has no "&Cancelar", so Alt+C opens "Consultas".
+    auto* inventario = qobject_cast<FrmInventario*>(WindowRegistry::instance().show(QStringLiteral("FrmInventario")));
+    eventos();
+    ASSERT_TRUE(inventario);
+    inventario->TxtAnio->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(inventario->TxtAnio, Qt::Key_C, Qt::AltModifier);
+    eventos();
+    auto* consultas = mdi->menuBar()->findChild<QMenu*>(QStringLiteral("mnuConsultas"));
+    ASSERT_TRUE(consultas);
+    EXPECT_TRUE(consultas->isVisible());
+    consultas->close();
 }

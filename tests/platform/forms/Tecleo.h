@@ -4,6 +4,7 @@
 // that moment, with the program's timers running in between.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 
 // Keys typed at one key every msPorTecla milliseconds (press and release
@@ -24,6 +25,38 @@ inline void tecleaAlPaso(const QString& texto, int msPorTecla)
             QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString(c),
                                 Qt::NoModifier, msPorTecla / 2);
     }
+}
+
+// How the desktop hands over a letter composed from a dead accent and the
+// key after it: as the text of that key's event (a keyboard or input method
+// that composes before Qt sees the key), or as an input method's commit with
+// no key event for the letter (the compose support of the X11 desktop).
+enum class Composicion { EnLaTecla, PorMetodoDeEntrada };
+
+// The dead acute accent, then Shift and the letter, as a Spanish keyboard
+// sends them: the dead key as a key of its own (no text), Shift pressed on
+// its own, the letter's key with Shift held and the composed capital
+// ("´" then Shift+U: "Ú"), Shift released.
+inline void tecleaConAcento(Qt::Key letra, const QString& compuesta, Composicion como, int msPorTecla = 0)
+{
+    QTest::sendKeyEvent(QTest::Press, static_cast<QWidget*>(nullptr), Qt::Key_Dead_Acute, QString(), Qt::NoModifier,
+                        msPorTecla / 4);
+    QTest::sendKeyEvent(QTest::Release, static_cast<QWidget*>(nullptr), Qt::Key_Dead_Acute, QString(), Qt::NoModifier);
+    const bool mayuscula = compuesta.at(0).isUpper();
+    if (mayuscula)
+        QTest::keyPress(static_cast<QWidget*>(nullptr), Qt::Key_Shift, Qt::NoModifier, msPorTecla / 4);
+    const Qt::KeyboardModifiers mods = mayuscula ? Qt::ShiftModifier : Qt::NoModifier;
+    if (como == Composicion::EnLaTecla) {
+        QTest::sendKeyEvent(QTest::Press, static_cast<QWidget*>(nullptr), letra, compuesta, mods, msPorTecla / 4);
+    } else {
+        QTest::qWait(msPorTecla / 4);
+        QInputMethodEvent texto;
+        texto.setCommitString(compuesta);
+        QApplication::sendEvent(QApplication::focusObject(), &texto);
+    }
+    QTest::sendKeyEvent(QTest::Release, static_cast<QWidget*>(nullptr), letra, compuesta, mods);
+    if (mayuscula)
+        QTest::keyRelease(static_cast<QWidget*>(nullptr), Qt::Key_Shift, Qt::ShiftModifier);
 }
 
 // A click on a cell of a view.
@@ -47,4 +80,35 @@ inline void enter()
 {
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+// How a grid cell is reached before the typing starts: a click that makes
+// it current, or a click on the cell already current.
+enum class Apertura { CeldaElegida, ClicEnLaActual };
+
+// Every way a letter composed from a dead accent can reach a cell opened by
+// typing.
+struct ManeraDeComponer {
+    Composicion como;
+    Apertura apertura;
+    const char* nombre;
+};
+inline const ManeraDeComponer kManerasDeComponer[] = {
+    {Composicion::EnLaTecla, Apertura::CeldaElegida, "composed key, cell chosen"},
+    {Composicion::PorMetodoDeEntrada, Apertura::CeldaElegida, "input method, cell chosen"},
+    {Composicion::EnLaTecla, Apertura::ClicEnLaActual, "composed key, click on the current cell"},
+    {Composicion::PorMetodoDeEntrada, Apertura::ClicEnLaActual, "input method, click on the current cell"},
+};
+
+// "Útiles de oficina" typed into a cell as a Spanish keyboard types it: the
+// dead accent and Shift+U first, the rest at a person's pace, then Enter.
+inline const QString kUtiles = QStringLiteral("Útiles de oficina");
+inline void tecleaUtiles(QAbstractItemView* vista, int fila, int col, const ManeraDeComponer& manera)
+{
+    if (manera.apertura == Apertura::ClicEnLaActual)
+        clicEnCelda(vista, fila, col);
+    clicEnCelda(vista, fila, col);
+    tecleaConAcento(Qt::Key_U, QStringLiteral("Ú"), manera.como, 40);
+    tecleaAlPaso(QStringLiteral("tiles de oficina"), 40);
+    enter();
 }

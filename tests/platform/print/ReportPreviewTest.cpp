@@ -16,7 +16,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +55,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setMessageBoxes(nullptr);
     }
+    // A main window with its multiple-document area, as the program's, active.
+    static QMdiArea* ventanaPrincipal()
+    {
+        auto* main = new QMainWindow;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        auto* area = new QMdiArea(main);
+        main->setCentralWidget(area);
+        main->resize(1000, 800);
+        main->show();
+        QApplication::setActiveWindow(main);
+        return area;
+    }
     ScriptedMessageBoxes boxes;
     QTemporaryDir dir;
 };
@@ -61,12 +75,7 @@ protected:
 
 TEST_F(PrintPreview, EachRunOpensANewWindowInsideTheMainWindow)
 {
-    auto* main = new QMainWindow;
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    auto* area = new QMdiArea(main);
-    main->setCentralWidget(area);
-    main->resize(1000, 800);
-    main->show();
+    QMdiArea* area = ventanaPrincipal();
 
     Listado report(10);
     ReportPreview* a = report.Show();
@@ -137,10 +146,9 @@ TEST_F(PrintPreview, PdfGoesWhereAskedOrSaysWhyNot)
     ReportPreview::setFileChooser([&](QWidget*, const QString& s) { suggested = s; return path; });
     p->findChild<QPushButton*>("cmdExportarPdf")->click();
     EXPECT_TRUE(suggested.endsWith("Listado de prueba.pdf"));
-    // In the user's documents folder, which is there to open, never the program's folder.
+    // In a folder that is there to open, never the program's folder (which
+    // folder, account by account: DocumentsFolder in HandOverTest).
     EXPECT_TRUE(QFileInfo(suggested).dir().exists()) << suggested.toStdString();
-    EXPECT_EQ(QFileInfo(suggested).absolutePath(),
-              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
     EXPECT_NE(QFileInfo(suggested).absolutePath(), QCoreApplication::applicationDirPath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -174,4 +182,41 @@ TEST_F(PrintPreview, PrintingWithoutAPrinterOffersAPdf)
     p->printReport();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(boxes.unexpected(), 0);
+}
+
+// From the keyboard alone: Tab reaches "Imprimir", "Exportar a PDF" and
+// "Cerrar" (Enter presses the one that has the focus), and Escape closes the
+// preview wherever its focus is.
+TEST_F(PrintPreview, TabReachesTheCommandsAndEscapeCloses)
+{
+    QMdiArea* area = ventanaPrincipal();
+
+    Listado report(10);
+    QPointer<ReportPreview> p = report.Show();
+    ASSERT_TRUE(p);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget());
+    ASSERT_TRUE(p->isAncestorOf(QApplication::focusWidget())) << "the preview takes the focus when it opens";
+    QSet<QString> alcanzados;
+    for (int i = 0; i < 12 && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (p->isAncestorOf(QApplication::focusWidget()))
+            alcanzados << QApplication::focusWidget()->objectName();
+    }
+    for (const char* boton : {"cmdImprimir", "cmdExportarPdf", "cmdCerrar"})
+        EXPECT_TRUE(alcanzados.contains(QLatin1String(boton))) << boton;
+
+    // Enter on "Exportar a PDF" asks where; Escape then closes the preview.
+    QString sugerida;
+    ReportPreview::setFileChooser([&](QWidget*, const QString& s) { sugerida = s; return QString(); });
+    auto* pdf = p->findChild<QPushButton*>("cmdExportarPdf");
+    pdf->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pdf, Qt::Key_Return);
+    EXPECT_TRUE(sugerida.endsWith("Listado de prueba.pdf"));
+    p->findChild<QComboBox*>("cboZoom")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.isNull());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }

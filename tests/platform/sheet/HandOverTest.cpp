@@ -1,12 +1,15 @@
 // Handing a workbook over to the desktop: a desktop made up for each case
 // (a fake xdg-mime that names, or not, a default program for workbooks; a
 // fake xdg-open that notes what it was asked to open; application folders
-// with or without that program's .desktop file), a home without a Documents
-// folder and a temporary folder whose name has blanks and accents.
+// with or without that program's .desktop file), homes with and without a
+// documents folder, named or not by the desktop's user-dirs.dirs, with blanks
+// and accents in their names.
+#include "platform/print/ReportPreview.h"
 #include "platform/sheet/HandOver.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/StreamedWorkbook.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/forms/MessageBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -126,10 +129,11 @@ TEST(DesktopOpener, AWorkbookNoProgramOpensIsNamedWhereItWasSaved)
         escribe(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + QFile::encodeName(nota) + "'\n", true);
         if (c.escritorio)
             escribe(d.filePath(QStringLiteral("share/") + QString::fromLatin1(c.escritorio)), "[Desktop Entry]\nType=Application\n");
-        // A home without a Documents folder: the workbook goes to the
-        // temporary folder, whose name has blanks and accents.
-        const QString casa = d.filePath("casa");
-        const QString temporal = d.filePath(QStringLiteral("Archivos temporales de José Núñez"));
+        // A home without a Documents folder, whose name has blanks and
+        // accents: the workbook goes to the home folder, never to the
+        // temporary folder every account shares.
+        const QString casa = d.filePath(QStringLiteral("Casa de José Núñez"));
+        const QString temporal = d.filePath(QStringLiteral("temporal"));
         QDir().mkpath(casa);
         QDir().mkpath(temporal);
 
@@ -139,7 +143,7 @@ TEST(DesktopOpener, AWorkbookNoProgramOpensIsNamedWhereItWasSaved)
         entorno.pon("XDG_DATA_HOME", QFile::encodeName(d.filePath("vacia")));
         entorno.pon("XDG_DATA_DIRS", QFile::encodeName(d.filePath("share")));
         entorno.pon("TMPDIR", QFile::encodeName(temporal));
-        ASSERT_EQ(outputFolder(), temporal) << c.caso;
+        ASSERT_EQ(outputFolder(), casa) << c.caso;
 
         QString ruta;
         QString mensaje;
@@ -148,9 +152,10 @@ TEST(DesktopOpener, AWorkbookNoProgramOpensIsNamedWhereItWasSaved)
         } catch (const SheetError& e) {
             mensaje = e.description();
         }
-        const QStringList escritos = QDir(temporal).entryList({"*.xlsx"}, QDir::Files);
+        EXPECT_TRUE(QDir(temporal).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty()) << c.caso;
+        const QStringList escritos = QDir(casa).entryList({"*.xlsx"}, QDir::Files);
         ASSERT_EQ(escritos.size(), 1) << c.caso;
-        const QString escrito = QDir(temporal).filePath(escritos.first());
+        const QString escrito = QDir(casa).filePath(escritos.first());
         EXPECT_TRUE(escritos.first().startsWith(QStringLiteral("Balance de Comprobación "))) << c.caso;
         if (c.abre) {
             EXPECT_TRUE(mensaje.isEmpty()) << c.caso << ": " << mensaje.toStdString();
@@ -209,5 +214,123 @@ TEST(DesktopOpener, AWorkbookGetsThePermissionsOfTheUsersOtherFiles)
             EXPECT_EQ(st.st_mode & 0777, 0666 & ~mascara) << ruta.toStdString() << " umask " << mascara;
         }
     }
+    ::umask(antes);
+}
+
+// Where a workbook and a PDF export go, account by account: the desktop's
+// documents folder when the user has one of their own, else the home folder;
+// never a folder every account may write into. The files are never writable
+// by other users.
+TEST(DocumentsFolder, WorkbooksAndPdfsGoToTheUsersOwnDocumentsFolderElseHome)
+{
+    struct Caso {
+        const char* caso;
+        const char* userDirs;      // the line of user-dirs.dirs; null: no such file
+        const char* carpeta;       // a folder made under the home ("" none)
+        int modo;                  // its permissions
+        const char* destino;       // where the files go, under the home ("" the home itself)
+    };
+    const Caso casos[] = {
+        {"no user-dirs.dirs, no Documents", nullptr, "", 0, ""},
+        {"no user-dirs.dirs, ~/Documents there", nullptr, "Documents", 0700, "Documents"},
+        {"DOCUMENTS names a folder with blanks and accents", "XDG_DOCUMENTS_DIR=\"$HOME/Mis Documentos de José\"",
+         "Mis Documentos de José", 0700, "Mis Documentos de José"},
+        {"DOCUMENTS names a folder not made", "XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"", "", 0, ""},
+        {"DOCUMENTS is the home (no folder of its own)", "XDG_DOCUMENTS_DIR=\"$HOME/\"", "", 0, ""},
+        {"no DOCUMENTS entry", "XDG_DESKTOP_DIR=\"$HOME/Escritorio\"", "Escritorio", 0700, ""},
+        {"DOCUMENTS every account writes into, as /tmp", "XDG_DOCUMENTS_DIR=\"$HOME/compartida\"", "compartida", 01777,
+         ""},
+    };
+    const mode_t mascaraAntes = ::umask(022);
+    ScriptedMessageBoxes cajas;
+    setMessageBoxes(&cajas);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir raiz;
+        ASSERT_TRUE(raiz.isValid());
+        const QDir d(raiz.path());
+        const QString casa = d.filePath(QStringLiteral("Casa de Ana Núñez"));
+        const QString config = d.filePath("config");
+        QDir().mkpath(casa);
+        QDir().mkpath(config);
+        ASSERT_EQ(::chmod(QFile::encodeName(casa).constData(), 0700), 0);
+        if (c.userDirs)
+            escribe(config + "/user-dirs.dirs", QByteArray("# written by xdg-user-dirs-update\n") + c.userDirs + "\n");
+        if (*c.carpeta) {
+            const QString carpeta = QDir(casa).filePath(QString::fromUtf8(c.carpeta));
+            QDir().mkpath(carpeta);
+            ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), mode_t(c.modo)), 0);
+        }
+        const QString esperada = *c.destino ? QDir(casa).filePath(QString::fromUtf8(c.destino)) : casa;
+
+        Entorno entorno;
+        entorno.pon("HOME", QFile::encodeName(casa));
+        entorno.pon("XDG_CONFIG_HOME", QFile::encodeName(config));
+        entorno.pon("TMPDIR", QFile::encodeName(d.filePath("temporal")));
+        RecordingOpener abridor;
+        setOpener(&abridor);
+        setOutputFolder(QString());
+        EXPECT_EQ(outputFolder(), esperada);
+        QString libro;
+        try {
+            libro = handOver(libroCorto(), QStringLiteral("Balance de Comprobación"));
+        } catch (const SheetError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+        setOpener(nullptr);
+        EXPECT_EQ(QFileInfo(libro).absolutePath(), esperada);
+        ASSERT_EQ(abridor.opened.size(), 1);
+        EXPECT_EQ(abridor.opened.first().path, libro);
+
+        // "Exportar a PDF" proposes the same folder.
+        PrintedDocument doc;
+        doc.title = QStringLiteral("Balance de Comprobación");
+        doc.pageSize = QSize(12240, 15840);
+        doc.pages.append(PrintedPage{1, {}, {}});
+        ReportPreview vista(doc);
+        QString propuesta;
+        ReportPreview::setFileChooser([&](QWidget*, const QString& sugerida) {
+            propuesta = sugerida;
+            return sugerida;
+        });
+        vista.exportPdf();
+        ReportPreview::setFileChooser(nullptr);
+        EXPECT_EQ(propuesta, QDir(esperada).filePath(QStringLiteral("Balance de Comprobación.pdf")));
+        EXPECT_TRUE(cajas.shown().isEmpty()) << cajas.texts().join("|").toStdString();
+
+        // Both files are the user's, read by others only as the umask allows.
+        for (const QString& archivo : {libro, propuesta}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &st), 0) << archivo.toStdString();
+            EXPECT_EQ(st.st_mode & 0777, 0644u) << archivo.toStdString();
+        }
+    }
+    setMessageBoxes(nullptr);
+    ::umask(mascaraAntes);
+}
+
+// Whatever the umask, a workbook or a PDF is never writable by other users.
+TEST(DocumentsFolder, NoUmaskMakesAFileOthersCanWrite)
+{
+    const mode_t antes = ::umask(0);
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    {
+        ScopedHandOverRecorder entregas(carpeta.path());
+        const QString libro = handOver(libroCorto(), QStringLiteral("Balance"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(libro).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0664u);
+    }
+    PrintedDocument doc;
+    doc.title = QStringLiteral("Balance");
+    doc.pageSize = QSize(12240, 15840);
+    doc.pages.append(PrintedPage{1, {}, {}});
+    ReportPreview vista(doc);
+    const QString pdf = QDir(carpeta.path()).filePath("Balance.pdf");
+    ASSERT_TRUE(vista.exportPdfTo(pdf));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(pdf).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
     ::umask(antes);
 }
