@@ -42,15 +42,22 @@ protected:
 
 TEST_F(RptCatalogoDb, ListsTheAccountsOfOneTypeInCodeOrder)
 {
-    ParametrosReporte.sPeriodoReporte = QStringLiteral("Período: 2026");
+    // The period an earlier report left behind is no part of the chart.
+    ParametrosReporte.sPeriodoReporte = QStringLiteral("Período: 01/11/2026 al 31/12/2026");
     for (const int tipo : {10, 20, 30, 40, 50}) {
         rptCatalogo report;
+        const QString nombre =
+            con().scalar("SELECT NombreTipoCuenta FROM TipoCuenta WHERE CodigoTipoCuenta = ?", {QString::number(tipo)})
+                .toString();
+        ASSERT_FALSE(nombre.isEmpty()) << tipo;
+        report.sTipoCuenta = nombre;
         const PrintedDocument doc = printType(tipo, report);
         ASSERT_EQ(doc.pageCount(), 1) << tipo;
         const PrintedPage& p = doc.pages[0];
         EXPECT_EQ(p.texts("lblNombreAlcaldia"), QStringList{"MUNICIPALIDAD DE EJEMPLO"});
         EXPECT_EQ(p.texts("Etiqueta11"), QStringList{"Catalogo de Cuentas"});
-        EXPECT_EQ(p.texts("Etiqueta1"), QStringList{ParametrosReporte.sPeriodoReporte});
+        EXPECT_EQ(p.texts("Etiqueta1"), QStringList{QStringLiteral("Tipo de Cuenta: ") + nombre.trimmed()});
+        EXPECT_FALSE(doc.allTexts().join('|').contains(QStringLiteral("Período"))) << tipo;
         EXPECT_EQ(p.texts("lblNombreModulo"), QStringList{kModulo});
         EXPECT_EQ(p.texts("Etiqueta8"), QStringList{"20/03/2026"});
         EXPECT_EQ(p.texts("Etiqueta12"), QStringList{QStringLiteral("Pág.")});
