@@ -234,3 +234,35 @@ TEST(PrintBanded, ParentRowsHeadTheirChildRowsAndFootTheirSums)
             order << i.text;
     EXPECT_EQ(order, (QStringList{"1", "111", "112", "11.00", "2", "0.00", "3", "211", "-5.00"}));
 }
+
+// A group whose lines go on over a page break has its header again at the
+// top of the next page, under the page header, so no line prints without
+// its headings; a group that starts on a new page has it once.
+TEST(PrintBanded, AGroupGoingOnOverAPageBreakHasItsHeaderAgain)
+{
+    Report r;
+    ReportLayout& l = r.layout();
+    l.pageHeader("Cabecera", 600).label("lblTitulo", "Listado", {0, 0, 4000, 300});
+    ReportGroup& g = l.groupOnField("Grupo");
+    ReportSection& gh = g.header("Grupo", 600);
+    gh.field("txtGrupo", "Grupo", {0, 0, 1500, 240});
+    gh.label("lblMonto", "Monto", {3000, 300, 1500, 240}, {}, ReportAlign::Right);
+    g.footer("PieGrupo", 300).sum("fnMonto", "Monto", {3000, 0, 1500, 240}, "#,##0.00");
+    l.detail("Detalle", 1000).field("txtMonto", "Monto", {3000, 0, 1500, 240}, "#,##0.00", {}, ReportAlign::Right);
+    QVector<QVector<QVariant>> values;
+    for (int i = 0; i < 15; ++i)
+        values << QVector<QVariant>{QStringLiteral("A"), money("1")};
+    values << QVector<QVariant>{QStringLiteral("B"), money("2")};
+    r.setRows(rows({"Grupo", "Monto"}, values));
+    const PrintedDocument doc = r.layOut();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.pages[0].texts("txtGrupo"), QStringList{"A"});
+    EXPECT_EQ(doc.pages[1].texts("txtGrupo"), (QStringList{"A", "B"}));
+    EXPECT_EQ(doc.pages[1].texts("lblMonto").size(), 2);
+    // Again right under the page header, above the lines that go on.
+    const PrintedItem* again = doc.pages[1].find("txtGrupo");
+    EXPECT_EQ(again->rect.top(), 1440 + 600);
+    EXPECT_LT(again->rect.top(), doc.pages[1].find("txtMonto")->rect.top());
+    EXPECT_EQ(doc.texts("fnMonto"), (QStringList{"15.00", "2.00"}));
+    EXPECT_EQ(doc.texts("txtMonto").size(), 16);
+}
