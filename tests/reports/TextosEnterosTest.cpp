@@ -4,6 +4,7 @@
 // and no page holding only headings and a footer; whichever report prints
 // it, on the demo book and with 50-character names.
 #include "ReportesFixture.h"
+#include "platform/print/PdfTextHelper.h"
 
 #include "catalog/rptCatalogo.h"
 #include "closing/rptMovPend.h"
@@ -27,10 +28,8 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -258,17 +257,15 @@ QStringList faultsOf(const PrintedDocument& doc, const Kinds& kinds)
 // finds them (pdftotext -bbox); nullopt when pdftotext is not installed.
 std::optional<QStringList> wordsOutside(const QString& pdf)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
+    const std::optional<QString> words = pdfText(pdf, QStringLiteral("-bbox"));
+    if (!words)
         return std::nullopt;
-    QProcess run;
-    run.start(tool, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+    if (words->isEmpty())
         return QStringList{QStringLiteral("pdftotext failed")};
     QStringList out;
     const double margin = kPrintableMargin / kPoint;
     double width = 0, height = 0;
-    QXmlStreamReader xml(run.readAllStandardOutput());
+    QXmlStreamReader xml(*words);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
