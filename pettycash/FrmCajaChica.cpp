@@ -579,6 +579,8 @@ void FrmCajaChica::GridCheques_AfterEdit()
                     ponCelda(f, kColFecha, completa);
             }
         }
+        // A description longer than its column shows on more lines.
+        growRowsForLongTexts(GridCheques);
     });
 }
 
@@ -828,6 +830,7 @@ void FrmCajaChica::CargaDatos()
                 if (!celda(f, kColValor).isEmpty())
                     ponSumChk(CajaChica::Suma(SumChk->text(), celda(f, kColValor)));
             }
+            growRowsForLongTexts(GridCheques);
             ponSumEfec(sumaEfectivo());
         });
     } catch (const DbError& e) {

@@ -2,10 +2,9 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 
 #include <QFont>
-#include <QFontMetrics>
-#include <QStyle>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -85,18 +84,8 @@ void LlenaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas, const R
         }
     }
     // A name or description wider than its column goes on over more lines
-    // of its row, which grows for them; the other rows keep their height.
-    const QFontMetrics fm(grid->font());
-    const int margen = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-    for (int f = 0; f < grid->rowCount(); ++f) {
-        bool ancha = false;
-        for (int c = 0; c < columnas.size() && !ancha; ++c)
-            if (columnas[c].campo.tipo == Dato::Texto)
-                if (const QTableWidgetItem* it = grid->item(f, c))
-                    ancha = fm.horizontalAdvance(it->text()) + margen > grid->columnWidth(c);
-        if (ancha)
-            grid->setRowHeight(f, std::max(grid->rowHeight(f), static_cast<QAbstractItemView*>(grid)->sizeHintForRow(f)));
-    }
+    // of its row, which grows for them.
+    growRowsForLongTexts(grid);
 }
 
 } // namespace Estados

@@ -239,6 +239,23 @@ void setLabelEdit(QTreeWidget* list, int maxLength,
                      });
 }
 
+void growRowsForLongTexts(QTableWidget* grid)
+{
+    grid->setWordWrap(true);
+    const QFontMetrics fm(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int normal = grid->verticalHeader()->defaultSectionSize();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        bool wide = false;
+        for (int c = 0; c < grid->columnCount() && !wide; ++c)
+            if (const QTableWidgetItem* it = grid->item(r, c); it && !grid->isColumnHidden(c))
+                wide = fm.horizontalAdvance(it->text()) + margin > grid->columnWidth(c);
+        const int height = wide ? std::max(normal, static_cast<QAbstractItemView*>(grid)->sizeHintForRow(r)) : normal;
+        if (grid->rowHeight(r) != height)
+            grid->setRowHeight(r, height);
+    }
+}
+
 void wrapLongTexts(QTreeWidget* list)
 {
     list->setWordWrap(true);

@@ -399,3 +399,23 @@ TEST_F(CajaChicaDb, AVoucherAmountTheTotalsReadOnlyInPartIsMarkedFromTheKeyThatB
     EXPECT_TRUE(it->toolTip().isEmpty());
     EXPECT_EQ(w->SumCheques->text(), "75.50");
 }
+
+// A voucher description longer than its column shows whole, on more lines
+// of a taller row; a short one keeps its row's height.
+TEST_F(CajaChicaDb, ALongVoucherDescriptionShowsWholeOnMoreLines)
+{
+    w->CmdNuevo->click();
+    const QString larga = QStringLiteral(
+        "Compra de materiales de limpieza y papeleria para las oficinas de catastro y tesoreria municipal");
+    celda(1, 3, larga);
+    celda(2, 3, QStringLiteral("Transporte"));
+    QTableWidget* g = w->GridCheques;
+    const int normal = g->verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(g->rowHeight(1), normal);
+    ASSERT_GT(g->rowHeight(0), normal);
+    EXPECT_TRUE(g->wordWrap());
+    const QFontMetrics fm(g->font());
+    const QRect lines = fm.boundingRect(QRect(0, 0, g->columnWidth(3) - 6, 1 << 20), Qt::TextWordWrap, larga);
+    EXPECT_LE(lines.height(), g->rowHeight(0));
+    EXPECT_EQ(celdaTexto(1, 3), larga);
+}

@@ -193,6 +193,22 @@ QStringList faultsOf(const PrintedDocument& doc, const Kinds& kinds)
         if (anyDetail && !lines)
             fault(QStringLiteral("no line, only headings and footers"));
 
+        // Texts of one line of a section (a caption and its value, "Pág."
+        // and its number) stand on one baseline.
+        for (const PrintedItem& a : p.items)
+            for (const PrintedItem& b : p.items) {
+                if (&a >= &b || a.section != b.section || a.kind != PrintedItem::Kind::Text
+                    || b.kind != PrintedItem::Kind::Text || !a.visible || !b.visible || a.text.isEmpty()
+                    || b.text.isEmpty() || std::abs(a.rect.y() - b.rect.y()) > 60)
+                    continue;
+                auto baseline = [](const PrintedItem& i) {
+                    return i.rect.y() + QFontMetricsF(ReportText::qfont(i.font)).ascent();
+                };
+                if (std::abs(baseline(a) - baseline(b)) > 1)
+                    fault(QStringLiteral("%1 \"%2\" and %3 \"%4\" on two baselines")
+                              .arg(a.name, a.text.section('\n', 0, 0), b.name, b.text.section('\n', 0, 0)));
+            }
+
         // Every figure has its label: the nearest text left of it on its
         // line is a caption or a name, or up its column, past figures only,
         // stands a heading.

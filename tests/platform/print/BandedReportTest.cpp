@@ -266,3 +266,21 @@ TEST(PrintBanded, AGroupGoingOnOverAPageBreakHasItsHeaderAgain)
     EXPECT_EQ(doc.texts("fnMonto"), (QStringList{"15.00", "2.00"}));
     EXPECT_EQ(doc.texts("txtMonto").size(), 16);
 }
+
+// A name set in by its level keeps its indent on every line it wraps to.
+TEST(PrintBanded, AnIndentedNameKeepsItsIndentOnEveryLine)
+{
+    Report r;
+    r.layout().detail("Detalle", 255).field("txtNombre", "Nombre", {0, 0, 1800, 240}).setCanGrow();
+    const QString nombre = QStringLiteral("      TRANSFERENCIAS CORRIENTES DEL GOBIERNO CENTRAL PARA MUNICIPIOS");
+    r.setRows(rows({"Nombre"}, {{nombre}}));
+    const PrintedDocument doc = r.layOut();
+    const QStringList lines = doc.texts("txtNombre").value(0).split('\n');
+    ASSERT_GT(lines.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("      ")) && line[6] != ' ') << line.toStdString();
+    QStringList words;
+    for (const QString& line : lines)
+        words << line.simplified();
+    EXPECT_EQ(words.join(' '), nombre.simplified());
+}
