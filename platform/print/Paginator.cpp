@@ -3,7 +3,6 @@
 #include "PageSource.h"
 #include "ReportText.h"
 
-#include <QFontMetricsF>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -148,12 +147,16 @@ void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVec
     // where the room around it lets it (a municipality beside its caption);
     // elsewhere only its longest run must stay whole.
     const bool oneLine = s.kind() == SectionKind::ReportHeader || s.kind() == SectionKind::ReportFooter;
-    QVector<int> keep(count, 0);
-    for (int i = 0; i < count; ++i)
-        if (active(i) && !texts[i].isEmpty())
-            keep[i] = oneLine && !texts[i].contains('\n')
-                          ? int(std::ceil(QFontMetricsF(ReportText::qfont(fonts[i])).horizontalAdvance(texts[i])))
-                          : ReportText::widestWord(texts[i], fonts[i]);
+    // Measured when first needed: most texts fit where they stand.
+    QVector<int> measured(count, -1);
+    auto keep = [&](int i) {
+        if (measured[i] < 0)
+            measured[i] = !active(i) || texts[i].isEmpty() ? 0
+                          : oneLine && !texts[i].contains('\n')
+                              ? int(std::ceil(ReportText::width(texts[i], fonts[i])))
+                              : ReportText::widestWord(texts[i], fonts[i]);
+        return measured[i];
+    };
     // The nearest text on that side of a control, on its line.
     auto neighbour = [&](int i, bool leftSide) {
         int best = -1;
@@ -174,7 +177,7 @@ void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVec
         if (n < 0)
             return 0;
         const bool caption = controls[n].kind() == ControlKind::Label;
-        const int shrink = caption ? 0 : std::min(amount, std::max(0, places[n].width() - keep[n]));
+        const int shrink = caption ? 0 : std::min(amount, std::max(0, places[n].width() - keep(n)));
         if (shrink > 0) {
             if (leftSide)
                 places[n].setRight(places[n].right() - shrink);
@@ -202,7 +205,9 @@ void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVec
             const int l = std::max(0, room.left), r = std::max(0, room.right);
             const ReportAlign align = controls[c].alignment();
             const int open = align == ReportAlign::Left ? r : align == ReportAlign::Right ? l : 2 * std::min(l, r);
-            const int lack = keep[c] - own - open;
+            if (ReportText::fits(texts[c], fonts[c], own + open))
+                continue;
+            const int lack = keep(c) - own - open;
             if (lack <= 0)
                 continue;
             int rest = lack;
@@ -265,17 +270,15 @@ void alignHeadings(const ReportSection& s, QVector<PrintedItem>& items, const QV
                 minTop = std::min(minTop, designTop);
                 maxTop = std::max(maxTop, designTop);
                 // Where its last line would stand printed from its top.
-                const QFontMetricsF fm(ReportText::qfont(it.font));
                 baseline = std::max(baseline, designTop + (lineCounts[at] - 1) * ReportText::lineHeight(it.font)
-                                                  + int(std::lround(fm.ascent())));
+                                                  + ReportText::ascent(it.font));
             }
             if (maxTop - minTop > kSameBottom) {
                 for (qsizetype k = first; k < last; ++k) {
                     PrintedItem& it = items[labels[k]];
-                    const QFontMetricsF fm(ReportText::qfont(it.font));
                     const int lh = ReportText::lineHeight(it.font);
                     const int lines = lineCounts[labels[k]];
-                    const int top = baseline - int(std::lround(fm.ascent())) - (lines - 1) * lh;
+                    const int top = baseline - ReportText::ascent(it.font) - (lines - 1) * lh;
                     it.rect = QRect(it.rect.x(), top, it.rect.width(), lines * lh);
                 }
             }
@@ -294,7 +297,7 @@ void alignLines(QVector<PrintedItem>& items)
         if (items[i].kind == PrintedItem::Kind::Text && inks(items[i]))
             texts << i;
     std::sort(texts.begin(), texts.end(), [&](int a, int b) { return items[a].rect.y() < items[b].rect.y(); });
-    auto ascent = [&](int i) { return int(std::lround(QFontMetricsF(ReportText::qfont(items[i].font)).ascent())); };
+    auto ascent = [&](int i) { return ReportText::ascent(items[i].font); };
     for (qsizetype first = 0; first < texts.size();) {
         qsizetype last = first + 1;
         while (last < texts.size() && items[texts[last]].rect.y() - items[texts[last - 1]].rect.y() <= kSameLine
@@ -316,10 +319,9 @@ void alignLines(QVector<PrintedItem>& items)
 // Where the lines of a text ink across the page.
 std::pair<int, int> textSpanOf(const PrintedItem& i)
 {
-    const QFontMetricsF fm(ReportText::qfont(i.font));
     qreal lo = 1e9, hi = -1e9;
     for (const QString& line : i.text.split('\n')) {
-        const qreal w = fm.horizontalAdvance(line);
+        const qreal w = ReportText::width(line, i.font);
         qreal x = i.rect.x();
         if (i.align == ReportAlign::Right)
             x = i.rect.x() + i.rect.width() - w;

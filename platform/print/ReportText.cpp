@@ -205,7 +205,11 @@ struct Measure {
     QFont font;
     QFontMetricsF metrics;
     int lineHeight;
-    explicit Measure(const QFont& f) : font(f), metrics(f), lineHeight(int(std::ceil(metrics.height()))) {}
+    int ascent;
+    explicit Measure(const QFont& f)
+        : font(f), metrics(f), lineHeight(int(std::ceil(metrics.height()))), ascent(int(std::lround(metrics.ascent())))
+    {
+    }
 
     // Whether the text is surely narrower than the width, from the
     // advances of its characters one by one (kerning is off and ligatures
@@ -214,16 +218,24 @@ struct Measure {
     // other text, or one near the width, is measured whole.
     bool surelyFits(const QString& text, int width) const
     {
+        const qreal sum = latinWidth(text);
+        return sum >= 0 && sum + 1 < width;
+    }
+
+    // The width of a Latin text from its characters' advances, never less
+    // than its shaped width; -1 for any other text.
+    qreal latinWidth(const QString& text) const
+    {
         qreal sum = 0;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
             if (u >= kLatin)
-                return false;
+                return -1;
             if (advances_[u] < 0)
                 advances_[u] = metrics.horizontalAdvance(c);
             sum += advances_[u];
         }
-        return sum + 1 < width;
+        return sum;
     }
 
 private:
@@ -237,11 +249,20 @@ private:
 
 const Measure& measureOf(const ReportFont& font)
 {
+    // A page asks for a handful of fonts over and over: the last ones asked
+    // for are found without building their key.
+    static std::array<std::pair<ReportFont, const Measure*>, 8> recent;
+    static size_t next = 0;
+    for (const auto& [f, m] : recent)
+        if (m && f == font)
+            return *m;
     static QHash<QString, std::shared_ptr<const Measure>> cache;
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.size).arg(font.bold).arg(font.italic);
     auto it = cache.constFind(key);
     if (it == cache.constEnd())
         it = cache.insert(key, std::make_shared<const Measure>(qfont(font)));
+    recent[next] = {font, it->get()};
+    next = (next + 1) % recent.size();
     return **it;
 }
 
@@ -327,6 +348,24 @@ QString expandCodes(const QString& caption, const QDate& printDate, int page, in
 int lineHeight(const ReportFont& font)
 {
     return measureOf(font).lineHeight;
+}
+
+int ascent(const ReportFont& font)
+{
+    return measureOf(font).ascent;
+}
+
+qreal width(const QString& text, const ReportFont& font)
+{
+    const Measure& m = measureOf(font);
+    const qreal latin = m.latinWidth(text);
+    return latin >= 0 ? latin : m.metrics.horizontalAdvance(text);
+}
+
+bool fits(const QString& text, const ReportFont& font, int width)
+{
+    const Measure& m = measureOf(font);
+    return !text.contains('\n') && (m.surelyFits(text, width) || m.metrics.horizontalAdvance(text) <= width);
 }
 
 namespace {

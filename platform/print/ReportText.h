@@ -32,8 +32,14 @@ struct Fitted {
 };
 Fitted fit(const QString& text, const ReportFont& font, int width, int height, bool canGrow);
 
-// The height in twips of one printed line in that font.
+// The height in twips of one printed line in that font, and how far its
+// baseline lies below the line's top.
 int lineHeight(const ReportFont& font);
+int ascent(const ReportFont& font);
+// How wide a line of text prints in that font, in twips (never less).
+qreal width(const QString& text, const ReportFont& font);
+// Whether a text prints on one line no wider than that.
+bool fits(const QString& text, const ReportFont& font, int width);
 
 // The free twips beside a control on its line of the page: up to the next
 // control or rule, or the printable edge of the page.
