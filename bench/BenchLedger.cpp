@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QUrl>
 #include <optional>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
@@ -288,18 +289,83 @@ void escribeLibro(const LibroConApertura& libro, Connection& c)
 
 void abreLibroBalance(int lineas) { abreLibro({"balance", lineas, kLibroPrimerAnio, kLibroUltimoAnio, 4242}); }
 
-namespace {
-// The floor's own connection, opened once per database and kept warm.
-Connection& conexionPiso()
+QSqlDatabase conexionPiso()
 {
-    static Connection c(QStringLiteral("Piso"));
+    static const QString kNombre = QStringLiteral("PisoCrudo");
+    static QString abierta;
     const DataSource& ds = deConta().ConConta.dataSource();
-    if (c.dataSource().connectionText() != ds.connectionText() || c.dataSource().file != ds.file)
-        c.setDataSource(ds);
-    return c;
+    const QString donde = ds.isSqlite() ? ds.file : ds.connectionText();
+    if (QSqlDatabase::contains(kNombre) && abierta == donde)
+        return QSqlDatabase::database(kNombre);
+    if (QSqlDatabase::contains(kNombre)) {
+        QSqlDatabase::database(kNombre).close();
+        QSqlDatabase::removeDatabase(kNombre);
+    }
+    QSqlDatabase db;
+    if (ds.isSqlite()) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kNombre);
+        db.setDatabaseName(ds.file);
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kNombre);
+        db.setHostName(ds.host);
+        db.setPort(ds.port);
+        db.setDatabaseName(ds.database);
+        db.setUserName(ds.user);
+        db.setPassword(ds.password);
+    }
+    if (!db.open())
+        throw DbError(QStringLiteral("El piso no pudo abrir la base: ") + db.lastError().text());
+    abierta = donde;
+    return db;
 }
 
-bool alCentavo(const Money& a, const Money& b) { return a.rounded(2) == b.rounded(2); }
+namespace {
+
+// Runs the floor's statement and reads every row: Debito and Credito per
+// line account and window, the window either a column ("Ventana") or a
+// suffix of the sums' names (Debito0, Credito0 ...). On SQLite the sums are
+// whole ten-thousandths; on PostgreSQL exact decimals.
+QMap<QPair<QString, int>, ModConta::DebitoCredito> leePiso(QSqlDatabase db, const QString& sql,
+                                                         const QVariantList& valores, const QVector<int>& columnas,
+                                                         bool enteros)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql))
+        throw DbError(QStringLiteral("El piso no se pudo preparar: ") + q.lastError().text());
+    for (const QVariant& v : valores)
+        q.addBindValue(v.metaType().id() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
+    if (!q.exec())
+        throw DbError(QStringLiteral("El piso falló: ") + q.lastError().text());
+    auto dinero = [enteros](const QVariant& v) {
+        if (v.isNull())
+            return Money();
+        if (enteros)
+            return Money::fromRaw(v.toLongLong());
+        const std::optional<Money> m = Money::parse(v.toString());
+        if (!m)
+            throw DbError(QStringLiteral("El piso leyó una suma que no es cantidad: ") + v.toString());
+        return *m;
+    };
+    QMap<QPair<QString, int>, ModConta::DebitoCredito> sumas;
+    while (q.next()) {
+        const QString cuenta = q.value(0).toString().trimmed();
+        if (columnas.isEmpty()) {   // one row per account and window
+            if (q.value(1).isNull())
+                continue;
+            sumas[{cuenta, q.value(1).toInt()}] += ModConta::DebitoCredito{dinero(q.value(2)), dinero(q.value(3))};
+            continue;
+        }
+        for (int j = 0; j < columnas.size(); ++j) {   // one row per account
+            const QVariant d = q.value(1 + 2 * j), c = q.value(2 + 2 * j);
+            if (d.isNull() && c.isNull())
+                continue;
+            sumas[{cuenta, columnas[j]}] += ModConta::DebitoCredito{dinero(d), dinero(c)};
+        }
+    }
+    return sumas;
+}
 } // namespace
 
 double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPiso* filas)
@@ -315,6 +381,9 @@ double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPi
     std::sort(orden.begin(), orden.end(), [&ventanas](int a, int b) { return ventanas[a].hasta > ventanas[b].hasta; });
     QString casos;
     QVariantList valores;
+    QString filtros;   // the same windows as FILTERs of one row per account
+    QVariantList valoresFiltros;
+    QVector<int> columnas;
     QDate desde, hasta;
     bool sinInicio = false;
     for (int i : orden) {
@@ -326,12 +395,19 @@ double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPi
         casos += v.desde.isValid() ? QStringLiteral(" when A.FechaPartida >= ? then ")
                                    : QStringLiteral(" when A.FechaPartida <= ? then ");
         valores << (v.desde.isValid() ? v.desde : v.hasta);
+        QString filtro = QStringLiteral("A.FechaPartida between ? and ?");
+        QVariantList valoresFiltro{v.desde.isValid() ? v.desde : QDate(1, 1, 1), v.hasta};
         if (v.sinAperturas) {
             casos += QStringLiteral("case when A.TipoDocumento <> ? then %1 end").arg(i);
             valores << QStringLiteral("PI");
+            filtro += QStringLiteral(" and A.TipoDocumento <> ?");
+            valoresFiltro << QStringLiteral("PI");
         } else {
             casos += QString::number(i);
         }
+        filtros += QStringLiteral(", sum(B.Debito) filter (where %1), sum(B.Credito) filter (where %1)").arg(filtro);
+        valoresFiltros << valoresFiltro << valoresFiltro;
+        columnas << i;
         if (!hasta.isValid())
             hasta = v.hasta;
         if (!v.desde.isValid()) {
@@ -345,38 +421,53 @@ double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPi
     if (casos.isEmpty())
         return 0;
     QString rango = QStringLiteral("A.FechaPartida <= ?");
-    valores << hasta;
+    QVariantList valoresRango{hasta};
     if (!sinInicio) {
         rango += QStringLiteral(" and A.FechaPartida >= ?");
-        valores << desde;
+        valoresRango << desde;
     }
-    Connection& c = conexionPiso();
-    const QString select = QStringLiteral("select B.CtaContable as CtaContable, case") + casos +
-        QStringLiteral(" end as Ventana, sum(B.Debito) as Debito, sum(B.Credito) as Credito from ");
-    QStringList formas;
-    if (c.isSqlite()) {
-        formas << select + QStringLiteral("Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial "
-                                          "where ") + rango + QStringLiteral(" group by +B.CtaContable, Ventana")
-               << select + QStringLiteral("Partida A indexed by ix_partida_fecha cross join Transaccion B "
-                                          "on B.PartSequencial = A.PartSequencial where ") +
-                      rango + QStringLiteral(" group by +B.CtaContable, Ventana");
+    valores << valoresRango;
+    valoresFiltros << valoresRango;
+    QSqlDatabase db = conexionPiso();
+    const bool sqlite = deConta().ConConta.isSqlite();
+    struct Forma {
+        QString sql;
+        const QVariantList* valores;
+        QVector<int> columnas;   // empty: a row per account and window
+    };
+    QVector<Forma> formas;
+    if (sqlite) {
+        // Exact on SQLite: each amount as a whole number of ten-thousandths,
+        // summed by SQLite's own integer sum.
+        const QString select = QStringLiteral("select B.CtaContable, case") + casos +
+            QStringLiteral(" end as Ventana, sum(cast(round(B.Debito * 10000) as integer)), "
+                           "sum(cast(round(B.Credito * 10000) as integer)) from ");
+        formas << Forma{select + QStringLiteral("Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial "
+                                                "where ") + rango + QStringLiteral(" group by +B.CtaContable, Ventana"),
+                        &valores, {}}
+               << Forma{select + QStringLiteral("Partida A indexed by ix_partida_fecha cross join Transaccion B "
+                                                "on B.PartSequencial = A.PartSequencial where ") +
+                            rango + QStringLiteral(" group by +B.CtaContable, Ventana"),
+                        &valores, {}};
     } else {
-        formas << select + QStringLiteral("Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
-                                          "where ") + rango + QStringLiteral(" group by B.CtaContable, Ventana");
+        formas << Forma{QStringLiteral("select B.CtaContable, case") + casos +
+                            QStringLiteral(" end as Ventana, sum(B.Debito), sum(B.Credito) from Partida A inner join "
+                                           "Transaccion B on B.PartSequencial = A.PartSequencial where ") +
+                            rango + QStringLiteral(" group by B.CtaContable, Ventana"),
+                        &valores, {}}
+               << Forma{QStringLiteral("select B.CtaContable") + filtros +
+                            QStringLiteral(" from Partida A inner join Transaccion B on B.PartSequencial = "
+                                           "A.PartSequencial where ") +
+                            rango + QStringLiteral(" group by B.CtaContable"),
+                        &valoresFiltros, columnas};
     }
     double mejor = 1e9;
     bool primera = true;
-    for (const QString& sql : formas) {
+    for (const Forma& forma : formas) {
         QElapsedTimer t;
         t.start();
-        Recordset rs = c.Execute(sql, valores);
-        QMap<QPair<QString, int>, ModConta::DebitoCredito> sumas;
-        for (; !rs.isEOF(); rs.MoveNext()) {
-            if (rs.isNull(QStringLiteral("Ventana")))
-                continue;
-            sumas[{rs.text(QStringLiteral("CtaContable")).trimmed(), int(rs.integer(QStringLiteral("Ventana")))}] +=
-                ModConta::DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
-        }
+        const QMap<QPair<QString, int>, ModConta::DebitoCredito> sumas =
+            leePiso(db, forma.sql, *forma.valores, forma.columnas, sqlite);
         mejor = std::min(mejor, segundos(t));
         if (!filas)
             continue;
@@ -387,7 +478,7 @@ double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPi
         }
         for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
             const ModConta::DebitoCredito o = filas->sumas.value(it.key());
-            if (!alCentavo(o.debito, it.value().debito) || !alCentavo(o.credito, it.value().credito))
+            if (o.debito != it.value().debito || o.credito != it.value().credito)
                 filas->desacuerdo = QStringLiteral("las formas del piso difieren en %1").arg(it.key().first);
         }
         if (sumas.size() != filas->sumas.size())
@@ -412,7 +503,7 @@ QString difiereDelPiso(const ModConta::SumasPorCuenta& programa, const FilasPiso
             }
             ++vistas;
             const ModConta::DebitoCredito& f = piso.sumas.value(clave);
-            if (!alCentavo(p.debito, f.debito) || !alCentavo(p.credito, f.credito))
+            if (p.debito != f.debito || p.credito != f.credito)
                 return QStringLiteral("%1 en la ventana %2: programa %3/%4, piso %5/%6")
                     .arg(clave.first)
                     .arg(v)

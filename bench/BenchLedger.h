@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPair>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -87,16 +88,27 @@ constexpr int kLibroPrimerAnio = 2021;
 constexpr int kLibroUltimoAnio = 2026;
 void abreLibroBalance(int lineas);
 
+// The floors' own connection to the book DeConta's connections are open on,
+// opened once per book and kept warm: a plain connection of the Qt driver,
+// without the program's SQL functions (on SQLite its own sum(), not the
+// program's) nor the program's reading of fields.
+QSqlDatabase conexionPiso();
+
 // The floor of the statement benchmarks: the same sums the program's
 // grouped query gives (Debito and Credito per line account and date window,
-// ModConta::VentanaFechas), written as an expert writes one query for them
-// on the engine, on a connection of its own to the same database. On SQLite
-// two forms are timed and the faster kept: the lines in table order joined
-// to their entries by key, and the entries of the range through their date
-// index joined to their lines by key; their rows must agree. On PostgreSQL
-// one join the planner hashes. Every row is read. Returns the seconds; the
-// rows go to `filas` (keyed by the code without surrounding blanks and the
-// window's index), and a disagreement between the forms is reported there.
+// ModConta::VentanaFechas), exact to the ten-thousandth, as an expert writes
+// one query for them on the engine, on a plain connection of the Qt driver
+// of its own (neither the program's SQL functions nor its reading of
+// fields). On SQLite each amount is summed as a whole number of
+// ten-thousandths by SQLite's own integer sum, in two forms: the lines in
+// table order joined to their entries by key, and the entries of the range
+// through their date index joined to their lines by key. On PostgreSQL two
+// forms the planner hashes: one row per account and window, and one row per
+// account with a FILTER sum per window. Every row is read, each form is
+// timed and the fastest kept, and the forms' rows must agree. Returns the
+// seconds; the rows go to `filas` (keyed by the code without surrounding
+// blanks and the window's index), and a disagreement between the forms is
+// reported there.
 struct FilasPiso {
     QMap<QPair<QString, int>, ModConta::DebitoCredito> sumas;
     QString desacuerdo;   // empty when the forms agree
@@ -104,9 +116,8 @@ struct FilasPiso {
 double pisoPorVentanas(const QVector<ModConta::VentanaFechas>& ventanas, FilasPiso* filas = nullptr);
 
 // What differs between the program's grouped sums and the floor's rows,
-// compared to the cent (the amounts are whole cents; the engines sum REALs
-// in their own order): the empty text when they agree, else the first
-// difference.
+// compared to the ten-thousandth: the empty text when they agree, else the
+// first difference.
 QString difiereDelPiso(const ModConta::SumasPorCuenta& programa, const FilasPiso& piso);
 
 // The floor's sums rolled up by prefix, as ModConta::AcumulaPorPrefijo

@@ -62,8 +62,7 @@ QString difiere(const QVector<BalanceComprobacion::Fila>& filas)
         Money anterior = s[1].saldo();
         if (!f.CtaContable.startsWith('4') && !f.CtaContable.startsWith('5'))
             anterior += s[2].saldo();
-        if (f.DebitoMensual.rounded(2) != s[0].debito.rounded(2) || f.CreditoMensual.rounded(2) != s[0].credito.rounded(2) ||
-            f.SaldoAnterior.rounded(2) != anterior.rounded(2))
+        if (f.DebitoMensual != s[0].debito || f.CreditoMensual != s[0].credito || f.SaldoAnterior != anterior)
             return QStringLiteral("la cuenta %1 difiere del piso").arg(f.CtaContable);
     }
     return QString();

@@ -62,13 +62,13 @@ FilasPiso filasPiso;
 double piso() { return pisoPorVentanas({{kFrom, kTo}}, &filasPiso); }
 
 // The program's balances of every account against the floor's rows rolled
-// up by the same codes, to the cent: the first account that differs, or
+// up by the same codes, to the ten-thousandth: the first account that differs, or
 // the empty text.
 QString difiere(const QMap<QString, Money>& saldos, const QStringList& accounts)
 {
     const auto porPrefijo = pisoPorPrefijo(filasPiso, 1, accounts);
     for (const QString& code : accounts)
-        if (saldos.value(code).rounded(2) != porPrefijo.value(code).value(0).saldo().rounded(2))
+        if (saldos.value(code) != porPrefijo.value(code).value(0).saldo())
             return QStringLiteral("la cuenta %1 difiere del piso").arg(code);
     return QString();
 }

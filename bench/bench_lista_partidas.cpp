@@ -1,18 +1,26 @@
-// The journal window's search by account, which runs at every keystroke in
-// the account box, over the book of about 1,000,000 entry lines in six years
-// (velko-bench-balance-1000000.db), on SQLite, against its floor in the same
-// run:
+// The journal window's searches over the book of about 1,000,000 entry lines
+// in six years (velko-bench-balance-1000000.db, or its database on
+// PostgreSQL with VELKO_BENCH_PG), each against its floor in the same run:
 //  - the program: the search's statement read into the list's model, as the
 //    window fills its list (without the view);
-//  - the floor: the index lookup of the keys of the account's lines, every
-//    key read.
-// Twelve accounts spread over the chart, each searched by turns with its
-// floor, three rounds; without a range (Arg 0) and with the range of the
-// whole book typed in "Fecha desde" and "Hasta" (Arg 1). Counters:
-// segundos_por_busqueda (median over the searches, target at most 0.1),
-// piso_s (median of the floor), programa_sobre_piso and entradas (the
-// entries listed, summed over the accounts). The run fails when the entries
-// the program lists are not exactly the entries of the floor's keys.
+//  - the floor: the same entries with the same columns (key, number,
+//    document, date, description) in the same order, each field of every row
+//    read, through the fastest of a few statements an expert would write for
+//    the engine (each timed; on a plain connection of the driver,
+//    BenchLedger.h).
+// BM_BuscaPorCuenta, the search by account, which runs at every keystroke
+// in the account box: twelve accounts spread over the chart, each searched
+// by turns with its floor, three rounds; without a range (Arg 0) and with the
+// range of the whole book typed in "Fecha desde" and "Hasta" (Arg 1).
+// Counters: segundos_por_busqueda (median over the searches, target at most
+// 0.1), piso_s (median of the floor), programa_sobre_piso and entradas (the
+// entries listed, summed over the accounts).
+// BM_BuscaPorFechas, the search by dates with no account: the whole book
+// (Arg 0) and one month (Arg 1), three rounds by turns with the floor;
+// counters segundos, piso_s (medians), programa_sobre_piso (target at most
+// 1.5) and entradas.
+// A run fails when the program lists other entries, or in another order,
+// than its floor.
 #include "BenchLedger.h"
 #include "journal/ListaPartidas.h"
 #include "platform/db/Connection.h"
@@ -21,10 +29,11 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace {
@@ -56,14 +65,109 @@ QStringList cuentasBuscadas()
     return r;
 }
 
-// The program: the search as the window runs it; the keys it lists.
-std::vector<qint64> programa(const QString& cuenta, bool conRango, double* tiempo)
+// What the list shows of an entry, as the floor keeps it: the numbers as
+// numbers, the date as its day, the two texts in one UTF-8 buffer.
+struct FilaPiso {
+    qint64 llave = 0;
+    qint64 numero = 0;
+    qint64 dia = 0;
+    qsizetype documento = 0, descripcion = 0;
+};
+
+// The floor: the fastest of the statements `sqls` (each returning the list's
+// columns in the list's order, every field of every row read). The keys go
+// to `llaves`, and a disagreement between the statements to `desacuerdo`.
+double pisoLista(const QStringList& sqls, const QVariantList& valores, std::vector<qint64>* llaves,
+                 QString* desacuerdo)
+{
+    double mejor = 1e9;
+    bool primera = true;
+    for (const QString& sql : sqls) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(conexionPiso());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (const QVariant& v : valores)
+            q.addBindValue(v.metaType().id() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
+        if (!q.exec()) {
+            *desacuerdo = QStringLiteral("el piso falló: ") + q.lastError().text();
+            return 0;
+        }
+        std::vector<FilaPiso> filas;
+        QByteArray textos;
+        while (q.next()) {
+            FilaPiso f{q.value(0).toLongLong(), q.value(1).toLongLong(),
+                       QDate::fromString(q.value(3).toString().left(10), Qt::ISODate).toJulianDay()};
+            textos += q.value(2).toString().toUtf8();
+            f.documento = textos.size();
+            textos += q.value(4).toString().toUtf8();
+            f.descripcion = textos.size();
+            filas.push_back(f);
+        }
+        mejor = std::min(mejor, segundos(t));
+        std::vector<qint64> estas;
+        estas.reserve(filas.size());
+        for (const FilaPiso& f : filas)
+            estas.push_back(f.llave);
+        if (primera)
+            *llaves = estas;
+        else if (estas != *llaves)
+            *desacuerdo = QStringLiteral("las formas del piso no dan las mismas partidas");
+        primera = false;
+    }
+    return mejor;
+}
+
+const QString kColumnas = QStringLiteral(
+    "select P.PartSequencial, P.NumPartida, P.NumDocumento, P.FechaPartida, P.DescripcionPartida from ");
+const QString kOrden = QStringLiteral(" order by P.FechaPartida, P.PartSequencial");
+
+// The floor of the search by account: the account's lines through their
+// index and their entries by key, as a join with each entry once, as an
+// "in", and on PostgreSQL as the array of keys.
+double pisoCuenta(const QString& cuenta, bool conRango, std::vector<qint64>* llaves, QString* desacuerdo)
+{
+    const QString rango = conRango ? QStringLiteral(" and P.FechaPartida between ? and ?") : QString();
+    QVariantList valores{cuenta};
+    if (conRango)
+        valores << kDesde << kHasta;
+    QStringList sqls{
+        kColumnas + QStringLiteral("Partida P where P.PartSequencial in "
+                                   "(select PartSequencial from Transaccion where CtaContable = ?)") + rango + kOrden,
+        QStringLiteral("select distinct P.PartSequencial, P.NumPartida, P.NumDocumento, P.FechaPartida, "
+                       "P.DescripcionPartida from Transaccion T inner join Partida P on P.PartSequencial = "
+                       "T.PartSequencial where T.CtaContable = ?") + rango + kOrden};
+    if (!deConta().ConConta.isSqlite())
+        sqls << kColumnas + QStringLiteral("Partida P where P.PartSequencial = any(array("
+                                           "select PartSequencial from Transaccion where CtaContable = ?))") +
+                    rango + kOrden;
+    return pisoLista(sqls, valores, llaves, desacuerdo);
+}
+
+// The floor of the search by dates: the entries of the range through their
+// date index that have a line, tested by "in" over the lines' key index or
+// by a correlated "exists", or found by a join with each entry once.
+double pisoFechas(const QDate& desde, const QDate& hasta, std::vector<qint64>* llaves, QString* desacuerdo)
+{
+    const QString rango = QStringLiteral("P.FechaPartida between ? and ?");
+    const QStringList sqls{
+        kColumnas + QStringLiteral("Partida P where ") + rango +
+            QStringLiteral(" and P.PartSequencial in (select PartSequencial from Transaccion)") + kOrden,
+        kColumnas + QStringLiteral("Partida P where ") + rango +
+            QStringLiteral(" and exists (select 1 from Transaccion T where T.PartSequencial = P.PartSequencial)") +
+            kOrden,
+        QStringLiteral("select P.PartSequencial, P.NumPartida, P.NumDocumento, P.FechaPartida, P.DescripcionPartida "
+                       "from Partida P inner join (select distinct PartSequencial from Transaccion) T "
+                       "on T.PartSequencial = P.PartSequencial where ") + rango + kOrden};
+    return pisoLista(sqls, {desde, hasta}, llaves, desacuerdo);
+}
+
+// The keys the program lists for a search, read into the list's model.
+std::vector<qint64> lista(const ListaPartidas::Consulta& c, double* tiempo)
 {
     QElapsedTimer t;
     t.start();
-    const ListaPartidas::Consulta c =
-        conRango ? ListaPartidas::PorCuenta(deConta().ConConta, cuenta, kDesde, kHasta)
-                 : ListaPartidas::PorCuenta(deConta().ConConta, cuenta);
     ModeloListaPartidas modelo;
     RowStream filas = deConta().ConConta.Stream(c.sql, c.valores);
     const int n = modelo.llena(filas);
@@ -72,27 +176,6 @@ std::vector<qint64> programa(const QString& cuenta, bool conRango, double* tiemp
     llaves.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
         llaves.push_back(modelo.llave(i));
-    return llaves;
-}
-
-// The floor: the keys of the account's lines through the account index
-// (within the range through their entries' keys), every key read.
-std::vector<qint64> piso(const QString& cuenta, bool conRango, double* tiempo)
-{
-    QElapsedTimer t;
-    t.start();
-    RowStream filas =
-        conRango ? deConta().ConConta.Stream(
-                       QStringLiteral("select T.PartSequencial from Transaccion T inner join Partida P "
-                                      "on P.PartSequencial = T.PartSequencial "
-                                      "where T.CtaContable = ? and P.FechaPartida between ? and ?"),
-                       {cuenta, kDesde, kHasta})
-                 : deConta().ConConta.Stream(
-                       QStringLiteral("select PartSequencial from Transaccion where CtaContable = ?"), {cuenta});
-    std::vector<qint64> llaves;
-    while (filas.next())
-        llaves.push_back(filas.integer(QStringLiteral("PartSequencial")));
-    *tiempo = segundos(t);
     return llaves;
 }
 
@@ -112,20 +195,21 @@ void BM_BuscaPorCuenta(benchmark::State& state)
         entradas = 0;
         for (int ronda = 0; ronda < kRondas; ++ronda) {
             for (const QString& cuenta : cuentas) {
-                double tPiso = 0, tPrograma = 0;
-                std::vector<qint64> llavesPiso = piso(cuenta, conRango, &tPiso);
-                std::vector<qint64> listadas = programa(cuenta, conRango, &tPrograma);
+                double tPrograma = 0;
+                std::vector<qint64> llavesPiso;
+                QString desacuerdo;
+                const double tPiso = pisoCuenta(cuenta, conRango, &llavesPiso, &desacuerdo);
+                const std::vector<qint64> listadas =
+                    lista(conRango ? ListaPartidas::PorCuenta(deConta().ConConta, cuenta, kDesde, kHasta)
+                                   : ListaPartidas::PorCuenta(deConta().ConConta, cuenta),
+                          &tPrograma);
                 tiemposPiso.push_back(tPiso);
                 tiemposPrograma.push_back(tPrograma);
                 total += tPrograma;
-                // The same entries: each key of the floor once, and nothing else.
-                std::sort(llavesPiso.begin(), llavesPiso.end());
-                llavesPiso.erase(std::unique(llavesPiso.begin(), llavesPiso.end()), llavesPiso.end());
-                std::vector<qint64> ordenadas = listadas;
-                std::sort(ordenadas.begin(), ordenadas.end());
-                if (ordenadas != llavesPiso || llavesPiso.empty()) {
-                    state.SkipWithError(("las partidas listadas para " + cuenta.toStdString() +
-                                         " no son las de las llaves del piso")
+                // The same entries in the same order.
+                if (!desacuerdo.isEmpty() || listadas != llavesPiso || llavesPiso.empty()) {
+                    state.SkipWithError(("las partidas listadas para " + cuenta.toStdString() + " no son las del piso " +
+                                         desacuerdo.toStdString())
                                             .c_str());
                     return;
                 }
@@ -142,6 +226,43 @@ void BM_BuscaPorCuenta(benchmark::State& state)
     state.counters["entradas"] = double(entradas / kRondas);
 }
 
+void BM_BuscaPorFechas(benchmark::State& state)
+{
+    abreLibroBalance(kLineas);
+    const bool unMes = state.range(0) != 0;
+    const QDate desde = unMes ? QDate(kLibroUltimoAnio, 6, 1) : kDesde;
+    const QDate hasta = unMes ? QDate(kLibroUltimoAnio, 6, 30) : kHasta;
+    std::vector<double> tiemposPrograma, tiemposPiso;
+    qint64 entradas = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (int ronda = 0; ronda < kRondas; ++ronda) {
+            std::vector<qint64> llavesPiso;
+            QString desacuerdo;
+            const double tPiso = pisoFechas(desde, hasta, &llavesPiso, &desacuerdo);
+            double tPrograma = 0;
+            const std::vector<qint64> listadas =
+                lista(ListaPartidas::PorFechas(deConta().ConConta, desde, hasta), &tPrograma);
+            if (!desacuerdo.isEmpty() || listadas != llavesPiso || listadas.empty()) {
+                state.SkipWithError(("las partidas listadas no son las del piso " + desacuerdo.toStdString()).c_str());
+                return;
+            }
+            tiemposPiso.push_back(tPiso);
+            tiemposPrograma.push_back(tPrograma);
+            total += tPrograma;
+            entradas = qint64(listadas.size());
+        }
+        state.SetIterationTime(total);
+    }
+    const double mPrograma = mediana(tiemposPrograma);
+    const double mPiso = mediana(tiemposPiso);
+    state.counters["segundos"] = mPrograma;
+    state.counters["piso_s"] = mPiso;
+    state.counters["programa_sobre_piso"] = mPiso > 0 ? mPrograma / mPiso : 0;
+    state.counters["entradas"] = double(entradas);
+}
+
 } // namespace
 
+BENCHMARK(BM_BuscaPorFechas)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuscaPorCuenta)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

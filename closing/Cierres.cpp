@@ -265,6 +265,9 @@ ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& pr
         }
         con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = 0, CreditoMensual = 0, "
                                          "DebitoAcumulado = 0, CreditoAcumulado = 0"));
+        // The opening entries' postings went with the totals: none stands
+        // until its entry is saved again.
+        con.ExecuteAction(QStringLiteral("delete from AperturaPosteada"));
         con.ExecuteAction(QStringLiteral("update Partida set Posteada = 0 where FechaPartida between ? and ?"),
                           {inicio, fin});
         con.ExecuteAction(QStringLiteral("update ParametroCont set MesActivoInicio = ?, MesActivoFin = ?, "

@@ -111,9 +111,10 @@ struct ReversionHecha {
 };
 
 // Takes the ledger back to the month that begins on `primerDia`: the four
-// totals of every account become 0, the entries dated in that month read not
-// posted, that month becomes the month in process and FechaCierreAnual the
-// 31 December of its year. Official numbers, NumPartidaActual and the
+// totals of every account become 0 (and with them every opening entry's
+// posting: its record in AperturaPosteada goes), the entries dated in that
+// month read not posted, that month becomes the month in process and
+// FechaCierreAnual the 31 December of its year. Official numbers, NumPartidaActual and the
 // closing snapshot stay. Only users of level 1 may do it. A database error
 // rolls everything back and reaches the caller.
 ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& primerDia);

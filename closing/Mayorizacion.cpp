@@ -106,6 +106,19 @@ QHash<qint64, QVector<Linea>> lineasDe(Connection& con, const QVariantList& llav
     return out;
 }
 
+// Adds to the monthly totals of an account. A month's total the database
+// cannot keep exactly is named for what it is, a total the user never typed,
+// and the whole run goes back.
+void sumaAlMes(Connection& con, const QString& sql, const QVariantList& valores, const QString& cuenta)
+{
+    try {
+        con.ExecuteAction(sql, valores);
+    } catch (const MoneyInexact& e) {
+        throw MoneyInexact(e, QStringLiteral("el total del mes de la cuenta ") + SinBlancosFinales(cuenta),
+                           QStringLiteral("No se mayorizó nada."));
+    }
+}
+
 // Takes the month back to before its posting: its entries but the opening
 // ones read not posted and every monthly total is zero.
 void desmayorizaMes(Connection& con, const QDate& inicio, const QDate& fin)
@@ -204,10 +217,15 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
                     mayorizadas << e.llave;
             }
         }
-        for (auto it = sumas.cbegin(); it != sumas.cend(); ++it)
-            con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = numeric_add(DebitoMensual, ?), "
-                                             "CreditoMensual = numeric_add(CreditoMensual, ?) where CtaContable = ?"),
-                              {dinero(it->debito), dinero(it->credito), it.key()});
+        // Written from the highest code down: in a chart coded by prefix an
+        // account comes before the accounts above it, so a month's total the
+        // database cannot keep is named on the account whose lines made it.
+        for (auto it = sumas.cend(); it != sumas.cbegin();) {
+            --it;
+            sumaAlMes(con, QStringLiteral("update Catalogo set DebitoMensual = numeric_add(DebitoMensual, ?), "
+                                          "CreditoMensual = numeric_add(CreditoMensual, ?) where CtaContable = ?"),
+                      {dinero(it->debito), dinero(it->credito), it.key()}, it.key());
+        }
         for (int desde = 0; desde < mayorizadas.size(); desde += kPorTramo) {
             const QVariantList tramo = mayorizadas.mid(desde, kPorTramo);
             con.ExecuteAction(QStringLiteral("update Partida set Posteada = 1 where PartSequencial in (%1)")
@@ -225,9 +243,9 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
                 return false;
             }
             for (const QString& codigo : *cadena)
-                con.ExecuteAction(QStringLiteral("update Catalogo set CreditoMensual = numeric_add(CreditoMensual, ?) "
-                                                 "where CtaContable = ?"),
-                                  {dinero(cambio), codigo});
+                sumaAlMes(con, QStringLiteral("update Catalogo set CreditoMensual = numeric_add(CreditoMensual, ?) "
+                                              "where CtaContable = ?"),
+                          {dinero(cambio), codigo}, codigo);
         }
         h.resultado = cambio;
         h.mayorizadas = int(mayorizadas.size());

@@ -8,6 +8,7 @@
 #include "shell/Utilities.h"
 #include "shell/frmMDI.h"
 #include "shell/MesActivo.h"
+#include "shell/ModConta.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -93,15 +94,27 @@ void frmReversion::ReversarCierres()
     // The month and year as typed, day first: "3a" or a blank inside is no
     // date.
     const QDate primerDia = Utilities::LeeFecha(QStringLiteral("01/") + txtMes->text() + QLatin1Char('/') + txtAno->text());
+    Cierres::ReversionHecha r;
     try {
-        const Cierres::ReversionHecha r = [&] {
-            WaitCursor espera;
-            return Cierres::ReversaCierres(deConta().ConConta, nivel, primerDia);
-        }();
-        MsgBox(r.mensaje);
+        WaitCursor espera;
+        r = Cierres::ReversaCierres(deConta().ConConta, nivel, primerDia);
     } catch (const DbError& e) {
         MsgBox(e.description());
+        return;
     }
+    // The main window's status bar names the month the reversal has just
+    // made the month in process, before the user reads that it is done.
+    QString sinMes;
+    if (r.hecho) {
+        try {
+            ModConta::MuestraMesEnProceso();
+        } catch (const DbError& e) {
+            sinMes = e.description();
+        }
+    }
+    MsgBox(r.mensaje);
+    if (!sinMes.isEmpty())
+        MsgBox(sinMes);
 }
 
 void frmReversion::CmdSalir_Click() { closeChildWindow(this); }

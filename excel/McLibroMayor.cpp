@@ -82,13 +82,15 @@ void McLibroMayor::CrearReporte(const QDate&, const QDate&)
     // first month: then their net is shown (the running balance stays).
     const QDate mes(desde_.year(), desde_.month(), 1);
     const Recordset apertura = con.Execute(
-        QStringLiteral("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
+        QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
                        "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
                        "where Transaccion.CtaContable = ? and Partida.FechaPartida >= ? and Partida.FechaPartida < ? "
                        "and Partida.TipoDocumento = ?"),
         {prefijo_, mes, mes.addMonths(1), QStringLiteral("PI")});
-    if (!apertura.isEOF() && !apertura.isNull(QStringLiteral("Saldo")) && !apertura.money(QStringLiteral("Saldo")).isZero())
-        cSaldoApertura = centavos(apertura.money(QStringLiteral("Saldo")));
+    const Money netoApertura =
+        apertura.isEOF() ? Money() : apertura.money(QStringLiteral("Debitos")) - apertura.money(QStringLiteral("Creditos"));
+    if (!netoApertura.isZero())
+        cSaldoApertura = centavos(netoApertura);
 }
 
 void McLibroMayor::SendToExcel()

@@ -160,7 +160,7 @@ void FrmDescua::CmdEliminar_Click()
         return;
     Connection& con = deConta().ConConta;
     const int rows = GridBanco->rowCount();
-    bool borradas = false;
+    QList<qint64> anotadas;   // the audit rows of the entries deleted
     for (int row = 1; row <= rows; ++row) {
         const QString id = GridBanco->item(row - 1, 0) ? GridBanco->item(row - 1, 0)->text().trimmed() : QString();
         if (!isTicked(row) || id.isEmpty())
@@ -176,13 +176,13 @@ void FrmDescua::CmdEliminar_Click()
                     MsgBox(r.rechazo);
                 continue;
             }
-            borradas = true;
+            anotadas << r.bitacora;
         } catch (const DbError& e) {
             MsgBox(e.description());
         }
     }
     QString motivo;
-    if (borradas && !Partidas::EntregaBitacora(con, deConta().ConBit, &motivo))
+    if (!anotadas.isEmpty() && !Partidas::EntregaBitacora(con, deConta().ConBit, &motivo, 1, anotadas))
         MsgBox(Partidas::MensajeBitacoraPendiente(Partidas::Accion::Borrada, motivo));
     try {
         FormatGrid();

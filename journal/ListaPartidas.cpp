@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
+#include "shell/ModConta.h"
 #include "shell/Utilities.h"
 
 #if defined(__GLIBC__)
@@ -29,9 +30,19 @@ QString conLineaEnCuenta(const Connection& con)
                : QStringLiteral(
                      "PartSequencial = any(array(select PartSequencial from Transaccion where CtaContable = ?))");
 }
-// Entries of a range are few beside the lines: each is tested by key.
-const QString kConLineas = QStringLiteral(
-    "exists (select 1 from Transaccion where Transaccion.PartSequencial = Partida.PartSequencial)");
+// Whether an entry has a line. A correlated "exists" finds the range's
+// entries through their date index and probes the lines' key index for each:
+// right for a few weeks, but over most of a book each entry is then read by
+// a random lookup. There SQLite does better with "in" over the lines' key
+// index, which it walks in key order and reads every entry once in its
+// table's order (a whole book in a fifth of the time). PostgreSQL turns the
+// correlated form into a semi-join it plans by the size of the range.
+QString conLineas(Connection& con, const QDate& desde, const QDate& hasta)
+{
+    if (con.isSqlite() && !ModConta::PocasPartidasEnRango(con, desde, hasta))
+        return QStringLiteral("PartSequencial in (select PartSequencial from Transaccion)");
+    return QStringLiteral("exists (select 1 from Transaccion where Transaccion.PartSequencial = Partida.PartSequencial)");
+}
 
 } // namespace
 
@@ -53,11 +64,11 @@ Consulta PorCuenta(const Connection& con, const QString& cuenta, const QDate& de
     return {Lista(condicion, Orden::AntiguasPrimero), valores};
 }
 
-Consulta PorFechas(const Connection& con, const QDate& desde, const QDate& hasta, const QString& cuenta)
+Consulta PorFechas(Connection& con, const QDate& desde, const QDate& hasta, const QString& cuenta)
 {
     if (!cuenta.isEmpty())
         return PorCuenta(con, cuenta, desde, hasta);
-    return {Lista(QStringLiteral("FechaPartida between ? and ? and ") + kConLineas, Orden::AntiguasPrimero),
+    return {Lista(QStringLiteral("FechaPartida between ? and ? and ") + conLineas(con, desde, hasta), Orden::AntiguasPrimero),
             {desde, hasta}};
 }
 

@@ -41,8 +41,9 @@ QString Lista(const QString& condicion, Orden orden);
 Consulta PorCuenta(const Connection& con, const QString& cuenta, const QDate& desde = {}, const QDate& hasta = {});
 
 // The entries dated within the range that have at least one line (on the
-// account when one is given), oldest first.
-Consulta PorFechas(const Connection& con, const QDate& desde, const QDate& hasta, const QString& cuenta = {});
+// account when one is given), oldest first. The statement is written for
+// the engine of `con` and for the size of the range, which it counts there.
+Consulta PorFechas(Connection& con, const QDate& desde, const QDate& hasta, const QString& cuenta = {});
 
 // The entries whose document number is the typed one, newest first
 // (restricted to that date when `fecha` is valid). Blanks after a number,

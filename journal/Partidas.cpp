@@ -73,7 +73,7 @@ void insertaLineas(Connection& con, qint64 llave, const QVector<Linea>& lineas)
 // An opening entry posts the lines just written into the accumulated totals.
 // A refusal comes back to be shown after the rollback, never while the
 // transaction still holds its locks.
-bool mayoriza(Connection& con, const QVector<Linea>& lineas, ModConta::RechazoMayoriza* motivo,
+bool mayoriza(Connection& con, qint64 llave, const QVector<Linea>& lineas, ModConta::RechazoMayoriza* motivo,
               ModConta::Apertura apertura = ModConta::Apertura::Nueva)
 {
     Recordset rsLineas;
@@ -84,7 +84,7 @@ bool mayoriza(Connection& con, const QVector<Linea>& lineas, ModConta::RechazoMa
     for (const Linea& l : lineas)
         if (!l.cuenta.trimmed().isEmpty())
             rsLineas.appendRow({SinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
-    return ModConta::MayorizaPartida(con, rsLineas, motivo, apertura);
+    return ModConta::MayorizaPartida(con, rsLineas, motivo, apertura, llave);
 }
 
 Resultado rechazoMayoriza(const ModConta::RechazoMayoriza& motivo)
@@ -118,16 +118,34 @@ const QString kValoresBitacora = QStringLiteral(" (") + kListaBitacora + QString
 
 // The audit row of the change, written inside its transaction; it reaches
 // Bitacora once the change has committed. Amounts at two decimals, as the
-// audit table has always shown them.
-void anotaBitacora(Connection& con, Accion accion, const QString& numDocumento, Money valorActual,
-                   std::optional<Money> valorAnterior = std::nullopt)
+// audit table has always shown them. Gives the row's key in the waiting
+// table.
+qint64 anotaBitacora(Connection& con, Accion accion, const QString& numDocumento, Money valorActual,
+                     std::optional<Money> valorAnterior = std::nullopt)
 {
-    con.ExecuteAction(QStringLiteral("insert into BitacoraPendiente") + kValoresBitacora,
-                      {kOrigenContabilidad, SesionUsuario.sUsuario, int(accion), SesionUsuario.vDirIp.toString(),
-                       SesionUsuario.vComputadora.toString(), numDocumento, QStringLiteral("P"),
-                       dinero(valorActual.rounded(2)),
-                       valorAnterior ? dinero(valorAnterior->rounded(2)) : QVariant(),
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))});
+    const Money actual = valorActual.rounded(2);
+    try {
+        const Recordset r = con.Execute(
+            QStringLiteral("insert into BitacoraPendiente") + kValoresBitacora + QStringLiteral(" returning IdPendiente"),
+            {kOrigenContabilidad, SesionUsuario.sUsuario, int(accion), SesionUsuario.vDirIp.toString(),
+             SesionUsuario.vComputadora.toString(), numDocumento, QStringLiteral("P"), dinero(actual),
+             valorAnterior ? dinero(valorAnterior->rounded(2)) : QVariant(),
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))});
+        return r.integer(QStringLiteral("IdPendiente"));
+    } catch (const MoneyInexact& e) {
+        // The audit row holds totals the user never typed as such: the
+        // refusal names the total, and the change goes back with it.
+        const bool debitos = e.amount() == actual.formatFull();
+        const QString total = debitos ? QStringLiteral("el total de débitos de la partida")
+                                      : QStringLiteral("el total de créditos que la partida tenía antes del cambio");
+        QString consecuencia = accion == Accion::Creada       ? QStringLiteral("No se grabó la partida")
+                               : accion == Accion::Modificada ? QStringLiteral("No se grabó el cambio")
+                                                              : QStringLiteral("No se eliminó la partida");
+        // Lines being saved can be spread over several entries.
+        if (debitos && accion != Accion::Borrada)
+            consecuencia += QStringLiteral("; reparta sus líneas en más de una partida");
+        throw MoneyInexact(e, total, consecuencia + QLatin1Char('.'));
+    }
 }
 
 Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
@@ -172,8 +190,8 @@ Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
             if (numerico)
                 con.ExecuteAction(QStringLiteral("update Recibo set SentToCont = ? where NumRecibo = ?"), {0, recibo});
         }
-        anotaBitacora(con, Accion::Borrada, numero, debitos);
         Resultado r;
+        r.bitacora = anotaBitacora(con, Accion::Borrada, numero, debitos);
         r.hecho = true;
         r.llave = llave;
         return r;
@@ -231,10 +249,10 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
                           {SinBlancosFinales(e.tipo), SinBlancosFinales(e.numero), e.fecha, e.descripcion,
                            kOrigenContabilidad, llave});
         insertaLineas(con, llave, lineas);
-        if (ModConta::RechazoMayoriza motivo; esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo))
+        if (ModConta::RechazoMayoriza motivo; esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, llave, lineas, &motivo))
             return rechazoMayoriza(motivo);
-        anotaBitacora(con, Accion::Creada, e.numero, totalDebitos(lineas));
         Resultado r;
+        r.bitacora = anotaBitacora(con, Accion::Creada, e.numero, totalDebitos(lineas));
         r.hecho = true;
         r.llave = llave;
         return r;
@@ -274,21 +292,20 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         const Recordset suma = con.Execute(
             QStringLiteral("select sum(Credito) as Total from Transaccion where PartSequencial = ?"), {llave});
         r.creditoAnterior = suma.isEOF() ? Money() : suma.money(QStringLiteral("Total"));
-        // Only this entry's own posting is taken back; zeroing the whole
-        // chart would wipe every other posting with it.
-        if (esTipo(antes.text(QStringLiteral("TipoDocumento")), kPartidaInicial))
-            ModConta::ReversaPartidaInicial(con, llave);
+        // Only this entry's own posting is taken back, when it still stands;
+        // zeroing the whole chart would wipe every other posting with it.
+        const bool posteada = esTipo(antes.text(QStringLiteral("TipoDocumento")), kPartidaInicial) &&
+                              ModConta::ReversaPartidaInicial(con, llave);
         con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
         insertaLineas(con, llave, lineas);
-        // An entry that becomes an opening entry had no posting to build on:
-        // it is checked as a new one.
-        const ModConta::Apertura apertura = esTipo(antes.text(QStringLiteral("TipoDocumento")), kPartidaInicial)
-            ? ModConta::Apertura::Modificada
-            : ModConta::Apertura::Nueva;
+        // An entry whose posting no longer stood (the reversal of closings
+        // emptied the chart since), or that becomes an opening entry, has no
+        // posting to build on: it is checked as a new one.
+        const ModConta::Apertura apertura = posteada ? ModConta::Apertura::Modificada : ModConta::Apertura::Nueva;
         if (ModConta::RechazoMayoriza motivo;
-            esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, lineas, &motivo, apertura))
+            esTipo(e.tipo, kPartidaInicial) && !mayoriza(con, llave, lineas, &motivo, apertura))
             return rechazoMayoriza(motivo);
-        anotaBitacora(con, Accion::Modificada, e.numero, totalDebitos(lineas), r.creditoAnterior);
+        r.bitacora = anotaBitacora(con, Accion::Modificada, e.numero, totalDebitos(lineas), r.creditoAnterior);
         r.hecho = true;
         r.llave = llave;
         return r;
@@ -359,11 +376,53 @@ void entregaFila(Connection& bitacora, const Recordset& p)
 }
 
 const QString kPendientes = QStringLiteral("select IdPendiente, ") + kListaBitacora +
-                            QStringLiteral(" from BitacoraPendiente order by IdPendiente");
+                            QStringLiteral(" from BitacoraPendiente");
+const QString kEnOrden = QStringLiteral(" order by IdPendiente");
 const QString kQuitaPendiente = QStringLiteral("delete from BitacoraPendiente where IdPendiente = ?");
+
+// The rows that matter to a delivery: its own, or every row up to the last
+// one waiting when it began.
+struct Importan {
+    QString donde;
+    QVariantList valores;
+};
+Importan importan(const QList<qint64>& propias, const QVariant& ultima)
+{
+    if (propias.isEmpty())
+        return {QStringLiteral(" where IdPendiente <= ?"), {ultima}};
+    QVariantList valores;
+    for (qint64 id : propias)
+        valores << id;
+    return {QStringLiteral(" where IdPendiente in (") +
+                QStringList(int(valores.size()), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'),
+            valores};
+}
+
+// Delivers the waiting rows no other workstation is delivering, each
+// leaving the waiting table once Bitacora has it, in one transaction on the
+// accounting database. A failure keeps the rows already delivered out of
+// the waiting table, leaves the rest and goes on to the caller.
+void entregaLibres(Connection& con, Connection& bitacora)
+{
+    std::exception_ptr fallo;
+    runInTransaction(con, [&] {
+        Recordset pendientes = con.Execute(kPendientes + kEnOrden + QStringLiteral(" for update skip locked"));
+        for (; !pendientes.isEOF(); pendientes.MoveNext()) {
+            try {
+                entregaFila(bitacora, pendientes);
+            } catch (const DbError&) {
+                fallo = std::current_exception();
+                return;
+            }
+            con.ExecuteAction(kQuitaPendiente, {pendientes.value(0)});
+        }
+    });
+    if (fallo)
+        std::rethrow_exception(fallo);
+}
 } // namespace
 
-bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error, int espera)
+bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error, int espera, const QList<qint64>& propias)
 {
     // The audit database is waited on for a moment only: a save must not
     // hang on it, and what cannot go now goes at the next change or start-up.
@@ -377,7 +436,7 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error, int 
             // Taking a row out waits on the accounting file as briefly as
             // the audit database is waited on, and once it cannot, the
             // other rows are still delivered but left in the waiting table.
-            Recordset pendientes = con.Execute(kPendientes);
+            Recordset pendientes = con.Execute(kPendientes + kEnOrden);
             bool quita = true;
             for (; !pendientes.isEOF(); pendientes.MoveNext()) {
                 entregaFila(bitacora, pendientes);
@@ -394,32 +453,29 @@ bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error, int 
             }
         } else {
             // The rows are taken with a row lock that keeps another
-            // workstation's delivery off them (it skips them rather than wait)
-            // and that stops nobody's save; each row leaves once Bitacora has
-            // it. A failure keeps the rows already delivered out of the
-            // waiting table and leaves the rest.
-            std::exception_ptr fallo;
+            // workstation's delivery off them (it skips them rather than
+            // wait) and that stops nobody's save.
             const QVariant ultima = con.scalar(QStringLiteral("select max(IdPendiente) from BitacoraPendiente"));
             if (ultima.isNull())
                 return true;
-            runInTransaction(con, [&] {
-                Recordset pendientes = con.Execute(kPendientes + QStringLiteral(" for update skip locked"));
-                for (; !pendientes.isEOF(); pendientes.MoveNext()) {
-                    try {
-                        entregaFila(bitacora, pendientes);
-                    } catch (const DbError&) {
-                        fallo = std::current_exception();
-                        return;
-                    }
-                    con.ExecuteAction(kQuitaPendiente, {pendientes.value(0)});
-                }
-            });
-            if (fallo)
-                std::rethrow_exception(fallo);
-            // Rows another workstation was delivering are not known to have
-            // arrived until they have left the waiting table.
-            if (con.scalar(QStringLiteral("select count(*) from BitacoraPendiente where IdPendiente <= ?"), {ultima})
-                    .toInt() > 0) {
+            entregaLibres(con, bitacora);
+            // A row that matters and is still waiting was in another
+            // workstation's hands: the end of that delivery is waited for
+            // (its row locks), as briefly as the audit database is, and the
+            // row counts once it has left the waiting table. One that
+            // delivery could not write stays for the next one. Another
+            // workstation's rows in flight are no concern of this one.
+            const Importan i = importan(propias, ultima);
+            const QString cuantas = QStringLiteral("select count(*) from BitacoraPendiente") + i.donde;
+            if (con.scalar(cuantas, i.valores).toInt() > 0) {
+                EsperaBitacora cortaConta(con, espera);
+                runInTransaction(con, [&] {
+                    con.Execute(QStringLiteral("select IdPendiente from BitacoraPendiente") + i.donde +
+                                    QStringLiteral(" for update"),
+                                i.valores);
+                });
+            }
+            if (con.scalar(cuantas, i.valores).toInt() > 0) {
                 if (error)
                     error->clear();
                 return false;

@@ -80,6 +80,7 @@ struct Resultado {
     QString tituloRechazo;   // the title of its message box, when it has one of its own
     qint64 llave = 0;
     Money creditoAnterior;   // modify: the credit total before the change
+    qint64 bitacora = 0;     // done: the key of its audit row in BitacoraPendiente
 };
 
 // Whether another entry than `excepto` carries this type and number.
@@ -118,11 +119,16 @@ enum class Accion { Creada = 1, Modificada = 2, Borrada = 3 };
 // workstations deliver at the same moment or a delivery was cut short. The
 // accounting database is never held while the audit database is waited on,
 // and the audit database is waited on for `espera` seconds at most: what
-// cannot go then stays waiting for the next delivery. True when none is
-// left waiting; otherwise false with the reason in *error, empty when the
-// audit database was only busy or its connection was lost (nothing the user
-// need act on).
-bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error = nullptr, int espera = 1);
+// cannot go then stays waiting for the next delivery.
+// True when the rows that matter have reached Bitacora: the rows `propias`
+// (the audit rows of the caller's own changes, Resultado::bitacora) when
+// given, else every row waiting when the delivery began. A row another
+// workstation is delivering at that moment is waited for, as briefly, and
+// counts once it has arrived. Otherwise false, with the reason in *error
+// when a row could not be written for one, empty when the audit database was
+// only busy or out of reach (the row simply follows later).
+bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error = nullptr, int espera = 1,
+                     const QList<qint64>& propias = {});
 
 // What the user reads when a change was committed but its audit row could
 // not reach the audit database yet (motivo: the database's reason, left out

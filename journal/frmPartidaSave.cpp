@@ -21,11 +21,13 @@ Connection& con() { return deConta().ConConta; }
 
 // The change committed its audit row to the waiting table; now it goes on
 // to the audit database, with any row an earlier change left waiting. When
-// it cannot, the change stands and the user is told the row follows later.
-void bitacora(Partidas::Accion accion)
+// that row of its own cannot go, the change stands and the user is told the
+// row follows later; rows other workstations are delivering meanwhile are
+// theirs to report.
+void bitacora(Partidas::Accion accion, const Partidas::Resultado& r)
 {
     QString motivo;
-    if (!Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit, &motivo))
+    if (!Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit, &motivo, 1, {r.bitacora}))
         MsgBox(Partidas::MensajeBitacoraPendiente(accion, motivo));
 }
 
@@ -102,7 +104,7 @@ void frmPartida::aceptaNueva()
     Partidas::Resultado r;
     if (!realizado([&] { return Partidas::GrabaNueva(con(), encabezado(), lineasDeRejilla()); }, r))
         return;
-    bitacora(Partidas::Accion::Creada);
+    bitacora(Partidas::Accion::Creada, r);
     // The saved entry stays on screen as typed.
     byModo = Consulta;
     modoConsulta();
@@ -114,7 +116,7 @@ void frmPartida::aceptaModificada()
     Partidas::Resultado r;
     if (!realizado([&] { return Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla()); }, r))
         return;
-    bitacora(Partidas::Accion::Modificada);
+    bitacora(Partidas::Accion::Modificada, r);
     // The header fields empty; the grid and its totals keep the saved lines.
     Utilities::LimpiaControles(this);
     byModo = Consulta;
@@ -171,7 +173,7 @@ void frmPartida::cmdBorrar_Click()
         Partidas::Resultado r;
         if (!realizado([&] { return Partidas::Borra(con(), llaveCargada()); }, r))
             return;
-        bitacora(Partidas::Accion::Borrada);
+        bitacora(Partidas::Accion::Borrada, r);
         rsPartida.reset();
         Utilities::LimpiaControles(this);
         MuestraEstado(false);

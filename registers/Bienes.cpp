@@ -90,7 +90,7 @@ std::optional<Falla> Revisa(const QVector<Fila>& filasGrid)
     return std::nullopt;
 }
 
-void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipo)
+void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, int tipoCargadas)
 {
     runInTransaction(con, [&] {
         for (const Fila& f : filasGrid) {
@@ -104,21 +104,23 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipo)
                                     f[AsignadoA],
                                     f[Cargo],
                                     f[Ubicacion],
-                                    f[Anio].trimmed().toInt(),
-                                    tipo};
+                                    f[Anio].trimmed().toInt()};
             const qint64 id = f[Id].trimmed().toLongLong();
-            // A key that no longer names an item (deleted meanwhile) stores
-            // the row again as a new item.
+            // A stored item keeps its type: the type options choose what a
+            // year pick or a search shows and what new rows become, and a
+            // click on one of them moves nothing already in the register.
             if (id > 0
                 && con.ExecuteAction(QStringLiteral("UPDATE Inventario SET NoInv = ?, Descripcion = ?, Cantidad = ?, "
                                                     "ValorUnitario = ?, AsignadoA = ?, Cargo = ?, Ubicacion = ?, "
-                                                    "Anio = ?, Tipo = ? WHERE IdInv = ?"),
+                                                    "Anio = ? WHERE IdInv = ?"),
                                      QVariantList(v) << id)
                        > 0)
                 continue;
+            // A key that no longer names an item (deleted meanwhile) stores
+            // the row again as a new item, of the type it was loaded under.
             con.ExecuteAction(QStringLiteral("INSERT INTO Inventario (NoInv, Descripcion, Cantidad, ValorUnitario, "
                                              "AsignadoA, Cargo, Ubicacion, Anio, Tipo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                              v);
+                              QVariantList(v) << (id > 0 ? tipoCargadas : tipoNuevas));
         }
     });
 }

@@ -51,11 +51,15 @@ struct Falla {
 std::optional<Falla> Revisa(const QVector<Fila>& filas);
 
 // Saves, in one transaction, every row that has an inventory number: a row
-// whose key names a stored item rewrites it, any other row is inserted;
-// every saved row takes the year of its "Año" cell and the type given. An
-// empty "Valor" is stored as NULL. The rows must have passed Revisa. A
-// failure writes nothing.
-void Guarda(Connection& con, const QVector<Fila>& filas, int tipo);
+// whose key names a stored item rewrites it and keeps the type it is stored
+// under, whatever type the window shows selected now; any other row is
+// inserted. A new row (no key) takes `tipoNuevas`, the type selected when
+// saving; a row loaded from the register whose item has since been deleted
+// elsewhere is stored again under `tipoCargadas`, the type it was loaded
+// under. Every saved row takes the year of its "Año" cell. An empty "Valor"
+// is stored as NULL. The rows must have passed Revisa. A failure writes
+// nothing.
+void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, int tipoCargadas);
 
 bool Existe(Connection& con, qint64 id);
 // Deletes the item of that key; the rows touched (0: it was gone already).

@@ -202,6 +202,7 @@ void FrmInventario::Listadescri_Click()
         return;
     }
     try {
+        tipoCargado_ = iTipo;
         llenaGrid(Bienes::DelAnio(con(), *anio, iTipo));
     } catch (const DbError& e) {
         MsgBox(e.description());
@@ -212,6 +213,7 @@ void FrmInventario::BuscaBienes()
 {
     LeeTipo();
     try {
+        tipoCargado_ = iTipo;
         llenaGrid(OptNombre->isChecked() ? Bienes::PorDescripcion(con(), TxtBuscar->text(), iTipo)
                                          : Bienes::PorNumero(con(), TxtBuscar->text(), iTipo));
     } catch (const DbError& e) {
@@ -251,7 +253,7 @@ void FrmInventario::CmdGuardar_Click()
             setCellText(GridCatastro, r, Bienes::Id, QStringLiteral("0"));
     try {
         WaitCursor espera;
-        Bienes::Guarda(con(), filas, iTipo);
+        Bienes::Guarda(con(), filas, iTipo, tipoCargado_);
     } catch (const std::exception& e) {
         // Nothing was written; the grid stays as typed, so saving again
         // stores every row once.

@@ -75,6 +75,10 @@ private:
     // clicked); none when the list is empty.
     std::optional<int> anioSeleccionado() const;
 
+    // The type the rows with a key were loaded under (the last year pick
+    // or search): a loaded item deleted elsewhere meanwhile is stored again
+    // under it, never under the type selected since.
+    int tipoCargado_ = Bienes::kPrimerTipo;
     QButtonGroup* tipos_;
     bool placed_ = false;
 };

@@ -58,15 +58,23 @@ QVector<Cuenta> grupoTodos(Connection& con, const QString& prefijo, const QDate&
 // cut-off, with the sum of those lines (zero sums included).
 QVector<Cuenta> grupoFondo(Connection& con, const QString& prefijo, const QDate& corte)
 {
-    return leeCuentas(con.Execute(
+    // Debits and credits summed apart, so that an amount stored as text is
+    // refused by the exact sum, never read by SQLite's arithmetic.
+    QVector<Cuenta> out;
+    Recordset r = con.Execute(
         QStringLiteral("select Transaccion.CtaContable, Catalogo.NombreCta, Catalogo.NivelCuenta, "
-                       "sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
+                       "sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
                        "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
                        "inner join Catalogo on Transaccion.CtaContable = Catalogo.CtaContable "
                        "where Partida.FechaPartida <= ? and substr(Transaccion.CtaContable, 1, ?) = ? "
                        "group by Transaccion.CtaContable, Catalogo.NombreCta, Catalogo.NivelCuenta "
                        "order by Transaccion.CtaContable"),
-        {corte, int(prefijo.size()), prefijo}));
+        {corte, int(prefijo.size()), prefijo});
+    for (; !r.isEOF(); r.MoveNext())
+        out << Cuenta{r.text(QStringLiteral("CtaContable")), r.text(QStringLiteral("NombreCta")),
+                      quint8(r.integer(QStringLiteral("NivelCuenta"))),
+                      r.money(QStringLiteral("Debitos")) - r.money(QStringLiteral("Creditos"))};
+    return out;
 }
 
 Linea sangrada(const Cuenta& c, Money saldo, bool sinBlancos = false)

@@ -170,13 +170,15 @@ void RprLibroMayor::ReportStart()
     Money encabezado = anterior;
     const QDate primerDia(desde.year(), desde.month(), 1);
     const Recordset apertura = con.Execute(
-        QStringLiteral("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
+        QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
                        "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
                        "where Transaccion.CtaContable = ? and Partida.FechaPartida >= ? and Partida.FechaPartida < ? "
                        "and Partida.TipoDocumento = 'PI'"),
         {codigo, primerDia, primerDia.addMonths(1)});
-    if (!apertura.isEOF() && !apertura.money(QStringLiteral("Saldo")).isZero())
-        encabezado = apertura.money(QStringLiteral("Saldo"));
+    const Money netoApertura =
+        apertura.isEOF() ? Money() : apertura.money(QStringLiteral("Debitos")) - apertura.money(QStringLiteral("Creditos"));
+    if (!netoApertura.isZero())
+        encabezado = netoApertura;
     control(QStringLiteral("TxtSaldoAnterior")).setText(encabezado.format(QStringLiteral("#,###,##0.00")));
 
     // The lines stream on a connection of their own, so that nothing else

@@ -2,6 +2,7 @@
 
 #include "Alcaldia.h"
 #include "AppSettings.h"
+#include "ModConta.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
@@ -646,6 +647,9 @@ void seed(Connection& c, const QDate& baseDate, bool showcase)
     runInTransaction(c, [&] {
         writeParameters(c, period, writeEntries(c, period, all));
         writeChart(c, chart, period, baseDate);
+        // The chart holds the opening entry's posting; it is recorded as
+        // saving the entry would have.
+        ModConta::RegistraAperturasVigentes(c);
         writeTreasury(c, period);
         writeBudget(c, period);
         writeRegisters(c, period);

@@ -26,12 +26,15 @@ Money SaldoPorPrefijo(const QDate& desde, const QDate& hasta, const QString& pre
 {
     // The prefix is compared as text, so '%' or '_' typed in a code match
     // only themselves.
+    // Debits and credits are summed apart: SQLite would read an amount stored
+    // as text by its first digits in "Debito - Credito", where the exact
+    // sum refuses it.
     Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select sum(Debito - Credito) as Saldo from Partida A, Transaccion B "
+        QStringLiteral("select sum(Debito) as Debitos, sum(Credito) as Creditos from Partida A, Transaccion B "
                        "where substr(CtaContable, 1, ?) = ? and FechaPartida between ? and ? "
                        "and B.PartSequencial = A.PartSequencial"),
         {int(prefijo.size()), prefijo, desde, hasta});
-    return rs.isEOF() ? Money() : rs.money(QStringLiteral("Saldo"));
+    return rs.isEOF() ? Money() : rs.money(QStringLiteral("Debitos")) - rs.money(QStringLiteral("Creditos"));
 }
 
 QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const QDate& hasta, const QStringList& codigos)
@@ -43,14 +46,14 @@ QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const Q
     return out;
 }
 
-namespace {
-// Whether the entries dated in the range are few against the whole book
-// (under a tenth), so that reaching their lines through the entry key beats
-// reading every line in table order: a line reached by key costs a random
-// read, about three read in order. Both counts come from the date index.
-bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
+bool PocasPartidasEnRango(Connection& c, const QDate& desde, const QDate& hasta)
 {
-    const qint64 todas = c.scalar(QStringLiteral("select count(*) from Partida")).toLongLong();
+    // The span of the keys, which the counter hands out one after another:
+    // the count of the entries or a little more where some were deleted,
+    // read from the two ends of the key instead of counting every entry.
+    const qint64 todas = c.scalar(QStringLiteral("select (select max(PartSequencial) from Partida) - "
+                                                 "(select min(PartSequencial) from Partida) + 1"))
+                             .toLongLong();
     const qint64 enRango =
         desde.isValid()
             ? c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida between ? and ?"), {desde, hasta})
@@ -58,7 +61,6 @@ bool rangoEstrecho(Connection& c, const QDate& desde, const QDate& hasta)
             : c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida <= ?"), {hasta}).toLongLong();
     return enRango * 10 < todas;
 }
-} // namespace
 
 SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas)
 {
@@ -92,8 +94,10 @@ std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector
     QDate desdeMenor;
     bool sinLimiteInferior = false;
     QDate debajo;   // the first day of the window above, while walking down
+    QVector<int> leidas;   // the windows the walk reached, latest first
     for (int i : orden) {
         const VentanaFechas& v = ventanas[i];
+        leidas << i;
         if (debajo.isValid() && v.hasta < debajo.addDays(-1)) {
             casos += QStringLiteral(" when A.FechaPartida > ? then null");
             params << v.hasta;
@@ -118,49 +122,122 @@ std::optional<SumasPorCuenta> SumaPorCuentaYVentana(Connection& c, const QVector
         debajo = v.desde;
     }
     QString rango = QStringLiteral("A.FechaPartida <= ?");
-    params << hastaMayor;
+    QVariantList valoresRango{hastaMayor};
     if (!sinLimiteInferior) {
         rango += QStringLiteral(" and A.FechaPartida >= ?");
-        params << desdeMenor;
-    }
-    const QString select = QStringLiteral("select B.CtaContable as CtaContable, case") + casos +
-        QStringLiteral(" end as Ventana, sum(B.Debito) as Debito, sum(B.Credito) as Credito ");
-    QString sql;
-    if (c.isSqlite() && !rangoEstrecho(c, sinLimiteInferior ? QDate() : desdeMenor, hastaMayor)) {
-        // Most of the book: the lines in table order, each joined to its
-        // entry by key, and one sort for the grouping. Through the account
-        // index, or from the entries' date index, each line would cost a
-        // random read instead; "+" keeps SQLite off the account index.
-        sql = select + QStringLiteral("from Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial "
-                                      "where ") +
-            rango + QStringLiteral(" group by +B.CtaContable, Ventana");
-    } else {
-        // A few weeks of a big book, or PostgreSQL, whose planner joins and
-        // groups by hashing: the entries of the range are found through their
-        // date index and their lines through the entry key.
-        sql = select + QStringLiteral("from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
-                                      "where ") +
-            rango + QStringLiteral(" group by B.CtaContable, Ventana");
+        valoresRango << desdeMenor;
     }
     // Codes are compared without surrounding blanks, so a line typed "110 "
     // still belongs to "11"; two spellings of one code become one account.
     QMap<QString, QVector<DebitoCredito>> porCodigo;
     const int nVentanas = out.ventanas;
-    auto lee = [&porCodigo, nVentanas](RowStream& rs) {
-        while (rs.next()) {
-            if (rs.isNull(QStringLiteral("Ventana")))
-                continue;
-            const int ventana = int(rs.integer(QStringLiteral("Ventana")));
-            if (ventana < 0 || ventana >= nVentanas)
-                continue;
-            QVector<DebitoCredito>& fila = porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
-            if (fila.isEmpty())
-                fila.resize(nVentanas);
-            fila[ventana] += DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+    QString sql;
+    std::function<void(RowStream&)> lee;
+    if (c.isSqlite()) {
+        params << valoresRango;
+        const QString select = QStringLiteral("select B.CtaContable as CtaContable, case") + casos +
+            QStringLiteral(" end as Ventana, sum(B.Debito) as Debito, sum(B.Credito) as Credito ");
+        if (!PocasPartidasEnRango(c, sinLimiteInferior ? QDate() : desdeMenor, hastaMayor)) {
+            // Most of the book: the lines in table order, each joined to its
+            // entry by key, and one sort for the grouping. Through the account
+            // index, or from the entries' date index, each line would cost a
+            // random read instead; "+" keeps SQLite off the account index.
+            sql = select + QStringLiteral("from Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial "
+                                          "where ") +
+                rango + QStringLiteral(" group by +B.CtaContable, Ventana");
+        } else {
+            // A few weeks of a big book: the entries of the range are found
+            // through their date index and their lines through the entry key.
+            sql = select + QStringLiteral("from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial "
+                                          "where ") +
+                rango + QStringLiteral(" group by B.CtaContable, Ventana");
         }
-    };
-    if (!ConsultaInterrumpible(c, sql, params, lee, sigue))
-        return std::nullopt;
+        lee = [&porCodigo, nVentanas](RowStream& rs) {
+            while (rs.next()) {
+                if (rs.isNull(QStringLiteral("Ventana")))
+                    continue;
+                const int ventana = int(rs.integer(QStringLiteral("Ventana")));
+                if (ventana < 0 || ventana >= nVentanas)
+                    continue;
+                QVector<DebitoCredito>& fila = porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
+                if (fila.isEmpty())
+                    fila.resize(nVentanas);
+                fila[ventana] += DebitoCredito{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+            }
+        };
+    } else {
+        // PostgreSQL: one group per account, each window's sums taken with a
+        // FILTER over the same rows. Grouped by account and window, the
+        // planner expects a group per line and sorts or hashes for a million
+        // groups where a few thousand come out; by account alone it hashes a
+        // few hundred. The entries of the range are joined to their lines by
+        // hashing, in parallel on a big book.
+        QString sumas;
+        QVariantList valoresSumas;
+        for (int i : leidas) {
+            const VentanaFechas& v = ventanas[i];
+            QString condicion = QStringLiteral("A.FechaPartida <= ?");
+            QVariantList valores{v.hasta};
+            if (v.desde.isValid()) {
+                condicion += QStringLiteral(" and A.FechaPartida >= ?");
+                valores << v.desde;
+            }
+            if (v.sinAperturas) {
+                condicion += QStringLiteral(" and A.TipoDocumento <> ?");
+                valores << QStringLiteral("PI");
+            }
+            sumas += QStringLiteral(", (sum(B.Debito) filter (where %1))::text as Debito%2, "
+                                    "(sum(B.Credito) filter (where %1))::text as Credito%2")
+                         .arg(condicion)
+                         .arg(i);
+            valoresSumas << valores << valores;
+        }
+        params = valoresSumas + valoresRango;
+        sql = QStringLiteral("select B.CtaContable as CtaContable") + sumas +
+            QStringLiteral(" from Partida A inner join Transaccion B on B.PartSequencial = A.PartSequencial where ") +
+            rango + QStringLiteral(" group by B.CtaContable");
+        lee = [&porCodigo, &leidas, nVentanas](RowStream& rs) {
+            while (rs.next()) {
+                QVector<DebitoCredito>* fila = nullptr;
+                for (int i : leidas) {
+                    const QString d = QStringLiteral("Debito%1").arg(i), k = QStringLiteral("Credito%1").arg(i);
+                    // The server sums exactly and without bound, so its
+                    // sums come as text: one that reads as no amount is
+                    // beyond what an amount can be, refused with its figure.
+                    const auto suma = [&rs](const QString& campo) {
+                        if (rs.isNull(campo))
+                            return Money();
+                        const QString texto = rs.text(campo);
+                        const std::optional<Money> m = Money::parse(texto);
+                        if (!m)
+                            throw MoneySumOverflow(texto);
+                        return *m;
+                    };
+                    const bool nula = rs.isNull(d) && rs.isNull(k);
+                    // A window none of the account's lines fell in (a line
+                    // between two windows, an opening entry left out) adds
+                    // nothing, and an account with no line in any window
+                    // is no account of the result.
+                    if (nula)
+                        continue;
+                    if (!fila) {
+                        fila = &porCodigo[rs.text(QStringLiteral("CtaContable")).trimmed()];
+                        if (fila->isEmpty())
+                            fila->resize(nVentanas);
+                    }
+                    (*fila)[i] += DebitoCredito{suma(d), suma(k)};
+                }
+            }
+        };
+    }
+    // Two spellings of one code add up in memory, where their total can pass
+    // what an amount holds as well.
+    try {
+        if (!ConsultaInterrumpible(c, sql, params, lee, sigue))
+            return std::nullopt;
+    } catch (const MoneyOverflow&) {
+        throw MoneySumOverflow();
+    }
     out.cuentas.reserve(porCodigo.size());
     out.sumas.reserve(porCodigo.size() * out.ventanas);
     for (auto it = porCodigo.cbegin(); it != porCodigo.cend(); ++it) {
@@ -183,8 +260,14 @@ QHash<QString, QVector<DebitoCredito>> AcumulaPorPrefijo(const SumasPorCuenta& p
             auto it = std::lower_bound(porCuenta.cuentas.cbegin(), porCuenta.cuentas.cend(), code);
             for (; it != porCuenta.cuentas.cend() && it->startsWith(code); ++it) {
                 const int cuenta = int(it - porCuenta.cuentas.cbegin());
-                for (int v = 0; v < porCuenta.ventanas; ++v)
-                    total[v] += porCuenta.at(cuenta, v);
+                // A group's total can pass what an amount holds although
+                // each of its accounts does not: refused, never wrapped.
+                try {
+                    for (int v = 0; v < porCuenta.ventanas; ++v)
+                        total[v] += porCuenta.at(cuenta, v);
+                } catch (const MoneyOverflow&) {
+                    throw MoneySumOverflow();
+                }
             }
         }
         out.insert(listado, total);
@@ -273,7 +356,18 @@ QStringList sumaAncestros(Connection& con, const Recordset& desde, Money debito,
 
 bool MayorizaPartida(Recordset& rsLineas) { return MayorizaPartida(deConta().ConConta, rsLineas); }
 
-bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo, Apertura apertura)
+namespace {
+// What a posting added to each account, recorded under its entry's key.
+void registraPosteo(Connection& con, qint64 llave, const QHash<QString, DebitoCredito>& puestas)
+{
+    for (auto it = puestas.cbegin(); it != puestas.cend(); ++it)
+        con.ExecuteAction(QStringLiteral("insert into AperturaPosteada (PartSequencial, CtaContable, Debito, Credito) "
+                                         "values (?, ?, ?, ?)"),
+                          {llave, it.key(), QVariant::fromValue(it->debito), QVariant::fromValue(it->credito)});
+}
+} // namespace
+
+bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo, Apertura apertura, qint64 llave)
 {
     auto rechaza = [rechazo](const QString& texto, const QString& titulo) {
         if (rechazo)
@@ -286,6 +380,7 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
         return true;
     // What the earlier lines of this entry have added to each account: when
     // a modified entry is posted again, only they may stand in a line's way.
+    // Once every line is in, it is the posting's record.
     QHash<QString, DebitoCredito> puestas;
     for (rsLineas.MoveFirst(); !rsLineas.isEOF(); rsLineas.MoveNext()) {
         const QString code = rsLineas.text(QStringLiteral("CtaContable"));
@@ -316,73 +411,121 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
         for (const QString& arriba : sumaAncestros(con, rs, debito, credito))
             puestas[arriba] += linea;
     }
+    if (llave)
+        registraPosteo(con, llave, puestas);
     return true;
 }
 
-void ReversaPartidaInicial(Connection& con, qint64 partSequencial)
+bool ReversaPartidaInicial(Connection& con, qint64 partSequencial)
 {
-    struct Linea {
-        Recordset cuenta;
-        Money debito, credito;
-    };
-    QVector<Linea> lineas;
-    Recordset l = con.Execute(
-        QStringLiteral("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?"), {partSequencial});
-    for (; !l.isEOF(); l.MoveNext()) {
-        const Money debito = l.money(QStringLiteral("Debito"));
-        const Money credito = l.money(QStringLiteral("Credito"));
-        if (debito.isZero() && credito.isZero())
-            continue;
-        // A line whose account has left the chart has nothing to take back.
-        Recordset rs = cuenta(con, l.text(QStringLiteral("CtaContable")));
-        if (!rs.isEOF())
-            lineas.append({rs, debito, credito});
-    }
-    if (lineas.isEmpty())
-        return;
-
-    // Whether the posting still stands in the chart. The reversal of
-    // closings empties every account and with it every opening posting,
-    // which saving the entry again brings back: nothing is left to take.
-    // The year-end closing empties only the period-result account (whose
-    // ancestors keep what the posting added) and the income and expense
-    // accounts. So the accounts that closing leaves alone tell: the posting
-    // stands while every such line account still carries a total. An entry
-    // with no line on such an account asks the parents of its accounts
-    // instead.
-    const Recordset p = con.Execute(QStringLiteral("select CtaResultadoPeriodo from ParametroCont"));
-    const QString periodo = p.isEOF() ? QString() : SinBlancosFinales(p.text(QStringLiteral("CtaResultadoPeriodo")).trimmed());
-    auto vaciadaAlCierre = [&](const Recordset& rs) {
-        const qint64 tipo = rs.isNull(QStringLiteral("TipoCta")) ? -1 : rs.integer(QStringLiteral("TipoCta"));
-        return tipo == 40 || tipo == 50 || SinBlancosFinales(rs.text(QStringLiteral("CtaContable"))) == periodo;
-    };
-    bool hayTestigo = false;
-    bool vigente = true;
-    for (const Linea& x : lineas)
-        if (!vaciadaAlCierre(x.cuenta)) {
-            hayTestigo = true;
-            vigente = vigente && !sinTotal(x.cuenta);
-        }
-    if (!hayTestigo) {
-        vigente = false;
-        for (const Linea& x : lineas) {
-            const QString mayor = SinBlancosFinales(x.cuenta.text(QStringLiteral("CtaMayor")));
-            if (mayor.isEmpty())
-                continue;
-            const Recordset padre = cuenta(con, mayor);
-            vigente = vigente || (!padre.isEOF() && !sinTotal(padre));
-        }
-    }
-    if (!vigente)
-        return;
-
-    // Exactly what the posting added, along the whole chain, whatever a
-    // closing did to the account itself since: the period-result account the
+    Recordset r = con.Execute(QStringLiteral("select CtaContable, Debito, Credito from AperturaPosteada "
+                                             "where PartSequencial = ?"),
+                              {partSequencial});
+    if (r.isEOF())
+        return false;
+    // Exactly what the posting added, account by account, whatever a
+    // closing did to the account since: the period-result account the
     // year-end closing emptied goes below zero by what it had moved into the
     // retained earnings, and its ancestors keep the sum of their accounts.
-    for (const Linea& x : lineas) {
-        sumaPropia(con, SinBlancosFinales(x.cuenta.text(QStringLiteral("CtaContable"))), -x.debito, -x.credito);
-        sumaAncestros(con, x.cuenta, -x.debito, -x.credito);
+    // An empty total stays empty, as the posting left it.
+    for (; !r.isEOF(); r.MoveNext()) {
+        const Money debito = r.money(QStringLiteral("Debito"));
+        const Money credito = r.money(QStringLiteral("Credito"));
+        if (debito.isZero() && credito.isZero())
+            continue;
+        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
+                                         "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
+                          {QVariant::fromValue(-debito), QVariant::fromValue(-credito),
+                           r.text(QStringLiteral("CtaContable"))});
+    }
+    con.ExecuteAction(QStringLiteral("delete from AperturaPosteada where PartSequencial = ?"), {partSequencial});
+    return true;
+}
+
+void RegistraAperturasVigentes(Connection& con)
+{
+    struct Cuenta {
+        QString mayor;
+        bool conTotal = false;
+        bool vaciadaAlCierre = false;
+    };
+    const Recordset p = con.Execute(QStringLiteral("select CtaResultadoPeriodo from ParametroCont"));
+    const QString periodo = p.isEOF() ? QString() : SinBlancosFinales(p.text(QStringLiteral("CtaResultadoPeriodo")).trimmed());
+    QHash<QString, Cuenta> catalogo;
+    for (Recordset rs = con.Execute(QStringLiteral("select CtaContable, CtaMayor, TipoCta, DebitoAcumulado, "
+                                                   "CreditoAcumulado from Catalogo"));
+         !rs.isEOF(); rs.MoveNext()) {
+        const QString code = SinBlancosFinales(rs.text(QStringLiteral("CtaContable")));
+        const qint64 tipo = rs.isNull(QStringLiteral("TipoCta")) ? -1 : rs.integer(QStringLiteral("TipoCta"));
+        catalogo.insert(code, {SinBlancosFinales(rs.text(QStringLiteral("CtaMayor"))), !sinTotal(rs),
+                               tipo == 40 || tipo == 50 || code == periodo});
+    }
+
+    // The opening entries without a record, the latest first, with their
+    // lines on accounts of the chart.
+    struct Linea {
+        QString cuenta;
+        DebitoCredito montos;
+    };
+    QMap<qint64, QVector<Linea>> entradas;
+    for (Recordset rs = con.Execute(QStringLiteral("select T.PartSequencial, T.CtaContable, T.Debito, T.Credito "
+                                                   "from Transaccion T inner join Partida P "
+                                                   "on P.PartSequencial = T.PartSequencial where rtrim(P.TipoDocumento) = ? "
+                                                   "and not exists (select 1 from AperturaPosteada A "
+                                                   "where A.PartSequencial = P.PartSequencial)"),
+                                    {QStringLiteral("PI")});
+         !rs.isEOF(); rs.MoveNext()) {
+        const QString code = SinBlancosFinales(rs.text(QStringLiteral("CtaContable")));
+        if (catalogo.contains(code))
+            entradas[rs.integer(QStringLiteral("PartSequencial"))].append(
+                {code, {rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))}});
+    }
+    // The line accounts of the postings recorded already, and of those
+    // taken to stand here.
+    QSet<QString> tomadas;
+    for (Recordset rs = con.Execute(QStringLiteral("select distinct T.CtaContable from Transaccion T inner join "
+                                                   "AperturaPosteada A on A.PartSequencial = T.PartSequencial"));
+         !rs.isEOF(); rs.MoveNext())
+        tomadas.insert(SinBlancosFinales(rs.text(QStringLiteral("CtaContable"))));
+
+    for (auto it = entradas.constEnd(); it != entradas.constBegin();) {
+        --it;
+        const QVector<Linea>& lineas = it.value();
+        bool hayTestigo = false, vigente = true, libre = true;
+        for (const Linea& l : lineas) {
+            // A line of no amount posts nothing that could show.
+            if (l.montos.debito.isZero() && l.montos.credito.isZero())
+                continue;
+            const Cuenta& c = catalogo[l.cuenta];
+            libre = libre && !tomadas.contains(l.cuenta);
+            if (!c.vaciadaAlCierre) {
+                hayTestigo = true;
+                vigente = vigente && c.conTotal;
+            }
+        }
+        if (!hayTestigo) {
+            vigente = false;
+            for (const Linea& l : lineas) {
+                if (l.montos.debito.isZero() && l.montos.credito.isZero())
+                    continue;
+                const auto padre = catalogo.constFind(catalogo[l.cuenta].mayor);
+                vigente = vigente || (padre != catalogo.constEnd() && padre->conTotal);
+            }
+        }
+        if (!vigente || !libre)
+            continue;
+        QHash<QString, DebitoCredito> puestas;
+        for (const Linea& l : lineas) {
+            tomadas.insert(l.cuenta);
+            // Up the chain once per account, as the posting walked it.
+            QSet<QString> vistas;
+            for (QString code = l.cuenta; catalogo.contains(code) && !vistas.contains(code);
+                 code = catalogo[code].mayor) {
+                vistas.insert(code);
+                puestas[code] += l.montos;
+            }
+        }
+        registraPosteo(con, it.key(), puestas);
     }
 }
 

@@ -31,6 +31,14 @@ Money SaldoPorPrefijo(const QDate& desde, const QDate& hasta, const QString& pre
 // given). Built on SumasPorPrefijo below with one window.
 QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const QDate& hasta, const QStringList& codigos);
 
+// Whether the entries dated in the range (every entry up to `hasta` without
+// `desde`) are few against the whole book, under a tenth: then reaching them
+// through the date index, each of their lines or rows by key, beats reading
+// the book in key order, since a row reached by key costs a random read,
+// about three read in order. The range is counted through the date index,
+// the book taken as the span of its keys.
+bool PocasPartidasEnRango(Connection& c, const QDate& desde, const QDate& hasta);
+
 // ---------------------------------------------- sums by prefix and window
 //
 // The statements sum the entry lines by account-code prefix ("11" collects
@@ -147,31 +155,50 @@ struct RechazoMayoriza {
     QString texto;
     QString titulo;
 };
-// A new opening entry meets the chart as it stands. A modified one is posted
-// again after ReversaPartidaInicial has taken its old posting back: what the
-// accounts carry besides (the year's result the year-end closing moved into
-// the retained earnings, another entry's posting) stays and is added to, and
-// a line is refused only where an earlier line of the same entry has posted,
-// as if the chart had been emptied before.
+// A new opening entry meets the chart as it stands. A modified one whose
+// posting stood is posted again after ReversaPartidaInicial has taken that
+// posting back: what the accounts carry besides (the year's result the
+// year-end closing moved into the retained earnings, another entry's
+// posting) stays and is added to, and a line is refused only where an
+// earlier line of the same entry has posted, as if the chart had been
+// emptied before. A modified entry whose posting no longer stood (the
+// reversal of closings emptied the chart since) is a new one.
 enum class Apertura { Nueva, Modificada };
 bool MayorizaPartida(Recordset& rsLineas);
 // With `rechazo` given, a refusal is handed back instead of shown, so that the
-// caller can roll back and release its locks before the user reads it.
+// caller can roll back and release its locks before the user reads it. With
+// the entry's key, what the posting added to each account is recorded in
+// AperturaPosteada as that entry's posting, which is how
+// ReversaPartidaInicial knows it later; without a key (0) nothing is recorded.
 bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rechazo = nullptr,
-                     Apertura apertura = Apertura::Nueva);
+                     Apertura apertura = Apertura::Nueva, qint64 llave = 0);
 
-// Takes back what the posting of the opening entry with that key added, from
-// its lines as they stand in Transaccion: each line's amounts are subtracted
-// from its account and from every account up the CtaMayor chain, whatever a
-// closing has since done to the account itself, so every account keeps the
-// sum of the accounts below it and the totals other postings left stay. The
-// year-end closing moves the period-result account's credits into the
-// retained earnings and empties it; taking back a credit posted there leaves
-// it below zero by that much, while the retained earnings keep what they
-// received. When the reversal of closings has emptied the chart since, the
-// posting no longer stands and nothing is taken. Runs inside the caller's
+// Takes back the posting of the opening entry with that key, when it stands:
+// exactly what AperturaPosteada records that the posting added to each
+// account is subtracted from it, whatever a closing or a change of the
+// CtaMayor tree has done since, so every other posting stays as it is; then
+// the record goes. The year-end closing moves the period-result account's
+// credits into the retained earnings and empties it; taking back a credit
+// posted there leaves it below zero by that much, while the retained
+// earnings keep what they received. A posting the reversal of closings has
+// emptied (or an entry never posted) has no record, and nothing is taken.
+// True when a posting stood and was taken back. Runs inside the caller's
 // transaction; errors reach the caller.
-void ReversaPartidaInicial(Connection& con, qint64 partSequencial);
+bool ReversaPartidaInicial(Connection& con, qint64 partSequencial);
+
+// Records the postings of opening entries that stand in the chart but have
+// no record in AperturaPosteada: the chart of a database written before
+// postings were recorded, or one built with its opening totals in place. An
+// entry's posting is taken to stand when every line account that the
+// year-end closing leaves alone still carries an accumulated total (an entry
+// with lines only on accounts that closing empties asks the parents of those
+// accounts instead), and when no entry of a higher key taken to stand has a
+// line on one of its accounts: a posting refuses an account that carries a
+// total, so two opening entries hardly ever stand on one account, and of two
+// that seem to the later entry is taken. What each standing posting added is
+// worked out from its lines and the CtaMayor chain as they are now. Runs
+// inside the caller's transaction; errors reach the caller.
+void RegistraAperturasVigentes(Connection& con);
 
 // The name of a ledger account for display: the empty text for an empty or
 // blank code (without asking the database), "Error" when no account of the

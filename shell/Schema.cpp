@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "ModConta.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -194,6 +195,23 @@ const std::vector<Table>& accountingV2()
     return t;
 }
 
+// Tables added by version 3 of the accounting database.
+const std::vector<Table>& accountingV3()
+{
+    static const std::vector<Table> t = {
+        // What the posting of each opening entry added to the accumulated
+        // totals of each account (the line's own account and every account
+        // above it), for as long as that posting stands in the chart: it
+        // goes when the entry's posting is taken back and when the reversal
+        // of closings empties the chart.
+        {"AperturaPosteada", {
+            {"PartSequencial", T::BigInt, 0, "NOT NULL"}, {"CtaContable", T::Code, 20, "NOT NULL"},
+            {"Debito", T::Money, 0, kZero}, {"Credito", T::Money, 0, kZero}},
+         "PartSequencial, CtaContable"},
+    };
+    return t;
+}
+
 // Columns that hold a key handed out by ParametroCont.SeqPartidaActual, and
 // the counter itself: 64-bit from version 2 on.
 const struct { const char* table; const char* column; } kLlavesDeContador[] = {
@@ -295,6 +313,14 @@ std::vector<Step> accountingSteps()
                 for (const QString& sql : createStatements(t, c.isSqlite()))
                     c.ExecuteAction(sql);
         },
+        // Version 3: the record of each opening entry's posting, filled for
+        // the postings an older program left in the chart.
+        [](Connection& c) {
+            for (const Table& t : accountingV3())
+                for (const QString& sql : createStatements(t, c.isSqlite()))
+                    c.ExecuteAction(sql);
+            ModConta::RegistraAperturasVigentes(c);
+        },
     };
 }
 
@@ -355,12 +381,12 @@ int installedVersion(Connection& c)
 void ensureAccounting(Connection& c) { migrate(c, accountingSteps()); }
 void ensureAudit(Connection& c) { migrate(c, auditSteps()); }
 
-QStringList accountingTables() { return names(accounting()) + names(accountingV2()); }
+QStringList accountingTables() { return names(accounting()) + names(accountingV2()) + names(accountingV3()); }
 QStringList auditTables() { return names(audit()); }
 
 QStringList columns(const QString& table)
 {
-    for (const auto* list : {&accounting(), &accountingV2(), &audit()})
+    for (const auto* list : {&accounting(), &accountingV2(), &accountingV3(), &audit()})
         for (const Table& t : *list)
             if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) {
                 QStringList out;
@@ -373,7 +399,7 @@ QStringList columns(const QString& table)
 
 void registerColumnTypes()
 {
-    for (const auto* list : {&accounting(), &accountingV2(), &audit()})
+    for (const auto* list : {&accounting(), &accountingV2(), &accountingV3(), &audit()})
         for (const Table& t : *list)
             for (const Col& c : t.cols)
                 if (c.type == T::Date)

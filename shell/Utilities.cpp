@@ -381,13 +381,15 @@ Money SaldoAnterior(const QDate& fecha, const QString& cuenta)
         return Money();
     }
     // Compared as text of the code's length, '%' or '_' in a code match only
-    // themselves.
+    // themselves. Debits and credits are summed apart, so that an amount
+    // stored as text is refused by the exact sum, never read by SQLite's
+    // arithmetic as its first digits.
     const Recordset rs = c.Execute(
-        QStringLiteral("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
+        QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
                        "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
                        "where substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida < ?"),
         {int(cuenta.trimmed().size()), SinBlancosFinales(cuenta), fecha});
-    return rs.isEOF() ? Money() : rs.money(QStringLiteral("Saldo"));
+    return rs.isEOF() ? Money() : rs.money(QStringLiteral("Debitos")) - rs.money(QStringLiteral("Creditos"));
 }
 
 QString LiteralParaLike(const QString& texto)

@@ -38,13 +38,13 @@ Money SaldoInicial(const QString& cuenta, const QDate& desde)
     // the year's opening entry opens with that entry's amount.
     const QDate inicioMes(desde.year(), desde.month(), 1);
     Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo "
+        QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
                        "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
                        "where Transaccion.CtaContable like ? escape '\\' and Partida.FechaPartida between ? and ? "
                        "and Partida.TipoDocumento = ?"),
         {Patron(cuenta), inicioMes, inicioMes.addMonths(1).addDays(-1), kApertura});
-    if (!rs.isEOF() && !rs.isNull(QStringLiteral("Saldo")))
-        saldo = rs.money(QStringLiteral("Saldo")).rounded(2);
+    if (!rs.isEOF() && !rs.isNull(QStringLiteral("Debitos")))
+        saldo = (rs.money(QStringLiteral("Debitos")) - rs.money(QStringLiteral("Creditos"))).rounded(2);
     return saldo;
 }
 

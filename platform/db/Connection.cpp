@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "FieldValues.h"
 #include "Recordset.h"
 #include "SqliteFunctions.h"
 
@@ -9,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <libpq-fe.h>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -107,6 +109,33 @@ bool sesionTerminada(const QSqlError& e)
     const QString code = e.nativeErrorCode();
     return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03");
 }
+
+// Why a PostgreSQL server refused a new connection, in the user's words.
+// The server is asked once more whether it takes connections at all, which
+// tells a server that is down, starting or shutting down (or out of reach)
+// from one that is up and refused this user, password or database.
+QString porQueNoAbre(const DataSource& ds)
+{
+    const QByteArray host = ds.host.toUtf8(), port = QByteArray::number(ds.port), base = ds.database.toUtf8(),
+                     usuario = ds.user.toUtf8(), clave = ds.password.toUtf8();
+    const char* claves[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
+    const char* valores[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), base.constData(),
+                             usuario.isEmpty() ? nullptr : usuario.constData(),
+                             clave.isEmpty() ? nullptr : clave.constData(), "5", nullptr};
+    switch (PQpingParams(claves, valores, 0)) {
+    case PQPING_OK:
+        return QStringLiteral("el servidor no aceptó la conexión. Revise el usuario, la contraseña y el nombre de la "
+                              "base de datos en la configuración del programa.");
+    case PQPING_REJECT:
+    case PQPING_NO_RESPONSE:
+        return QStringLiteral("el servidor de la base de datos no respondió (puede estar detenido, iniciándose o "
+                              "cerrándose). Intente de nuevo en unos momentos; si sigue igual, avise al "
+                              "administrador del servidor.");
+    case PQPING_NO_ATTEMPT:
+        break;
+    }
+    return QStringLiteral("la dirección del servidor en la configuración del programa no es válida.");
+}
 } // namespace
 
 void throwDriverError(const QSqlError& e, bool sqlite, bool change)
@@ -118,6 +147,13 @@ void throwDriverError(const QSqlError& e, bool sqlite, bool change)
             const QString amount = text.mid(at + qsizetype(qstrlen(kInexactMarker))).trimmed();
             const std::optional<Money> m = Money::parse(amount);
             throw MoneyInexact(m ? m->formatFull() : amount);
+        }
+        if (text.contains(QLatin1String(kBeyondMarker)))
+            throw MoneyOverflow();
+        if (const qsizetype at = text.indexOf(QLatin1String(kSumBeyondMarker)); at >= 0) {
+            const QString total = text.mid(at + qsizetype(qstrlen(kSumBeyondMarker))).trimmed();
+            const std::optional<Money> m = Money::parse(total);
+            throw MoneySumOverflow(m ? m->formatFull() : total);
         }
         if (const qsizetype at = text.indexOf(QLatin1String(kUnreadableMarker)); at >= 0)
             throw DbError(QStringLiteral("Un importe guardado no es una cantidad válida: %1. No se puede sumar; "
@@ -174,7 +210,12 @@ void Connection::Open()
         throw DbError(QStringLiteral("No está instalado el controlador de base de datos para %1.").arg(ds_.describe()));
     if (!db.open()) {
         const QString why = errorText(db.lastError());
-        throw DbError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ds_.describe(), why));
+        if (ds_.isSqlite())
+            throw DbError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ds_.describe(), why));
+        // The server's own words (English, and naming the driver) go to the
+        // log; the user reads what happened and what to do.
+        qWarning("%s", qPrintable(why));
+        throw DbError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ds_.describe(), porQueNoAbre(ds_)));
     }
     if (ds_.isSqlite()) {
         const QVariant h = db.driver()->handle();
@@ -362,7 +403,37 @@ void Connection::throwFailure(const QSqlError& e, bool change)
         Close();
         throw DbConnectionLost(cambio ? aviso(kPerdida, true) : change ? kPerdidaSinSaber : aviso(kPerdida, false));
     }
+    if (ds_.isSqlite())
+        if (const qsizetype at = e.databaseText().indexOf(QLatin1String(kUnreadableMarker)); at >= 0)
+            if (std::optional<DbError> nombrado =
+                    lineaIlegible(e.databaseText().mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()))
+                throw *nombrado;
     throwDriverError(e, ds_.isSqlite(), change || inTrans_);
+}
+
+std::optional<DbError> Connection::lineaIlegible(const QString& valor)
+{
+    // The amounts the statements sum are those of the entry lines: the line
+    // holding the value is named as reading it would name it. A value
+    // elsewhere gets the general message of throwDriverError.
+    std::optional<DbError> nombrado;
+    try {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "select T.PartSequencial, P.NumDocumento, T.CtaContable, T.Debito = ? as EnDebito from Transaccion T "
+            "left join Partida P on P.PartSequencial = T.PartSequencial where T.Debito = ? or T.Credito = ? limit 1"));
+        for (int i = 0; i < 3; ++i)
+            q.addBindValue(valor);
+        if (q.exec() && q.next())
+            nombrado = FieldValues::noEsCantidad(
+                q.value(3).toInt() ? QStringLiteral("Debito") : QStringLiteral("Credito"),
+                FieldValues::lugarDeLinea(q.value(0).toString(), q.value(1).toString().trimmed(),
+                                          q.value(2).toString().trimmed()),
+                valor);
+    } catch (const DbError&) {
+    }
+    return nombrado;
 }
 
 std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& params)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 
 class QSqlError;
 class QSqlQuery;
@@ -85,6 +86,9 @@ public:
     [[noreturn]] void throwFailure(const QSqlError& e, bool change);
 
 private:
+    // A sum met a stored amount that is no amount (kUnreadableMarker): the
+    // message that names the entry line holding it, when a line holds it.
+    std::optional<DbError> lineaIlegible(const QString& valor);
     // Runs a statement, once more on a new connection when the server had
     // dropped this one and no transaction was open; throws through
     // throwFailure otherwise.

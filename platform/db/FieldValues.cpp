@@ -20,8 +20,7 @@ ColumnKind kindOf(const QSqlRecord& record, int column)
 }
 
 namespace {
-// " de la partida 12 (documento 000125, cuenta 11100101)": what the row
-// read says of where it belongs, as far as the query selects it.
+// What the row read says of where it belongs, as far as the query selects it.
 QString rowPlace(const QSqlQuery* q)
 {
     if (!q)
@@ -31,12 +30,17 @@ QString rowPlace(const QSqlQuery* q)
         const int i = rec.indexOf(QLatin1String(name));
         return i < 0 || q->value(i).isNull() ? QString() : q->value(i).toString().trimmed();
     };
-    const QString partida = field("PartSequencial");
+    return lugarDeLinea(field("PartSequencial"), field("NumDocumento"), field("CtaContable"));
+}
+} // namespace
+
+QString lugarDeLinea(const QString& partida, const QString& documento, const QString& cuenta)
+{
     QStringList detalle;
-    if (const QString d = field("NumDocumento"); !d.isEmpty())
-        detalle << QStringLiteral("documento %1").arg(d);
-    if (const QString c = field("CtaContable"); !c.isEmpty())
-        detalle << QStringLiteral("cuenta %1").arg(c);
+    if (!documento.isEmpty())
+        detalle << QStringLiteral("documento %1").arg(documento);
+    if (!cuenta.isEmpty())
+        detalle << QStringLiteral("cuenta %1").arg(cuenta);
     QString out;
     if (!partida.isEmpty())
         out = QStringLiteral(" de la partida %1").arg(partida);
@@ -44,16 +48,17 @@ QString rowPlace(const QSqlQuery* q)
         out += QStringLiteral(" (%1)").arg(detalle.join(QStringLiteral(", ")));
     return out;
 }
-} // namespace
+
+DbError noEsCantidad(const QString& column, const QString& lugar, const QString& valor)
+{
+    return DbError(QStringLiteral("El valor guardado en %1%2 no es una cantidad válida: %3").arg(column, lugar, valor));
+}
 
 QVariant fromDriver(const QVariant& v, const ColumnKind& kind, const QString& column, const QSqlQuery* row)
 {
     if (v.isNull())
         return QVariant();
-    const auto noEsCantidad = [&] {
-        return DbError(QStringLiteral("El valor guardado en %1%2 no es una cantidad válida: %3")
-                           .arg(column, rowPlace(row), v.toString()));
-    };
+    const auto noEsCantidad = [&] { return FieldValues::noEsCantidad(column, rowPlace(row), v.toString()); };
     const int t = v.metaType().id();
     if (kind.plain && (t == QMetaType::Double || t == QMetaType::Float || (kind.numeric && t == QMetaType::QString)))
         return v.toDouble();

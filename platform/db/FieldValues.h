@@ -3,6 +3,7 @@
 // and how a field's value is read as text, money, a whole number or a date.
 // Recordsets and row streams read their fields through these, so both give
 // the same values for the same row.
+#include "DbError.h"
 #include "Money.h"
 
 #include <QDate>
@@ -31,6 +32,13 @@ ColumnKind kindOf(const QSqlRecord& record, int column);
 // the query selects them.
 QVariant fromDriver(const QVariant& value, const ColumnKind& kind, const QString& column,
                     const QSqlQuery* row = nullptr);
+
+// Where an entry line stands, for a message: " de la partida 12
+// (documento 000125, cuenta 11100101)", each part left out when empty.
+QString lugarDeLinea(const QString& partida, const QString& documento, const QString& cuenta);
+// What the user reads of a stored amount that is no amount: the column,
+// where it stands (lugarDeLinea) and the value as stored.
+DbError noEsCantidad(const QString& column, const QString& lugar, const QString& valor);
 
 // A field's value read as each type. NULL gives "", 0 or an invalid date;
 // a value that cannot be read as the type throws DbError naming the field.

@@ -12,12 +12,36 @@ MoneyOverflow::MoneyOverflow()
 {
 }
 
+namespace {
+// What every refusal says of the limit.
+QString limiteDeCifras()
+{
+    return QStringLiteral("%1 cifras como máximo, contando los decimales (el mayor importe con centavos es "
+                          "9,999,999,999,999.99)")
+        .arg(Money::kStoredDigits);
+}
+} // namespace
+
+MoneySumOverflow::MoneySumOverflow(const QString& total)
+    : DbError((total.isEmpty() ? QStringLiteral("La suma de los importes")
+                               : QStringLiteral("La suma de los importes, %1,").arg(total)) +
+              QStringLiteral(" pasa de lo más que una cantidad puede tener (999,999,999,999,999.9999); "
+                             "no se puede dar ese total."))
+{
+}
+
 MoneyInexact::MoneyInexact(const QString& amount)
-    : DbError(QStringLiteral("El importe %1 tiene más cifras de las que la base de datos guarda exactas: "
-                             "%2 cifras como máximo, contando los decimales (el mayor importe con centavos es "
-                             "9,999,999,999,999.99). Corrija el importe.")
-                  .arg(amount)
-                  .arg(Money::kStoredDigits))
+    : DbError(QStringLiteral("El importe %1 tiene más cifras de las que la base de datos guarda exactas: %2. "
+                             "Corrija el importe.")
+                  .arg(amount, limiteDeCifras()))
+    , amount_(amount)
+{
+}
+
+MoneyInexact::MoneyInexact(const MoneyInexact& refused, const QString& figura, const QString& consecuencia)
+    : DbError(QStringLiteral("%1%2, %3, tiene más cifras de las que la base de datos guarda exactas: %4. %5")
+                  .arg(figura.left(1).toUpper(), figura.mid(1), refused.amount(), limiteDeCifras(), consecuencia))
+    , amount_(refused.amount())
 {
 }
 

@@ -27,7 +27,26 @@ public:
 // accepts the same amounts whichever server it lives on.
 class MoneyInexact : public DbError {
 public:
+    // An amount the user gave: the message asks to correct it.
     explicit MoneyInexact(const QString& amount);
+    // The same refusal of a figure the program worked out (a total), named
+    // by the caller for what it is ("el total de débitos de la partida"), as
+    // the user never typed it; `consecuencia` says what was not done and
+    // what can be ("No se grabó nada; ...").
+    MoneyInexact(const MoneyInexact& refused, const QString& figura, const QString& consecuencia);
+    // The refused amount as the message shows it: "99,999,999,999,999.99".
+    const QString& amount() const { return amount_; }
+
+private:
+    QString amount_;
+};
+
+// A total of amounts (a sum over the entry lines) beyond what a money
+// column can hold: refused rather than shown as a figure it is not.
+class MoneySumOverflow : public DbError {
+public:
+    // `total`, the exact total when known.
+    explicit MoneySumOverflow(const QString& total = {});
 };
 
 class Money {

@@ -15,6 +15,8 @@
 
 const char* const kInexactMarker = "importe inexacto: ";
 const char* const kUnreadableMarker = "importe ilegible: ";
+const char* const kBeyondMarker = "importe excedido: ";
+const char* const kSumBeyondMarker = "suma excedida: ";
 
 namespace {
 
@@ -57,8 +59,9 @@ bool parseDecimal(const char* s, __int128* out)
 
 // A REAL in ten-thousandths through the fifteen significant digits it
 // keeps: a large amount comes back as it was written, not as its binary form
-// multiplied out.
-__int128 realToRaw(double d)
+// multiplied out. Written out as text and read back, as a reader of the REAL
+// would; slow, so kept for the few values the arithmetic below cannot settle.
+__int128 realToRawByText(double d)
 {
     char text[40];
     std::snprintf(text, sizeof text, "%.15g", d);
@@ -68,15 +71,45 @@ __int128 realToRaw(double d)
     return v;
 }
 
+// The same figure without text, at the speed of a sum: the REAL scaled to
+// the decimals its fifteen significant digits leave (four below 10^11, none
+// from 10^14 up) is within a fifth of a unit of the whole number written,
+// since the scaled figure stays below 10^15 where a double still counts in
+// eighths. Rounded to that whole number it is the amount exactly. A scaled
+// figure close to a half (only a value with more decimals than an amount
+// has, or the result of arithmetic, comes there) goes through the text, so
+// both ways give the same count for every REAL.
+__int128 realToRaw(double d)
+{
+    static constexpr double kEscala[] = {1e4, 1e3, 1e2, 1e1, 1e0};
+    static constexpr int64_t kFaltan[] = {1, 10, 100, 1000, 10000};
+    const double a = std::fabs(d);
+    const int i = a < 1e11 ? 0 : a < 1e12 ? 1 : a < 1e13 ? 2 : a < 1e14 ? 3 : 4;
+    const double x = d * kEscala[i];
+    const double entero = std::nearbyint(x);
+    if (std::fabs(std::fabs(x - entero) - 0.5) < 0.1)
+        return realToRawByText(d);
+    return __int128(int64_t(entero)) * kFaltan[i];
+}
+
 // A REAL no money column can hold (1e+15 left by an old version).
 bool unreadableReal(double d) { return !std::isfinite(d) || std::fabs(d) >= 1e15; }
+
+// Whether a total leaves what a money column can hold (10^15 and beyond).
+bool beyondMoney(__int128 raw) { return raw > Money::kMaxRaw || raw < -Money::kMaxRaw; }
+
+void fail(sqlite3_context* ctx, const char* marker, const std::string& value)
+{
+    const std::string why = std::string(marker) + value;
+    sqlite3_result_error(ctx, why.c_str(), -1);
+}
 
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!st) { sqlite3_result_error_nomem(ctx); return; }
     if (!st->any) { st->allInteger = true; }
-    switch (sqlite3_value_numeric_type(argv[0])) {
+    switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
         return;
     case SQLITE_INTEGER:
@@ -90,8 +123,7 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (unreadableReal(d)) {
             char text[40];
             std::snprintf(text, sizeof text, "%.17g", d);
-            const std::string why = std::string(kUnreadableMarker) + text;
-            sqlite3_result_error(ctx, why.c_str(), -1);
+            fail(ctx, kUnreadableMarker, text);
             return;
         }
         st->add(realToRaw(d));
@@ -99,9 +131,16 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
         break;
     }
     default: {
+        // Text in a money column is what another program wrote there
+        // ("1,234.00"): an amount that is not plain decimal text fails the
+        // sum, as reading the line would, instead of counting as 0.
         __int128 v = 0;
         const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        if (txt && parseDecimal(txt, &v)) st->add(v);
+        if (!txt || !parseDecimal(txt, &v)) {
+            fail(ctx, kUnreadableMarker, txt ? txt : "");
+            return;
+        }
+        st->add(v);
         st->allInteger = false;
         break;
     }
@@ -128,9 +167,17 @@ void sumFinal(sqlite3_context* ctx)
     const __int128 limit = __int128(INT64_MAX);
     const __int128 raw = st->get();
     if (st->allInteger) {
+        // Whole numbers (counts, keys) sum as SQLite's own sum() does, up to
+        // 64 bits; beyond them the total is refused, never wrapped.
         const __int128 v = raw / 10000;
         if (v <= limit && v >= -limit) { sqlite3_result_int64(ctx, int64_t(v)); return; }
-        sqlite3_result_error(ctx, "integer overflow", -1);
+        fail(ctx, kSumBeyondMarker, decimalText(raw));
+        return;
+    }
+    // A total of amounts beyond what a money column holds is refused rather
+    // than handed back as a figure nothing can read.
+    if (beyondMoney(raw)) {
+        fail(ctx, kSumBeyondMarker, decimalText(raw));
         return;
     }
     const double d = double(raw) / 10000.0;
@@ -197,6 +244,12 @@ void exactAdd(sqlite3_context* ctx, sqlite3_value** argv, int sign)
     }
     const __int128 raw = a + sign * b;
     const std::string t = decimalText(raw);
+    // 10^15 and beyond no money column holds: refused before it is stored,
+    // as PostgreSQL refuses the statement.
+    if (beyondMoney(raw)) {
+        fail(ctx, kBeyondMarker, t);
+        return;
+    }
     if (Money::significantDigits(raw) > Money::kStoredDigits) {
         const std::string why = std::string(kInexactMarker) + t;
         sqlite3_result_error(ctx, why.c_str(), -1);

@@ -208,6 +208,28 @@ TEST_F(MayorizarDb, AMissingAccountStopsTheRunAndNothingOfItStays)
     }
 }
 
+// The month's posting total of an account is a figure of the program, not
+// an amount the user typed: when the database cannot keep it exactly, the
+// refusal names that total and nothing of the run stays.
+TEST_F(MayorizarDb, AMonthsTotalTheDatabaseCannotKeepIsNamedAndNothingIsPosted)
+{
+    // Eleven entries of the largest amount a typed line takes.
+    for (int k = 0; k < 11; ++k)
+        partida(20 + k, QDate(2026, 3, 20), {{"5101", "999999999999.99", "0"}, {"1101", "0", "999999999999.99"}});
+    const QStringList antes = totales() + estadoPartidas();
+    frmMayorizar* w = ventana();
+    ASSERT_TRUE(w);
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"El total del mes de la cuenta 5101, 11,000,000,000,029.89, tiene más cifras de las que la base "
+                          "de datos guarda exactas: 15 cifras como máximo, contando los decimales (el mayor importe con "
+                          "centavos es 9,999,999,999,999.99). No se mayorizó nada."});
+    EXPECT_EQ(totales() + estadoPartidas(), antes);
+    EXPECT_TRUE(w->cmdOk->isEnabled());
+    EXPECT_EQ(w->ProgressBar1->value(), 0);
+}
+
 TEST_F(MayorizarDb, ALossGoesInAsANegativeCreditAndEveryTopIncomeAccountCounts)
 {
     cuenta("6", "", 40);

@@ -3,10 +3,12 @@
 
 #include "closing/Cierres.h"
 #include "closing/frmReversion.h"
+#include "shell/ModConta.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 class ReversionDb : public CierreFixture {
 protected:
@@ -143,6 +145,43 @@ TEST_F(ReversionDb, OnlyLevelOneMayReverseAndAFailureUndoesEverything)
     EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("falla de prueba"))) << boxes.texts()[1].toStdString();
     EXPECT_EQ(estado(), antes);
     EXPECT_FALSE(abierta("frmReversion"));
+}
+
+// The main window names the month in process in its status bar: after a
+// reversal, the month the reversal set, not the one it showed before.
+TEST_F(ReversionDb, TheStatusBarShowsTheMonthTheReversalSet)
+{
+    ventanaPrincipal(1);
+    ModConta::MuestraMesEnProceso();
+    ASSERT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Mayo del  2014"));
+    mdi->item(QStringLiteral("mnuReversion"))->trigger();
+    QApplication::processEvents();
+    auto* w = qobject_cast<frmReversion*>(WindowRegistry::instance().find(QStringLiteral("frmReversion")));
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w->txtMes, Qt::LeftButton);
+    QTest::keyClicks(w->txtMes, "3");
+    QTest::mouseClick(w->txtAno, Qt::LeftButton);
+    QTest::keyClicks(w->txtAno, "2014");
+    // Read while the message that the reversal is done is on screen.
+    QString mientras;
+    boxes.onShow = [&](const ShownMessage& m) {
+        if (m.text == Cierres::kReversionHecha)
+            mientras = mdi->panelText(1);
+    };
+    boxes.answer(MsgResult::Yes);
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    boxes.onShow = nullptr;
+    EXPECT_EQ(boxes.texts(), (QStringList{"Realmente desea reversar los cierres...?", Cierres::kReversionHecha}));
+    EXPECT_EQ(mientras, QStringLiteral("Mes en Proceso: Marzo del  2014"));
+    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del  2014"));
+
+    // A reversal refused (a level the routine does not allow) leaves it.
+    mdi->applyLevel(2);
+    frmReversion* otra = ventana();
+    ASSERT_TRUE(otra);
+    reversa(otra, "1", "2014");
+    EXPECT_EQ(boxes.texts(), (QStringList{"Realmente desea reversar los cierres...?", Cierres::kSoloNivel1}));
+    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del  2014"));
 }
 
 TEST_F(ReversionDb, WithoutParametersTheButtonIsOff)

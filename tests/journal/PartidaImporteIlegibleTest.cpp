@@ -1,7 +1,8 @@
 // An amount an old version left in the embedded book that no money column
 // can hold (1e+15): the entry list still lists the entry, opening it names
 // the entry and the column and shows nothing half loaded, and the trial
-// balance says which value it could not read instead of giving wrong sums.
+// balance names the entry line whose value it could not read instead of
+// giving wrong sums.
 #include "journal/PartidaFixture.h"
 
 #include "statements/BalanceComprobacion.h"
@@ -65,7 +66,7 @@ TEST_F(PartidaImporteIlegibleDb, TheEntryIsListedAndOpeningItOrSummingItNamesThe
         BalanceComprobacion::Calcula(con(), QDate(2026, 3, 1), 3);
         ADD_FAILURE() << "the trial balance was computed";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.description(), "Un importe guardado no es una cantidad válida: 1000000000000000. No se puede "
-                                   "sumar; corrija ese valor en la partida o la cuenta que lo tiene.");
+        EXPECT_EQ(e.description(), "El valor guardado en Debito de la partida 70 (documento VIEJA-1, cuenta "
+                                   "11100101) no es una cantidad válida: 1000000000000000");
     }
 }

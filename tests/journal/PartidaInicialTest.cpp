@@ -4,9 +4,15 @@
 #include "PartidaFixture.h"
 
 #include "closing/Cierres.h"
+#include "closing/frmReversion.h"
 #include "journal/Partidas.h"
+#include "platform/forms/WindowRegistry.h"
 #include "shell/ModConta.h"
+#include "shell/Schema.h"
+#include "shell/frmMDI.h"
 
+#include <QPointer>
+#include <QPushButton>
 #include <functional>
 
 class PartidaInicialDb : public PartidaFixture {
@@ -65,6 +71,87 @@ protected:
     {
         EXPECT_EQ(de("1").debito - de("1").credito, de("2").credito + de("3").credito - de("2").debito - de("3").debito);
     }
+
+    // Every account whose accumulated totals are not the postings that
+    // stand: the lines of those entries, each carried up the CtaMayor chain
+    // from its own account. Gives each such account with what it holds and
+    // what it should.
+    QStringList difierenDe(std::initializer_list<qint64> vigentes)
+    {
+        QHash<QString, QString> mayor;
+        QHash<QString, Totales> real, debe;
+        for (Recordset rs = con().Execute("select CtaContable, CtaMayor, DebitoAcumulado, CreditoAcumulado from Catalogo");
+             !rs.isEOF(); rs.MoveNext()) {
+            const QString code = rs.text("CtaContable").trimmed();
+            mayor.insert(code, rs.text("CtaMayor").trimmed());
+            real.insert(code, {rs.money("DebitoAcumulado"), rs.money("CreditoAcumulado")});
+        }
+        for (qint64 llave : vigentes)
+            for (Recordset l = con().Execute("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?",
+                                             {llave});
+                 !l.isEOF(); l.MoveNext())
+                for (QString c = l.text("CtaContable").trimmed(); mayor.contains(c); c = mayor.value(c)) {
+                    debe[c].debito += l.money("Debito");
+                    debe[c].credito += l.money("Credito");
+                }
+        QStringList mal;
+        for (auto it = real.cbegin(); it != real.cend(); ++it)
+            if (it.value() != debe.value(it.key()))
+                mal << QStringLiteral("%1 %2/%3 en vez de %4/%5")
+                           .arg(it.key(), it.value().debito.toPlainString(), it.value().credito.toPlainString(),
+                                debe.value(it.key()).debito.toPlainString(), debe.value(it.key()).credito.toPlainString());
+        mal.sort();
+        return mal;
+    }
+
+    // "Reversión de Cierres" to January 2026, from the main window of a
+    // level-1 user, answered Yes.
+    void reversaEnero()
+    {
+        if (!mdi) {
+            mdi = new frmMDI;
+            mdi->applyLevel(1);
+            mdi->show();
+        }
+        mdi->item(QStringLiteral("mnuReversion"))->trigger();
+        QApplication::processEvents();
+        auto* r = qobject_cast<frmReversion*>(WindowRegistry::instance().find(QStringLiteral("frmReversion")));
+        ASSERT_TRUE(r);
+        r->txtMes->setText("1");
+        r->txtAno->setText("2026");
+        boxes.clear();
+        boxes.answer(MsgResult::Yes);
+        r->cmdOK->click();
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.texts().value(1), Cierres::kReversionHecha) << boxes.texts().join("|").toStdString();
+        boxes.clear();
+        ASSERT_EQ(cuantas("select count(*) from Catalogo where DebitoAcumulado <> 0 or CreditoAcumulado <> 0"), 0);
+    }
+
+    qint64 llaveDe(const char* numero)
+    {
+        return con().scalar("select PartSequencial from Partida where TipoDocumento = 'PI' and NumDocumento = ?",
+                            {QLatin1String(numero)}).toLongLong();
+    }
+
+    // A new opening entry of 1 January saved in the window, which must take
+    // it without a word; gives its key.
+    qint64 apertura(const char* numero, std::initializer_list<LineaPrueba> lineas)
+    {
+        nueva("01/01/2026", "PI", QLatin1String(numero), QStringLiteral("Apertura ") + QLatin1String(numero), lineas);
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << numero << ": " << boxes.texts().join("|").toStdString();
+        return llaveDe(numero);
+    }
+
+    void TearDown() override
+    {
+        delete mdi.data();
+        PartidaFixture::TearDown();
+    }
+
+    QPointer<frmMDI> mdi;
 
     // Modify mode on the loaded entry: each listed account gets its amounts
     // on the row that shows it, or on the first empty row.
@@ -354,4 +441,88 @@ TEST_F(PartidaInicialDb, AnEntryChangedIntoAnOpeningEntryIsJudgedAsANewOne)
     EXPECT_TRUE(cambiada.rechazo.contains("La cuenta 11100201 tiene saldo anterior")) << cambiada.rechazo.toStdString();
     EXPECT_EQ(de("11100201"), t("500", "0"));
     EXPECT_EQ(cuantas("select count(*) from Partida where PartSequencial = ? and TipoDocumento = 'PD'", {nueva.llave}), 1);
+}
+
+// Whether an opening entry's posting stands is known, not read from the
+// chart: after a reversal emptied the chart and another opening entry was
+// posted on the same accounts, deleting or saving again the older one
+// changes only what that one added, which is nothing.
+TEST_F(PartidaInicialDb, AfterAReversalAnOlderOpeningEntryNeitherTakesFromNorAddsToTheOneThatStands)
+{
+    reversaEnero();
+    const qint64 a = apertura("A", {{"51100101", "100", ""}, {"41100101", "", "100"}});
+    EXPECT_EQ(difierenDe({a}), QStringList());
+    reversaEnero();
+    const qint64 b = apertura("B", {{"51100101", "250", ""}, {"41100101", "", "250"}});
+    EXPECT_EQ(difierenDe({b}), QStringList());
+
+    // A saved again as it is: judged as a new opening entry, it meets B's
+    // totals and is refused; nothing changes.
+    modifica(a, {});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"La cuenta 51100101 tiene saldo anterior, no puede aplicarsele una Partida Inicial."});
+    EXPECT_EQ(w->modo(), frmPartida::Modifica);
+    EXPECT_EQ(difierenDe({b}), QStringList());
+    w->cmdCancelar->click();
+
+    // A deleted: nothing is taken from B.
+    w->CargaDatos2(a);
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    w->cmdBorrar->click();
+    EXPECT_EQ(cuantas("select count(*) from Partida where PartSequencial = ?", {a}), 0);
+    EXPECT_EQ(difierenDe({b}), QStringList());
+    EXPECT_EQ(de("51100101"), t("250", "0"));
+    EXPECT_EQ(de("5"), t("250", "0"));
+
+    // An older entry saved again on accounts that carry nothing is posted
+    // as new, and its posting is then known and taken back exactly.
+    reversaEnero();
+    const qint64 c = apertura("C", {{"51200101", "70", ""}, {"41100102", "", "70"}});
+    reversaEnero();
+    modifica(b, {});
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    modifica(c, {});
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(difierenDe({b, c}), QStringList());
+    modifica(c, {{"51200101", "90", ""}, {"41100102", "", "90"}});
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(de("5"), t("340", "0"));
+    EXPECT_EQ(difierenDe({b, c}), QStringList());
+    w->CargaDatos2(b);
+    boxes.answer(MsgResult::Yes);
+    w->cmdBorrar->click();
+    EXPECT_EQ(difierenDe({c}), QStringList());
+    EXPECT_EQ(de("41100101"), t("0", "0"));
+    EXPECT_EQ(de("4"), t("0", "90"));
+}
+
+// A database an older program left, whose chart holds postings it never
+// recorded: upgrading it records the ones that stand, the later of two on
+// the same accounts, so that deleting the other takes nothing.
+TEST_F(PartidaInicialDb, UpgradingAnOlderDatabaseRecordsThePostingsThatStand)
+{
+    reversaEnero();
+    const qint64 a = apertura("A", {{"51100101", "100", ""}, {"41100101", "", "100"}});
+    reversaEnero();
+    const qint64 b = apertura("B", {{"51100101", "250", ""}, {"41100101", "", "250"}, {"11100101", "30", ""},
+                                    {"32100101", "", "30"}});
+
+    // As the older program left it: no record of any posting.
+    con().ExecuteAction("drop table AperturaPosteada");
+    con().ExecuteAction("update VelkoEsquema set Version = 2");
+    Schema::ensureAccounting(con());
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+    const int registradas = cuantas("select count(*) from AperturaPosteada where PartSequencial = ?", {b});
+    EXPECT_GT(registradas, 4);
+    EXPECT_EQ(cuantas("select count(*) from AperturaPosteada where PartSequencial <> ?", {b}), 0);
+    // Run again (a version table lost), nothing is recorded twice.
+    con().ExecuteAction("update VelkoEsquema set Version = 2");
+    Schema::ensureAccounting(con());
+    EXPECT_EQ(cuantas("select count(*) from AperturaPosteada"), registradas);
+
+    ASSERT_TRUE(Partidas::Borra(con(), a).hecho);
+    EXPECT_EQ(difierenDe({b}), QStringList());
+    ASSERT_TRUE(Partidas::Borra(con(), b).hecho);
+    EXPECT_EQ(difierenDe({}), QStringList());
 }

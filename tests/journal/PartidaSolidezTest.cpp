@@ -4,11 +4,13 @@
 #include "PartidaFixture.h"
 
 #include "journal/Partidas.h"
+#include "platform/db/ServidorCaido.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
 #include <QTreeWidget>
+#include <atomic>
 
 class PartidaSolidezDb : public PartidaFixture {
 protected:
@@ -433,4 +435,156 @@ TEST_F(PartidaSolidezDb, TheEntryListMeetingALockSaysTheDatabaseIsBusyAndNothing
     w->CargaPartidasPeriodo();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
     EXPECT_GE(w->Listadescri->model()->rowCount(), 1);
+}
+
+// The server shuts down while the program runs: "Acepta" says in Spanish
+// that the server did not answer and to try again, keeps what was typed,
+// and saves once the server answers.
+TEST_F(PartidaSolidezDb, ASaveWhileTheServerIsShuttingDownSaysSoAndKeepsWhatWasTyped)
+{
+    ServidorCerrando cerrando;
+    const DataSource propia = con().dataSource();
+    nuevaPD("PD-920");
+    con().setDataSource(DataSource::fromText(cerrando.url()));
+    boxes.clear();
+    w->cmdOk->click();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    const QString m = boxes.texts()[0];
+    EXPECT_TRUE(m.contains("el servidor de la base de datos no respondió")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Intente de nuevo en unos momentos")) << m.toStdString();
+    for (const char* ajeno : {"QPSQL", "FATAL", "Unable", "shutting"})
+        EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+    EXPECT_EQ(w->txtNumDoc->text(), "PD-920");
+    EXPECT_EQ(celda(0, 0), "51200101");
+
+    con().setDataSource(propia);
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PD-920'"), 1);
+    EXPECT_EQ(bitacora("PD-920"), 1);
+}
+
+// Several workstations save at the same moment and nothing holds any lock:
+// each delivers the audit row of its own change, also when another
+// workstation's delivery has it in hand, so nobody is told a row could not
+// be written, and every row arrives exactly once.
+TEST_F(PartidaSolidezDb, WorkstationsSavingAtOnceAreNeverWarnedAndEveryAuditRowArrivesOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "rows in another workstation's hands are PostgreSQL's row locks";
+    constexpr int kEstaciones = 3, kPorEstacion = 40, kEnVentana = 15;
+    struct Estacion {
+        int grabadas = 0;
+        QStringList avisos;   // what the user of that workstation would have read
+    };
+    Estacion estaciones[kEstaciones];
+    const QString url = accountingUrl(), urlBitacora = auditUrl();
+    QSemaphore listas;
+    std::atomic<bool> parar{false};
+    QList<QThread*> hilos;
+    for (int k = 0; k < kEstaciones; ++k)
+        hilos << QThread::create([&, k] {
+            Connection c(QStringLiteral("estacion%1").arg(k)), b(QStringLiteral("estacionBit%1").arg(k));
+            c.setDataSource(DataSource::fromText(url));
+            b.setDataSource(DataSource::fromText(urlBitacora));
+            listas.release();
+            Estacion& e = estaciones[k];
+            for (int i = 0; i < kPorEstacion && !parar; ++i) {
+                try {
+                    Partidas::Encabezado h{"PD", "Partida de Diario", QStringLiteral("PD-E%1-%2").arg(k).arg(i),
+                                           QDate(2026, 3, 16), "Otra estacion"};
+                    const Partidas::Resultado r =
+                        Partidas::GrabaNueva(c, h, {{"51200101", m("10"), Money()}, {"11100201", Money(), m("10")}});
+                    if (!r.hecho) {
+                        e.avisos << r.rechazo;
+                        continue;
+                    }
+                    ++e.grabadas;
+                    QString motivo;
+                    if (!Partidas::EntregaBitacora(c, b, &motivo, 1, {r.bitacora}))
+                        e.avisos << Partidas::MensajeBitacoraPendiente(Partidas::Accion::Creada, motivo);
+                } catch (const DbError& err) {
+                    e.avisos << err.description();
+                }
+            }
+        });
+    for (QThread* h : hilos)
+        h->start();
+    listas.acquire(kEstaciones);
+    QStringList enVentana;
+    for (int i = 0; i < kEnVentana; ++i) {
+        nuevaPD(QStringLiteral("PD-V%1").arg(i));
+        boxes.clear();
+        w->cmdOk->click();
+        enVentana << boxes.texts();
+        EXPECT_EQ(w->modo(), frmPartida::Consulta) << i;
+    }
+    for (QThread* h : hilos) {
+        if (!h->wait(300000))
+            parar = true;
+        EXPECT_TRUE(h->wait(60000));
+        delete h;
+    }
+    EXPECT_EQ(enVentana.size(), 0) << enVentana.value(0).toStdString();
+    for (const Estacion& e : estaciones) {
+        EXPECT_EQ(e.avisos.size(), 0) << e.avisos.value(0).toStdString();
+        EXPECT_EQ(e.grabadas, kPorEstacion);
+    }
+    const int total = kEstaciones * kPorEstacion + kEnVentana;
+    EXPECT_EQ(pendientes(), 0);
+    EXPECT_EQ(audit().scalar("select count(*) from Bitacora").toInt(), total);
+    EXPECT_EQ(audit().scalar("select count(distinct NoDoc) from Bitacora").toInt(), total);
+}
+
+// The debit total an entry's audit row carries is a figure of the program,
+// not an amount the user typed: when the database cannot keep it exactly,
+// the refusal names that total and nothing of the change stays.
+TEST_F(PartidaSolidezDb, ADebitTotalTheAuditRowCannotKeepIsNamedAndNothingOfTheChangeStays)
+{
+    const QString limite = QStringLiteral(
+        " tiene más cifras de las que la base de datos guarda exactas: 15 cifras como máximo, contando los decimales "
+        "(el mayor importe con centavos es 9,999,999,999,999.99). ");
+    const qint64 antes = contador();
+    const int partidasAntes = partidas(), lineasAntes = lineas();
+    // Eleven lines of the largest amount a line takes, each way.
+    nueva("16/03/2026", "PD", "PD-930", "Totales grandes", {});
+    for (int i = 0; i < 11; ++i) {
+        ponLinea(2 * i, {"51200101", "999999999999.99", ""});
+        ponLinea(2 * i + 1, {"11100201", "", "999999999999.99"});
+    }
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"El total de débitos de la partida, 10,999,999,999,999.89," + limite +
+                                         "No se grabó la partida; reparta sus líneas en más de una partida."});
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+    EXPECT_EQ(partidas(), partidasAntes);
+    EXPECT_EQ(lineas(), lineasAntes);
+    EXPECT_EQ(contador(), antes);
+    EXPECT_EQ(pendientes(), 0);
+    w->cmdCancelar->click();
+
+    // An entry another program wrote, with a debit total past the limit:
+    // deleting it is refused the same way, and it stays whole.
+    con().ExecuteAction("insert into Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, "
+                        "DescripcionPartida, PosteadaDesde) values (71, 'PD', 'PD-971', ?, 'x', 'CG')",
+                        {QDate(2026, 3, 5)});
+    for (const char* cuenta : {"51200101", "51100101"})
+        con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) values (71, ?, ?, 0)",
+                            {QLatin1String(cuenta), QVariant::fromValue(m("9999999999999.99"))});
+    con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) values (71, ?, 0, ?)",
+                        {QStringLiteral("11100201"), QVariant::fromValue(m("9999999999999.99"))});
+    con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) values (71, ?, 0, ?)",
+                        {QStringLiteral("11100101"), QVariant::fromValue(m("9999999999999.99"))});
+    w->CargaDatos2(71);
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    w->cmdBorrar->click();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts()[1],
+              "El total de débitos de la partida, 19,999,999,999,999.98," + limite + "No se eliminó la partida.");
+    EXPECT_EQ(cuantas("select count(*) from Transaccion where PartSequencial = 71"), 4);
+    EXPECT_EQ(cuantas("select count(*) from Partida where PartSequencial = 71"), 1);
+    EXPECT_EQ(pendientes(), 0);
 }

@@ -153,14 +153,15 @@ TEST_F(InventarioDb, ManyItemsKeepTheEmptyRowsBelowThem)
     EXPECT_EQ(items().first(), QStringLiteral("M-0|Silla 0|1|10.5||Cargo|Bodega|2024"));
 }
 
-TEST_F(InventarioDb, SaveRewritesEveryColumnMovesTypeAndYearAndInsertsTypedRows)
+TEST_F(InventarioDb, SaveRewritesEveryColumnMovesTheYearAndInsertsTypedRows)
 {
     const QStringList antes = guardados();
     abre();
     ASSERT_TRUE(clicEnLista(w->Listadescri, "2026"));
     ASSERT_EQ(items(), QStringList{kTerreno2026});
-    // The loaded item moves to type 2 and to 2027, its value emptied; a
-    // typed row is inserted; a row without a number is passed over.
+    // The loaded item moves to 2027, its value emptied, and keeps its type;
+    // a typed row is inserted with the type selected; a row without a
+    // number is passed over.
     w->OptEdificio->setChecked(true);
     escribe(w->GridCatastro, 0, 4, "");
     escribe(w->GridCatastro, 0, 8, "2027");
@@ -169,7 +170,7 @@ TEST_F(InventarioDb, SaveRewritesEveryColumnMovesTypeAndYearAndInsertsTypedRows)
     w->CmdGuardar->click();
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join('/').toStdString();
     QStringList esperados = antes;
-    esperados[0] = QStringLiteral("INV-0001|Terreno del plantel municipal|1|NULL|Alcaldia|N/A|Barrio El Centro|2027|2");
+    esperados[0] = QStringLiteral("INV-0001|Terreno del plantel municipal|1|NULL|Alcaldia|N/A|Barrio El Centro|2027|1");
     esperados << QStringLiteral("O'Neil_%1|Mesa 'grande' ñ|2.5|1500.5||Conserje|Bodega|2026|2");
     EXPECT_EQ(guardados(), esperados);
     // The grid empties (no search text) and the year list shows the new year.
@@ -187,6 +188,54 @@ TEST_F(InventarioDb, SaveRewritesEveryColumnMovesTypeAndYearAndInsertsTypedRows)
     w->CmdGuardar->click();
     EXPECT_EQ(guardados(), esperados);
     EXPECT_EQ(items(), QStringList{"O'Neil_%1|Mesa 'grande' ñ|2.5|1500.5||Conserje|Bodega|2026"});
+}
+
+// The type options choose what a year pick or a search shows and what new
+// rows become: a click on another type before "Guardar" moves no item that
+// is already in the register, not even one another workstation deleted
+// meanwhile, which is stored again under the type it was loaded under.
+TEST_F(InventarioDb, SavingKeepsEveryStoredItemsTypeAndGivesNewRowsTheTypeSelected)
+{
+    const QStringList antes = guardados();
+    const int terreno = cuenta("SELECT IdInv FROM Inventario WHERE NoInv = 'INV-0001' AND Anio = 2026");
+    abre();
+    ASSERT_TRUE(clicEnLista(w->Listadescri, "2026"));
+    ASSERT_EQ(items(), QStringList{kTerreno2026});
+    QTest::mouseClick(w->OptOficina, Qt::LeftButton);
+    ASSERT_TRUE(w->OptOficina->isChecked());
+    ASSERT_EQ(items(), QStringList{kTerreno2026}) << "a type option alone changes nothing shown";
+    const QStringList nuevo = {"INV-0301", "Archivero metalico", "2", "4200.50", "Ana Ruiz", "Secretaria",
+                               "Secretaria", "2026"};
+    for (int c = 0; c < nuevo.size(); ++c) {
+        clicEnCelda(w->GridCatastro, 1, c + 1);
+        clicYTeclea(w->GridCatastro, 1, c + 1, nuevo[c], 30);
+        enter();
+        ASSERT_EQ(cellText(w->GridCatastro, 1, c + 1), nuevo[c]);
+    }
+    boxes.clear();
+    QTest::mouseClick(w->CmdGuardar, Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(guardados(), antes + QStringList{"INV-0301|Archivero metalico|2|4200.5|Ana Ruiz|Secretaria|Secretaria|2026|3"});
+    EXPECT_EQ(cuenta("SELECT Tipo FROM Inventario WHERE IdInv = ?", {terreno}), 1);
+    // Each shows under its own type.
+    ASSERT_TRUE(clicEnLista(w->Listadescri, "2026"));
+    EXPECT_EQ(items(), (QStringList{kEscritorio, kComputadora,
+                                    "INV-0301|Archivero metalico|2|4200.5|Ana Ruiz|Secretaria|Secretaria|2026"}));
+    QTest::mouseClick(w->OptTerreno, Qt::LeftButton);
+    ASSERT_TRUE(clicEnLista(w->Listadescri, "2026"));
+    EXPECT_EQ(items(), QStringList{kTerreno2026});
+
+    // The parcel loaded again, type 5 clicked, and the parcel deleted on
+    // another workstation before "Guardar": it comes back as a land parcel.
+    QTest::mouseClick(w->OptEquipo, Qt::LeftButton);
+    Connection otra(QStringLiteral("otra"));
+    otra.setDataSource(con().dataSource());
+    ASSERT_EQ(otra.ExecuteAction("DELETE FROM Inventario WHERE IdInv = ?", {terreno}), 1);
+    boxes.clear();
+    QTest::mouseClick(w->CmdGuardar, Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(cuenta("SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0001' AND Anio = 2026 AND Tipo = 1"), 1);
+    EXPECT_EQ(cuenta("SELECT count(*) FROM Inventario WHERE Tipo = 5"), 0);
 }
 
 TEST_F(InventarioDb, ARefusedSaveWritesNothingLeavesTheGridAsTypedAndSavesOnceWhenCorrected)

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "platform/db/ServidorCaido.h"
 
 #include "shell/Alcaldia.h"
 #include "shell/AppSettings.h"
@@ -122,6 +123,22 @@ TEST_F(InicioDb, UnreachableDatabaseStopsTheStartWithASpanishMessage)
     EXPECT_FALSE(Inicio::Main());
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith("No se pudo abrir la base de datos"));
+    EXPECT_FALSE(openWindow("frmLogon"));
+}
+
+TEST_F(InicioDb, AServerShuttingDownStopsTheStartWithWhatHappenedInSpanish)
+{
+    ServidorCerrando cerrando;
+    qputenv("VELKO_DB", cerrando.url().toUtf8());
+    qputenv("VELKO_AUDIT_DB", auditUrl().toUtf8());
+    EXPECT_FALSE(Inicio::Main());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString m = boxes.shown()[0].text;
+    EXPECT_TRUE(m.startsWith("No se pudo abrir la base de datos ")) << m.toStdString();
+    EXPECT_TRUE(m.contains("el servidor de la base de datos no respondió")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Intente de nuevo en unos momentos")) << m.toStdString();
+    for (const char* ajeno : {"QPSQL", "FATAL", "Unable", "shutting"})
+        EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
     EXPECT_FALSE(openWindow("frmLogon"));
 }
 

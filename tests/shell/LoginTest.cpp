@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "platform/db/ServidorCaido.h"
 
 #include "platform/forms/WindowRegistry.h"
 #include "shell/Inicio.h"
@@ -163,4 +164,36 @@ TEST_F(LoginDb, ALevelThatIsNoNumberFailsAfterTheMainWindowOpened)
     EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del  2026")) << "the load ran";
     EXPECT_FALSE(mdi->menu("mnuProcesos")->menuAction()->isEnabled());
     EXPECT_TRUE(mdi->menu("mnuReportes")->menuAction()->isEnabled());
+}
+
+// A server that is down or shutting down when the user logs in: the user
+// reads in Spanish that the server did not answer and to try again, never
+// the driver's words; once it answers, the same login goes in.
+TEST_F(LoginDb, AServerThatDoesNotAnswerIsSaidInSpanishAndTheLoginGoesInOnceItDoes)
+{
+    ServidorCerrando cerrando;
+    const DataSource propia = con().dataSource();
+    for (const QString& url : {cerrando.url(), servidorDetenido()}) {
+        deConta().ConConta.setDataSource(DataSource::fromText(url));
+        boxes.clear();
+        attempt("DEMO", "demo");
+        ASSERT_EQ(boxes.texts().size(), 1) << url.toStdString();
+        const QString m = boxes.texts()[0];
+        EXPECT_TRUE(m.startsWith("No se pudo abrir la base de datos ")) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(": el servidor de la base de datos no respondió (puede estar detenido, iniciándose o "
+                               "cerrándose). Intente de nuevo en unos momentos; si sigue igual, avise al "
+                               "administrador del servidor."))
+            << m.toStdString();
+        for (const char* ajeno : {"QPSQL", "FATAL", "Unable", "shutting", "refused"})
+            EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
+        EXPECT_FALSE(frmMDI::instance());
+        EXPECT_TRUE(login->isVisible());
+    }
+    EXPECT_GE(cerrando.rechazadas(), 1) << "the shutting-down server was asked";
+
+    deConta().ConConta.setDataSource(propia);
+    boxes.clear();
+    attempt("DEMO", "demo");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(frmMDI::instance());
 }

@@ -6,6 +6,7 @@
 #include "shell/ModConta.h"
 #include "statements/BalanceComprobacion.h"
 #include "LibroAleatorio.h"
+#include "SumasLineaPorLinea.h"
 
 #include <QRandomGenerator>
 #include <map>
@@ -280,15 +281,7 @@ std::map<QString, std::vector<std::string>> sumasIngenuas(Connection& c, const Q
     return out;
 }
 
-std::map<QString, std::vector<std::string>> describe(const ModConta::SumasPorCuenta& s)
-{
-    std::map<QString, std::vector<std::string>> out;
-    for (int cuenta = 0; cuenta < s.cuentas.size(); ++cuenta)
-        for (int v = 0; v < s.ventanas; ++v)
-            out[s.cuentas[cuenta]].push_back(
-                (s.at(cuenta, v).debito.toDecimalString() + " " + s.at(cuenta, v).credito.toDecimalString()).toStdString());
-    return out;
-}
+using sumas_linea::describe;
 } // namespace
 
 TEST_F(BalanceComprobacionDb, GroupedSumsAgreeWithOneStatementPerAccountAndWindowOnEveryBook)
@@ -318,6 +311,17 @@ TEST_F(BalanceComprobacionDb, GroupedSumsAgreeWithOneStatementPerAccountAndWindo
              LibroAleatorio libro(20261215);
              libro.escribe(con());
          }},
+        // Amounts of fifteen significant digits and negative ones, whose
+        // totals pass fifteen digits.
+        {"al limite", [this] {
+             cuenta("1", "", "Activo", 1, 10);
+             cuenta("2", "", "Pasivo", 1, 20);
+             partida(1, QDate(2026, 1, 1), "PI", "1", {{"1", "799999999999999", "0"}, {"2", "0", "99999999999.9999"}});
+             for (int i = 0; i < 12; ++i)
+                 partida(2 + i, QDate(2024 + i % 3, 1 + i % 12, 28), "PD", "2",
+                         {{"1", "9999999999999.99", "-0.0001"}, {"2 ", "-9999999999999.99", "12345678901.2345"},
+                          {"1", "-0.01", "0"}});
+         }},
     };
     using V = ModConta::VentanaFechas;
     const QVector<QVector<V>> conjuntos = {
@@ -338,6 +342,10 @@ TEST_F(BalanceComprobacionDb, GroupedSumsAgreeWithOneStatementPerAccountAndWindo
             const ModConta::SumasPorCuenta programa = ModConta::SumaPorCuentaYVentana(con(), conjuntos[i]);
             EXPECT_EQ(programa.ventanas, conjuntos[i].size());
             EXPECT_EQ(describe(programa), sumasIngenuas(con(), conjuntos[i])) << l.nombre << ", ventanas " << i;
+            // And the lines added one by one in the test, without the
+            // engine's sum.
+            EXPECT_EQ(describe(programa), sumas_linea::lineaPorLinea(con(), conjuntos[i]))
+                << l.nombre << ", ventanas " << i;
             // Through the interruptible path, not stopped: the same sums.
             const auto conAvance = ModConta::SumaPorCuentaYVentana(con(), conjuntos[i], [] { return true; });
             ASSERT_TRUE(conAvance) << l.nombre << ", ventanas " << i;

@@ -280,6 +280,37 @@ TEST_F(MoneyStorageDb, RunningTotalsAreAddedExactlyOrRefused)
     EXPECT_TRUE(rs.money("DebitoAcumulado").isZero());
 }
 
+// A running total of 10^15 or more holds no amount of a money column,
+// whatever its few significant digits: refused before it is stored, on
+// SQLite as PostgreSQL refuses it, and the total keeps what it had.
+TEST_F(MoneyStorageDb, ARunningTotalOfTenToTheFifteenIsRefusedBeforeItIsStored)
+{
+    const Money tope = *Money::parse("999999999999999");
+    con().ExecuteAction("update Catalogo set DebitoMensual = ?, CreditoMensual = ? where CtaContable = '9'",
+                        {QVariant::fromValue(tope), QVariant::fromValue(-tope)});
+    struct Caso {
+        const char* sql;
+        const char* paso;
+    };
+    for (const Caso& c : {Caso{"update Catalogo set DebitoMensual = numeric_add(DebitoMensual, ?) where CtaContable = '9'", "1"},
+                          Caso{"update Catalogo set CreditoMensual = numeric_sub(CreditoMensual, ?) where CtaContable = '9'", "1"},
+                          Caso{"update Catalogo set DebitoMensual = numeric_add(DebitoMensual, ?) where CtaContable = '9'",
+                               "999999999999999"}}) {
+        try {
+            con().ExecuteAction(c.sql, {QVariant::fromValue(*Money::parse(QString::fromLatin1(c.paso)))});
+            ADD_FAILURE() << c.sql << " + " << c.paso << ": stored";
+        } catch (const DbError& err) {
+            EXPECT_FALSE(err.description().isEmpty());
+            if (!isPostgres())
+                EXPECT_EQ(err.description(),
+                          "El importe excede el máximo que se puede registrar (999,999,999,999,999.9999).");
+        }
+        Recordset rs = con().Execute("select DebitoMensual, CreditoMensual from Catalogo where CtaContable = '9'");
+        EXPECT_EQ(rs.money("DebitoMensual"), tope) << c.sql;
+        EXPECT_EQ(rs.money("CreditoMensual"), -tope) << c.sql;
+    }
+}
+
 // Every way the database layer writes passes the same check, before the
 // statement runs: a batch of rows sends none when one of them is refused.
 TEST_F(MoneyStorageDb, EveryWriterOfTheDatabaseLayerRefusesBeforeWriting)
