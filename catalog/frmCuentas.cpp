@@ -2,6 +2,7 @@
 
 #include "RetornoSeleccion.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -65,6 +66,8 @@ frmCuentas::frmCuentas(QWidget* parent)
     Listadescri->setColumnHidden(3, true);
     Listadescri->setColumnWidth(0, twipsToPixels(1400));
     Listadescri->setRootIsDecorated(false);
+    // A name longer than its column goes on over more lines of its row.
+    wrapLongTexts(Listadescri);
     Listadescri->installEventFilter(this);
     caption(Frame2, QStringLiteral("Total Cuentas:"), twipsRect(2400, 5040, 1500, 255));
     Lbltotal = caption(Frame2, QString(), twipsRect(3960, 5040, 1200, 255), Qt::AlignLeft | Qt::AlignVCenter);

@@ -59,7 +59,11 @@ rptCatalogo::rptCatalogo()
 void rptCatalogo::Initialize()
 {
     setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
-    // The design's subtitle line takes the shared report subtitle, which
-    // only the period reports set; it may still hold an earlier report's.
-    setCaption(QStringLiteral("Etiqueta1"), ParametrosReporte.sPeriodoReporte);
+}
+
+void rptCatalogo::Activate()
+{
+    // The chart has no period: the subtitle names the type listed, never the
+    // period another report left in the shared report subtitle.
+    setCaption(QStringLiteral("Etiqueta1"), QStringLiteral("Tipo de Cuenta: ") + sTipoCuenta.trimmed());
 }

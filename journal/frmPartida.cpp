@@ -68,19 +68,20 @@ const int kLargoNumero = Partidas::kLargoNumero;
 frmPartida::frmPartida(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("frmPartida"), QStringLiteral("Ingreso de Partidas Contables"), 13785, 8400);
+    setupChildWindow(this, QStringLiteral("frmPartida"), QStringLiteral("Ingreso de Partidas Contables"),
+                     13785 + kMasLista + kMasPartida, 8400);
 
     construyePanelLista();
 
     lblTitle = new QLabel(QStringLiteral(".:::::  Ingreso de Partidas Contables ::::."), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setGeometry(twipsRect(5160, 60, 8505, 495));
+    lblTitle->setGeometry(twipsRect(5160 + kMasLista, 60, 8505 + kMasPartida, 495));
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setStyleSheet(kBanda + QStringLiteral("font: 18pt 'Arial';"));
 
     auto* Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twipsRect(5160, 600, 8505, 6390));
+    Frame1->setGeometry(twipsRect(5160 + kMasLista, 600, 8505 + kMasPartida, 6390));
     Frame1->setFrameShape(QFrame::StyledPanel);
     Frame1->setFrameShadow(QFrame::Sunken);
     construyeEncabezado(Frame1);
@@ -185,17 +186,17 @@ void frmPartida::construyeEncabezado(QFrame* marco)
     rotulo(marco, QStringLiteral("Id:"), twipsRect(rx, 180, rw, 285));
     txtSeq = caja(marco, "txtSeq", twipsRect(fx, 180, 1215, 315));
     txtSeq->setContextMenuPolicy(Qt::NoContextMenu);
-    rotulo(marco, QStringLiteral("# Partida:"), twipsRect(5040, 180, 1575, 285));
+    rotulo(marco, QStringLiteral("# Partida:"), twipsRect(5040 + kMasPartida, 180, 1575, 285));
     lblNumPartida = new QLabel(marco);
     lblNumPartida->setObjectName(QStringLiteral("lblNumPartida"));
-    lblNumPartida->setGeometry(twipsRect(6720, 180, 1455, 315));
+    lblNumPartida->setGeometry(twipsRect(6720 + kMasPartida, 180, 1455, 315));
     lblNumPartida->setFrameShape(QFrame::Panel);
     lblNumPartida->setFrameShadow(QFrame::Sunken);
     lblNumPartida->setAlignment(Qt::AlignCenter);
-    lblCaptionMayorizada = rotulo(marco, QStringLiteral("Estado:"), twipsRect(5040, 540, 1575, 285));
+    lblCaptionMayorizada = rotulo(marco, QStringLiteral("Estado:"), twipsRect(5040 + kMasPartida, 540, 1575, 285));
     lblMayorizada = new QLabel(marco);
     lblMayorizada->setObjectName(QStringLiteral("lblMayorizada"));
-    lblMayorizada->setGeometry(twipsRect(6720, 540, 1455, 315));
+    lblMayorizada->setGeometry(twipsRect(6720 + kMasPartida, 540, 1455, 315));
     // The posting state is kept but not shown.
     lblCaptionMayorizada->hide();
     lblMayorizada->hide();
@@ -213,7 +214,7 @@ void frmPartida::construyeEncabezado(QFrame* marco)
     rotulo(marco, QStringLiteral("Descripción del Pago:"), twipsRect(rx, 1620, rw, 285));
     txtDescrip = new QPlainTextEdit(marco);
     txtDescrip->setObjectName(QStringLiteral("txtDescrip"));
-    txtDescrip->setGeometry(twipsRect(fx, 1620, 5895, 1080));
+    txtDescrip->setGeometry(twipsRect(fx, 1620, 5895 + kMasPartida, 1080));
     txtDescrip->setTabChangesFocus(true);
 }
 
@@ -221,12 +222,12 @@ void frmPartida::construyePanelLista()
 {
     Frame2 = new QGroupBox(QStringLiteral("Búsqueda:"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twipsRect(120, 0, 4935, 8055));
+    Frame2->setGeometry(twipsRect(120, 0, 4935 + kMasLista, 8055));
     Frame2->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; font-size: 12pt; color: #222222; }"));
 
     // Two dark bands carry the captions of the search fields.
     const Qt::Alignment centro = Qt::AlignHCenter;
-    etiquetaBanda(Frame2, QString(), twipsRect(0, 360, 4815, 255), centro, 9);
+    etiquetaBanda(Frame2, QString(), twipsRect(0, 360, 4815 + kMasLista, 255), centro, 9);
     etiquetaBanda(Frame2, QStringLiteral("Fecha  Partida"), twipsRect(0, 360, 1815, 255), centro, 9);
     etiquetaBanda(Frame2, QStringLiteral("# Partida"), twipsRect(1920, 360, 1095, 255), centro, 9);
     etiquetaBanda(Frame2, QStringLiteral("# Documento"), twipsRect(3120, 360, 1575, 255), centro, 9);
@@ -234,7 +235,7 @@ void frmPartida::construyePanelLista()
     TxtBPartida = caja(Frame2, "TxtBPartida", twipsRect(1920, 720, 1095, 285));
     TxtBDoc = caja(Frame2, "TxtBDoc", twipsRect(3240, 720, 1455, 285));   // ten characters whole
     TxtBDoc->setMaxLength(10);
-    etiquetaBanda(Frame2, QString(), twipsRect(0, 1080, 4815, 255), centro, 9);
+    etiquetaBanda(Frame2, QString(), twipsRect(0, 1080, 4815 + kMasLista, 255), centro, 9);
     etiquetaBanda(Frame2, QStringLiteral("Tipo de Documento"), twipsRect(0, 1080, 2535, 255), centro, 9);
     DcTipo = new QComboBox(Frame2);
     DcTipo->setObjectName(QStringLiteral("DcTipo"));
@@ -243,7 +244,7 @@ void frmPartida::construyePanelLista()
 
     Frame3 = new QGroupBox(QStringLiteral("Búsqueda por cuenta Contable"), Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(twipsRect(120, 1680, 4695, 975));
+    Frame3->setGeometry(twipsRect(120, 1680, 4695 + kMasLista, 975));
     Frame3->setStyleSheet(QStringLiteral("QGroupBox { font-weight: normal; font-size: 9pt; }"));
     const QString negrita = QStringLiteral("font-weight: bold; color: #222222;");
     for (const auto& [text, r] : {std::pair{QStringLiteral("Fecha desde"), twipsRect(120, 240, 1575, 255)},
@@ -260,12 +261,12 @@ void frmPartida::construyePanelLista()
     CmdLimpiar = new QToolButton(Frame2);
     CmdLimpiar->setObjectName(QStringLiteral("CmdLimpiar"));
     CmdLimpiar->setText(QStringLiteral("&Limpiar"));
-    CmdLimpiar->setGeometry(twipsRect(3240, 2760, 1575, 375));
+    CmdLimpiar->setGeometry(twipsRect(3240 + kMasLista, 2760, 1575, 375));
 
     modeloLista = new ModeloListaPartidas(this);
     Listadescri = new QTreeView(Frame2);
     Listadescri->setObjectName(QStringLiteral("Listadescri"));
-    Listadescri->setGeometry(twipsRect(120, 3120, 4695, 4455));
+    Listadescri->setGeometry(twipsRect(120, 3120, 4695 + kMasLista, 4455));
     Listadescri->setModel(modeloLista);
     // Every row is one line of the same font: the view need not measure a
     // third of a million rows to lay them out.
@@ -280,14 +281,16 @@ void frmPartida::construyePanelLista()
         Listadescri->setColumnWidth(i, std::max(twipsToPixels(anchos[i]), ancho));
     }
     Listadescri->setColumnHidden(ModeloListaPartidas::ColSq, true);
+    // The description takes the width the other columns leave.
+    Listadescri->header()->setStretchLastSection(true);
     Listadescri->setRootIsDecorated(false);
     Listadescri->setStyleSheet(QStringLiteral("font: 8pt 'Arial';"));
 
     auto* Label16 = new QLabel(QStringLiteral("Total Partidas:"), Frame2);
-    Label16->setGeometry(twipsRect(1140, 7680, 2235, 255));
+    Label16->setGeometry(twipsRect(1140 + kMasLista, 7680, 2235, 255));
     Label16->setAlignment(Qt::AlignCenter);
     Label16->setStyleSheet(QStringLiteral("font-weight: bold; color: #400000;"));
-    Lbltotal = etiquetaBanda(Frame2, QString(), twipsRect(3480, 7680, 1335, 255), Qt::AlignRight, 9);
+    Lbltotal = etiquetaBanda(Frame2, QString(), twipsRect(3480 + kMasLista, 7680, 1335, 255), Qt::AlignRight, 9);
     Lbltotal->setObjectName(QStringLiteral("Lbltotal"));
 }
 
@@ -297,7 +300,7 @@ void frmPartida::construyeBotones()
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        b->setGeometry(twipsRect(x, 7155, 975, 620));
+        b->setGeometry(twipsRect(x + kMasLista + kMasPartida / 2, 7155, 975, 620));
         // Buttons take the focus when clicked, so a field left for them is
         // validated as it is left for any other control.
         b->setFocusPolicy(Qt::StrongFocus);

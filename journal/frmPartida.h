@@ -159,6 +159,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The old design's widths held neither the entries' descriptions in the
+    // list nor the account names of the lines grid at today's fonts: the
+    // list panel and the entry's part are this much wider (twips).
+    static constexpr int kMasLista = 1200;
+    static constexpr int kMasPartida = 1500;
+
     void construyeEncabezado(QFrame* marco);
     void construyeRejilla(QFrame* marco);
     void construyePanelLista();

@@ -79,7 +79,7 @@ void frmPartida::construyeRejilla(QFrame* marco)
 {
     Flex = new QTableWidget(marco);
     Flex->setObjectName(QStringLiteral("Flex"));
-    Flex->setGeometry(twipsRect(360, 2880, 7890, 2595));
+    Flex->setGeometry(twipsRect(360, 2880, 7890 + kMasPartida, 2595));
     Flex->setToolTip(QStringLiteral("Distribucion Contable"));
     Flex->setColumnCount(4);
     Flex->setRowCount(1);

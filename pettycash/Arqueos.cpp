@@ -20,18 +20,8 @@ std::optional<Rechazo> vacio(const QString& t, const QString& mensaje, Campo cam
     return std::nullopt;
 }
 
-// A value the window reads as one number in full: money, or a whole count.
-// A number too large for the figures is no money either.
-std::optional<Money> dinero(const QString& t)
-{
-    try {
-        const CajaChica::Lectura l = CajaChica::Lee(t);
-        return l.completa ? l.valor.money() : std::nullopt;
-    } catch (const CajaChica::Desbordamiento&) {
-        return std::nullopt;
-    }
-}
-
+// A whole count read in full. A number too large for the figures is no
+// count either.
 std::optional<qint32> cantidad(const QString& t)
 {
     try {
@@ -46,6 +36,30 @@ std::optional<qint32> cantidad(const QString& t)
 QString ValorNoValido(const QString& campo, const QString& texto)
 {
     return QStringLiteral("Valor no válido en \"%1\": %2").arg(campo, texto);
+}
+
+std::optional<Money> Dinero(const QString& t)
+{
+    // A number too large for the figures is no money either.
+    try {
+        const CajaChica::Lectura l = CajaChica::Lee(t);
+        return l.completa ? l.valor.money() : std::nullopt;
+    } catch (const CajaChica::Desbordamiento&) {
+        return std::nullopt;
+    }
+}
+
+QString ValorIlegible(const QString& texto)
+{
+    QString cuenta;
+    try {
+        cuenta = QStringLiteral("la suma lo cuenta como %1").arg(CajaChica::Valor(texto).cifra());
+    } catch (const CajaChica::Desbordamiento&) {
+        cuenta = QStringLiteral("la suma no lo puede contar");
+    }
+    return QStringLiteral("\"%1\" no es una cantidad: %2 y el arqueo no se puede guardar así. "
+                          "Escriba la cantidad con punto decimal y sin separador de miles.")
+        .arg(texto, cuenta);
 }
 
 QString GastoSinFecha(int fila)
@@ -90,7 +104,7 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
     leido.empleado = texto(t.empleado);
     leido.idEmpleado = texto(t.idEmpleado);
     leido.testigos = texto(t.testigos);
-    const std::optional<Money> disponibilidad = dinero(t.fondo);
+    const std::optional<Money> disponibilidad = Dinero(t.fondo);
     if (!disponibilidad)
         return Rechazo{ValorNoValido(QStringLiteral("Fondo Asignado"), t.fondo), Campo::Fondo};
     leido.disponibilidad = *disponibilidad;
@@ -117,7 +131,7 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
         const QDate dia = Utilities::LeeFecha(f.fecha);
         if (!dia.isValid())
             return Rechazo{GastoSinFecha(n), Campo::GastoFecha, n};
-        const std::optional<Money> valor = dinero(f.valor);
+        const std::optional<Money> valor = Dinero(f.valor);
         if (!valor)
             return Rechazo{ValorNoValido(fila + QStringLiteral("Valor"), f.valor), Campo::GastoValor, n};
         leido.gastos.append({dia, texto(f.factura), texto(f.descripcion), *valor});

@@ -34,6 +34,14 @@ QString ValorNoValido(const QString& campo, const QString& texto);
 // "Fila 3: Debe ingresar una fecha valida." for a voucher row of the grid.
 QString GastoSinFecha(int fila);
 
+// A typed amount the window reads as one number in full, as money; nothing
+// for a text the totals read only in part ("75,50" counts 75) or not at all,
+// which the save refuses.
+std::optional<Money> Dinero(const QString& texto);
+// What a voucher amount that is no amount tells the user while it stays in
+// its cell: how the totals count it and that the count cannot be saved so.
+QString ValorIlegible(const QString& texto);
+
 // Widest texts the columns take.
 inline constexpr int kLargoHora = 20;
 inline constexpr int kLargoNombre = 100;

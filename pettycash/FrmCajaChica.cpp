@@ -105,8 +105,18 @@ QIcon iconoImpresora()
     return QIcon(pm);
 }
 
+// A voucher amount the totals read only in part ("75,50" counts 75) or not
+// at all stays as typed, marked where it stands: a pale red ground and the
+// reason as its tip, from the key that makes it unreadable on.
+const QColor kFondoIlegible(0xFF, 0xC8, 0xC8);
+
+bool ilegible(const QString& texto)
+{
+    return !texto.trimmed().isEmpty() && !Arqueos::Dinero(texto);
+}
+
 // The cell editor: the invoice and the description take at most what their
-// columns hold.
+// columns hold; the amount is marked while it is typed.
 class EditorGastos : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -118,6 +128,16 @@ public:
                 e->setMaxLength(Arqueos::kLargoFactura);
             else if (index.column() == kColDescripcion)
                 e->setMaxLength(Arqueos::kLargoDescripcion);
+            else if (index.column() == kColValor) {
+                const QColor normal = e->palette().color(QPalette::Base);
+                QObject::connect(e, &QLineEdit::textChanged, e, [e, normal](const QString& texto) {
+                    const bool mal = ilegible(texto);
+                    QPalette p = e->palette();
+                    p.setColor(QPalette::Base, mal ? kFondoIlegible : normal);
+                    e->setPalette(p);
+                    e->setToolTip(mal ? Arqueos::ValorIlegible(texto) : QString());
+                });
+            }
         }
         return w;
     }
@@ -398,6 +418,20 @@ QString FrmCajaChica::celda(int fila, int col) const
     return it ? it->text() : QString();
 }
 
+void FrmCajaChica::marcaValor(int fila)
+{
+    QTableWidgetItem* it = GridCheques->item(fila, kColValor);
+    if (!it)
+        return;
+    if (ilegible(it->text())) {
+        it->setBackground(kFondoIlegible);
+        it->setToolTip(Arqueos::ValorIlegible(it->text()));
+    } else {
+        it->setData(Qt::BackgroundRole, QVariant());
+        it->setToolTip(QString());
+    }
+}
+
 void FrmCajaChica::ponCelda(int fila, int col, const QString& texto)
 {
     QTableWidgetItem* it = GridCheques->item(fila, col);
@@ -533,6 +567,7 @@ void FrmCajaChica::GridCheques_AfterEdit()
     protege([this] {
         ponSumChk(kCero);
         for (int f = 0; f < GridCheques->rowCount(); ++f) {
+            marcaValor(f);
             if (!celda(f, kColValor).isEmpty())
                 ponSumChk(CajaChica::Suma(SumChk->text(), celda(f, kColValor)));
             // A date is completed only into a day of the calendar; anything
@@ -544,6 +579,8 @@ void FrmCajaChica::GridCheques_AfterEdit()
                     ponCelda(f, kColFecha, completa);
             }
         }
+        // A description longer than its column shows on more lines.
+        growRowsForLongTexts(GridCheques);
     });
 }
 
@@ -793,6 +830,7 @@ void FrmCajaChica::CargaDatos()
                 if (!celda(f, kColValor).isEmpty())
                     ponSumChk(CajaChica::Suma(SumChk->text(), celda(f, kColValor)));
             }
+            growRowsForLongTexts(GridCheques);
             ponSumEfec(sumaEfectivo());
         });
     } catch (const DbError& e) {

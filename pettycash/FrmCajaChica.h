@@ -138,6 +138,9 @@ private:
     void muestraLista(const QVector<Arqueos::Resumen>& filas);
     QString celda(int fila, int col) const;
     void ponCelda(int fila, int col, const QString& texto);
+    // Marks a voucher amount the totals cannot read in full, and unmarks it
+    // once it is an amount again.
+    void marcaValor(int fila);
 
     bool placed_ = false;
     bool retornando_ = false;   // the focus is going back to a refused field

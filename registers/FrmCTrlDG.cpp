@@ -68,26 +68,31 @@ QGroupBox* marco(QWidget* parent, const char* nombre, const QString& titulo, con
 
 } // namespace
 
+// The old design's search panel was too narrow for its list to show a loan's
+// number and lender side by side at today's fonts: the panel, and so the
+// window, is this much wider (twips).
+constexpr int kMasBusqueda = 1500;
+
 FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("FrmCTrlDG"), QStringLiteral(".::::: CONTROL DE FINANCIAMIENTO :::::."), 9525,
-                     8820);
+    setupChildWindow(this, QStringLiteral("FrmCTrlDG"), QStringLiteral(".::::: CONTROL DE FINANCIAMIENTO :::::."),
+                     9525 + kMasBusqueda, 8820);
     setProperty("closeBox", true);
     // The sizes of the design fit its small dialog font.
     QFont letra = font();
     letra.setPointSizeF(8.25);
     setFont(letra);
 
-    Label1 = addTitleBand(this, QStringLiteral(".:::::  Control de Financiamiento ::::."), twipsRect(0, 0, 9525, 495));
+    Label1 = addTitleBand(this, QStringLiteral(".:::::  Control de Financiamiento ::::."), twipsRect(0, 0, 9525 + kMasBusqueda, 495));
     Label1->setObjectName(QStringLiteral("Label1"));
     // The key of the loaded loan is drawn over the band's right end.
     LblIdTitulo = new QLabel(QStringLiteral("ID ->"), this);
     LblIdTitulo->setObjectName(QStringLiteral("LblIdTitulo"));
-    LblIdTitulo->setGeometry(twipsRect(7980, 120, 615, 255));
+    LblIdTitulo->setGeometry(twipsRect(7980 + kMasBusqueda, 120, 615, 255));
     LblId = new QLabel(this);
     LblId->setObjectName(QStringLiteral("LblId"));
-    LblId->setGeometry(twipsRect(8580, 120, 825, 255));
+    LblId->setGeometry(twipsRect(8580 + kMasBusqueda, 120, 825, 255));
     LblId->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (auto [l, color] : {std::pair{LblIdTitulo, 0x00C0C0C0u}, std::pair{LblId, 0x0080C0FFu}}) {
         QPalette p = l->palette();
@@ -99,23 +104,28 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     }
 
     // Searches and the loan list.
-    FraBusqueda = marco(this, "FraBusqueda", QStringLiteral("Búsqueda:"), twipsRect(120, 600, 2160, 7455));
+    FraBusqueda = marco(this, "FraBusqueda", QStringLiteral("Búsqueda:"), twipsRect(120, 600, 2160 + kMasBusqueda, 7455));
     FraBusqueda->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; font-size: 12pt; }"));
-    addBand(FraBusqueda, QStringLiteral("No. de Prestamo"), twipsRect(60, 360, 2040, 255));
-    TxtBPrestamo = caja(FraBusqueda, "TxtBPrestamo", twipsRect(120, 615, 1920, 315), Financiamientos::kLargoNumero);
-    addBand(FraBusqueda, QStringLiteral("Entidad"), twipsRect(60, 1020, 2040, 255));
-    TxtBEntidad = caja(FraBusqueda, "TxtBEntidad", twipsRect(120, 1275, 1920, 315));
-    addBand(FraBusqueda, QStringLiteral("Fecha del Prestamo"), twipsRect(60, 1680, 2040, 255));
-    TxtBFecha = caja(FraBusqueda, "TxtBFecha", twipsRect(120, 1935, 1920, 315), kLargoFecha);
+    addBand(FraBusqueda, QStringLiteral("No. de Prestamo"), twipsRect(60, 360, 2040 + kMasBusqueda, 255));
+    TxtBPrestamo = caja(FraBusqueda, "TxtBPrestamo", twipsRect(120, 615, 1920 + kMasBusqueda, 315),
+                        Financiamientos::kLargoNumero);
+    addBand(FraBusqueda, QStringLiteral("Entidad"), twipsRect(60, 1020, 2040 + kMasBusqueda, 255));
+    TxtBEntidad = caja(FraBusqueda, "TxtBEntidad", twipsRect(120, 1275, 1920 + kMasBusqueda, 315));
+    addBand(FraBusqueda, QStringLiteral("Fecha del Prestamo"), twipsRect(60, 1680, 2040 + kMasBusqueda, 255));
+    TxtBFecha = caja(FraBusqueda, "TxtBFecha", twipsRect(120, 1935, 1920 + kMasBusqueda, 315), kLargoFecha);
     Listadescri = new QTreeWidget(FraBusqueda);
     Listadescri->setObjectName(QStringLiteral("Listadescri"));
-    Listadescri->setGeometry(twipsRect(120, 2400, 1920, 4935));
+    Listadescri->setGeometry(twipsRect(120, 2400, 1920 + kMasBusqueda, 4935));
     Listadescri->setRootIsDecorated(false);
     Listadescri->setColumnCount(4);
     Listadescri->setHeaderLabels(
         {QStringLiteral("No. Préstamo"), QStringLiteral("Entidad"), QStringLiteral("codgru"), QStringLiteral("Corrgru")});
     Listadescri->setColumnWidth(0, twipsToPixels(1320));   // "No. Préstamo" whole
-    Listadescri->setColumnWidth(1, twipsToPixels(1800));
+    // The two columns nothing fills stay out of sight; the lender takes the
+    // rest of the list, and one longer than that goes on over more lines.
+    Listadescri->setColumnHidden(2, true);
+    Listadescri->setColumnHidden(3, true);
+    wrapLongTexts(Listadescri);
     Listadescri->setSelectionMode(QAbstractItemView::SingleSelection);
     Listadescri->setAllColumnsShowFocus(true);
     // An entry's number can be typed over in place; the loan loaded then is
@@ -126,7 +136,7 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
             [this](QTreeWidgetItem* item) { CargaDatos(item->text(0)); });
 
     // The loan's fields.
-    FraDatos = marco(this, "FraDatos", QStringLiteral("Datos Generales"), twipsRect(2400, 600, 7005, 4095));
+    FraDatos = marco(this, "FraDatos", QStringLiteral("Datos Generales"), twipsRect(2400 + kMasBusqueda, 600, 7005, 4095));
     const int col[] = {120, 1845, 3570, 5295};
     etiqueta(FraDatos, QStringLiteral("No. Préstamo "), twipsRect(col[0], 300, 1605, 255));
     etiqueta(FraDatos, QStringLiteral("No. Acta"), twipsRect(col[1], 300, 1605, 255));
@@ -161,16 +171,16 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     TxtUsoFin = memo(FraDatos, "TxtUsoFin", twipsRect(120, 3465, 6780, 495));
 
     // The payments of the loaded loan.
-    FraPagado = marco(this, "FraPagado", QStringLiteral("Pagado"), twipsRect(2400, 4755, 7005, 3300));
+    FraPagado = marco(this, "FraPagado", QStringLiteral("Pagado"), twipsRect(2400 + kMasBusqueda, 4755, 7005, 3300));
     GridCheques = new QTableWidget(FraPagado);
     GridCheques->setObjectName(QStringLiteral("GridCheques"));
     GridCheques->setGeometry(twipsRect(135, 240, 6735, 3015));
     setupReadOnlyGrid(GridCheques);
 
     CmdEliminar = addButton(this, QStringLiteral("CmdEliminar"), QStringLiteral("&Eliminar"), twipsRect(120, 8190, 1215, 435));
-    CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(5400, 8190, 1215, 435));
-    CmdCancelar = addButton(this, QStringLiteral("CmdCancelar"), QStringLiteral("&Cancelar"), twipsRect(6735, 8190, 1215, 435));
-    CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(8070, 8190, 1215, 435));
+    CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(5400 + kMasBusqueda, 8190, 1215, 435));
+    CmdCancelar = addButton(this, QStringLiteral("CmdCancelar"), QStringLiteral("&Cancelar"), twipsRect(6735 + kMasBusqueda, 8190, 1215, 435));
+    CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(8070 + kMasBusqueda, 8190, 1215, 435));
     connect(CmdGuardar, &QPushButton::clicked, this, &FrmCTrlDG::CmdGuardar_Click);
     connect(CmdEliminar, &QPushButton::clicked, this, &FrmCTrlDG::CmdEliminar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmCTrlDG::CmdCancelar_Click);

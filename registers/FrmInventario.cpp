@@ -102,8 +102,6 @@ FrmInventario::FrmInventario(QWidget* parent)
     setupEditableGrid(GridCatastro, {0, Bienes::kLargoNumero, Bienes::kLargoTexto, Bienes::kLargoCifra,
                                      Bienes::kLargoCifra, Bienes::kLargoTexto, Bienes::kLargoTexto, Bienes::kLargoTexto,
                                      kLargoAnio});
-    // A narrow column ("Año") shows what fits of its text rather than dots.
-    GridCatastro->setTextElideMode(Qt::ElideNone);
 
     Label3 = new QLabel(QStringLiteral("Año:"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -155,7 +153,8 @@ void FrmInventario::FormatGrid()
                {QStringLiteral("Id"), QStringLiteral("No Inventario"), QStringLiteral("Descripción"),
                 QStringLiteral("Cantidad"), QStringLiteral("Valor"), QStringLiteral("Asignado a:"),
                 QStringLiteral("Cargo"), QStringLiteral("Ubicacion"), QStringLiteral("Año")},
-               {500, 1300, 3200, 900, 1400, 2300, 2300, 2900, 500}, kFilasVacias);
+               // "Año" as wide as a year at today's fonts; "Ubicacion" gives the room.
+               {500, 1300, 3200, 900, 1400, 2300, 2300, 2800, 600}, kFilasVacias);
 }
 
 void FrmInventario::CargaAnios()

@@ -52,8 +52,8 @@ RprLibroDiario23::RprLibroDiario23()
     ReportSection& rh = l.reportHeader(QStringLiteral("ReportHeader"), 1140);
     rh.label("lblTitulo", "REPORTE DE LIBRO DIARIO", {195, 150, 3855, 283}, negrita);
     rh.label("lblRango", QStringLiteral("DE") + QString(29, ' ') + QStringLiteral("A"), {4185, 150, 2655, 283}, negrita);
-    rh.field("TxtDe", {}, {4560, 165, 1065, 283});
-    rh.field("TxtAF", {}, {6435, 150, 1260, 283});
+    rh.field("TxtDe", {}, {4560, 165, 1065, 283}, QStringLiteral("dd/mm/yyyy"));
+    rh.field("TxtAF", {}, {6435, 150, 1260, 283}, QStringLiteral("dd/mm/yyyy"));
     LibroImpreso::Municipio(rh);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
@@ -69,14 +69,14 @@ RprLibroDiario23::RprLibroDiario23()
     ph.label("lblCredito", "Credito", {13465, 142, 1417, 283}, letras.columna, ReportAlign::Right);
 
     ReportSection& d = l.detail(QStringLiteral("Detail"), 285);
-    d.field("TxtFecha", {}, {142, 0, 992, 283}, {}, detalle);
+    d.field("TxtFecha", {}, {142, 0, 992, 283}, QStringLiteral("dd/mm/yyyy"), detalle);
     d.field("TxtNoPartida", {}, {1276, 0, 992, 283}, {}, detalle);
     d.field("TxtNoDoc", {}, {2409, 0, 993, 283}, {}, detalle);
     d.field("TxtTpoDoc", {}, {3543, 0, 1418, 283}, {}, detalle);
     d.field("TxtCuenta", {}, {5244, 0, 1276, 283}, {}, detalle);
     d.field("TxtNombre", {}, {6661, 0, 4819, 283}, {}, detalle);
-    d.field("TxtDebito", {}, {11480, 0, 1418, 283}, {}, detalle, ReportAlign::Right);
-    d.field("TxtCredito", {}, {13465, 0, 1417, 283}, {}, detalle, ReportAlign::Right);
+    d.field("TxtDebito", {}, {11480, 0, 1418, 283}, kMonto, detalle, ReportAlign::Right);
+    d.field("TxtCredito", {}, {13465, 0, 1417, 283}, kMonto, detalle, ReportAlign::Right);
     d.hline("Line69", 0, 14882, 0);
 
     l.pageFooter(QStringLiteral("PageFooter"), 0);
@@ -84,8 +84,8 @@ RprLibroDiario23::RprLibroDiario23()
     ReportSection& rf = l.reportFooter(QStringLiteral("ReportFooter"), 1605);
     rf.hline("linTotal1", 10913, 14882, 0);
     rf.label("lblTotal", "T O T A L:", {9638, 142, 1275, 283}, negrita);
-    rf.field("TxtSumDebito", {}, {11055, 142, 1843, 283}, {}, total, ReportAlign::Right);
-    rf.field("TxtSumCredito", {}, {13039, 142, 1843, 283}, {}, total, ReportAlign::Right);
+    rf.field("TxtSumDebito", {}, {11055, 142, 1843, 283}, kMonto, total, ReportAlign::Right);
+    rf.field("TxtSumCredito", {}, {13039, 142, 1843, 283}, kMonto, total, ReportAlign::Right);
     rf.hline("linTotal2", 10913, 14882, 425);
     rf.hline("linFirma", 5244, 8504, 1417);
     rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1417, 14031, 283}, letras.columna, ReportAlign::Center);

@@ -56,14 +56,15 @@ RprLibroMayor::RprLibroMayor()
     ReportSection& rh = l.reportHeader(QStringLiteral("ReportHeader"), 1410);
     rh.label("lblTitulo", "REPORTE DE LIBRO MAYOR", {142, 142, 3118, 283}, negrita);
     rh.label("lblRango", QStringLiteral("DE") + QString(29, ' ') + QStringLiteral("A"), {3260, 142, 2693, 283}, negrita);
-    rh.field("TxtDe", {}, {3685, 142, 1134, 283});
-    rh.field("TxtAF", {}, {5528, 142, 1275, 283});
+    rh.field("TxtDe", {}, {3685, 142, 1134, 283}, QStringLiteral("dd/mm/yyyy"));
+    rh.field("TxtAF", {}, {5528, 142, 1275, 283}, QStringLiteral("dd/mm/yyyy"));
     rh.label("lblCuenta", "CUENTA:", {6945, 142, 992, 283}, negrita);
     rh.field("tXTCuenta2", {}, {7937, 142, 5528, 283});
     LibroImpreso::Municipio(rh);
-    rh.label("lblSaldoAnterior", "SALDO ANTERIOR", {9780, 1134, 2267, 283}, negrita, ReportAlign::Center);
-    rh.box("boxSaldoAnterior", {12189, 992, 1842, 425});
-    rh.field("TxtSaldoAnterior", {}, {12331, 1134, 1559, 283}, {}, negrita, ReportAlign::Right);
+    // The box holds the widest balance an account can have, with a sign.
+    rh.label("lblSaldoAnterior", "SALDO ANTERIOR", {9480, 1134, 2220, 283}, negrita, ReportAlign::Center);
+    rh.box("boxSaldoAnterior", {11790, 992, 2241, 425});
+    rh.field("TxtSaldoAnterior", {}, {11880, 1134, 2010, 283}, QStringLiteral("#,###,##0.00"), negrita, ReportAlign::Right);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
     ph.hline("linEncabezado1", 0, 14031, 0);
@@ -77,22 +78,22 @@ RprLibroMayor::RprLibroMayor()
     ph.label("lblSaldo", "Saldo", {12614, 0, 1417, 283}, negrita, ReportAlign::Right);
 
     ReportSection& d = l.detail(QStringLiteral("Detail"), 255);
-    d.field("TxtFecha", {}, {142, 0, 1275, 283}, {}, detalle);
+    d.field("TxtFecha", {}, {142, 0, 1275, 283}, QStringLiteral("dd/mm/yyyy"), detalle);
     d.field("TxtCuenta", {}, {1559, 0, 850, 283}, {}, detalle);
     d.field("TxtDoc", {}, {2835, 0, 850, 283}, {}, detalle);
     d.field("TxtNombre", {}, {4110, 0, 5528, 283}, {}, detalle);
-    d.field("TxtDebito", {}, {9071, 0, 1417, 283}, {}, detalle, ReportAlign::Right);
-    d.field("TxtCredito", {}, {11055, 0, 1417, 283}, {}, detalle, ReportAlign::Right);
-    d.field("TxtSaldo", {}, {12614, 0, 1417, 283}, {}, detalle, ReportAlign::Right);
+    d.field("TxtDebito", {}, {9071, 0, 1417, 283}, kMonto, detalle, ReportAlign::Right);
+    d.field("TxtCredito", {}, {11055, 0, 1417, 283}, kMonto, detalle, ReportAlign::Right);
+    d.field("TxtSaldo", {}, {12614, 0, 1417, 283}, kMonto, detalle, ReportAlign::Right);
     d.hline("linDetalle", 0, 14031, 283);
 
     l.pageFooter(QStringLiteral("PageFooter"), 0);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("ReportFooter"), 1785);
     rf.label("lblTotal", "T O T A L:", {6520, 142, 1275, 283}, negrita);
-    rf.field("TxtSumDebito", {}, {8646, 142, 1700, 283}, {}, detalle, ReportAlign::Right);
-    rf.field("TxtSumCredito", {}, {10772, 142, 1700, 283}, {}, detalle, ReportAlign::Right);
-    rf.field("TxtSumSaldo", {}, {12614, 142, 1417, 283}, {}, detalle, ReportAlign::Right);
+    rf.field("TxtSumDebito", {}, {8646, 142, 1700, 283}, kMonto, detalle, ReportAlign::Right);
+    rf.field("TxtSumCredito", {}, {10772, 142, 1700, 283}, kMonto, detalle, ReportAlign::Right);
+    rf.field("TxtSumSaldo", {}, {12614, 142, 1417, 283}, kMonto, detalle, ReportAlign::Right);
     rf.hline("linTotal", 8362, 14031, 425);
     rf.hline("linFirma", 5244, 8504, 1559);
     rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1559, 14031, 283}, letras.columna, ReportAlign::Center);

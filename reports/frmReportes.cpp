@@ -550,6 +550,7 @@ void frmReportes::ReporteCatalogo()
     // The account type is stored as a number in the chart.
     deConta().VistaCatTipo({campos_.DCValor.toString().trimmed().toInt()});
     rptCatalogo report;
+    report.sTipoCuenta = campos_.DCTexto;
     report.setOrientation(PageOrientation::Portrait);
     report.Show();
     DC->setCurrentIndex(-1);

@@ -58,8 +58,8 @@ rptIngresosGastos::rptIngresosGastos()
     ReportSection& rf = l.reportFooter(QStringLiteral("Seccion4"), 1140);
     rf.line(QStringLiteral("Línea1"), {855, 270, 3975, 0});
     rf.line(QStringLiteral("Línea3"), {6195, 255, 3975, 0});
-    rf.label("lblTotalTes", {}, {3345, 300, 1500, 270}, total, ReportAlign::Right);
-    rf.label("lblTotalIng", {}, {8685, 285, 1500, 270}, total, ReportAlign::Right);
+    rf.label("lblTotalTes", {}, {3345, 300, 1500, 270}, total, ReportAlign::Right).setFormat(kMonto);
+    rf.label("lblTotalIng", {}, {8685, 285, 1500, 270}, total, ReportAlign::Right).setFormat(kMonto);
 }
 
 void rptIngresosGastos::PoneTitulos(const QString& periodo, Money totalIzquierda, Money totalDerecha)

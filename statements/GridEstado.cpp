@@ -2,6 +2,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -82,6 +83,9 @@ void LlenaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas, const R
             grid->setItem(fila, c, item);
         }
     }
+    // A name or description wider than its column goes on over more lines
+    // of its row, which grows for them.
+    growRowsForLongTexts(grid);
 }
 
 } // namespace Estados

@@ -42,7 +42,8 @@ struct ColumnaGrid {
 // rows are emptied.
 void FormateaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas);
 // One grid row per visible row of the list, in its order (the list's cursor
-// does not move); money right-aligned. A closed list empties the grid.
+// does not move); money right-aligned; a text wider than its column wraps
+// and its row grows. A closed list empties the grid.
 void LlenaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas, const Recordset& lista);
 
 } // namespace Estados

@@ -45,10 +45,10 @@ rptBalComprob::rptBalComprob()
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 555);
     rf.label("Etiqueta11", "T o t a l :", {1725, 225, 1680, 270}, letras.negrita, ReportAlign::Right);
-    rf.label("lblSaldoAnterior", {}, {3960, 225, 1305, 240}, letras.negrita, ReportAlign::Right);
-    rf.label("lblSaldoDebitos", {}, {5355, 225, 1275, 240}, letras.negrita, ReportAlign::Right);
-    rf.label("lblSaldoCreditos", {}, {6750, 225, 1200, 240}, letras.negrita, ReportAlign::Right);
-    rf.label("lblSaldoActual", {}, {8160, 225, 1170, 240}, letras.negrita, ReportAlign::Right);
+    rf.label("lblSaldoAnterior", {}, {3960, 225, 1305, 240}, letras.negrita, ReportAlign::Right).setFormat(QStringLiteral("#,##0.00"));
+    rf.label("lblSaldoDebitos", {}, {5355, 225, 1275, 240}, letras.negrita, ReportAlign::Right).setFormat(QStringLiteral("#,##0.00"));
+    rf.label("lblSaldoCreditos", {}, {6750, 225, 1200, 240}, letras.negrita, ReportAlign::Right).setFormat(QStringLiteral("#,##0.00"));
+    rf.label("lblSaldoActual", {}, {8160, 225, 1170, 240}, letras.negrita, ReportAlign::Right).setFormat(QStringLiteral("#,##0.00"));
 }
 
 void rptBalComprob::Activate()

@@ -49,10 +49,10 @@ rptBalanceGral::rptBalanceGral()
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 2520);
     rf.label("Etiqueta5", QStringLiteral("Activos:"), {615, 570, 930, 240}, letras.negrita, ReportAlign::Right);
-    rf.label("lblActivos", {}, {1620, 570, 1875, 240}, letras.negrita, ReportAlign::Right);
+    rf.label("lblActivos", {}, {1620, 570, 1875, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormato);
     rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {4440, 600, 1740, 240}, letras.negrita,
              ReportAlign::Right);
-    rf.label("lblPasCap", {}, {6285, 600, 1650, 240}, letras.negrita, ReportAlign::Right);
+    rf.label("lblPasCap", {}, {6285, 600, 1650, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormato);
     rf.hline(QStringLiteral("Line1"), 60, 60 + 2865, 1920);
     rf.label("Label1", QStringLiteral("Firma Alcalde(sa) Municipal"), {60, 1965, 2820, 255}, letras.negrita,
              ReportAlign::Center);

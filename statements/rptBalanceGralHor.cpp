@@ -102,10 +102,10 @@ rptBalanceGralHor::rptBalanceGralHor()
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 1095);
     rf.label("Etiqueta5", QStringLiteral("Activos:"), {2220, 585, 930, 240}, letras.negrita, ReportAlign::Right);
-    rf.label("lblActivos", {}, {3225, 585, 1875, 240}, letras.negrita, ReportAlign::Right);
+    rf.label("lblActivos", {}, {3225, 585, 1875, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormatoTotal);
     rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {8580, 570, 1740, 240}, letras.negrita,
              ReportAlign::Right);
-    rf.label("lblPasCap", {}, {10425, 570, 1650, 240}, letras.negrita, ReportAlign::Right);
+    rf.label("lblPasCap", {}, {10425, 570, 1650, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormatoTotal);
 }
 
 void rptBalanceGralHor::Initialize() { setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa); }

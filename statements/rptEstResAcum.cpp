@@ -45,8 +45,8 @@ rptEstResAcum::rptEstResAcum()
     ReportSection& rf = l.reportFooter(QStringLiteral("Section5"), 2400);
     rf.hline(QStringLiteral("Line3"), 5100, 9000, 120);
     rf.label("Label9", QStringLiteral("RESULTADO DEL PERÍODO"), {0, 240, 4900, 255}, columna);
-    rf.label("lblResAcum", {}, {5100, 240, 1700, 255}, columna, ReportAlign::Right);
-    rf.label("lblResMensual", {}, {7200, 240, 1700, 255}, columna, ReportAlign::Right);
+    rf.label("lblResAcum", {}, {5100, 240, 1700, 255}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("lblResMensual", {}, {7200, 240, 1700, 255}, columna, ReportAlign::Right).setFormat(money);
     // Two signature lines, well below the result.
     rf.hline(QStringLiteral("Line4"), 300, 3900, 1800);
     rf.label("Label10", QStringLiteral("Firma Alcalde(sa) Municipal"), {300, 1860, 3600, 255}, columna,

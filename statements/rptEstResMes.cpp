@@ -39,7 +39,7 @@ rptEstResMes::rptEstResMes()
     ReportSection& rf = l.reportFooter(QStringLiteral("Section5"), 555);
     rf.hline(QStringLiteral("Line2"), 7380, 8980, 90);
     rf.label("Label10", QStringLiteral("Resultado del período"), {4140, 180, 3100, 240}, negrita, ReportAlign::Right);
-    rf.label("lblResultado", {}, {7380, 180, 1600, 240}, negrita, ReportAlign::Right);
+    rf.label("lblResultado", {}, {7380, 180, 1600, 240}, negrita, ReportAlign::Right).setFormat(QStringLiteral("##,##0.00"));
 
     setDataSource(deConta().rsEstResultadoMes());
 }

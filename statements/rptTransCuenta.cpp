@@ -52,11 +52,12 @@ rptTransCuenta::rptTransCuenta()
     rf.sum(QStringLiteral("Función1"), "Debito", {6195, 300, 1335, 240}, money, columna);
     rf.sum(QStringLiteral("Función2"), "Credito", {7740, 300, 1170, 240}, money, columna);
     rf.hline(QStringLiteral("Línea2"), 6240, 6240 + 2685, 570);
-    // The second line: the opening balance handed over and the sum of every
-    // printed line's debit minus credit.
-    rf.label("Etiqueta16", "Saldo:", {5040, 690, 1000, 240}, columna);
-    rf.label("LblSaldo", {}, {6240, 690, 2625, 240}, columna, ReportAlign::Center);
+    // The second line: the sum of every printed line's debit minus credit,
+    // under its own caption, and the balance handed over beside "Saldo:".
+    rf.label("lblMovimiento", "Movimiento:", {1380, 690, 1100, 240}, columna);
     rf.sum(QStringLiteral("Función3"), "Saldo", {2580, 735, 1335, 240}, money, columna);
+    rf.label("Etiqueta16", "Saldo:", {5040, 690, 1000, 240}, columna);
+    rf.label("LblSaldo", {}, {6240, 690, 2625, 240}, columna, ReportAlign::Center).setFormat(QStringLiteral("#,###,##0.00"));
 }
 
 void rptTransCuenta::Activate()

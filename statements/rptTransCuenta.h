@@ -6,8 +6,9 @@
 // The printed movements of one account code between two dates: one line per
 // entry line (number, type and number of the document, date, description,
 // debit, credit), the totals of the printed lines (opening entries
-// included) and a second footer line with the opening balance
-// (ParametrosReporte.cSaldoInicialCta) and the sum of the lines' Saldo.
+// included) and a second footer line with the sum of the lines' Saldo
+// after "Movimiento:" and the balance ParametrosReporte.cSaldoInicialCta
+// after "Saldo:".
 // It lays out the rows it is handed (MovimientosCuenta::Lineas gives them),
 // titled with sNombreCta and ParametrosReporte.sPeriodoReporte:
 //

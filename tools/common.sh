@@ -33,6 +33,21 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build_jobs: how many jobs compile (and run the tests) at once: VELKO_JOBS
+# when set, so a shared or small machine can ask for fewer, otherwise one per
+# processor.
+build_jobs() {
+  if [ -n "${VELKO_JOBS:-}" ]; then
+    if ! [[ "$VELKO_JOBS" =~ ^[1-9][0-9]*$ ]]; then
+      echo "VELKO_JOBS debe ser un número entero mayor que cero (ahora: \"$VELKO_JOBS\")." >&2
+      exit 1
+    fi
+    echo "$VELKO_JOBS"
+  else
+    nproc 2>/dev/null || echo 2
+  fi
+}
+
 # build_project TOP [program|all|sanitize]: "program" builds the program
 # alone (a new build folder is configured without tests and benchmarks);
 # "all" builds the tests and benchmarks too; "sanitize" builds the program
@@ -43,7 +58,7 @@ build_project() {
   local top="$1"
   local what="${2:-all}"
   local jobs
-  jobs=$(nproc 2>/dev/null || echo 2)
+  jobs=$(build_jobs)
   local folder="$top/build"
   local options=()
   local type=Release

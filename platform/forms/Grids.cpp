@@ -5,8 +5,10 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -301,4 +303,54 @@ void setLabelEdit(QTreeWidget* list, int maxLength,
                          if (item && afterEdit)
                              afterEdit(item, editor->before());
                      });
+}
+
+void growRowsForLongTexts(QTableWidget* grid)
+{
+    grid->setWordWrap(true);
+    const QFontMetrics fm(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int normal = grid->verticalHeader()->defaultSectionSize();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        bool wide = false;
+        for (int c = 0; c < grid->columnCount() && !wide; ++c)
+            if (const QTableWidgetItem* it = grid->item(r, c); it && !grid->isColumnHidden(c))
+                wide = fm.horizontalAdvance(it->text()) + margin > grid->columnWidth(c);
+        const int height = wide ? std::max(normal, static_cast<QAbstractItemView*>(grid)->sizeHintForRow(r)) : normal;
+        if (grid->rowHeight(r) != height)
+            grid->setRowHeight(r, height);
+    }
+}
+
+void wrapLongTexts(QTreeWidget* list)
+{
+    list->setWordWrap(true);
+    auto measure = [list] {
+        const QFontMetrics fm(list->font());
+        const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const int width = list->columnWidth(c) - margin;
+                const QString text = item->text(c);
+                if (list->isColumnHidden(c) || text.isEmpty() || width <= 0 || fm.horizontalAdvance(text) <= width) {
+                    if (item->data(c, Qt::SizeHintRole).isValid())
+                        item->setData(c, Qt::SizeHintRole, QVariant());
+                    continue;
+                }
+                const QRect lines = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+                item->setSizeHint(c, QSize(list->columnWidth(c), lines.height() + margin));
+            }
+        }
+    };
+    // After the change has settled (a stretched column takes its width once
+    // the list is laid out), once for a burst of changes.
+    auto* pending = new QTimer(list);
+    pending->setSingleShot(true);
+    pending->setInterval(0);
+    QObject::connect(pending, &QTimer::timeout, list, measure);
+    auto later = [pending] { pending->start(); };
+    QObject::connect(list->header(), &QHeaderView::sectionResized, list, later);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, later);
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, later);
 }

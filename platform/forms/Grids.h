@@ -44,3 +44,14 @@ void setCellText(QTableWidget* grid, int row, int col, const QString& text);
 // text it held before the edit.
 void setLabelEdit(QTreeWidget* list, int maxLength,
                   std::function<void(QTreeWidgetItem* item, const QString& textBefore)> afterEdit);
+
+// A grid's rows grown for their texts: a row holding a text wider than its
+// column becomes as tall as the text wrapped at the column's width needs
+// (the grid wraps its texts); the other rows keep their height.
+void growRowsForLongTexts(QTableWidget* grid);
+
+// A list whose texts go on over more lines of their rows where a column is
+// too narrow for them: each row as tall as its texts wrapped at their
+// columns' widths, measured again when entries come or a column's width
+// changes. (A list view measures its rows on one line.)
+void wrapLongTexts(QTreeWidget* list);

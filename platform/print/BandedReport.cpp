@@ -190,7 +190,9 @@ private:
 
     void place(const ReportSection& s, const Context& ctx, const Scope* scope)
     {
-        pages_->place(s, [&](const ReportControl& c) { return text(c, ctx, scope); });
+        // By value: a group's header is laid out again on each page its
+        // group continues on, while its rows are still being printed.
+        pages_->place(s, [this, ctx, scope](const ReportControl& c) { return text(c, ctx, scope); });
     }
 
     const ReportLayout& layout_;

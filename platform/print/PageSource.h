@@ -13,6 +13,8 @@ public:
     virtual ~PageSource() = default;
     virtual QString title() const = 0;
     virtual QSize pageSize() const = 0;   // twips
+    // What the pages print, all of them together (twips).
+    virtual QRect contentBox() const = 0;
     virtual int pageCount() const = 0;
     // The page of that 0-based index with its page-count codes filled in.
     // Throws DbError (its Spanish description) when the page cannot be read.
@@ -24,6 +26,8 @@ class PageSink {
 public:
     virtual ~PageSink() = default;
     virtual void addPage(PrintedPage page) = 0;
+    // What all the pages handed over print, told once after the last.
+    virtual void setContentBox(const QRect& box) = 0;
 };
 
 // A document held in memory, as a source.
@@ -34,6 +38,7 @@ public:
 
     QString title() const override { return doc_.title; }
     QSize pageSize() const override { return doc_.pageSize; }
+    QRect contentBox() const override { return doc_.contentBox; }
     int pageCount() const override { return doc_.pageCount(); }
     PrintedPage page(int index) const override { return doc_.pages.at(index); }
 
@@ -47,6 +52,7 @@ public:
     explicit DocumentRef(const PrintedDocument& doc) : doc_(doc) {}
     QString title() const override { return doc_.title; }
     QSize pageSize() const override { return doc_.pageSize; }
+    QRect contentBox() const override { return doc_.contentBox; }
     int pageCount() const override { return doc_.pageCount(); }
     PrintedPage page(int index) const override { return doc_.pages.at(index); }
 

@@ -28,9 +28,11 @@ public:
     PageSpool& operator=(const PageSpool&) = delete;
 
     void addPage(PrintedPage page) override;
+    void setContentBox(const QRect& box) override { contentBox_ = box; }
 
     QString title() const override { return title_; }
     QSize pageSize() const override { return pageSize_; }
+    QRect contentBox() const override { return contentBox_; }
     int pageCount() const override { return int(offsets_.size()); }
     // Reads the page back and fills its page-count codes with pageCount().
     PrintedPage page(int index) const override;
@@ -55,6 +57,7 @@ private:
 
     QString title_;
     QSize pageSize_;
+    QRect contentBox_;
     mutable QTemporaryFile file_;
     QVector<qint64> offsets_;   // where each page starts
     qint64 end_ = 0;            // where the next page goes

@@ -5,6 +5,16 @@
 // bottom; the report header comes first on the first page, above the page
 // header.
 //
+// What a printer prints whole: everything stays at least kPrintableMargin
+// from the paper's edges (a design wider than its margins leave is moved
+// left as far as that); no two texts, nor a text and a rule, come closer
+// than a point, inside a section or across two (a section is moved down
+// when the one above reaches into it); and a page never holds only a
+// footer: the report's or a group's footer takes the last detail along to
+// the next page, and a detail the group headers just above it. A group
+// that goes on over a page break has its header again at the top of the
+// next page, so its lines never print without their headings.
+//
 // Finished pages are kept in the document that finish() returns, or, when a
 // sink is given, handed to the sink one by one as they are closed, so that
 // only the page being filled is held (a book of any length).
@@ -31,7 +41,7 @@ public:
     void place(const ReportSection& section, const TextOf& textOf);
     // Closes the last page. Without a sink: fills in the page counts and
     // gives every page; with one: hands the last page over and gives the
-    // document's title and page size only.
+    // document's title, page size and content box only.
     PrintedDocument finish();
 
     // The page being filled (1-based), or the pages so far.
@@ -41,10 +51,32 @@ private:
     struct Materialised {
         QVector<PrintedItem> items;
         int height = 0;
+        // What it inks, from its top: texts' lines and rules' strokes;
+        // inkTop > inkBottom when it inks nothing.
+        int inkTop = 0;
+        int inkBottom = -1;
+        bool inks() const { return inkTop <= inkBottom; }
+    };
+    // A body section placed on the page being filled.
+    struct Placement {
+        SectionKind kind;
+        int firstItem = 0;     // its first item in the page's items
+        int top = 0;           // where it was placed
+        int yBefore = 0;       // where the page stood before it
+        int inkBefore = 0;     // the page's lowest ink before it
+        int inkTop = 0;        // its own ink top, from its top
+        bool inks = false;
     };
     Materialised materialise(const ReportSection& s, const TextOf& textOf, int page) const;
     void put(const ReportSection& s, Materialised m, int top);
     void put(const ReportSection& s, const TextOf& textOf, int top);
+    // Where a section that would go at y goes: low enough to keep clear of
+    // the ink above it.
+    int clearOf(const Materialised& m, int y) const;
+    bool fits(const Materialised& m, int top) const;
+    // The body sections at the foot of the page that go to the next page
+    // with a section of that kind; -1 for none.
+    int tailFor(SectionKind kind, const Materialised& next) const;
     void openPage();
     void closePage();
     int bodyBottom() const;
@@ -53,10 +85,33 @@ private:
     QDate printDate_;
     TextOf pageText_;
     PageSink* sink_;
-    PrintedDocument doc_;    // title, size and, without a sink, the finished pages
+    PrintedDocument doc_;    // title, size, content box and, without a sink, the finished pages
     PrintedPage page_;       // the page being filled
     int pages_ = 0;
     int y_ = 0;              // where the next section goes on the current page
+    int ink_ = 0;            // the lowest ink on the current page
     bool bodyOnPage_ = false;
     bool breakPending_ = false;
+    QVector<Placement> body_;   // the body sections of the current page
+    // The group headers whose groups are still open, outermost first, with
+    // where they stand (page and body index) and how their texts are had.
+    struct OpenGroup {
+        const ReportSection* header = nullptr;
+        TextOf textOf;
+        int page = 0;
+        int index = 0;
+    };
+    QVector<OpenGroup> open_;
+    // Places a body section at the foot of the page, with no page break.
+    void putBody(const ReportSection& s, Materialised m, int top);
+    // Lays the open groups' headers out again at the top of a new page,
+    // all but those that came along with the page's first sections.
+    void repeatOpenHeaders(int carriedFrom);
+
+    // The page as the layout uses it.
+    int left_ = 0;           // where the design's left edge prints
+    int printableRight_ = 0; // how far right of it a text may run
+    int top_ = 0, bottom_ = 0;   // the margins kept
+    int footerInkTop_ = 0;   // the page footer's ink, from its top
+    int bodyTop_ = 0;        // where the body starts on a page after the first
 };

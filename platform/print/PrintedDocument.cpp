@@ -22,6 +22,7 @@ PrintedDocument readAllPages(const PageSource& source)
     PrintedDocument doc;
     doc.title = source.title();
     doc.pageSize = source.pageSize();
+    doc.contentBox = source.contentBox();
     const int count = source.pageCount();
     doc.pages.reserve(count);
     for (int i = 0; i < count; ++i)

@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <QVector>
 
+// Rules and box edges are drawn this many twips wide (one screen pixel of
+// the old designs), centred on where they are placed.
+constexpr int kRuleWidth = 15;
+
 struct PrintedItem {
     enum class Kind { Text, Line, Box };
     Kind kind = Kind::Text;
@@ -51,6 +55,9 @@ struct PrintedPage {
 struct PrintedDocument {
     QString title;
     QSize pageSize;     // twips
+    // What the pages print, all of them together: the painting keeps it
+    // inside what a printer prints.
+    QRect contentBox;
     QVector<PrintedPage> pages;
 
     int pageCount() const { return int(pages.size()); }

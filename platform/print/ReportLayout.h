@@ -36,6 +36,10 @@ struct ReportFont {
 };
 
 enum class ReportAlign { Left, Center, Right };
+
+// The least distance in twips (18 points) between anything printed and the
+// paper's edges: what every printer prints whole.
+constexpr int kPrintableMargin = 360;
 enum class PageOrientation { Portrait, Landscape };
 
 enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
@@ -59,7 +63,10 @@ public:
     const QString& text() const { return text_; }
     const QString& dataField() const { return field_; }
     // Number masks as Money::format takes them ("#,##0.00;(#,##0.00)"),
-    // date masks as "dd/mm/yyyy"; empty is the general format.
+    // date masks as "dd/mm/yyyy"; empty is the general format. A label, or
+    // a page-layout book's field, whose text the code sets may carry the
+    // mask of the figure it prints: it says what the control prints and
+    // leaves its text as set.
     const QString& format() const { return format_; }
     const ReportFont& font() const { return font_; }
     ReportAlign alignment() const { return align_; }

@@ -17,9 +17,6 @@ namespace ReportRender {
 
 namespace {
 
-// The old designs drew rules one screen pixel wide.
-constexpr int kRuleWidth = 15;
-
 Qt::Alignment qtAlign(ReportAlign a)
 {
     switch (a) {
@@ -39,22 +36,50 @@ QPageLayout pageLayoutOf(const PageSource& doc)
                        QMarginsF(0, 0, 0, 0));
 }
 
-void paintPages(QPainter& p, const PageSource& doc, int from, int to, const std::function<bool()>& newPage)
+void paintPages(QPainter& p, const PageSource& doc, int from, int to, const QMargins& keep,
+                const std::function<bool()>& newPage)
 {
     const QPaintDevice* device = p.device();
     const double sx = device->logicalDpiX() / 1440.0;
     const double sy = device->logicalDpiY() / 1440.0;
+    const QTransform fit = fitToPaper(doc.contentBox(), doc.pageSize(), keep);
     for (int i = from; i <= to; ++i) {
         if (i > from && !newPage())
             return;
         p.save();
         p.scale(sx, sy);
+        p.setTransform(fit, true);
         paintPage(p, doc.page(i));
         p.restore();
     }
 }
 
+QMargins printableMargins()
+{
+    return QMargins(kPrintableMargin, kPrintableMargin, kPrintableMargin, kPrintableMargin);
+}
+
 } // namespace
+
+QTransform fitToPaper(const QRect& content, const QSize& page, const QMargins& keep)
+{
+    if (content.isEmpty())
+        return {};
+    const QRectF safe(keep.left(), keep.top(), page.width() - keep.left() - keep.right(),
+                      page.height() - keep.top() - keep.bottom());
+    if (safe.width() <= 0 || safe.height() <= 0 || safe.contains(QRectF(content)))
+        return {};
+    const double scale = std::min({1.0, safe.width() / content.width(), safe.height() / content.height()});
+    const double w = content.width() * scale, h = content.height() * scale;
+    const QPointF centre(page.width() / 2.0, page.height() / 2.0);
+    const double x = std::clamp(centre.x() + (content.x() - centre.x()) * scale, safe.left(), safe.right() - w);
+    const double y = std::clamp(centre.y() + (content.y() - centre.y()) * scale, safe.top(), safe.bottom() - h);
+    QTransform t;
+    t.translate(x, y);
+    t.scale(scale, scale);
+    t.translate(-content.x(), -content.y());
+    return t;
+}
 
 void paintPage(QPainter& p, const PrintedPage& page)
 {
@@ -139,7 +164,7 @@ bool writePdf(const PageSource& doc, const QString& path, QString* error)
         if (!p.begin(&writer))
             return fail(QStringLiteral("no se pudo iniciar el documento"));
         try {
-            paintPages(p, doc, 0, doc.pageCount() - 1, [&] { return writer.newPage(); });
+            paintPages(p, doc, 0, doc.pageCount() - 1, printableMargins(), [&] { return writer.newPage(); });
         } catch (...) {
             p.end();
             throw;
@@ -168,8 +193,21 @@ bool print(const PageSource& doc, QPrinter& printer)
 {
     if (doc.pageCount() == 0)
         return true;
+    // The printer's own margins (those of the paper it had, and of the
+    // paper it is given), where they are wider than the printable margin
+    // every printer has.
+    auto ownMargins = [&printer] {
+        QPageLayout layout = printer.pageLayout();
+        layout.setUnits(QPageLayout::Point);
+        return layout.minimumMargins();
+    };
+    const QMarginsF before = ownMargins();
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutOf(doc));
+    const QMarginsF after = ownMargins();
+    auto wider = [](double a, double b) { return std::max(kPrintableMargin, int(std::ceil(std::max(a, b) * 20))); };
+    const QMargins keep(wider(before.left(), after.left()), wider(before.top(), after.top()),
+                        wider(before.right(), after.right()), wider(before.bottom(), after.bottom()));
     printer.setDocName(doc.title());
     int from = 0, to = doc.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -180,7 +218,7 @@ bool print(const PageSource& doc, QPrinter& printer)
     if (!p.begin(&printer))
         return false;
     try {
-        paintPages(p, doc, from, to, [&] { return printer.newPage(); });
+        paintPages(p, doc, from, to, keep, [&] { return printer.newPage(); });
     } catch (...) {
         p.end();
         throw;

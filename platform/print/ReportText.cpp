@@ -91,13 +91,31 @@ std::optional<Money> toMoney(const QVariant& v)
 
 namespace {
 
+void wrapParagraph(const QString& text, const QFontMetricsF& fm, int width, QStringList& out, bool* cut = nullptr);
+
 // Breaks one paragraph at the width, keeping the blanks inside a line as
-// typed (some captions space their words apart with runs of blanks).
-void wrapParagraph(const QString& text, const QFontMetricsF& fm, int width, QStringList& out, bool* cut = nullptr)
+// typed (some captions space their words apart with runs of blanks). A
+// paragraph indented with blanks (an account name set in by its level)
+// keeps its indent on every line it takes.
+void wrapParagraph(const QString& text, const QFontMetricsF& fm, int width, QStringList& out, bool* cut)
 {
     if (text.isEmpty() || width <= 0 || fm.horizontalAdvance(text) <= width) {
         out << text;
         return;
+    }
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks] == ' ')
+        ++blanks;
+    if (blanks > 0 && blanks < text.size()) {
+        const QString indent = text.left(blanks);
+        const int rest = width - int(std::ceil(fm.horizontalAdvance(indent)));
+        if (rest > 0) {
+            QStringList lines;
+            wrapParagraph(text.mid(blanks), fm, rest, lines, cut);
+            for (const QString& l : std::as_const(lines))
+                out << indent + l;
+            return;
+        }
     }
     QStringList tokens;
     for (qsizetype i = 0; i < text.size();) {
@@ -187,7 +205,11 @@ struct Measure {
     QFont font;
     QFontMetricsF metrics;
     int lineHeight;
-    explicit Measure(const QFont& f) : font(f), metrics(f), lineHeight(int(std::ceil(metrics.height()))) {}
+    int ascent;
+    explicit Measure(const QFont& f)
+        : font(f), metrics(f), lineHeight(int(std::ceil(metrics.height()))), ascent(int(std::lround(metrics.ascent())))
+    {
+    }
 
     // Whether the text is surely narrower than the width, from the
     // advances of its characters one by one (kerning is off and ligatures
@@ -196,16 +218,24 @@ struct Measure {
     // other text, or one near the width, is measured whole.
     bool surelyFits(const QString& text, int width) const
     {
+        const qreal sum = latinWidth(text);
+        return sum >= 0 && sum + 1 < width;
+    }
+
+    // The width of a Latin text from its characters' advances, never less
+    // than its shaped width; -1 for any other text.
+    qreal latinWidth(const QString& text) const
+    {
         qreal sum = 0;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
             if (u >= kLatin)
-                return false;
+                return -1;
             if (advances_[u] < 0)
                 advances_[u] = metrics.horizontalAdvance(c);
             sum += advances_[u];
         }
-        return sum + 1 < width;
+        return sum;
     }
 
 private:
@@ -219,11 +249,20 @@ private:
 
 const Measure& measureOf(const ReportFont& font)
 {
+    // A page asks for a handful of fonts over and over: the last ones asked
+    // for are found without building their key.
+    static std::array<std::pair<ReportFont, const Measure*>, 8> recent;
+    static size_t next = 0;
+    for (const auto& [f, m] : recent)
+        if (m && f == font)
+            return *m;
     static QHash<QString, std::shared_ptr<const Measure>> cache;
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.size).arg(font.bold).arg(font.italic);
     auto it = cache.constFind(key);
     if (it == cache.constEnd())
         it = cache.insert(key, std::make_shared<const Measure>(qfont(font)));
+    recent[next] = {font, it->get()};
+    next = (next + 1) % recent.size();
     return **it;
 }
 
@@ -311,24 +350,25 @@ int lineHeight(const ReportFont& font)
     return measureOf(font).lineHeight;
 }
 
+int ascent(const ReportFont& font)
+{
+    return measureOf(font).ascent;
+}
+
+qreal width(const QString& text, const ReportFont& font)
+{
+    const Measure& m = measureOf(font);
+    const qreal latin = m.latinWidth(text);
+    return latin >= 0 ? latin : m.metrics.horizontalAdvance(text);
+}
+
+bool fits(const QString& text, const ReportFont& font, int width)
+{
+    const Measure& m = measureOf(font);
+    return !text.contains('\n') && (m.surelyFits(text, width) || m.metrics.horizontalAdvance(text) <= width);
+}
+
 namespace {
-
-// The sizes a text may take, from the design's own down to the smallest.
-QVector<double> sizesFrom(double design)
-{
-    QVector<double> sizes{design};
-    // Quarter points: as fine as a printed size is told apart.
-    for (double s = std::floor(design * 4 - 1) / 4; s >= kMinimumSize - 1e-9; s -= 0.25)
-        sizes << s;
-    return sizes;
-}
-
-ReportFont sized(const ReportFont& font, double size)
-{
-    ReportFont f = font;
-    f.size = size;
-    return f;
-}
 
 // The text broken at the width; `cut` tells whether a word had to be
 // broken inside itself.
@@ -355,6 +395,22 @@ int widestLine(const QStringList& lines, const Measure& m)
 
 } // namespace
 
+int widestWord(const QString& text, const ReportFont& font)
+{
+    const Measure& m = measureOf(font);
+    qreal widest = 0;
+    for (const QString& paragraph : text.split('\n')) {
+        // Every line of an indented paragraph carries the indent.
+        qsizetype blanks = 0;
+        while (blanks < paragraph.size() && paragraph[blanks] == ' ')
+            ++blanks;
+        const qreal indent = blanks > 0 ? m.metrics.horizontalAdvance(paragraph.left(blanks)) : 0;
+        for (const QString& word : paragraph.mid(blanks).split(' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, indent + m.metrics.horizontalAdvance(word));
+    }
+    return int(std::ceil(widest));
+}
+
 Placed place(const QString& text, const ReportFont& font, const QRect& controlDrawn, ReportAlign align, Room room,
              bool canGrow)
 {
@@ -365,36 +421,10 @@ Placed place(const QString& text, const ReportFont& font, const QRect& controlDr
         r.lines << text;
         return r;
     }
-    const Measure& design = measureOf(font);
-    // A text a hair wider than its control was whole in the design (hinted
-    // screen glyphs run narrower than printed outlines) and stays whole,
-    // running over the edge into free room by at most a quarter of its size.
-    const int hair = design.font.pixelSize() / 4;
-    auto freeSide = [&](int before, int after) {
-        before = std::max(0, before);
-        after = std::max(0, after);
-        return align == ReportAlign::Left ? after : align == ReportAlign::Right ? before : 2 * std::min(before, after);
-    };
-    const int drawnWidth = controlDrawn.width() + std::min(hair, freeSide(room.left, room.right));
-    bool cut = false;
-    if (canGrow) {
-        r.lines = wrapped(text, design, drawnWidth, &cut);
-        r.growth = std::max(0, int(r.lines.size()) * design.lineHeight - controlDrawn.height());
-        r.rect.setHeight(controlDrawn.height() + r.growth);
-        return r;
-    }
-    {
-        // A text that fits its control as drawn prints there.
-        const int fitting = std::max(1, design.lineHeight > 0 ? controlDrawn.height() / design.lineHeight : 1);
-        QStringList lines = wrapped(text, design, drawnWidth, &cut);
-        if (!cut && lines.size() <= fitting) {
-            r.lines = std::move(lines);
-            return r;
-        }
-    }
+    const Measure& m = measureOf(font);
 
-    // A negative room is a neighbour drawn over part of the control: a text
-    // that needs more room than its control keeps off the neighbour's half.
+    // A negative room is a neighbour drawn over part of the control, or up
+    // to its edge: the text keeps off the neighbour's part and its margin.
     QRect control = controlDrawn;
     if (room.left < 0 && control.width() + room.left > 0)
         control.setLeft(control.left() - room.left);
@@ -403,20 +433,24 @@ Placed place(const QString& text, const ReportFont& font, const QRect& controlDr
     r.rect = control;
     room.left = std::max(0, room.left);
     room.right = std::max(0, room.right);
+
     // The room the alignment lets a text run into.
     const int before = align == ReportAlign::Left ? 0 : room.left;
     const int after = align == ReportAlign::Right ? 0 : room.right;
     const int spanLeft = control.left() - before;
     const int spanWidth = control.width() + before + after;
-    const int side = freeSide(before, after);
-    const int own = control.width() + std::min(hair, side);
+    const int side = align == ReportAlign::Center ? 2 * std::min(before, after) : before + after;
+    // A text a hair wider than its control was whole in the design (hinted
+    // screen glyphs run narrower than printed outlines) and stays whole,
+    // running over the edge into free room by at most a quarter of its size.
+    const int own = control.width() + std::min(m.font.pixelSize() / 4, side);
+    // The lines the control holds as drawn (always at least one); a text of
+    // more lines grows it by whole lines, so the room around it stays as
+    // designed.
+    const int fitting = std::max(1, m.lineHeight > 0 ? control.height() / m.lineHeight : 1);
 
-    // Where the chosen lines go: the control itself, or the span they need.
-    auto settle = [&](QStringList lines, double size, bool inOwnWidth) {
-        const ReportFont f = sized(font, size);
-        const Measure& m = measureOf(f);
+    auto settle = [&](QStringList lines, bool inOwnWidth) {
         r.lines = std::move(lines);
-        r.font = f;
         if (!inOwnWidth) {
             switch (align) {
             case ReportAlign::Left:
@@ -434,59 +468,30 @@ Placed place(const QString& text, const ReportFont& font, const QRect& controlDr
             }
             }
         }
-        const int needed = int(r.lines.size()) * m.lineHeight;
-        r.growth = std::max(0, needed - control.height());
+        r.growth = std::max(0, int(r.lines.size()) - fitting) * m.lineHeight;
         r.rect.setHeight(control.height() + r.growth);
-        if (size < font.size && r.lines.size() == 1) {
-            // The same baseline as at the design's size, inside the control.
-            const int drop = std::min(int(std::lround(design.metrics.ascent() - m.metrics.ascent())),
-                                      control.height() - m.lineHeight);
-            if (drop > 0) {
-                r.rect.translate(0, drop);
-                r.rect.setHeight(r.rect.height() - drop);
-            }
-        }
     };
 
-    const QVector<double> sizes = sizesFrom(font.size);
-    // A one-line text narrows in proportion to its size: sizes at which it
-    // surely cannot fit are not measured.
-    const bool oneParagraph = !text.contains('\n');
-    qreal designWidth = -1;
-    for (const double size : sizes) {
-        const Measure& m = measureOf(sized(font, size));
-        const int fitting = std::max(1, m.lineHeight > 0 ? control.height() / m.lineHeight : 1);
-        if (oneParagraph && fitting == 1 && size < font.size) {
-            if (designWidth < 0)
-                designWidth = design.metrics.horizontalAdvance(text);
-            if (designWidth * size / font.size > spanWidth * 1.05 + 1)
-                continue;
-        }
-        const int ownHere = size == font.size ? own : control.width() + std::min(m.font.pixelSize() / 4, side);
-        QStringList lines = wrapped(text, m, ownHere, &cut);
-        if (!cut && lines.size() <= fitting) {
-            settle(lines, size, true);
-            return r;
-        }
-        if (spanWidth > ownHere) {
-            lines = wrapped(text, m, spanWidth, &cut);
-            if (!cut && lines.size() <= fitting) {
-                settle(lines, size, false);
-                return r;
-            }
-        }
+    bool cut = false;
+    if (canGrow) {
+        // It wraps at its own width, as designed.
+        settle(wrapped(text, m, own, &cut), true);
+        return r;
     }
-
-    // Not even the smallest size fits on the control's lines: as few lines
-    // as the smallest size needs, at the largest size that needs no more.
-    const QStringList smallest = wrapped(text, measureOf(sized(font, sizes.last())), spanWidth, &cut);
-    for (const double size : sizes) {
-        QStringList lines = wrapped(text, measureOf(sized(font, size)), spanWidth, &cut);
-        if ((!cut && lines.size() <= smallest.size()) || size == sizes.last()) {
-            settle(lines, size, false);
-            return r;
-        }
+    // Whole on the control's own lines, then on them with the room beside
+    // it, and else on more lines at the widest room it has; always at the
+    // design's size, so a column prints at one size.
+    QStringList lines = wrapped(text, m, own, &cut);
+    if (!cut && lines.size() <= fitting) {
+        settle(lines, true);
+        return r;
     }
+    if (spanWidth > own) {
+        lines = wrapped(text, m, spanWidth, &cut);
+        settle(lines, false);
+        return r;
+    }
+    settle(lines, true);
     return r;
 }
 

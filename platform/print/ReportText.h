@@ -32,8 +32,14 @@ struct Fitted {
 };
 Fitted fit(const QString& text, const ReportFont& font, int width, int height, bool canGrow);
 
-// The height in twips of one printed line in that font.
+// The height in twips of one printed line in that font, and how far its
+// baseline lies below the line's top.
 int lineHeight(const ReportFont& font);
+int ascent(const ReportFont& font);
+// How wide a line of text prints in that font, in twips (never less).
+qreal width(const QString& text, const ReportFont& font);
+// Whether a text prints on one line no wider than that.
+bool fits(const QString& text, const ReportFont& font, int width);
 
 // The free twips beside a control on its line of the page: up to the next
 // control or rule, or the printable edge of the page.
@@ -42,28 +48,30 @@ struct Room {
     int right = 0;
 };
 
-// A text as it prints in its control, always whole. The widths of the
+// A text as it prints in its control, always whole and always at its
+// design's size, so that a column prints at one size. The widths of the
 // designs were measured on fonts narrower than the ones a Linux machine
 // has, so a text that does not fit its control takes, in this order:
 //   - the free room beside it, on the side its alignment lets it run into
 //     (a left-aligned text to its right, a right-aligned one to its left, a
 //     centred one to both, staying as near its centre as the room lets);
-//   - a smaller size of the same face, down to kMinimumSize;
-//   - more lines, wrapped at the widest room it has, at the largest size
-//     that needs no more lines than the smallest one would, growing the
-//     control downwards.
-// A control that can grow wraps at its own width and size, as designed.
-// A text printed smaller keeps the baseline it would have had at its size,
-// so it stays on the line of its neighbours.
+//   - more lines, wrapped at the widest room it has, growing the control
+//     downwards by whole lines (so the room below it stays as designed).
+// A negative room (a neighbour drawn over part of the control, or up to
+// its edge) narrows the control. A control that can grow wraps at its own
+// width, as designed. An indented paragraph keeps its indent on every line.
 struct Placed {
     QStringList lines;
-    ReportFont font;       // the design's font, perhaps at a smaller size
+    ReportFont font;       // the design's font
     QRect rect;            // where the lines print, in the control's coordinates
     int growth = 0;        // twips the control grows below its design height
 };
-constexpr double kMinimumSize = 6;
 Placed place(const QString& text, const ReportFont& font, const QRect& control, ReportAlign align, Room room,
              bool canGrow);
+
+// The width in twips of the widest run of the text that no line may break
+// (a word, an amount, a code), with the indent its line carries.
+int widestWord(const QString& text, const ReportFont& font);
 
 // A value as a field prints it with its format: NULL prints nothing,
 // numbers go through Money::format with a number mask, dates take a date

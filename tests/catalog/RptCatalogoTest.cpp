@@ -42,15 +42,22 @@ protected:
 
 TEST_F(RptCatalogoDb, ListsTheAccountsOfOneTypeInCodeOrder)
 {
-    ParametrosReporte.sPeriodoReporte = QStringLiteral("Período: 2026");
+    // The period an earlier report left behind is no part of the chart.
+    ParametrosReporte.sPeriodoReporte = QStringLiteral("Período: 01/11/2026 al 31/12/2026");
     for (const int tipo : {10, 20, 30, 40, 50}) {
         rptCatalogo report;
+        const QString nombre =
+            con().scalar("SELECT NombreTipoCuenta FROM TipoCuenta WHERE CodigoTipoCuenta = ?", {QString::number(tipo)})
+                .toString();
+        ASSERT_FALSE(nombre.isEmpty()) << tipo;
+        report.sTipoCuenta = nombre;
         const PrintedDocument doc = printType(tipo, report);
         ASSERT_EQ(doc.pageCount(), 1) << tipo;
         const PrintedPage& p = doc.pages[0];
         EXPECT_EQ(p.texts("lblNombreAlcaldia"), QStringList{"MUNICIPALIDAD DE EJEMPLO"});
         EXPECT_EQ(p.texts("Etiqueta11"), QStringList{"Catalogo de Cuentas"});
-        EXPECT_EQ(p.texts("Etiqueta1"), QStringList{ParametrosReporte.sPeriodoReporte});
+        EXPECT_EQ(p.texts("Etiqueta1"), QStringList{QStringLiteral("Tipo de Cuenta: ") + nombre.trimmed()});
+        EXPECT_FALSE(doc.allTexts().join('|').contains(QStringLiteral("Período"))) << tipo;
         EXPECT_EQ(p.texts("lblNombreModulo"), QStringList{kModulo});
         EXPECT_EQ(p.texts("Etiqueta8"), QStringList{"20/03/2026"});
         EXPECT_EQ(p.texts("Etiqueta12"), QStringList{QStringLiteral("Pág.")});
@@ -93,8 +100,9 @@ TEST_F(RptCatalogoDb, ATypeWithoutAccountsPrintsNoLineAndAnEmptyModuleTitleStays
 
 TEST_F(RptCatalogoDb, ALongChartRunsOverPagesWithTheHeaderOnEach)
 {
-    // 120 accounts of one type: 40 lines of 255 twips fit between the page
-    // header (2040) and footer (495) of a letter page with one-inch margins.
+    // 120 accounts of one type whose names take two lines of the name
+    // column: each line grows by one printed line, and the pages hold what
+    // fits between the page header (2040) and footer (495).
     con().BeginTrans();
     for (int i = 1; i <= 120; ++i)
         con().ExecuteAction("INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta, NivelCuenta) "
@@ -105,7 +113,10 @@ TEST_F(RptCatalogoDb, ALongChartRunsOverPagesWithTheHeaderOnEach)
     con().CommitTrans();
     rptCatalogo report;
     const PrintedDocument doc = printType(70, report);
-    ASSERT_EQ(doc.pageCount(), 3);
+    ASSERT_GT(doc.pageCount(), 1);
+    const int perPage = int(doc.pages[0].texts("txtCtaContable").size());
+    ASSERT_GT(perPage, 0);
+    EXPECT_EQ(doc.pageCount(), (120 + perPage - 1) / perPage);
     QStringList codes;
     for (const PrintedPage& p : doc.pages) {
         EXPECT_EQ(p.texts("lblNombreAlcaldia"), QStringList{"MUNICIPALIDAD DE EJEMPLO"}) << p.number;
@@ -113,29 +124,32 @@ TEST_F(RptCatalogoDb, ALongChartRunsOverPagesWithTheHeaderOnEach)
         EXPECT_EQ(p.texts("Etiqueta7"), QStringList{"Nivel"}) << p.number;
         EXPECT_EQ(p.texts("Etiqueta12"), QStringList{QStringLiteral("Pág.")}) << p.number;
         EXPECT_EQ(p.texts("Etiqueta10"), QStringList{QString::number(p.number)});
-        EXPECT_EQ(p.texts("txtCtaContable").size(), 40) << p.number;
+        if (p.number < doc.pageCount()) {
+            EXPECT_EQ(p.texts("txtCtaContable").size(), perPage) << p.number;
+        }
         const int footerTop = p.find("Etiqueta10")->rect.top() - 60;
         EXPECT_EQ(footerTop, 15840 - 1440 - 495);
         for (const PrintedItem& i : p.items)
             if (i.section == QStringLiteral("Sección1")) {
-                EXPECT_LE(i.rect.top() + 255, footerTop);
+                EXPECT_LE(i.rect.top() + i.rect.height(), footerTop);
             }
         codes << p.texts("txtCtaContable");
     }
+    EXPECT_EQ(codes.size(), 120);
     EXPECT_EQ(codes.first(), "9001");
     EXPECT_EQ(codes.last(), "9120");
-    // The long names print whole on their one line, running into the room
-    // beside their column and, where that is not enough, a little smaller.
+    // The long names print whole at the report's size, wrapped inside the
+    // room beside their column, a point short of the next one.
     int n = 0;
     for (const PrintedPage& p : doc.pages)
         for (const PrintedItem& i : p.items)
             if (i.name == "txtNombreCta") {
                 ++n;
                 EXPECT_FALSE(i.clipped);
-                EXPECT_EQ(i.text, QStringLiteral("CUENTA DE ORDEN NUMERO %1 DE NOMBRE EXTENSO").arg(n));
-                EXPECT_GE(i.font.size, 6);
-                EXPECT_LE(i.font.size, 8.25);
-                EXPECT_LE(i.rect.right() + 1, 1440 + 5355) << "up to the next column";
+                EXPECT_EQ(QString(i.text).replace('\n', ' '),
+                          QStringLiteral("CUENTA DE ORDEN NUMERO %1 DE NOMBRE EXTENSO").arg(n));
+                EXPECT_EQ(i.font.size, 8.25);
+                EXPECT_LE(i.rect.right() + 1 + 20, 1440 + 5355) << "up to the next column";
             }
     EXPECT_EQ(doc.texts("txtOperable").mid(0, 2), (QStringList{"Si", ""}));
 
@@ -145,7 +159,7 @@ TEST_F(RptCatalogoDb, ALongChartRunsOverPagesWithTheHeaderOnEach)
     const std::optional<QString> text = pdfText(pdf);
     if (!text)
         GTEST_SKIP() << "pdftotext is not installed";
-    EXPECT_EQ(text->count("MUNICIPALIDAD DE EJEMPLO"), 3);
+    EXPECT_EQ(text->count("MUNICIPALIDAD DE EJEMPLO"), doc.pageCount());
     EXPECT_TRUE(text->contains("9120"));
 }
 

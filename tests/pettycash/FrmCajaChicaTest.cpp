@@ -373,3 +373,72 @@ TEST_F(CajaChicaDb, ADescriptionBegunWithADeadAccentKeepsItsFirstLetter)
                   .toInt(),
               4);
 }
+
+// A voucher amount typed "75,50" stays as typed but the totals read only its
+// 75: the cell is marked from the key that makes it unreadable, with the
+// reason, and unmarked once it is an amount again.
+TEST_F(CajaChicaDb, AVoucherAmountTheTotalsReadOnlyInPartIsMarkedFromTheKeyThatBreaksIt)
+{
+    w->CmdNuevo->click();
+    const QColor marcado(0xFF, 0xC8, 0xC8);
+    auto editorAbierto = [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+    auto fondo = [](QLineEdit* e) { return e->palette().color(QPalette::Base); };
+
+    clicEnCelda(w->GridCheques, 0, 4);
+    clicYTeclea(w->GridCheques, 0, 4, "75", 60);
+    QLineEdit* e = editorAbierto();
+    ASSERT_TRUE(e && w->GridCheques->viewport()->isAncestorOf(e)) << "the cell editor is open";
+    EXPECT_NE(fondo(e), marcado) << "75 is an amount";
+    EXPECT_TRUE(e->toolTip().isEmpty());
+    tecleaAlPaso(",", 60);
+    EXPECT_EQ(fondo(e), marcado) << "75, is read as 75 only";
+    EXPECT_TRUE(e->toolTip().contains("no es una cantidad")) << e->toolTip().toStdString();
+    tecleaAlPaso("50", 60);
+    EXPECT_EQ(e->text(), "75,50");
+    EXPECT_EQ(fondo(e), marcado);
+    enter();
+
+    // In its cell: as typed, marked, saying how the totals count it.
+    const QTableWidgetItem* it = w->GridCheques->item(0, 4);
+    ASSERT_TRUE(it);
+    EXPECT_EQ(it->text(), "75,50");
+    EXPECT_EQ(it->background().color(), marcado);
+    EXPECT_EQ(it->toolTip(), "\"75,50\" no es una cantidad: la suma lo cuenta como 75.00 y el arqueo no se puede "
+                             "guardar así. Escriba la cantidad con punto decimal y sin separador de miles.");
+    EXPECT_EQ(w->SumCheques->text(), "75.00");
+
+    // Typed again as an amount: unmarked and counted in full.
+    clicYTeclea(w->GridCheques, 0, 4, "", 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    e = editorAbierto();
+    ASSERT_TRUE(e && w->GridCheques->viewport()->isAncestorOf(e)) << "the cell editor is open";
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    tecleaAlPaso("75.50", 60);
+    EXPECT_NE(fondo(e), marcado);
+    enter();
+    it = w->GridCheques->item(0, 4);
+    EXPECT_EQ(it->text(), "75.50");
+    EXPECT_EQ(it->data(Qt::BackgroundRole), QVariant());
+    EXPECT_TRUE(it->toolTip().isEmpty());
+    EXPECT_EQ(w->SumCheques->text(), "75.50");
+}
+
+// A voucher description longer than its column shows whole, on more lines
+// of a taller row; a short one keeps its row's height.
+TEST_F(CajaChicaDb, ALongVoucherDescriptionShowsWholeOnMoreLines)
+{
+    w->CmdNuevo->click();
+    const QString larga = QStringLiteral(
+        "Compra de materiales de limpieza y papeleria para las oficinas de catastro y tesoreria municipal");
+    celda(1, 3, larga);
+    celda(2, 3, QStringLiteral("Transporte"));
+    QTableWidget* g = w->GridCheques;
+    const int normal = g->verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(g->rowHeight(1), normal);
+    ASSERT_GT(g->rowHeight(0), normal);
+    EXPECT_TRUE(g->wordWrap());
+    const QFontMetrics fm(g->font());
+    const QRect lines = fm.boundingRect(QRect(0, 0, g->columnWidth(3) - 6, 1 << 20), Qt::TextWordWrap, larga);
+    EXPECT_LE(lines.height(), g->rowHeight(0));
+    EXPECT_EQ(celdaTexto(1, 3), larga);
+}

@@ -116,7 +116,9 @@ TEST_F(FinanciamientoDb, OpensAsDesignedWithTheNewestLoansListed)
         prestamo(QStringLiteral("N-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Banco %1").arg(i));
     abre();
     EXPECT_EQ(w->windowTitle(), QStringLiteral(".::::: CONTROL DE FINANCIAMIENTO :::::."));
-    EXPECT_EQ(w->size(), QSize(twipsToPixels(9525), twipsToPixels(8820)));
+    // Wider than the old design by its search panel, whose list shows the
+    // number and the lender side by side.
+    EXPECT_EQ(w->size(), QSize(twipsToPixels(9525 + 1500), twipsToPixels(8820)));
     EXPECT_TRUE(w->property("closeBox").toBool());
     EXPECT_EQ(w->Label1->text(), QStringLiteral(".:::::  Control de Financiamiento ::::."));
     EXPECT_EQ(w->LblIdTitulo->text(), QStringLiteral("ID ->"));

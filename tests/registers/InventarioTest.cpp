@@ -87,7 +87,9 @@ TEST_F(InventarioDb, OpensWithTheYearsListedTheGridEmptyAndTheFirstTypeSelected)
         cabeceras << w->GridCatastro->horizontalHeaderItem(c)->text();
     EXPECT_EQ(cabeceras, (QStringList{"Id", "No Inventario", "Descripción", "Cantidad", "Valor", "Asignado a:", "Cargo",
                                       "Ubicacion", "Año"}));
-    EXPECT_EQ(w->GridCatastro->columnWidth(7), twipsToPixels(2900));
+    // "Año" as wide as a year; "Ubicacion" a little narrower for it.
+    EXPECT_EQ(w->GridCatastro->columnWidth(7), twipsToPixels(2800));
+    EXPECT_EQ(w->GridCatastro->columnWidth(8), twipsToPixels(600));
     EXPECT_EQ(w->GridCatastro->rowCount(), FrmInventario::kFilasVacias);
     EXPECT_TRUE(items().isEmpty());
     EXPECT_TRUE(boxes.shown().isEmpty());

@@ -144,8 +144,12 @@ TEST_F(LibroDiarioDb, EveryRunPrintsTheSameBookAndAnEmptyRangeNothing)
     EXPECT_GT(de.left(), rango.left());
     EXPECT_LT(de.right(), rango.right());
     EXPECT_GT(a.left(), de.right());
-    EXPECT_EQ(de.left(), 840 + 4560);
-    EXPECT_EQ(uno.find("TxtDebito")->rect.left(), 840 + 11480);
+    // The design is wider than its margins leave: it prints as far left as
+    // keeps its right edge inside the printable area.
+    const int m = 15840 - kPrintableMargin - 14882;
+    EXPECT_EQ(de.left(), m + 4560);
+    const QRect debito = uno.find("TxtDebito")->rect;
+    EXPECT_EQ(debito.x() + debito.width(), m + 11480 + 1418);
     EXPECT_EQ(uno.find("TxtCuenta")->font, (ReportFont{"Arial", 8}));
     EXPECT_EQ(uno.find("lblDebito")->font, (ReportFont{"Arial", 9, true}));
     EXPECT_EQ(uno.find("lblDebito")->align, ReportAlign::Right);

@@ -112,6 +112,18 @@ TEST_F(ReportesDb, ChartOfAccountsRunsPerTypeAndTheNextKindItsOwnReport)
     w->btnAceptar->click();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(previews.size(), 2) << "the balance sheet opens its own preview";
+
+    // After a report of a period, the chart still names its type, not that
+    // period.
+    ParametrosReporte.sPeriodoReporte = QStringLiteral("Período: 01/11/2026 al 31/12/2026");
+    w->setIFlag(10);
+    w->DC->setCurrentIndex(w->DC->findText("Pasivos"));
+    w->btnAceptar->click();
+    ASSERT_EQ(previews.size(), 3);
+    auto* again = qobject_cast<ReportPreview*>(previews[2]);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->document().texts("Etiqueta1"), QStringList{"Tipo de Cuenta: Pasivos"});
+    EXPECT_FALSE(again->document().allTexts().join('|').contains(QStringLiteral("Período")));
 }
 
 TEST_F(ReportesDb, RegisteredEntriesPrintOneBlockPerEntryWithItsTotals)

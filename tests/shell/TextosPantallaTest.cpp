@@ -12,6 +12,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QTest>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -22,8 +25,11 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -48,6 +54,18 @@ int widest(const QFontMetrics& fm, const QString& text)
         w = std::max(w, fm.horizontalAdvance(line));
     return w;
 }
+
+// What a cell's text needs, measured as the view's style lays an item out
+// (a size the program gave the cell left aside).
+class Mide : public QStyledItemDelegate {
+public:
+    QSize necesita(QStyleOptionViewItem opt, const QModelIndex& index) const
+    {
+        initStyleOption(&opt, index);
+        const QWidget* w = opt.widget;
+        return (w ? w->style() : QApplication::style())->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w);
+    }
+};
 
 // What of the window does not show its whole text: "widget: text (needs n,
 // has m pixels)".
@@ -110,10 +128,59 @@ QStringList cutTexts(QWidget* window)
                 if (hf.isValid())
                     f = hf.value<QFont>();
                 const int need = widest(QFontMetrics(f), text.trimmed()) + 2 * margin;
-                const int have = h->orientation() == Qt::Horizontal ? h->sectionSize(i) : h->width();
+                int have = h->orientation() == Qt::Horizontal ? h->sectionSize(i) : h->width();
+                // A heading the list's edge cuts shows only what is inside.
+                if (h->orientation() == Qt::Horizontal) {
+                    const int from = h->sectionViewportPosition(i);
+                    if (from >= h->viewport()->width())
+                        continue;   // beyond the edge: scrolled to, it shows whole
+                    have = std::min(from + h->sectionSize(i), h->viewport()->width()) - std::max(from, 0);
+                }
                 if (need > have)
                     fault(h, text, need, have);
             }
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+            // The cells of the rows it shows, each whole in what its column
+            // shows of it (a cut one ends in "...").
+            const QAbstractItemModel* model = v->model();
+            if (!model)
+                continue;
+            auto* table = qobject_cast<QTableView*>(v);
+            auto* tree = qobject_cast<QTreeView*>(v);
+            if (!table && !tree)
+                continue;
+            const QHeaderView* header = table ? table->horizontalHeader() : tree->header();
+            const QRect shown = v->viewport()->rect();
+            for (int row = 0; row < model->rowCount(); ++row)
+                for (int col = 0; col < model->columnCount(); ++col) {
+                    const QModelIndex index = model->index(row, col);
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    if (text.trimmed().isEmpty() || header->isSectionHidden(col) || header->sectionSize(col) <= 0)
+                        continue;
+                    const QRect cell = v->visualRect(index);
+                    if (!cell.isValid() || !shown.intersects(cell) || cell.left() >= shown.right())
+                        continue;
+                    if (index.data(Qt::CheckStateRole).isValid() || index.data(Qt::DecorationRole).isValid())
+                        continue;
+                    // A view that wraps shows a long text on more lines of
+                    // its row: it must then fit the row's height.
+                    const bool wraps = table ? table->wordWrap() : tree->wordWrap();
+                    QStyleOptionViewItem opt;
+                    opt.initFrom(v);
+                    opt.widget = v;
+                    opt.font = v->font();
+                    opt.rect = cell;
+                    opt.features = QStyleOptionViewItem::HasDisplay;
+                    if (wraps)
+                        opt.features |= QStyleOptionViewItem::WrapText;
+                    const QSize hint = Mide().necesita(opt, index);
+                    const int have = std::min(cell.right(), shown.right()) - std::max(cell.left(), shown.left()) + 1;
+                    const QString what = QStringLiteral("row %1, column %2: %3").arg(row).arg(col).arg(text);
+                    if (hint.width() > have)
+                        fault(v, what, hint.width(), have);
+                    else if (wraps && hint.height() > cell.height())
+                        fault(v, what + QStringLiteral(" (height)"), hint.height(), cell.height());
+                }
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             // A title may run a fill of colons or blanks out at the frame's
             // edge; its words must show.
@@ -147,6 +214,34 @@ QStringList cutTexts(QWidget* window)
         }
     }
     return faults;
+}
+
+// The demo book's rows shown as a user brings them up: the first entry of
+// every list picked (an entry of the journal with its lines, the stored
+// petty-cash count with its vouchers, a loan with its payments, a year of
+// the asset inventory), and the movements and balance of an account of the
+// year asked for.
+void muestraFilas(QWidget* window)
+{
+    for (QTreeView* list : window->findChildren<QTreeView*>()) {
+        if (!list->isVisibleTo(window) || !list->model() || list->model()->rowCount() == 0)
+            continue;
+        const QModelIndex first = list->model()->index(0, 0);
+        list->scrollTo(first);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(first).center());
+        QApplication::processEvents();
+    }
+    auto* cuenta = window->findChild<QLineEdit*>(QStringLiteral("txtCuenta"));
+    auto* ok = window->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+    if (cuenta && ok && cuenta->isEnabled() && !window->findChild<QComboBox*>()) {
+        const int year = QDate::currentDate().year();
+        cuenta->setText(QStringLiteral("111"));
+        for (const auto& [nombre, dia] : {std::pair{"txtFecha1", "01/01/"}, std::pair{"txtFecha2", "31/12/"}})
+            if (auto* f = window->findChild<QLineEdit*>(QLatin1String(nombre)))
+                f->setText(QLatin1String(dia) + QString::number(year));
+        ok->click();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
@@ -201,9 +296,13 @@ TEST_F(ScreenTextsDb, EveryWindowShowsItsTextsWhole)
             continue;   // it closed itself on opening (nothing to do on the demo)
         ++walked;
         EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString();
+        boxes.clear();
+        muestraFilas(w);
+        EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString() << " with the demo rows";
+        EXPECT_TRUE(boxes.shown().isEmpty()) << name.toStdString() << " " << boxes.texts().join('|').toStdString();
         // With VELKO_SCREEN_DIR set, each window is kept as a picture to look at.
         if (const QString keep = qEnvironmentVariable("VELKO_SCREEN_DIR"); !keep.isEmpty())
-            w->window()->grab().save(QDir(keep).filePath(name + ".png"));
+            w->grab().save(QDir(keep).filePath(name + ".png"));
         closeChildWindow(w);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,8 +1,10 @@
 #include "platform/print/BandedReport.h"
 
 #include "platform/db/Money.h"
+#include "platform/print/ReportText.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,7 +78,8 @@ TEST(PrintBanded, SectionsStayWholeWithPageHeaderAndFooterOnEveryPage)
     ReportSection& pie = l.pageFooter("Pie", 500);
     pie.label("lblPagina", QStringLiteral("Pág. %p de %P"), {0, 0, 3000, 240});
     pie.label("lblFecha", "%d", {4000, 0, 1500, 240});
-    // Too tall for what the last page leaves: it moves to a page of its own.
+    // Too tall for what the last page leaves: it moves to the next page and
+    // takes the last line along, so that no page holds a footer alone.
     l.reportFooter("Final", 4000).label("lblFin", "Fin del listado", {0, 0, 3000, 240});
 
     QVector<QVector<QVariant>> values;
@@ -101,13 +104,14 @@ TEST(PrintBanded, SectionsStayWholeWithPageHeaderAndFooterOnEveryPage)
         codes << p.texts("txtCodigo");
     }
     EXPECT_EQ(doc.pages[0].texts("txtCodigo").size(), 11);
-    EXPECT_EQ(doc.pages[2].texts("txtCodigo").size(), 8);
+    EXPECT_EQ(doc.pages[2].texts("txtCodigo").size(), 7);
     EXPECT_EQ(codes.size(), 30);
     EXPECT_EQ(codes.first(), "C01");
     EXPECT_EQ(codes.last(), "C30");
     EXPECT_EQ(doc.texts("lblFin"), QStringList{"Fin del listado"});
-    EXPECT_TRUE(doc.pages[3].texts("txtCodigo").isEmpty());
-    EXPECT_EQ(doc.pages[3].find("lblFin")->rect.top(), 1440 + 1000);
+    EXPECT_EQ(doc.pages[3].texts("txtCodigo"), QStringList{"C30"});
+    EXPECT_EQ(doc.pages[3].find("txtCodigo")->rect.top(), 1440 + 1000);
+    EXPECT_EQ(doc.pages[3].find("lblFin")->rect.top(), 1440 + 1000 + 1000);
 
     // Without rows: headers and footers only, on one page.
     r.setRows(rows({"Codigo"}, {}));
@@ -118,10 +122,12 @@ TEST(PrintBanded, SectionsStayWholeWithPageHeaderAndFooterOnEveryPage)
     EXPECT_EQ(empty.texts("lblPagina"), QStringList{QStringLiteral("Pág. 1 de 1")});
 }
 
-TEST(PrintBanded, ALongTextTakesTheRoomBesideItThenASmallerSizeThenMoreLines)
+// A text never prints smaller than designed, so that a column keeps one
+// size: it takes the room beside it, then more lines, and its row grows by
+// whole lines.
+TEST(PrintBanded, ALongTextTakesTheRoomBesideItThenMoreLinesAtItsOwnSize)
 {
-    // A field of 2000 twips at 8.25 points, a second field below it; the
-    // page leaves 9360 twips of printable width.
+    // A field of 2000 twips at 8.25 points, a second field below it.
     const QString sentence = QStringLiteral("Pago de planilla de sueldos del personal permanente");   // 51
     const QString longText = QStringLiteral(
         "Pago de planilla de sueldos y salarios del personal permanente de la municipalidad correspondiente al mes");
@@ -130,15 +136,13 @@ TEST(PrintBanded, ALongTextTakesTheRoomBesideItThenASmallerSizeThenMoreLines)
         QString text;
         int neighbour;   // left edge of a field beside it on its line; 0 for none
         bool grow;
-        int lines;
-        bool smaller;
         bool wider;
     };
     const Case cases[] = {
-        {"room to its right", sentence, 0, false, 1, false, true},
-        {"a neighbour close by", sentence, 3500, false, 1, true, true},
-        {"a neighbour at its edge", longText, 2100, false, 4, true, false},
-        {"a control that can grow", longText, 0, true, 5, false, false},
+        {"room to its right", sentence, 0, false, true},
+        {"a neighbour close by", sentence, 3500, false, true},
+        {"a neighbour at its edge", longText, 2100, false, false},
+        {"a control that can grow", longText, 0, true, false},
     };
     for (const Case& k : cases) {
         Report r;
@@ -155,26 +159,27 @@ TEST(PrintBanded, ALongTextTakesTheRoomBesideItThenASmallerSizeThenMoreLines)
         const PrintedItem& below = first[1];
         const PrintedItem& second = first[k.neighbour ? 3 : 2];
         const int top = 1440, left = 1440;
+        const int lineHeight = ReportText::lineHeight(descr.font);
+        const int lines = int(descr.text.count('\n')) + 1;
         EXPECT_FALSE(descr.clipped) << k.what;
         EXPECT_EQ(QString(descr.text).replace('\n', ' '), k.text) << k.what;
-        EXPECT_EQ(int(descr.text.count('\n')) + 1, k.lines) << k.what;
-        EXPECT_EQ(descr.font.size < 8.25, k.smaller) << k.what << " " << descr.font.size;
-        EXPECT_GE(descr.font.size, 6) << k.what;
+        EXPECT_EQ(descr.font.size, 8.25) << k.what;
         EXPECT_EQ(descr.rect.left(), left + 100) << k.what;
         EXPECT_EQ(descr.rect.width() > 2000, k.wider) << k.what;
         if (k.neighbour) {
-            EXPECT_LE(descr.rect.right() + 1, left + k.neighbour) << k.what;
+            EXPECT_LE(descr.rect.right() + 1 + 20, left + k.neighbour) << k.what << ": a point off its neighbour";
         }
-        const int growth = std::max(0, descr.rect.bottom() + 1 - top - 240);
-        EXPECT_EQ(growth > 0, k.lines > 1) << k.what;
+        // Every line within its width.
+        const QFontMetricsF fm(ReportText::qfont(descr.font));
+        for (const QString& line : descr.text.split('\n'))
+            EXPECT_LE(fm.horizontalAdvance(line), descr.rect.width() + 60) << k.what;
+        // The row grows by the lines added, and what is below moves with it.
+        const int growth = (lines - 1) * lineHeight;
+        EXPECT_EQ(descr.rect.height(), 240 + growth) << k.what;
         EXPECT_EQ(below.rect.top(), top + 260 + growth) << k.what;
         EXPECT_EQ(second.rect.top(), top + 500 + growth) << k.what;
         EXPECT_EQ(second.text, "Corto");
         EXPECT_EQ(second.font.size, 8.25);
-        if (k.lines == 1) {
-            // Printed smaller, it keeps the baseline of its line.
-            EXPECT_GE(descr.rect.top(), top) << k.what;
-        }
     }
 }
 
@@ -228,4 +233,54 @@ TEST(PrintBanded, ParentRowsHeadTheirChildRowsAndFootTheirSums)
         if (i.name == "txtNumero" || i.name == "txtCuenta" || i.name == "fnDebito")
             order << i.text;
     EXPECT_EQ(order, (QStringList{"1", "111", "112", "11.00", "2", "0.00", "3", "211", "-5.00"}));
+}
+
+// A group whose lines go on over a page break has its header again at the
+// top of the next page, under the page header, so no line prints without
+// its headings; a group that starts on a new page has it once.
+TEST(PrintBanded, AGroupGoingOnOverAPageBreakHasItsHeaderAgain)
+{
+    Report r;
+    ReportLayout& l = r.layout();
+    l.pageHeader("Cabecera", 600).label("lblTitulo", "Listado", {0, 0, 4000, 300});
+    ReportGroup& g = l.groupOnField("Grupo");
+    ReportSection& gh = g.header("Grupo", 600);
+    gh.field("txtGrupo", "Grupo", {0, 0, 1500, 240});
+    gh.label("lblMonto", "Monto", {3000, 300, 1500, 240}, {}, ReportAlign::Right);
+    g.footer("PieGrupo", 300).sum("fnMonto", "Monto", {3000, 0, 1500, 240}, "#,##0.00");
+    l.detail("Detalle", 1000).field("txtMonto", "Monto", {3000, 0, 1500, 240}, "#,##0.00", {}, ReportAlign::Right);
+    QVector<QVector<QVariant>> values;
+    for (int i = 0; i < 15; ++i)
+        values << QVector<QVariant>{QStringLiteral("A"), money("1")};
+    values << QVector<QVariant>{QStringLiteral("B"), money("2")};
+    r.setRows(rows({"Grupo", "Monto"}, values));
+    const PrintedDocument doc = r.layOut();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.pages[0].texts("txtGrupo"), QStringList{"A"});
+    EXPECT_EQ(doc.pages[1].texts("txtGrupo"), (QStringList{"A", "B"}));
+    EXPECT_EQ(doc.pages[1].texts("lblMonto").size(), 2);
+    // Again right under the page header, above the lines that go on.
+    const PrintedItem* again = doc.pages[1].find("txtGrupo");
+    EXPECT_EQ(again->rect.top(), 1440 + 600);
+    EXPECT_LT(again->rect.top(), doc.pages[1].find("txtMonto")->rect.top());
+    EXPECT_EQ(doc.texts("fnMonto"), (QStringList{"15.00", "2.00"}));
+    EXPECT_EQ(doc.texts("txtMonto").size(), 16);
+}
+
+// A name set in by its level keeps its indent on every line it wraps to.
+TEST(PrintBanded, AnIndentedNameKeepsItsIndentOnEveryLine)
+{
+    Report r;
+    r.layout().detail("Detalle", 255).field("txtNombre", "Nombre", {0, 0, 1800, 240}).setCanGrow();
+    const QString nombre = QStringLiteral("      TRANSFERENCIAS CORRIENTES DEL GOBIERNO CENTRAL PARA MUNICIPIOS");
+    r.setRows(rows({"Nombre"}, {{nombre}}));
+    const PrintedDocument doc = r.layOut();
+    const QStringList lines = doc.texts("txtNombre").value(0).split('\n');
+    ASSERT_GT(lines.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("      ")) && line[6] != ' ') << line.toStdString();
+    QStringList words;
+    for (const QString& line : lines)
+        words << line.simplified();
+    EXPECT_EQ(words.join(' '), nombre.simplified());
 }
