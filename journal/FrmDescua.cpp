@@ -98,17 +98,20 @@ void FrmDescua::addRow(const QStringList& cells)
 void FrmDescua::CargaPartidas()
 {
     // Each entry is summed on its own, so two unbalanced entries never
-    // offset each other.
+    // offset each other. Debits and credits are summed apart and compared
+    // exactly: an amount stored as text is refused by the exact sum, naming
+    // its line, never read by SQLite's arithmetic as its first digits.
     const int year = PeriodoActivo.iAnioActivo;
     Recordset& rs = deConta().rsBalanceComprob();
     if (rs.State())
         rs.Close();
     rs.Open(QStringLiteral(
-                "SELECT Partida.FechaPartida, Partida.NumPartida, SUM(Transaccion.Debito - Transaccion.Credito) AS saldo, "
+                "SELECT Partida.FechaPartida, Partida.NumPartida, SUM(Transaccion.Debito) AS debitos, "
+                "SUM(Transaccion.Credito) AS creditos, "
                 "Partida.NumDocumento, Partida.PartSequencial FROM Partida INNER JOIN Transaccion "
                 "ON Partida.PartSequencial = Transaccion.PartSequencial WHERE Partida.FechaPartida BETWEEN ? AND ? "
                 "GROUP BY Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento, Partida.PartSequencial "
-                "HAVING SUM(Transaccion.Debito - Transaccion.Credito) <> 0 "
+                "HAVING SUM(Transaccion.Debito) <> SUM(Transaccion.Credito) "
                 // Entries not yet numbered first, on every engine.
                 "ORDER BY CASE WHEN Partida.NumPartida IS NULL THEN 0 ELSE 1 END, Partida.NumPartida"),
             {QDate(year, 1, 1), QDate(year, 12, 31)});
@@ -118,7 +121,7 @@ void FrmDescua::CargaPartidas()
                            r.text(QStringLiteral("NumPartida")), r.text(QStringLiteral("NumDocumento")), saldo};
     };
     for (; !rs.isEOF(); rs.MoveNext())
-        addRow(cellsOf(rs, plainNumber(rs.money(QStringLiteral("saldo")))));
+        addRow(cellsOf(rs, plainNumber(rs.money(QStringLiteral("debitos")) - rs.money(QStringLiteral("creditos")))));
     addRow({});
     rs.Close();
     rs.Open(QStringLiteral("SELECT FechaPartida, NumPartida, NumDocumento, PartSequencial From Partida "

@@ -499,16 +499,18 @@ bool frmMDI::RevisaPartidasDescuadradas(QString* fallo)
 {
     // Entries of the year in process whose lines do not balance, each entry
     // on its own so that two unbalanced entries can never offset each other.
+    // Debits and credits are summed apart and compared exactly: an amount
+    // stored as text is refused by the exact sum, naming its line, never
+    // read by SQLite's arithmetic as its first digits.
     Recordset result;
     const bool pendientes = hayPendientes([&]() -> Recordset& {
         const int year = PeriodoActivo.iAnioActivo;
         result = deConta().ConConta.Execute(QStringLiteral(
-            "SELECT Partida.PartSequencial, Partida.FechaPartida, Partida.NumPartida, "
-            "SUM(Transaccion.Debito - Transaccion.Credito) AS saldo, Partida.NumDocumento "
+            "SELECT Partida.PartSequencial, Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento "
             "FROM Partida INNER JOIN Transaccion ON Partida.PartSequencial = Transaccion.PartSequencial "
             "WHERE Partida.FechaPartida BETWEEN ? AND ? "
             "GROUP BY Partida.PartSequencial, Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento "
-            "HAVING SUM(Transaccion.Debito - Transaccion.Credito) <> 0 ORDER BY Partida.NumPartida"),
+            "HAVING SUM(Transaccion.Debito) <> SUM(Transaccion.Credito) ORDER BY Partida.NumPartida"),
             {QDate(year, 1, 1), QDate(year, 12, 31)});
         return result;
     }, fallo);

@@ -125,3 +125,41 @@ TEST_F(DescuaDb, UnnumberedEntriesComeFirstAndAnEarlierMonthIsClearedWithItsAudi
                              "and ValorActual = 7.25 and TipoDoc = 'P' and CodModulo = 'CG'").toInt(), 1);
     EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"60", "61", "62", "71", "", "64", "65"}));
 }
+
+// A balanced entry one of whose amounts another program stored as text
+// ("1,234.00", which the entry itself shows as 1,234.00) is no entry the
+// review can weigh: the review and the start-up check say which value of
+// which entry and account is unreadable, as every other sum over the lines
+// does, instead of listing the entry unbalanced by what SQLite's arithmetic
+// makes of the text's first digits (1 - 1,234.00 = -1,233).
+TEST_F(DescuaDb, ATextAmountIsNamedInsteadOfWeighedByItsFirstDigits)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "a NUMERIC column holds no text";
+    con().ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, "
+                        "PosteadaDesde) VALUES (80, 'PD', 'T-80', ?, 'CG')", {QDate(2026, 3, 13)});
+    con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                        "VALUES (80, '11100101', ?, 0)", {QStringLiteral("1,234.00")});
+    con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                        "VALUES (80, '51200101', 0, ?)", {QVariant::fromValue(*Money::parse("1234"))});
+    ASSERT_EQ(con().scalar("select typeof(Debito) from Transaccion where PartSequencial = 80 "
+                           "and CtaContable = '11100101'").toString(), "text");
+    const QString esperado = "El valor guardado en Debito de la partida 80 (documento T-80, cuenta 11100101) no es "
+                             "una cantidad válida: 1,234.00";
+
+    FrmDescua w;
+    EXPECT_EQ(boxes.texts(), QStringList{esperado});
+    EXPECT_FALSE(column(w.GridBanco, 0).contains("80")) << column(w.GridBanco, 4).join(' ').toStdString();
+
+    QString fallo;
+    frmMDI::RevisaPartidasDescuadradas(&fallo);
+    EXPECT_EQ(fallo, esperado);
+
+    // Read as an amount again, the entry balances and is not listed.
+    con().ExecuteAction("UPDATE Transaccion SET Debito = ? WHERE PartSequencial = 80 AND CtaContable = '11100101'",
+                        {QVariant::fromValue(*Money::parse("1234"))});
+    boxes.clear();
+    FrmDescua otra;
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(column(otra.GridBanco, 0), (QStringList{"60", "61", "62", "", "64", "65"}));
+}
