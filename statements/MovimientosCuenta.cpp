@@ -18,10 +18,12 @@ QString Patron(const QString& cuenta)
 
 Recordset Lineas(Connection& c, const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
+    // The net by the exact subtraction: an amount stored as text is refused
+    // naming its line, never read by SQLite's arithmetic as its first digits.
     return c.Execute(
         QStringLiteral("select Partida.NumPartida, Partida.TipoDocumento, Partida.NumDocumento, "
                        "Partida.DescripcionPartida, Partida.FechaPartida, Transaccion.Debito, Transaccion.Credito, "
-                       "Transaccion.Debito - Transaccion.Credito as Saldo "
+                       "numeric_sub(Transaccion.Debito, Transaccion.Credito) as Saldo "
                        "from Partida inner join Transaccion on Transaccion.PartSequencial = Partida.PartSequencial "
                        "where Transaccion.CtaContable like ? escape '\\' and Partida.FechaPartida between ? and ? "
                        "order by Partida.FechaPartida, Partida.PartSequencial, Transaccion.CtaContable, "

@@ -224,3 +224,36 @@ TEST_F(TransCuentaDb, TheRoutineGivesTheReportItsLinesWithTheirNet)
     }
     EXPECT_EQ(neto, dinero("1080"));
 }
+
+// An amount another program stored as text in a line ("1,234.00") is no
+// amount the lines' net can be taken from: the routine the printed report
+// sums its "Movimiento:" from, and so the window, say which value of which
+// entry and account is unreadable, as every sum over the lines does, instead
+// of netting the line by what SQLite's arithmetic makes of the text's first
+// digits (1 - 0 = 1 beside a debit shown as 1,234.00).
+TEST_F(TransCuentaDb, ATextAmountIsNamedInsteadOfNettedByItsFirstDigits)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "a NUMERIC column holds no text";
+    consulta("110", "01/03/2026", "31/03/2026");
+    const QStringList lista = filasGrid(w->DataGrid1);
+    const QStringList antes = cifras();
+    partida(40, QDate(2026, 3, 20), "PD", "T-40", {{"111", "0", "0"}, {"2", "0", "1234"}});
+    con().ExecuteAction("UPDATE Transaccion SET Debito = ? WHERE PartSequencial = 40 AND CtaContable = '111'",
+                        {QStringLiteral("1,234.00")});
+    const QString esperado = "El valor guardado en Debito de la partida 40 (documento T-40, cuenta 111) no es una "
+                             "cantidad válida: 1,234.00";
+    try {
+        Recordset r = MovimientosCuenta::Lineas(con(), "111", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        for (; !r.isEOF(); r.MoveNext())
+            EXPECT_EQ(r.money("Saldo"), r.money("Debito") - r.money("Credito")) << r.text("NumDocumento").toStdString();
+        ADD_FAILURE() << "netted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), esperado);
+    }
+    boxes.clear();
+    consulta("111", "01/03/2026", "31/03/2026");
+    EXPECT_EQ(mensajes(), QStringList{esperado});
+    EXPECT_EQ(filasGrid(w->DataGrid1), lista);
+    EXPECT_EQ(cifras(), antes);
+}
