@@ -321,19 +321,35 @@ bool sinTotal(const Recordset& rs)
     return rs.money(QStringLiteral("DebitoAcumulado")).isZero() && rs.money(QStringLiteral("CreditoAcumulado")).isZero();
 }
 
-// Adds the amounts to the account itself; an empty total counts as 0.
-void sumaPropia(Connection& con, const QString& code, Money debito, Money credito)
+// Adds to an account's accumulated totals. A total the database cannot keep
+// exactly is a figure the user never typed: the refusal names it, and the
+// save it belongs to goes back.
+void sumaAlAcumulado(Connection& con, const QString& sql, const QVariantList& valores, const QString& code,
+                     Apertura apertura)
 {
-    con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(coalesce(DebitoAcumulado, 0), ?), "
-                                     "CreditoAcumulado = numeric_add(coalesce(CreditoAcumulado, 0), ?) "
-                                     "where CtaContable = ?"),
-                      {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
+    try {
+        con.ExecuteAction(sql, valores);
+    } catch (const MoneyInexact& e) {
+        throw MoneyInexact(e, QStringLiteral("el total acumulado de la cuenta ") + code,
+                           apertura == Apertura::Nueva ? QStringLiteral("No se grabó la partida.")
+                                                       : QStringLiteral("No se grabó el cambio."));
+    }
+}
+
+// Adds the amounts to the account itself; an empty total counts as 0.
+void sumaPropia(Connection& con, const QString& code, Money debito, Money credito, Apertura apertura)
+{
+    sumaAlAcumulado(con,
+                    QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(coalesce(DebitoAcumulado, 0), ?), "
+                                   "CreditoAcumulado = numeric_add(coalesce(CreditoAcumulado, 0), ?) "
+                                   "where CtaContable = ?"),
+                    {QVariant::fromValue(debito), QVariant::fromValue(credito), code}, code, apertura);
 }
 
 // Adds the amounts to every account above the given one and gives their
 // codes, nearest first. A chart whose parent chain loops back on itself
 // would never end the walk: each account is visited once.
-QStringList sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money credito)
+QStringList sumaAncestros(Connection& con, const Recordset& desde, Money debito, Money credito, Apertura apertura)
 {
     QStringList arriba;
     QSet<QString> vistas{SinBlancosFinales(desde.text(QStringLiteral("CtaContable")))};
@@ -343,9 +359,10 @@ QStringList sumaAncestros(Connection& con, const Recordset& desde, Money debito,
         if (padre.isEOF())
             break;
         const QString code = SinBlancosFinales(padre.text(QStringLiteral("CtaContable")));
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
-                                         "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
-                          {QVariant::fromValue(debito), QVariant::fromValue(credito), code});
+        sumaAlAcumulado(con,
+                        QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
+                                       "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
+                        {QVariant::fromValue(debito), QVariant::fromValue(credito), code}, code, apertura);
         vistas.insert(code);
         arriba << code;
         mayor = SinBlancosFinales(padre.text(QStringLiteral("CtaMayor")));
@@ -405,10 +422,10 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
         else
             // Whatever else the account carries (the year's result the
             // year-end closing moved into it, another entry's posting) stays.
-            sumaPropia(con, propia, debito, credito);
+            sumaPropia(con, propia, debito, credito, apertura);
         const DebitoCredito linea{debito, credito};
         puestas[propia] += linea;
-        for (const QString& arriba : sumaAncestros(con, rs, debito, credito))
+        for (const QString& arriba : sumaAncestros(con, rs, debito, credito, apertura))
             puestas[arriba] += linea;
     }
     if (llave)

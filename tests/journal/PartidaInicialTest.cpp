@@ -314,6 +314,40 @@ TEST_F(PartidaInicialDb, PostingRefusesWhatItCannotPost)
     }
 }
 
+// An account's accumulated total is a figure of the program, not an amount
+// the user typed. On SQLite, whose stored amounts are exact to 15 digits,
+// an opening entry that would take a parent's total past that is refused
+// naming that total, and nothing of the save stays; PostgreSQL keeps the
+// total exactly, and the save goes through.
+TEST_F(PartidaInicialDb, AnAccumulatedTotalTheDatabaseCannotKeepIsNamedAndNothingIsSaved)
+{
+    con().ExecuteAction("update Catalogo set DebitoAcumulado = ? where CtaContable = '511'",
+                        {QVariant::fromValue(m("9999999999999.99"))});
+    const qint64 antes = contador();
+    const int partidasAntes = partidas();
+    nueva("01/01/2026", "PI", "7", "Apertura grande", {{"51100101", "1", ""}, {"41100101", "", "1"}});
+    boxes.clear();
+    w->cmdOk->click();
+    if (isPostgres()) {
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(de("511"), t("10000000000000.99", "0"));
+        EXPECT_EQ(de("41100101"), t("0", "1"));
+        return;
+    }
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"El total acumulado de la cuenta 511, 10,000,000,000,000.99, tiene más cifras de las que la "
+                          "base de datos guarda exactas: 15 cifras como máximo, contando los decimales (el mayor importe "
+                          "con centavos es 9,999,999,999,999.99). No se grabó la partida."});
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+    EXPECT_EQ(partidas(), partidasAntes);
+    EXPECT_EQ(contador(), antes);
+    for (const char* c : {"51100101", "511001", "41100101", "4"})
+        EXPECT_EQ(de(c), t("0", "0")) << c;
+    EXPECT_EQ(de("511"), t("9999999999999.99", "0"));
+    EXPECT_EQ(cuantas("select count(*) from AperturaPosteada where PartSequencial not in (select PartSequencial "
+                      "from Partida)"), 0);
+}
+
 TEST_F(PartidaInicialDb, ARefusedPostingIsShownOnlyAfterTheLocksAreReleased)
 {
     // While the refusal is on screen another workstation can still save.
