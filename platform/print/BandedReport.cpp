@@ -79,9 +79,15 @@ public:
             Scope inner = scopeOf(g, level, rows, first, last, ctx);
             if (const ReportSection* h = g.headerSection())
                 place(*h, c, &inner);
+            else
+                pages_->groupWithoutHeader();
             print(level + 1, *inner.rows, inner.from, inner.to, inner.ctx);
+            // The group ends here, footer or not: its header, whose texts
+            // read `inner`, is never repeated once it has gone.
             if (const ReportSection* f = g.footerSection())
                 place(*f, c, &inner);
+            else
+                pages_->groupWithoutFooter();
         });
     }
 

@@ -698,7 +698,7 @@ int Paginator::tailFor(SectionKind kind, const Materialised& next) const
     // after it fit on the next page.
     int repeated = 0;
     for (const OpenGroup& g : open_)
-        if (!(g.page == currentPage() && g.index >= from))
+        if (g.header && !(g.page == currentPage() && g.index >= from))
             repeated += materialise(*g.header, g.textOf, currentPage() + 1).height + kGap;
     const int tail = y_ - body_[from].top;
     if (bodyTop_ + repeated + kGap + tail + kGap + next.height > bodyBottom())
@@ -706,10 +706,26 @@ int Paginator::tailFor(SectionKind kind, const Materialised& next) const
     return from;
 }
 
+void Paginator::groupWithoutHeader() { open_ << OpenGroup{}; }
+
+void Paginator::groupWithoutFooter()
+{
+    if (!open_.isEmpty())
+        open_.removeLast();
+}
+
 void Paginator::place(const ReportSection& s, const TextOf& textOf)
 {
-    if (!s.isVisible())
+    if (!s.isVisible()) {
+        // A hidden header or footer still opens or ends its group: the
+        // header of a group that has ended is never repeated, nor its texts
+        // read again from rows the report has left.
+        if (s.kind() == SectionKind::GroupHeader)
+            groupWithoutHeader();
+        else if (s.kind() == SectionKind::GroupFooter)
+            groupWithoutFooter();
         return;
+    }
     const bool before = s.pageBreak() == PageBreak::Before || s.pageBreak() == PageBreak::BeforeAndAfter;
     if (bodyOnPage_ && (breakPending_ || before)) {
         closePage();
@@ -772,7 +788,7 @@ void Paginator::place(const ReportSection& s, const TextOf& textOf)
                 body_ << p;
             }
             for (OpenGroup& g : open_)
-                if (g.page == currentPage() - 1 && g.index >= from) {
+                if (g.header && g.page == currentPage() - 1 && g.index >= from) {
                     g.page = currentPage();
                     g.index = g.index - from + bodyBase;
                 }
@@ -811,6 +827,8 @@ void Paginator::repeatOpenHeaders(int carriedFrom)
 {
     const int previous = currentPage() - 1;
     for (OpenGroup& g : open_) {
+        if (!g.header)
+            continue;   // a group that prints no header
         if (carriedFrom >= 0 && g.page == previous && g.index >= carriedFrom)
             continue;   // it came along: it is on this page already
         const Materialised m = materialise(*g.header, g.textOf, currentPage());

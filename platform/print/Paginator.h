@@ -37,8 +37,14 @@ public:
     // Opens the first page: the report header (unless it is empty), then
     // the page header.
     void start(const TextOf& reportHeaderText);
-    // Places a body section below the last one.
+    // Places a body section below the last one. A group's header opens its
+    // group and its footer ends it, also when hidden; a group whose layout
+    // has no header or no footer is opened or ended by the two calls below,
+    // so that only the headers of groups still going on are repeated on a
+    // new page.
     void place(const ReportSection& section, const TextOf& textOf);
+    void groupWithoutHeader();
+    void groupWithoutFooter();
     // Closes the last page. Without a sink: fills in the page counts and
     // gives every page; with one: hands the last page over and gives the
     // document's title, page size and content box only.
@@ -94,7 +100,8 @@ private:
     bool breakPending_ = false;
     QVector<Placement> body_;   // the body sections of the current page
     // The group headers whose groups are still open, outermost first, with
-    // where they stand (page and body index) and how their texts are had.
+    // where they stand (page and body index) and how their texts are had;
+    // no header for a group that prints none.
     struct OpenGroup {
         const ReportSection* header = nullptr;
         TextOf textOf;

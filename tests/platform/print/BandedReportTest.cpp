@@ -284,3 +284,54 @@ TEST(PrintBanded, AnIndentedNameKeepsItsIndentOnEveryLine)
         words << line.simplified();
     EXPECT_EQ(words.join(' '), nombre.simplified());
 }
+
+// A group may have a header and no footer, or a footer that is hidden: the
+// group still ends where its rows end. A later page repeats the header of
+// the group that goes on over it, never the headers of groups finished on
+// earlier pages (whose texts, sums included, were read from rows the
+// report has left behind).
+TEST(PrintBanded, AGroupWithoutAFooterEndsWithItsRowsAndIsNeverRepeatedAfterwards)
+{
+    struct Caso {
+        const char* what;
+        bool footer;        // the group has a footer section
+        bool footerShown;   // and it prints
+    };
+    for (const Caso& k : {Caso{"no footer", false, false}, Caso{"hidden footer", true, false}}) {
+        Report r;
+        ReportLayout& l = r.layout();
+        l.pageHeader("Cabecera", 600).label("lblTitulo", "Listado", {0, 0, 4000, 300});
+        ReportGroup& g = l.groupOnField("Grupo");
+        ReportSection& gh = g.header("Grupo", 600);
+        gh.field("txtGrupo", "Grupo", {0, 0, 1500, 240});
+        gh.sum("fnGrupo", "Monto", {3000, 0, 1500, 240}, "#,##0.00");
+        if (k.footer)
+            g.footer("PieGrupo", 300).sum("fnMonto", "Monto", {3000, 0, 1500, 240}, "#,##0.00");
+        if (ReportSection* f = g.footerSection())
+            f->setVisible(k.footerShown);
+        ReportSection& d = l.detail("Detalle", 1000);
+        d.field("txtLineaGrupo", "Grupo", {0, 0, 1500, 240});
+        d.field("txtMonto", "Monto", {3000, 0, 1500, 240}, "#,##0.00", {}, ReportAlign::Right);
+        // Groups of three lines: about four groups a page, over several pages.
+        QVector<QVector<QVariant>> values;
+        const QStringList grupos{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
+        for (const QString& grupo : grupos)
+            for (int i = 0; i < 3; ++i)
+                values << QVector<QVariant>{grupo, money("1")};
+        r.setRows(rows({"Grupo", "Monto"}, values));
+        const PrintedDocument doc = r.layOut();
+        ASSERT_GE(doc.pageCount(), 3) << k.what;
+        // Each group's header once, plus once more at the top of a page its
+        // lines go on over: never more headers than groups and pages.
+        EXPECT_LE(doc.texts("txtGrupo").size(), grupos.size() + doc.pageCount() - 1) << k.what;
+        // A page's headers are those of the groups whose lines it prints.
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            QStringList lineas = doc.pages[p].texts("txtLineaGrupo");
+            lineas.removeDuplicates();
+            EXPECT_EQ(doc.pages[p].texts("txtGrupo"), lineas) << k.what << ", page " << p + 1;
+        }
+        EXPECT_EQ(doc.texts("txtLineaGrupo").size(), values.size()) << k.what;
+        for (const QString& suma : doc.texts("fnGrupo"))
+            EXPECT_EQ(suma, "3.00") << k.what;
+    }
+}
