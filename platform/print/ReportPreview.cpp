@@ -20,6 +20,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -300,8 +302,16 @@ void ReportPreview::exportPdf()
 bool ReportPreview::exportPdfTo(const QString& path)
 {
     QString error;
+    // A file replaced keeps the permissions its owner gave it (a private
+    // one stays private), only never writable by others; a new one gets
+    // those of any new file of the user's.
+    const bool existed = QFileInfo::exists(path);
+    const QFile::Permissions before = existed ? QFile::permissions(path) : QFile::Permissions();
     if (ReportRender::writePdf(*pages_, path, &error)) {
-        userfiles::giveUsersPermissions(path);
+        if (existed)
+            QFile::setPermissions(path, before & ~QFile::Permissions(QFile::WriteOther));
+        else
+            userfiles::giveUsersPermissions(path);
         return true;
     }
     MsgBox(error, MsgButtons::OK, MsgIcon::Exclamation);

@@ -334,3 +334,29 @@ TEST(DocumentsFolder, NoUmaskMakesAFileOthersCanWrite)
     EXPECT_EQ(st.st_mode & 0777, 0664u);
     ::umask(antes);
 }
+
+// A PDF exported over a file the user keeps private (chosen in the file
+// dialog, the replacement confirmed) stays private: the export takes no
+// permission away from others and gives them none.
+TEST(DocumentsFolder, APdfWrittenOverAPrivateFileStaysPrivate)
+{
+    const mode_t antes = ::umask(022);
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    PrintedDocument doc;
+    doc.title = QStringLiteral("Balance");
+    doc.pageSize = QSize(12240, 15840);
+    doc.pages.append(PrintedPage{1, {}, {}});
+    ReportPreview vista(doc);
+    for (const int modo : {0600, 0640}) {
+        const QString pdf = QDir(carpeta.path()).filePath(QStringLiteral("Balance %1.pdf").arg(modo, 0, 8));
+        escribe(pdf, "una version anterior");
+        ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), mode_t(modo)), 0);
+        ASSERT_TRUE(vista.exportPdfTo(pdf));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(pdf).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode_t(modo)) << pdf.toStdString();
+        EXPECT_GT(st.st_size, 100) << "the report was written";
+    }
+    ::umask(antes);
+}
