@@ -272,7 +272,11 @@ TEST_F(MoneyStorageDb, RunningTotalsAreAddedExactlyOrRefused)
         EXPECT_EQ(rs.money("DebitoAcumulado"), *Money::parse("900000000001000.01"));
         return;
     }
-    EXPECT_EQ(mensaje, rechazoDe("900,000,000,001,000.01"));
+    // The figure refused is the parent's total, never typed by the user: the
+    // message names it and what was not done, and asks no amount corrected.
+    EXPECT_EQ(mensaje, "El total acumulado de la cuenta 8, 900,000,000,001,000.01, tiene más cifras de las que la "
+                       "base de datos guarda exactas: 15 cifras como máximo, contando los decimales (el mayor "
+                       "importe con centavos es 9,999,999,999,999.99). No se grabó la partida.");
     EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PI-LIM'"), 0);
     EXPECT_EQ(contador(), llave);
     EXPECT_EQ(rs.money("DebitoAcumulado"), *Money::parse("900000000000000"));
