@@ -173,7 +173,7 @@ Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
             QStringLiteral("select sum(Debito) as Total from Transaccion where PartSequencial = ?"), {llave});
         const Money debitos = suma.isEOF() ? Money() : suma.money(QStringLiteral("Total"));
         if (esTipo(tipo, kPartidaInicial))
-            ModConta::ReversaPartidaInicial(con, llave);
+            ModConta::ReversaPartidaInicial(con, llave, QStringLiteral("No se eliminó la partida."));
         con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
         con.ExecuteAction(QStringLiteral("delete from Partida where PartSequencial = ?"), {llave});
         // The budget and treasury modules get back only what their own
@@ -295,7 +295,7 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         // Only this entry's own posting is taken back, when it still stands;
         // zeroing the whole chart would wipe every other posting with it.
         const bool posteada = esTipo(antes.text(QStringLiteral("TipoDocumento")), kPartidaInicial) &&
-                              ModConta::ReversaPartidaInicial(con, llave);
+                              ModConta::ReversaPartidaInicial(con, llave, QStringLiteral("No se grabó el cambio."));
         con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
         insertaLineas(con, llave, lineas);
         // An entry whose posting no longer stood (the reversal of closings

@@ -321,29 +321,62 @@ bool sinTotal(const Recordset& rs)
     return rs.money(QStringLiteral("DebitoAcumulado")).isZero() && rs.money(QStringLiteral("CreditoAcumulado")).isZero();
 }
 
-// Adds to an account's accumulated totals. A total the database cannot keep
-// exactly is a figure the user never typed: the refusal names it, and the
-// save it belongs to goes back.
+// What was not done when a posting of an opening entry is refused.
+QString noSeGrabo(Apertura apertura)
+{
+    return apertura == Apertura::Nueva ? QStringLiteral("No se grabó la partida.") : QStringLiteral("No se grabó el cambio.");
+}
+
+// The refusal of an accumulated total past what a money column holds.
+DbError totalExcedido(const QString& code, const QString& consecuencia)
+{
+    return DbError(QStringLiteral("El total acumulado de la cuenta %1 pasaría de lo más que una cantidad puede tener "
+                                  "(999,999,999,999,999.9999). %2")
+                       .arg(code, consecuencia));
+}
+
+// Adds to an account's accumulated totals (takes from them with negative
+// amounts). A total the database cannot keep exactly, or one no money
+// column holds, is a figure the user never typed: the refusal names it and
+// says what was not done (`consecuencia`), and the change it belongs to
+// goes back.
 void sumaAlAcumulado(Connection& con, const QString& sql, const QVariantList& valores, const QString& code,
-                     Apertura apertura)
+                     const QString& consecuencia)
 {
     try {
         con.ExecuteAction(sql, valores);
     } catch (const MoneyInexact& e) {
-        throw MoneyInexact(e, QStringLiteral("el total acumulado de la cuenta ") + code,
-                           apertura == Apertura::Nueva ? QStringLiteral("No se grabó la partida.")
-                                                       : QStringLiteral("No se grabó el cambio."));
+        throw MoneyInexact(e, QStringLiteral("el total acumulado de la cuenta ") + code, consecuencia);
+    } catch (const MoneyOverflow&) {
+        throw totalExcedido(code, consecuencia);
     }
 }
 
-// Adds the amounts to the account itself; an empty total counts as 0.
-void sumaPropia(Connection& con, const QString& code, Money debito, Money credito, Apertura apertura)
+// Whether the account's totals as read take the amounts: past 10^15 SQLite
+// refuses the addition and PostgreSQL the column, each in its own words, so
+// the total is judged here, the same on both.
+void cabeEnElAcumulado(const Recordset& cuenta, Money debito, Money credito, const QString& code,
+                       const QString& consecuencia)
 {
+    try {
+        (void)(cuenta.money(QStringLiteral("DebitoAcumulado")) + debito);
+        (void)(cuenta.money(QStringLiteral("CreditoAcumulado")) + credito);
+    } catch (const MoneyOverflow&) {
+        throw totalExcedido(code, consecuencia);
+    }
+}
+
+// Adds the amounts to the account itself (`rs`, as read); an empty total
+// counts as 0.
+void sumaPropia(Connection& con, const Recordset& rs, const QString& code, Money debito, Money credito,
+                Apertura apertura)
+{
+    cabeEnElAcumulado(rs, debito, credito, code, noSeGrabo(apertura));
     sumaAlAcumulado(con,
                     QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(coalesce(DebitoAcumulado, 0), ?), "
                                    "CreditoAcumulado = numeric_add(coalesce(CreditoAcumulado, 0), ?) "
                                    "where CtaContable = ?"),
-                    {QVariant::fromValue(debito), QVariant::fromValue(credito), code}, code, apertura);
+                    {QVariant::fromValue(debito), QVariant::fromValue(credito), code}, code, noSeGrabo(apertura));
 }
 
 // Adds the amounts to every account above the given one and gives their
@@ -359,10 +392,11 @@ QStringList sumaAncestros(Connection& con, const Recordset& desde, Money debito,
         if (padre.isEOF())
             break;
         const QString code = SinBlancosFinales(padre.text(QStringLiteral("CtaContable")));
+        cabeEnElAcumulado(padre, debito, credito, code, noSeGrabo(apertura));
         sumaAlAcumulado(con,
                         QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
                                        "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
-                        {QVariant::fromValue(debito), QVariant::fromValue(credito), code}, code, apertura);
+                        {QVariant::fromValue(debito), QVariant::fromValue(credito), code}, code, noSeGrabo(apertura));
         vistas.insert(code);
         arriba << code;
         mayor = SinBlancosFinales(padre.text(QStringLiteral("CtaMayor")));
@@ -422,7 +456,7 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
         else
             // Whatever else the account carries (the year's result the
             // year-end closing moved into it, another entry's posting) stays.
-            sumaPropia(con, propia, debito, credito, apertura);
+            sumaPropia(con, rs, propia, debito, credito, apertura);
         const DebitoCredito linea{debito, credito};
         puestas[propia] += linea;
         for (const QString& arriba : sumaAncestros(con, rs, debito, credito, apertura))
@@ -433,7 +467,7 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
     return true;
 }
 
-bool ReversaPartidaInicial(Connection& con, qint64 partSequencial)
+bool ReversaPartidaInicial(Connection& con, qint64 partSequencial, const QString& consecuencia)
 {
     Recordset r = con.Execute(QStringLiteral("select CtaContable, Debito, Credito from AperturaPosteada "
                                              "where PartSequencial = ?"),
@@ -450,10 +484,13 @@ bool ReversaPartidaInicial(Connection& con, qint64 partSequencial)
         const Money credito = r.money(QStringLiteral("Credito"));
         if (debito.isZero() && credito.isZero())
             continue;
-        con.ExecuteAction(QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
-                                         "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
-                          {QVariant::fromValue(-debito), QVariant::fromValue(-credito),
-                           r.text(QStringLiteral("CtaContable"))});
+        // What is left can be a total the database cannot keep exactly: it
+        // is named as the total it is.
+        const QString code = SinBlancosFinales(r.text(QStringLiteral("CtaContable")));
+        sumaAlAcumulado(con,
+                        QStringLiteral("update Catalogo set DebitoAcumulado = numeric_add(DebitoAcumulado, ?), "
+                                       "CreditoAcumulado = numeric_add(CreditoAcumulado, ?) where CtaContable = ?"),
+                        {QVariant::fromValue(-debito), QVariant::fromValue(-credito), code}, code, consecuencia);
     }
     con.ExecuteAction(QStringLiteral("delete from AperturaPosteada where PartSequencial = ?"), {partSequencial});
     return true;

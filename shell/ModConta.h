@@ -182,9 +182,11 @@ bool MayorizaPartida(Connection& con, Recordset& rsLineas, RechazoMayoriza* rech
 // posted there leaves it below zero by that much, while the retained
 // earnings keep what they received. A posting the reversal of closings has
 // emptied (or an entry never posted) has no record, and nothing is taken.
-// True when a posting stood and was taken back. Runs inside the caller's
-// transaction; errors reach the caller.
-bool ReversaPartidaInicial(Connection& con, qint64 partSequencial);
+// True when a posting stood and was taken back. A total left that the
+// database cannot keep is refused naming its account, followed by
+// `consecuencia` (what was not done: "No se eliminó la partida."). Runs
+// inside the caller's transaction; errors reach the caller.
+bool ReversaPartidaInicial(Connection& con, qint64 partSequencial, const QString& consecuencia);
 
 // Records the postings of opening entries that stand in the chart but have
 // no record in AperturaPosteada: the chart of a database written before

@@ -365,3 +365,88 @@ TEST_F(MoneyStorageDb, EveryWriterOfTheDatabaseLayerRefusesBeforeWriting)
     EXPECT_EQ(con().Execute("select Debito from Transaccion where PartSequencial = 900").money("Debito"),
               bueno.value<Money>());
 }
+
+// An opening entry whose posting, or the taking back of it, would leave a
+// parent's accumulated total that no money column holds (10^15 or beyond)
+// or that SQLite cannot keep exactly: the refusal names that total, a
+// figure the user never typed, and says what was not done; past 10^15 in
+// the same words on SQLite and PostgreSQL. Nothing of the change is kept.
+TEST_F(MoneyStorageDb, AnAccumulatedTotalAPostingWouldLeaveUnkeptIsNamedAsTheTotalItIs)
+{
+    con().ExecuteAction("insert into Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, Operable, TipoCta) "
+                        "values ('81', '8', 'Hija', 2, 1, 10), ('91', '9', 'Hija', 2, 1, 20)");
+    auto mensajeDe = [&](const std::function<Partidas::Resultado()>& graba) {
+        try {
+            const Partidas::Resultado r = graba();
+            return r.hecho ? QStringLiteral("hecho") : r.rechazo;
+        } catch (const DbError& err) {
+            return err.description();
+        }
+    };
+    auto acumulados = [&] {
+        QStringList out;
+        for (Recordset rs = con().Execute("select CtaContable, DebitoAcumulado, CreditoAcumulado from Catalogo "
+                                          "where CtaContable in ('8', '81', '9', '91') order by CtaContable");
+             !rs.isEOF(); rs.MoveNext())
+            out << rs.text("CtaContable").trimmed() + ' ' + rs.money("DebitoAcumulado").toDecimalString() + ' '
+                    + rs.money("CreditoAcumulado").toDecimalString();
+        return out;
+    };
+    auto ponAlPadre = [&](const char* total) {
+        con().ExecuteAction("update Catalogo set DebitoAcumulado = ? where CtaContable = '8'",
+                            {QVariant::fromValue(*Money::parse(QString::fromLatin1(total)))});
+    };
+    auto lineasDe = [](const char* monto) {
+        const Money m = *Money::parse(QString::fromLatin1(monto));
+        return QVector<Partidas::Linea>{{"81", m, Money()}, {"91", Money(), m}};
+    };
+    const QString excedido = QStringLiteral("El total acumulado de la cuenta 8 pasaría de lo más que una cantidad "
+                                            "puede tener (999,999,999,999,999.9999). ");
+    Partidas::Encabezado e{"PI", "Partida Inicial", "PI-TOPE", kDia, "Apertura"};
+
+    // New, on a parent that holds the largest whole total already.
+    ponAlPadre("999999999999999");
+    QStringList antes = acumulados();
+    const QVariant llave = contador();
+    EXPECT_EQ(mensajeDe([&] { return Partidas::GrabaNueva(con(), e, lineasDe("1000.01")); }),
+              excedido + "No se grabó la partida.");
+    EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PI-TOPE'"), 0);
+    EXPECT_EQ(contador(), llave);
+    EXPECT_EQ(acumulados(), antes);
+
+    // Modified: posted, then other postings bring the parent near the top;
+    // posted again with more, the parent would pass it.
+    ponAlPadre("0");
+    const Partidas::Resultado r = Partidas::GrabaNueva(con(), e, lineasDe("1000"));
+    ASSERT_TRUE(r.hecho) << r.rechazo.toStdString();
+    ponAlPadre("999999999001000");
+    antes = acumulados();
+    EXPECT_EQ(mensajeDe([&] { return Partidas::GrabaModificada(con(), r.llave, e, lineasDe("2000000")); }),
+              excedido + "No se grabó el cambio.");
+    EXPECT_EQ(acumulados(), antes);
+    EXPECT_EQ(lineas(r.llave), (QVector<Money>{*Money::parse("1000"), Money(), Money(), *Money::parse("1000")}));
+
+    // Deleted: what is left of the parent once another entry's posting is
+    // taken back has more digits than SQLite keeps; PostgreSQL keeps it.
+    con().ExecuteAction("insert into Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, Operable, TipoCta) "
+                        "values ('82', '8', 'Otra hija', 2, 1, 10), ('92', '9', 'Otra hija', 2, 1, 20)");
+    const Money centavo = *Money::parse("1000.01");
+    Partidas::Encabezado otra{"PI", "Partida Inicial", "PI-BORRA", kDia, "Apertura"};
+    ponAlPadre("0");
+    const Partidas::Resultado c =
+        Partidas::GrabaNueva(con(), otra, {{"82", centavo, Money()}, {"92", Money(), centavo}});
+    ASSERT_TRUE(c.hecho) << c.rechazo.toStdString();
+    ponAlPadre("900000000000000");
+    antes = acumulados();
+    const QString borrado = mensajeDe([&] { return Partidas::Borra(con(), c.llave); });
+    if (isPostgres()) {
+        EXPECT_EQ(borrado, "hecho");
+        EXPECT_EQ(acumulados().value(0), "8 899999999998999.9900 0.0000");
+        return;
+    }
+    EXPECT_EQ(borrado, "El total acumulado de la cuenta 8, 899,999,999,998,999.99, tiene más cifras de las que la "
+                       "base de datos guarda exactas: 15 cifras como máximo, contando los decimales (el mayor importe "
+                       "con centavos es 9,999,999,999,999.99). No se eliminó la partida.");
+    EXPECT_EQ(acumulados(), antes);
+    EXPECT_EQ(cuantas("select count(*) from Partida where PartSequencial = ?", {c.llave}), 1);
+}
