@@ -106,16 +106,37 @@ QHash<qint64, QVector<Linea>> lineasDe(Connection& con, const QVariantList& llav
     return out;
 }
 
-// Adds to the monthly totals of an account. A month's total the database
-// cannot keep exactly is named for what it is, a total the user never typed,
-// and the whole run goes back.
-void sumaAlMes(Connection& con, const QString& sql, const QVariantList& valores, const QString& cuenta)
+// The refusal of a month's total past what a money column holds.
+DbError mesExcedido(const QString& cuenta)
 {
+    return DbError(QStringLiteral("El total del mes de la cuenta %1 pasaría de lo más que una cantidad puede tener "
+                                  "(999,999,999,999,999.9999). No se mayorizó nada.")
+                       .arg(SinBlancosFinales(cuenta)));
+}
+
+// Adds to the monthly totals of an account. A month's total the database
+// cannot keep exactly, or one no money column holds, is named for what it
+// is, a total the user never typed, and the whole run goes back. The size is
+// judged here against the totals as read: past it SQLite refuses the
+// addition and PostgreSQL the column, each in its own words.
+void sumaAlMes(Connection& con, const QString& sql, const QVariantList& valores, const QString& cuenta,
+               Money debito, Money credito)
+{
+    const Recordset r = con.Execute(
+        QStringLiteral("select DebitoMensual, CreditoMensual from Catalogo where CtaContable = ?"), {cuenta});
     try {
+        if (!r.isEOF()) {
+            (void)(r.money(QStringLiteral("DebitoMensual")) + debito);
+            (void)(r.money(QStringLiteral("CreditoMensual")) + credito);
+        }
         con.ExecuteAction(sql, valores);
     } catch (const MoneyInexact& e) {
         throw MoneyInexact(e, QStringLiteral("el total del mes de la cuenta ") + SinBlancosFinales(cuenta),
                            QStringLiteral("No se mayorizó nada."));
+    } catch (const MoneyOverflow&) {
+        throw mesExcedido(cuenta);
+    } catch (const MoneySumOverflow&) {
+        throw mesExcedido(cuenta);
     }
 }
 
@@ -205,8 +226,12 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
                     }
                     for (const QString& codigo : *cadena) {
                         Sumas& s = sumas[codigo];
-                        s.debito += l.debito;
-                        s.credito += l.credito;
+                        try {
+                            s.debito += l.debito;
+                            s.credito += l.credito;
+                        } catch (const MoneyOverflow&) {
+                            throw mesExcedido(codigo);
+                        }
                     }
                 }
                 if (falla) {
@@ -224,7 +249,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
             --it;
             sumaAlMes(con, QStringLiteral("update Catalogo set DebitoMensual = numeric_add(DebitoMensual, ?), "
                                           "CreditoMensual = numeric_add(CreditoMensual, ?) where CtaContable = ?"),
-                      {dinero(it->debito), dinero(it->credito), it.key()}, it.key());
+                      {dinero(it->debito), dinero(it->credito), it.key()}, it.key(), it->debito, it->credito);
         }
         for (int desde = 0; desde < mayorizadas.size(); desde += kPorTramo) {
             const QVariantList tramo = mayorizadas.mid(desde, kPorTramo);
@@ -245,7 +270,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
             for (const QString& codigo : *cadena)
                 sumaAlMes(con, QStringLiteral("update Catalogo set CreditoMensual = numeric_add(CreditoMensual, ?) "
                                               "where CtaContable = ?"),
-                          {dinero(cambio), codigo}, codigo);
+                          {dinero(cambio), codigo}, codigo, Money(), cambio);
         }
         h.resultado = cambio;
         h.mayorizadas = int(mayorizadas.size());

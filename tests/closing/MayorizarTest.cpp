@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <functional>
 
 class MayorizarDb : public CierreFixture {
 protected:
@@ -228,6 +229,50 @@ TEST_F(MayorizarDb, AMonthsTotalTheDatabaseCannotKeepIsNamedAndNothingIsPosted)
     EXPECT_EQ(totales() + estadoPartidas(), antes);
     EXPECT_TRUE(w->cmdOk->isEnabled());
     EXPECT_EQ(w->ProgressBar1->value(), 0);
+}
+
+// A month's total past what any money column holds is named the same way,
+// on both engines, whether it is the month's lines alone or the lines a run
+// up to a day adds to what the account's month already carried.
+TEST_F(MayorizarDb, AMonthsTotalPastTheLargestAmountIsNamedAndNothingIsPosted)
+{
+    struct Caso {
+        const char* que;
+        bool todoElMes;   // unticked: the run adds to what the month carries
+        std::function<void()> prepara;
+    };
+    const Caso casos[] = {
+        {"lo que el mes ya tenía", false,
+         [&] {
+             con().ExecuteAction("update Catalogo set DebitoMensual = ? where CtaContable = '5101'",
+                                 {QVariant::fromValue(*Money::parse("999999999999000"))});
+             partida(20, QDate(2026, 3, 20), {{"5101", "1000", "0"}, {"1101", "0", "1000"}});
+         }},
+        {"las líneas del mes", true,
+         [&] {
+             for (int k = 0; k < 2; ++k)
+                 partida(30 + k, QDate(2026, 3, 21),
+                         {{"5101", "500000000000000", "0"}, {"1101", "0", "500000000000000"}});
+         }},
+    };
+    for (const Caso& c : casos) {
+        con().ExecuteAction("delete from Transaccion where PartSequencial >= 20");
+        con().ExecuteAction("delete from Partida where PartSequencial >= 20");
+        con().ExecuteAction("update Catalogo set DebitoMensual = 0, CreditoMensual = 0");
+        c.prepara();
+        const QStringList antes = totales() + estadoPartidas();
+        frmMayorizar* w = ventana();
+        ASSERT_TRUE(w);
+        w->CheckTodoElMes->setChecked(c.todoElMes);
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_EQ(boxes.texts(), QStringList{"El total del mes de la cuenta 5101 pasaría de lo más que una cantidad "
+                                             "puede tener (999,999,999,999,999.9999). No se mayorizó nada."})
+            << c.que;
+        EXPECT_EQ(totales() + estadoPartidas(), antes) << c.que;
+        EXPECT_TRUE(w->cmdOk->isEnabled()) << c.que;
+        cierra(w);
+    }
 }
 
 TEST_F(MayorizarDb, ALossGoesInAsANegativeCreditAndEveryTopIncomeAccountCounts)
