@@ -107,11 +107,10 @@ QHash<qint64, QVector<Linea>> lineasDe(Connection& con, const QVariantList& llav
 }
 
 // The refusal of a month's total past what a money column holds.
-DbError mesExcedido(const QString& cuenta)
+MoneySumOverflow mesExcedido(const QString& cuenta)
 {
-    return DbError(QStringLiteral("El total del mes de la cuenta %1 pasaría de lo más que una cantidad puede tener "
-                                  "(999,999,999,999,999.9999). No se mayorizó nada.")
-                       .arg(SinBlancosFinales(cuenta)));
+    return MoneySumOverflow(QStringLiteral("el total del mes de la cuenta ") + SinBlancosFinales(cuenta),
+                            QStringLiteral("No se mayorizó nada."));
 }
 
 // Adds to the monthly totals of an account. A month's total the database

@@ -328,11 +328,9 @@ QString noSeGrabo(Apertura apertura)
 }
 
 // The refusal of an accumulated total past what a money column holds.
-DbError totalExcedido(const QString& code, const QString& consecuencia)
+MoneySumOverflow totalExcedido(const QString& code, const QString& consecuencia)
 {
-    return DbError(QStringLiteral("El total acumulado de la cuenta %1 pasaría de lo más que una cantidad puede tener "
-                                  "(999,999,999,999,999.9999). %2")
-                       .arg(code, consecuencia));
+    return MoneySumOverflow(QStringLiteral("el total acumulado de la cuenta ") + code, consecuencia);
 }
 
 // Adds to an account's accumulated totals (takes from them with negative

@@ -30,6 +30,12 @@ MoneySumOverflow::MoneySumOverflow(const QString& total)
 {
 }
 
+MoneySumOverflow::MoneySumOverflow(const QString& figura, const QString& consecuencia)
+    : DbError(QStringLiteral("%1%2 pasaría de lo más que una cantidad puede tener (999,999,999,999,999.9999). %3")
+                  .arg(figura.left(1).toUpper(), figura.mid(1), consecuencia))
+{
+}
+
 MoneyInexact::MoneyInexact(const QString& amount)
     : DbError(QStringLiteral("El importe %1 tiene más cifras de las que la base de datos guarda exactas: %2. "
                              "Corrija el importe.")

@@ -47,6 +47,10 @@ class MoneySumOverflow : public DbError {
 public:
     // `total`, the exact total when known.
     explicit MoneySumOverflow(const QString& total = {});
+    // A running total of the program's own (an account's accumulated or
+    // monthly total) that an addition would take past the limit: names
+    // `figura` and says what was not done (`consecuencia`).
+    MoneySumOverflow(const QString& figura, const QString& consecuencia);
 };
 
 class Money {
