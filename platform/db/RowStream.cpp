@@ -21,6 +21,10 @@ RowStream::RowStream(std::unique_ptr<QSqlQuery> query, Connection* con) : query_
     // The first field of a name wins, as in a recordset.
     for (int i = rec.count() - 1; i >= 0; --i)
         index_.insert(rec.fieldName(i).toLower(), i);
+    // Only where the name as given finds the field the lowered one does.
+    for (int i = 0; i < rec.count(); ++i)
+        if (index_.value(rec.fieldName(i).toLower()) == i)
+            exact_.insert(rec.fieldName(i), i);
     row_.resize(rec.count());
 }
 

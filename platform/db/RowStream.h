@@ -44,7 +44,14 @@ public:
     void close();
 
     int fieldCount() const { return int(fields_.size()); }
-    int fieldIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
+    int fieldIndex(const QString& name) const
+    {
+        // Fields are nearly always asked for as the query names them: that
+        // costs no lowered copy of the name at every row.
+        if (const auto it = exact_.constFind(name); it != exact_.cend())
+            return *it;
+        return index_.value(name.toLower(), -1);
+    }
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     // The current row's field; throws DbError when there is no such field
     // or no current row.
@@ -62,7 +69,8 @@ private:
     std::unique_ptr<QSqlQuery> query_;
     Connection* con_ = nullptr;
     QStringList fields_;
-    QHash<QString, int> index_;
+    QHash<QString, int> index_;   // by the lowered name
+    QHash<QString, int> exact_;   // by the name as the query gives it
     QVector<FieldValues::ColumnKind> kinds_;
     QVector<QVariant> row_;
     bool onRow_ = false;
