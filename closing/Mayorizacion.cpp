@@ -27,6 +27,7 @@ QVariant dinero(Money m) { return QVariant::fromValue(m); }
 struct Cuenta {
     QString codigo;   // as stored
     QString mayor;    // the parent's code, without trailing blanks; empty at a root
+    Money debitoMes, creditoMes;   // the month's totals, as this run leaves them
 };
 
 struct Linea {
@@ -47,15 +48,18 @@ QString error205(const QString& cuenta, qint64 llave)
 const QString kError206 =
     QStringLiteral("Error 206: Se generaron errores al mayorizar. Debe revisar muy bien sus transacciones...!");
 
-// The chart by code (without trailing blanks): its stored code and parent.
+// The chart by code (without trailing blanks): its stored code, parent and
+// month's totals.
 QHash<QString, Cuenta> catalogo(Connection& con)
 {
     QHash<QString, Cuenta> out;
-    Recordset rs = con.Execute(QStringLiteral("select CtaContable, CtaMayor from Catalogo"));
+    Recordset rs = con.Execute(QStringLiteral("select CtaContable, CtaMayor, DebitoMensual, CreditoMensual from Catalogo"));
     for (; !rs.isEOF(); rs.MoveNext()) {
         const QString codigo = rs.text(QStringLiteral("CtaContable"));
         const QString mayor = rs.text(QStringLiteral("CtaMayor"));
-        out.insert(SinBlancosFinales(codigo), {codigo, mayor.trimmed().isEmpty() ? QString() : SinBlancosFinales(mayor)});
+        out.insert(SinBlancosFinales(codigo), {codigo, mayor.trimmed().isEmpty() ? QString() : SinBlancosFinales(mayor),
+                                               rs.money(QStringLiteral("DebitoMensual")),
+                                               rs.money(QStringLiteral("CreditoMensual"))});
     }
     return out;
 }
@@ -113,29 +117,28 @@ MoneySumOverflow mesExcedido(const QString& cuenta)
                             QStringLiteral("No se mayorizó nada."));
 }
 
-// Adds to the monthly totals of an account. A month's total the database
-// cannot keep exactly, or one no money column holds, is named for what it
-// is, a total the user never typed, and the whole run goes back. The size is
-// judged here against the totals as read: past it SQLite refuses the
-// addition and PostgreSQL the column, each in its own words.
-void sumaAlMes(Connection& con, const QString& sql, const QVariantList& valores, const QString& cuenta,
-               Money debito, Money credito)
+// Adds to the monthly totals of an account and keeps `cuenta`'s totals as
+// the run leaves them. A month's total the database cannot keep exactly, or
+// one no money column holds, is named for what it is, a total the user never
+// typed, and the whole run goes back. The size is judged here: past it
+// SQLite refuses the addition and PostgreSQL the column, each in its own
+// words.
+void sumaAlMes(Connection& con, const QString& sql, const QVariantList& valores, Cuenta& cuenta, Money debito,
+               Money credito)
 {
-    const Recordset r = con.Execute(
-        QStringLiteral("select DebitoMensual, CreditoMensual from Catalogo where CtaContable = ?"), {cuenta});
     try {
-        if (!r.isEOF()) {
-            (void)(r.money(QStringLiteral("DebitoMensual")) + debito);
-            (void)(r.money(QStringLiteral("CreditoMensual")) + credito);
-        }
+        const Money debitoMes = cuenta.debitoMes + debito;
+        const Money creditoMes = cuenta.creditoMes + credito;
         con.ExecuteAction(sql, valores);
+        cuenta.debitoMes = debitoMes;
+        cuenta.creditoMes = creditoMes;
     } catch (const MoneyInexact& e) {
-        throw MoneyInexact(e, QStringLiteral("el total del mes de la cuenta ") + SinBlancosFinales(cuenta),
+        throw MoneyInexact(e, QStringLiteral("el total del mes de la cuenta ") + SinBlancosFinales(cuenta.codigo),
                            QStringLiteral("No se mayorizó nada."));
     } catch (const MoneyOverflow&) {
-        throw mesExcedido(cuenta);
+        throw mesExcedido(cuenta.codigo);
     } catch (const MoneySumOverflow&) {
-        throw mesExcedido(cuenta);
+        throw mesExcedido(cuenta.codigo);
     }
 }
 
@@ -172,7 +175,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
         if (todoElMes)
             desmayorizaMes(con, inicio, hasta);
         const Money antes = ResultadoMes(con);
-        const QHash<QString, Cuenta> cuentas = catalogo(con);
+        QHash<QString, Cuenta> cuentas = catalogo(con);
 
         struct Entrada {
             qint64 llave;
@@ -248,7 +251,8 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
             --it;
             sumaAlMes(con, QStringLiteral("update Catalogo set DebitoMensual = numeric_add(DebitoMensual, ?), "
                                           "CreditoMensual = numeric_add(CreditoMensual, ?) where CtaContable = ?"),
-                      {dinero(it->debito), dinero(it->credito), it.key()}, it.key(), it->debito, it->credito);
+                      {dinero(it->debito), dinero(it->credito), it.key()}, cuentas[SinBlancosFinales(it.key())],
+                      it->debito, it->credito);
         }
         for (int desde = 0; desde < mayorizadas.size(); desde += kPorTramo) {
             const QVariantList tramo = mayorizadas.mid(desde, kPorTramo);
@@ -269,7 +273,7 @@ Hecho Mayorizar(Connection& con, const QDate& inicio, const QDate& hasta, bool t
             for (const QString& codigo : *cadena)
                 sumaAlMes(con, QStringLiteral("update Catalogo set CreditoMensual = numeric_add(CreditoMensual, ?) "
                                               "where CtaContable = ?"),
-                          {dinero(cambio), codigo}, codigo, Money(), cambio);
+                          {dinero(cambio), codigo}, cuentas[SinBlancosFinales(codigo)], Money(), cambio);
         }
         h.resultado = cambio;
         h.mayorizadas = int(mayorizadas.size());
