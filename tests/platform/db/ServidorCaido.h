@@ -111,8 +111,9 @@ private:
                                                         : "Mthe database system is shutting down")
                                        : (enCastellano_ ? "Mel sistema de base de datos está iniciándose"
                                                         : "Mthe database system is starting up");
-            envia(c, {"SFATAL", "VFATAL", "C57P03", palabras});
+            // Counted before the client can read the refusal.
             ++rechazadas_;
+            envia(c, {"SFATAL", "VFATAL", "C57P03", palabras});
             return;
         }
     }
