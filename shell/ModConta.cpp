@@ -9,8 +9,8 @@
 #include <QSet>
 #include <algorithm>
 #include <bit>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace ModConta {
 
@@ -613,7 +613,7 @@ QString avisoDeDudosas(const QVector<const SinRegistro*>& dudosas)
            nombres.join(QStringLiteral(", ")) +
            QStringLiteral(". Ninguna quedó registrada como aplicada, así que eliminarla o modificarla no quitará nada "
                           "de esos totales. Compare los totales acumulados de las cuentas de esas partidas con los "
-                          "importes de cada una, elimine la que sobre y corrija a mano lo que no cuadre.");
+                          "importes de cada una y elimine la que sobre.");
 }
 } // namespace
 

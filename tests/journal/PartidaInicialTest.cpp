@@ -617,8 +617,8 @@ TEST_F(PartidaInicialDb, UpgradingRecordsNeitherOfTwoEntriesTheChartCannotTellAp
               "Al actualizar la base de datos, los totales acumulados del catálogo de cuentas no permiten saber si "
               "están aplicadas en ellos estas partidas iniciales: PI A del 01/01/2026, PI B del 01/01/2026. Ninguna "
               "quedó registrada como aplicada, así que eliminarla o modificarla no quitará nada de esos totales. "
-              "Compare los totales acumulados de las cuentas de esas partidas con los importes de cada una, elimine "
-              "la que sobre y corrija a mano lo que no cuadre.");
+              "Compare los totales acumulados de las cuentas de esas partidas con los importes de cada una y elimine "
+              "la que sobre.");
     EXPECT_EQ(boxes.shown()[0].title, applicationTitle());
     EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
     EXPECT_EQ(cuantas("select count(*) from AperturaPosteada"), 0);
