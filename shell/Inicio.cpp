@@ -48,8 +48,12 @@ void prepareDataEnvironment()
     // connections on.
     de.ConConta.setConnectionTimeout(450);
     de.ContaCon.setConnectionTimeout(450);
-    Schema::ensureAccounting(de.ConConta);
+    QStringList avisos;
+    Schema::ensureAccounting(de.ConConta, &avisos);
     Schema::ensureAudit(de.ConBit);
+    // Said once the upgrade is committed, no lock held while it is read.
+    for (const QString& aviso : avisos)
+        MsgBox(aviso, MsgButtons::OK, MsgIcon::Exclamation, applicationTitle());
     // The embedded database of a first start gets the demo municipality, and
     // so does an empty server database when the settings ask for it; a
     // database that already has its parameter or municipality row is never

@@ -8,7 +8,9 @@
 
 #include <QSet>
 #include <algorithm>
+#include <bit>
 #include <optional>
+#include <vector>
 
 namespace ModConta {
 
@@ -494,33 +496,160 @@ bool ReversaPartidaInicial(Connection& con, qint64 partSequencial, const QString
     return true;
 }
 
-void RegistraAperturasVigentes(Connection& con)
+namespace {
+// An opening entry the chart may hold without a record, with what its
+// posting would have added to each account (its lines carried up the
+// CtaMayor chain as the chart has it now).
+struct SinRegistro {
+    qint64 llave = 0;
+    QString numero;
+    QDate fecha;
+    QHash<QString, DebitoCredito> puestas;   // every account the posting reaches, lines of no amount too
+    QHash<QString, DebitoCredito> propias;   // the amounts of its lines on their own accounts
+};
+
+// How an account of the chart can tell whether a posting stands. The
+// year-end closing leaves most accounts alone, so what they hold is what
+// the postings that stand added; it empties the income and expense accounts
+// and the period-result account (a total there is still a posting's, unless
+// a closing came since), and adds the year's result to the retained
+// earnings, which then hold more than any posting.
+enum class Testigo { Fiel, VaciadaAlCierre, RecibeResultado };
+
+// The most entries whose every combination is tried: 2^20 combinations,
+// a moment at the upgrade.
+constexpr int kMaxJuzgadas = 20;
+
+// Which combination of the entries best explains the chart: the one whose
+// postings leave the accounts the closing leaves alone as they are (then,
+// of those, the emptied ones that still hold something). Gives the entries
+// that are in every best combination (they stand) and those in some but not
+// all (the chart cannot tell).
+struct Juicio {
+    QList<int> vigentes;
+    QList<int> dudosas;
+};
+Juicio juzga(const QVector<const SinRegistro*>& entradas, const QHash<QString, DebitoCredito>& restante,
+             const QHash<QString, Testigo>& testigo)
 {
+    // The accounts that can tell, each with what the chart holds beyond the
+    // postings already recorded, as counts of ten-thousandths.
     struct Cuenta {
-        QString mayor;
-        bool conTotal = false;
-        bool vaciadaAlCierre = false;
+        __int128 debito, credito;
+        bool fiel;
     };
-    const Recordset p = con.Execute(QStringLiteral("select CtaResultadoPeriodo from ParametroCont"));
+    std::vector<Cuenta> cuentas;
+    QHash<QString, int> indice;
+    struct Aporte {
+        int cuenta;
+        __int128 debito, credito;
+    };
+    std::vector<std::vector<Aporte>> aportes(entradas.size());
+    for (int e = 0; e < entradas.size(); ++e)
+        for (auto it = entradas[e]->puestas.cbegin(); it != entradas[e]->puestas.cend(); ++it) {
+            if (it->debito.isZero() && it->credito.isZero())
+                continue;
+            const Testigo t = testigo.value(it.key(), Testigo::RecibeResultado);
+            const DebitoCredito hay = restante.value(it.key());
+            const bool vacia = hay.debito.isZero() && hay.credito.isZero();
+            if (t == Testigo::RecibeResultado || (t == Testigo::VaciadaAlCierre && vacia))
+                continue;
+            auto i = indice.constFind(it.key());
+            if (i == indice.constEnd()) {
+                i = indice.insert(it.key(), int(cuentas.size()));
+                cuentas.push_back({hay.debito.rawWide(), hay.credito.rawWide(), t == Testigo::Fiel});
+            }
+            aportes[e].push_back({*i, it->debito.rawWide(), it->credito.rawWide()});
+        }
+
+    // Every combination in Gray-code order: each step adds or takes one
+    // entry's posting, so only its accounts are compared again.
+    std::vector<__int128> debito(cuentas.size(), 0), credito(cuentas.size(), 0);
+    auto difiere = [&](int i) { return debito[i] != cuentas[i].debito || credito[i] != cuentas[i].credito; };
+    int malFieles = 0, malVaciadas = 0;
+    for (int i = 0; i < int(cuentas.size()); ++i)
+        if (difiere(i))
+            ++(cuentas[i].fiel ? malFieles : malVaciadas);
+    quint32 combinacion = 0, enTodas = 0, enAlguna = 0;
+    std::pair<int, int> mejor{malFieles, malVaciadas};
+    const quint32 total = quint32(1) << entradas.size();
+    for (quint32 paso = 1; paso < total; ++paso) {
+        const int e = std::countr_zero(paso);
+        combinacion ^= quint32(1) << e;
+        const int signo = (combinacion >> e) & 1 ? 1 : -1;
+        for (const Aporte& a : aportes[e]) {
+            const bool antes = difiere(a.cuenta);
+            debito[a.cuenta] += signo * a.debito;
+            credito[a.cuenta] += signo * a.credito;
+            if (const bool ahora = difiere(a.cuenta); ahora != antes)
+                (cuentas[a.cuenta].fiel ? malFieles : malVaciadas) += ahora ? 1 : -1;
+        }
+        const std::pair<int, int> esta{malFieles, malVaciadas};
+        if (esta < mejor) {
+            mejor = esta;
+            enTodas = enAlguna = combinacion;
+        } else if (esta == mejor) {
+            enTodas &= combinacion;
+            enAlguna |= combinacion;
+        }
+    }
+    Juicio j;
+    for (int e = 0; e < entradas.size(); ++e) {
+        if (enTodas >> e & 1)
+            j.vigentes << e;
+        else if (enAlguna >> e & 1)
+            j.dudosas << e;
+    }
+    return j;
+}
+
+QString avisoDeDudosas(const QVector<const SinRegistro*>& dudosas)
+{
+    QStringList nombres;
+    for (const SinRegistro* e : dudosas)
+        nombres << QStringLiteral("PI %1 del %2").arg(e->numero, e->fecha.toString(QStringLiteral("dd/MM/yyyy")));
+    return QStringLiteral("Al actualizar la base de datos, los totales acumulados del catálogo de cuentas no "
+                          "permiten saber si están aplicadas en ellos estas partidas iniciales: ") +
+           nombres.join(QStringLiteral(", ")) +
+           QStringLiteral(". Ninguna quedó registrada como aplicada, así que eliminarla o modificarla no quitará nada "
+                          "de esos totales. Compare los totales acumulados de las cuentas de esas partidas con los "
+                          "importes de cada una y elimine la que sobre.");
+}
+} // namespace
+
+QString RegistraAperturasVigentes(Connection& con)
+{
+    const Recordset p = con.Execute(QStringLiteral("select CtaResultadoPeriodo, CtaResultadoNeto from ParametroCont"));
     const QString periodo = p.isEOF() ? QString() : SinBlancosFinales(p.text(QStringLiteral("CtaResultadoPeriodo")).trimmed());
-    QHash<QString, Cuenta> catalogo;
+    const QString neto = p.isEOF() ? QString() : SinBlancosFinales(p.text(QStringLiteral("CtaResultadoNeto")).trimmed());
+    QHash<QString, QString> mayor;
+    QHash<QString, Testigo> testigo;
+    // What each account holds beyond the postings recorded already.
+    QHash<QString, DebitoCredito> restante;
     for (Recordset rs = con.Execute(QStringLiteral("select CtaContable, CtaMayor, TipoCta, DebitoAcumulado, "
                                                    "CreditoAcumulado from Catalogo"));
          !rs.isEOF(); rs.MoveNext()) {
         const QString code = SinBlancosFinales(rs.text(QStringLiteral("CtaContable")));
         const qint64 tipo = rs.isNull(QStringLiteral("TipoCta")) ? -1 : rs.integer(QStringLiteral("TipoCta"));
-        catalogo.insert(code, {SinBlancosFinales(rs.text(QStringLiteral("CtaMayor"))), !sinTotal(rs),
-                               tipo == 40 || tipo == 50 || code == periodo});
+        mayor.insert(code, SinBlancosFinales(rs.text(QStringLiteral("CtaMayor"))));
+        testigo.insert(code, !neto.isEmpty() && code == neto           ? Testigo::RecibeResultado
+                             : tipo == 40 || tipo == 50 || code == periodo ? Testigo::VaciadaAlCierre
+                                                                           : Testigo::Fiel);
+        restante.insert(code, {rs.money(QStringLiteral("DebitoAcumulado")), rs.money(QStringLiteral("CreditoAcumulado"))});
+    }
+    for (Recordset rs = con.Execute(QStringLiteral("select CtaContable, sum(Debito) as Debito, sum(Credito) as Credito "
+                                                   "from AperturaPosteada group by CtaContable"));
+         !rs.isEOF(); rs.MoveNext()) {
+        DebitoCredito& r = restante[SinBlancosFinales(rs.text(QStringLiteral("CtaContable")))];
+        r.debito -= rs.money(QStringLiteral("Debito"));
+        r.credito -= rs.money(QStringLiteral("Credito"));
     }
 
-    // The opening entries without a record, the latest first, with their
-    // lines on accounts of the chart.
-    struct Linea {
-        QString cuenta;
-        DebitoCredito montos;
-    };
-    QMap<qint64, QVector<Linea>> entradas;
-    for (Recordset rs = con.Execute(QStringLiteral("select T.PartSequencial, T.CtaContable, T.Debito, T.Credito "
+    // The opening entries without a record, with their lines on accounts
+    // of the chart; one whose lines are all of no amount posted nothing.
+    QMap<qint64, SinRegistro> porLlave;
+    for (Recordset rs = con.Execute(QStringLiteral("select P.PartSequencial, P.NumDocumento, P.FechaPartida, "
+                                                   "T.CtaContable, T.Debito, T.Credito "
                                                    "from Transaccion T inner join Partida P "
                                                    "on P.PartSequencial = T.PartSequencial where rtrim(P.TipoDocumento) = ? "
                                                    "and not exists (select 1 from AperturaPosteada A "
@@ -528,57 +657,64 @@ void RegistraAperturasVigentes(Connection& con)
                                     {QStringLiteral("PI")});
          !rs.isEOF(); rs.MoveNext()) {
         const QString code = SinBlancosFinales(rs.text(QStringLiteral("CtaContable")));
-        if (catalogo.contains(code))
-            entradas[rs.integer(QStringLiteral("PartSequencial"))].append(
-                {code, {rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))}});
-    }
-    // The line accounts of the postings recorded already, and of those
-    // taken to stand here.
-    QSet<QString> tomadas;
-    for (Recordset rs = con.Execute(QStringLiteral("select distinct T.CtaContable from Transaccion T inner join "
-                                                   "AperturaPosteada A on A.PartSequencial = T.PartSequencial"));
-         !rs.isEOF(); rs.MoveNext())
-        tomadas.insert(SinBlancosFinales(rs.text(QStringLiteral("CtaContable"))));
-
-    for (auto it = entradas.constEnd(); it != entradas.constBegin();) {
-        --it;
-        const QVector<Linea>& lineas = it.value();
-        bool hayTestigo = false, vigente = true, libre = true;
-        for (const Linea& l : lineas) {
-            // A line of no amount posts nothing that could show.
-            if (l.montos.debito.isZero() && l.montos.credito.isZero())
-                continue;
-            const Cuenta& c = catalogo[l.cuenta];
-            libre = libre && !tomadas.contains(l.cuenta);
-            if (!c.vaciadaAlCierre) {
-                hayTestigo = true;
-                vigente = vigente && c.conTotal;
-            }
-        }
-        if (!hayTestigo) {
-            vigente = false;
-            for (const Linea& l : lineas) {
-                if (l.montos.debito.isZero() && l.montos.credito.isZero())
-                    continue;
-                const auto padre = catalogo.constFind(catalogo[l.cuenta].mayor);
-                vigente = vigente || (padre != catalogo.constEnd() && padre->conTotal);
-            }
-        }
-        if (!vigente || !libre)
+        if (!mayor.contains(code))
             continue;
-        QHash<QString, DebitoCredito> puestas;
-        for (const Linea& l : lineas) {
-            tomadas.insert(l.cuenta);
-            // Up the chain once per account, as the posting walked it.
-            QSet<QString> vistas;
-            for (QString code = l.cuenta; catalogo.contains(code) && !vistas.contains(code);
-                 code = catalogo[code].mayor) {
-                vistas.insert(code);
-                puestas[code] += l.montos;
-            }
+        const qint64 llave = rs.integer(QStringLiteral("PartSequencial"));
+        SinRegistro& e = porLlave[llave];
+        e.llave = llave;
+        e.numero = rs.text(QStringLiteral("NumDocumento")).trimmed();
+        e.fecha = rs.date(QStringLiteral("FechaPartida"));
+        const DebitoCredito linea{rs.money(QStringLiteral("Debito")), rs.money(QStringLiteral("Credito"))};
+        e.propias[code] += linea;
+        // Up the chain once per account, as the posting walked it.
+        QSet<QString> vistas;
+        for (QString c = code; mayor.contains(c) && !vistas.contains(c); c = mayor.value(c)) {
+            vistas.insert(c);
+            e.puestas[c] += linea;
         }
-        registraPosteo(con, it.key(), puestas);
     }
+    QVector<const SinRegistro*> entradas;
+    for (const SinRegistro& e : porLlave) {
+        bool algo = false;
+        for (const DebitoCredito& l : e.propias)
+            algo = algo || !l.debito.isZero() || !l.credito.isZero();
+        if (algo)
+            entradas << &e;
+    }
+
+    // Too many to try every combination: an entry is left out that has a
+    // line on an account the closing leaves alone, where the chart holds
+    // nothing and no other entry's posting reaches.
+    if (entradas.size() > kMaxJuzgadas) {
+        QHash<QString, int> alcanzan;
+        for (const SinRegistro* e : entradas)
+            for (auto it = e->puestas.cbegin(); it != e->puestas.cend(); ++it)
+                ++alcanzan[it.key()];
+        entradas.erase(std::remove_if(entradas.begin(), entradas.end(), [&](const SinRegistro* e) {
+                           for (auto it = e->propias.cbegin(); it != e->propias.cend(); ++it) {
+                               const DebitoCredito hay = restante.value(it.key());
+                               if (testigo.value(it.key()) == Testigo::Fiel && alcanzan.value(it.key()) == 1 &&
+                                   (!it->debito.isZero() || !it->credito.isZero()) && hay.debito.isZero() &&
+                                   hay.credito.isZero())
+                                   return true;
+                           }
+                           return false;
+                       }),
+                       entradas.end());
+    }
+    QVector<const SinRegistro*> vigentes, dudosas;
+    if (entradas.size() > kMaxJuzgadas) {
+        dudosas = entradas;
+    } else {
+        const Juicio j = juzga(entradas, restante, testigo);
+        for (int e : j.vigentes)
+            vigentes << entradas[e];
+        for (int e : j.dudosas)
+            dudosas << entradas[e];
+    }
+    for (const SinRegistro* e : vigentes)
+        registraPosteo(con, e->llave, e->puestas);
+    return dudosas.isEmpty() ? QString() : avisoDeDudosas(dudosas);
 }
 
 QString NombreCuenta(const QString& code)

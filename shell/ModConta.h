@@ -190,17 +190,21 @@ bool ReversaPartidaInicial(Connection& con, qint64 partSequencial, const QString
 
 // Records the postings of opening entries that stand in the chart but have
 // no record in AperturaPosteada: the chart of a database written before
-// postings were recorded, or one built with its opening totals in place. An
-// entry's posting is taken to stand when every line account that the
-// year-end closing leaves alone still carries an accumulated total (an entry
-// with lines only on accounts that closing empties asks the parents of those
-// accounts instead), and when no entry of a higher key taken to stand has a
-// line on one of its accounts: a posting refuses an account that carries a
-// total, so two opening entries hardly ever stand on one account, and of two
-// that seem to the later entry is taken. What each standing posting added is
-// worked out from its lines and the CtaMayor chain as they are now. Runs
-// inside the caller's transaction; errors reach the caller.
-void RegistraAperturasVigentes(Connection& con);
+// postings were recorded, or one built with its opening totals in place.
+// Judged by the amounts: what each entry's posting would have added (its
+// lines carried up the CtaMayor chain as it is now) is compared with what
+// the accounts hold beyond the postings recorded already, and the
+// combination of entries that leaves the accounts the year-end closing
+// leaves alone exactly as they are stands (of several, the one that also
+// explains what the emptied income, expense and period-result accounts
+// still hold; the retained earnings, which the closing adds to, tell
+// nothing). An entry that stands in every such combination is recorded; one
+// that stands in some only (two entries of the same amounts on the same
+// accounts, or accounts whose totals no combination explains) is recorded
+// in none, and the answer is the Spanish notice naming those entries and
+// what to check, empty when there are none. Runs inside the caller's
+// transaction; errors reach the caller.
+QString RegistraAperturasVigentes(Connection& con);
 
 // The name of a ledger account for display: the empty text for an empty or
 // blank code (without asking the database), "Error" when no account of the

@@ -290,21 +290,22 @@ bool tableExists(Connection& c, const QString& table)
                     {table}).toInt() > 0;
 }
 
-using Step = std::function<void(Connection&)>;
+// A step may leave a notice for whoever runs the upgrade (in Spanish).
+using Step = std::function<void(Connection&, QStringList& avisos)>;
 
 // Migration steps: step i takes a database from version i to version i + 1.
 // New versions are added at the end; existing steps never change.
 std::vector<Step> accountingSteps()
 {
     return {
-        [](Connection& c) {
+        [](Connection& c, QStringList&) {
             for (const Table& t : accounting())
                 for (const QString& sql : createStatements(t, c.isSqlite()))
                     c.ExecuteAction(sql);
         },
         // Version 2: counter-issued keys in 64 bits (SQLite's INTEGER already
         // is) and the table of audit rows not yet delivered.
-        [](Connection& c) {
+        [](Connection& c, QStringList&) {
             if (!c.isSqlite())
                 for (const auto& k : kLlavesDeContador)
                     c.ExecuteAction(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE BIGINT")
@@ -314,12 +315,14 @@ std::vector<Step> accountingSteps()
                     c.ExecuteAction(sql);
         },
         // Version 3: the record of each opening entry's posting, filled for
-        // the postings an older program left in the chart.
-        [](Connection& c) {
+        // the postings an older program left in the chart; the entries whose
+        // standing the chart cannot tell are named to the administrator.
+        [](Connection& c, QStringList& avisos) {
             for (const Table& t : accountingV3())
                 for (const QString& sql : createStatements(t, c.isSqlite()))
                     c.ExecuteAction(sql);
-            ModConta::RegistraAperturasVigentes(c);
+            if (const QString aviso = ModConta::RegistraAperturasVigentes(c); !aviso.isEmpty())
+                avisos << aviso;
         },
     };
 }
@@ -327,7 +330,7 @@ std::vector<Step> accountingSteps()
 std::vector<Step> auditSteps()
 {
     return {
-        [](Connection& c) {
+        [](Connection& c, QStringList&) {
             for (const Table& t : audit())
                 for (const QString& sql : createStatements(t, c.isSqlite()))
                     c.ExecuteAction(sql);
@@ -335,10 +338,23 @@ std::vector<Step> auditSteps()
     };
 }
 
+// The keys of the PostgreSQL advisory locks that make the upgrades of one
+// database run one after the other.
+constexpr qint64 kCerrojoContable = 0x56454c4b4f000001;
+constexpr qint64 kCerrojoBitacora = 0x56454c4b4f000002;
+
 // The version table's name is this file's constant; the version is bound.
-void migrate(Connection& c, const std::vector<Step>& steps)
+// Two workstations starting a new program on one PostgreSQL database at the
+// same moment would both find the old version and both upgrade, one then
+// failing on what the other created: the lock, held to the end of the
+// transaction, makes the second wait and then find the work done. SQLite's
+// transactions begin with the write lock already.
+void migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo, QStringList* avisos)
 {
+    QStringList dichos;
     runInTransaction(c, [&] {
+        if (!c.isSqlite())
+            c.Execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {cerrojo});
         c.ExecuteAction(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version INTEGER NOT NULL)").arg(QLatin1String(kVersionTable)));
         QVariant v = c.scalar(QStringLiteral("SELECT max(Version) FROM %1").arg(QLatin1String(kVersionTable)));
         int version = v.isNull() ? 0 : v.toInt();
@@ -347,12 +363,14 @@ void migrate(Connection& c, const std::vector<Step>& steps)
                               .arg(version).arg(steps.size()));
         const int from = version;
         for (; version < int(steps.size()); ++version)
-            steps[version](c);
+            steps[version](c, dichos);
         if (from == 0)
             c.ExecuteAction(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(QLatin1String(kVersionTable)), {version});
         else if (from != version)
             c.ExecuteAction(QStringLiteral("UPDATE %1 SET Version = ?").arg(QLatin1String(kVersionTable)), {version});
     });
+    if (avisos)
+        *avisos << dichos;
 }
 
 QStringList names(const std::vector<Table>& tables)
@@ -378,8 +396,8 @@ int installedVersion(Connection& c)
     return v.isNull() ? 0 : v.toInt();
 }
 
-void ensureAccounting(Connection& c) { migrate(c, accountingSteps()); }
-void ensureAudit(Connection& c) { migrate(c, auditSteps()); }
+void ensureAccounting(Connection& c, QStringList* avisos) { migrate(c, accountingSteps(), kCerrojoContable, avisos); }
+void ensureAudit(Connection& c) { migrate(c, auditSteps(), kCerrojoBitacora, nullptr); }
 
 QStringList accountingTables() { return names(accounting()) + names(accountingV2()) + names(accountingV3()); }
 QStringList auditTables() { return names(audit()); }

@@ -18,8 +18,10 @@ int auditVersion();
 int installedVersion(Connection& c);
 
 // Brings the accounting (or audit) database up to the current version
-// inside one transaction. Throws DbError.
-void ensureAccounting(Connection& c);
+// inside one transaction, one workstation after the other. What the
+// upgrade has to tell the administrator (in Spanish, once: the upgrade that
+// says it is the one that runs) is added to `avisos`. Throws DbError.
+void ensureAccounting(Connection& c, QStringList* avisos = nullptr);
 void ensureAudit(Connection& c);
 
 // Names of the tables each database holds, and the column names of a table

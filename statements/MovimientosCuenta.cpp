@@ -20,14 +20,22 @@ Recordset Lineas(Connection& c, const QString& cuenta, const QDate& desde, const
 {
     // The net by the exact subtraction: an amount stored as text is refused
     // naming its line, never read by SQLite's arithmetic as its first digits.
+    // The net is only read, so a line whose debit and credit differ by more
+    // significant digits than a stored amount may have still lists, with its
+    // net exact: SQLite's exact_difference hands it back as text where the
+    // addition that writes totals refuses it; PostgreSQL subtracts NUMERIC
+    // exactly.
+    const QString neto = c.isSqlite() ? QStringLiteral("exact_difference(Transaccion.Debito, Transaccion.Credito)")
+                                      : QStringLiteral("Transaccion.Debito - Transaccion.Credito");
     return c.Execute(
         QStringLiteral("select Partida.NumPartida, Partida.TipoDocumento, Partida.NumDocumento, "
                        "Partida.DescripcionPartida, Partida.FechaPartida, Transaccion.Debito, Transaccion.Credito, "
-                       "numeric_sub(Transaccion.Debito, Transaccion.Credito) as Saldo "
+                       "%1 as Saldo "
                        "from Partida inner join Transaccion on Transaccion.PartSequencial = Partida.PartSequencial "
                        "where Transaccion.CtaContable like ? escape '\\' and Partida.FechaPartida between ? and ? "
                        "order by Partida.FechaPartida, Partida.PartSequencial, Transaccion.CtaContable, "
-                       "Transaccion.Debito, Transaccion.Credito"),
+                       "Transaccion.Debito, Transaccion.Credito")
+            .arg(neto),
         {Patron(cuenta), desde, hasta});
 }
 

@@ -6,11 +6,16 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <iterator>
 #include <libpq-fe.h>
 #include <optional>
+#include <poll.h>
 #include <sqlite3.h>
 #include <utility>
 
@@ -110,27 +115,125 @@ bool sesionTerminada(const QSqlError& e)
     return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03");
 }
 
-// Why a PostgreSQL server refused a new connection, in the user's words.
-// The server is asked once more whether it takes connections at all, which
-// tells a server that is down, starting or shutting down (or out of reach)
-// from one that is up and refused this user, password or database.
-QString porQueNoAbre(const DataSource& ds)
+// What to do after a server state that passes.
+const QString kIntenteDeNuevo = QStringLiteral(
+    " Intente de nuevo en unos momentos; si sigue igual, avise al administrador del servidor.");
+
+// A server that takes no connection for now answers SQLSTATE 57P03 with the
+// state it is in; its words name that state (in English; a server set to
+// another language is named by the code alone).
+std::optional<QString> estadoQueNoAcepta(const QString& texto)
 {
-    const QByteArray host = ds.host.toUtf8(), port = QByteArray::number(ds.port), base = ds.database.toUtf8(),
-                     usuario = ds.user.toUtf8(), clave = ds.password.toUtf8();
-    const char* claves[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
-    const char* valores[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), base.constData(),
-                             usuario.isEmpty() ? nullptr : usuario.constData(),
-                             clave.isEmpty() ? nullptr : clave.constData(), "5", nullptr};
-    switch (PQpingParams(claves, valores, 0)) {
+    static const struct {
+        const char* dice;
+        const char* estado;
+    } kEstados[] = {
+        {"the database system is starting up", "se está iniciando y todavía no acepta conexiones."},
+        {"the database system is not yet accepting connections", "se está iniciando y todavía no acepta conexiones."},
+        {"the database system is in recovery mode",
+         "se está recuperando de una interrupción y todavía no acepta conexiones."},
+        {"the database system is shutting down", "se está cerrando y ya no acepta conexiones."},
+    };
+    for (const auto& e : kEstados)
+        if (texto.contains(QLatin1String(e.dice), Qt::CaseInsensitive))
+            return QStringLiteral("el servidor de la base de datos ") + QString::fromUtf8(e.estado) + kIntenteDeNuevo;
+    return std::nullopt;
+}
+
+const QString kNoAceptaAhora = QStringLiteral(
+    "el servidor de la base de datos no acepta conexiones en este momento (se está iniciando, recuperando o "
+    "cerrando).") + kIntenteDeNuevo;
+const QString kRevisaConfiguracion = QStringLiteral(
+    "el servidor no aceptó la conexión. Revise el usuario, la contraseña y el nombre de la base de datos en la "
+    "configuración del programa.");
+
+// The connection keywords of libpq for the data source.
+struct ClavesLibpq {
+    explicit ClavesLibpq(const DataSource& ds)
+        : host(ds.host.toUtf8()), port(QByteArray::number(ds.port)), base(ds.database.toUtf8()),
+          usuario(ds.user.toUtf8()), clave(ds.password.toUtf8())
+    {
+        const char* v[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), base.constData(),
+                           usuario.isEmpty() ? nullptr : usuario.constData(),
+                           clave.isEmpty() ? nullptr : clave.constData(), "5", nullptr};
+        std::copy(std::begin(v), std::end(v), valores);
+    }
+    QByteArray host, port, base, usuario, clave;
+    const char* claves[7] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
+    const char* valores[7] = {};
+};
+
+// One more connection of our own, whose failure brings the server's
+// SQLSTATE and words (the driver's failed opening hands over neither code
+// nor more than the words). Empty code: the server said nothing (it did not
+// answer, or libpq itself gave up).
+struct OtroIntento {
+    bool abrio = false;
+    QString codigo;
+    QString texto;
+};
+OtroIntento intentaDeNuevo(const DataSource& ds)
+{
+    ClavesLibpq k(ds);
+    OtroIntento r;
+    PGconn* conn = PQconnectStartParams(k.claves, k.valores, 0);
+    if (!conn)
+        return r;
+    // With the code in every message, the server's own error included.
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    PostgresPollingStatusType paso = PGRES_POLLING_WRITING;
+    const QDeadlineTimer limite(5000);
+    while (PQstatus(conn) != CONNECTION_BAD && paso != PGRES_POLLING_OK && paso != PGRES_POLLING_FAILED) {
+        pollfd p{PQsocket(conn), short(paso == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (p.fd < 0 || ::poll(&p, 1, int(qMax<qint64>(0, limite.remainingTime()))) <= 0)
+            break;
+        paso = PQconnectPoll(conn);
+    }
+    r.abrio = PQstatus(conn) == CONNECTION_OK;
+    if (!r.abrio) {
+        // "... failed: FATAL:  57P03: the database system is starting up"
+        static const QRegularExpression kCodigo(QStringLiteral(":  ([0-9A-Z]{5}): ([^\n]*)"));
+        const QRegularExpressionMatch m = kCodigo.match(QString::fromUtf8(PQerrorMessage(conn)));
+        if (m.hasMatch()) {
+            r.codigo = m.captured(1);
+            r.texto = m.captured(2);
+        }
+    }
+    PQfinish(conn);
+    return r;
+}
+
+// Why a PostgreSQL server refused a new connection, in the user's words.
+// The words of the failed opening itself come first: a server starting up
+// or shutting down says so, and by the time it is asked again it may be up
+// (or gone), which would name the wrong cause. Otherwise one more attempt
+// brings the server's code, which tells a server that takes no connection
+// for now, or has every connection taken, from one that refused this user,
+// password or database; a server that says nothing at all is asked whether
+// it answers.
+QString porQueNoAbre(const DataSource& ds, const QString& palabras)
+{
+    if (const std::optional<QString> estado = estadoQueNoAcepta(palabras))
+        return *estado;
+    const OtroIntento otro = intentaDeNuevo(ds);
+    if (otro.abrio)
+        return QStringLiteral("el servidor de la base de datos no aceptó la conexión por un momento.") + kIntenteDeNuevo;
+    if (otro.codigo == QLatin1String("57P03"))
+        return estadoQueNoAcepta(otro.texto).value_or(kNoAceptaAhora);
+    if (otro.codigo == QLatin1String("53300"))
+        return QStringLiteral("el servidor de la base de datos tiene ocupadas todas las conexiones que admite.") +
+               kIntenteDeNuevo;
+    if (!otro.codigo.isEmpty())
+        return kRevisaConfiguracion;
+    ClavesLibpq k(ds);
+    switch (PQpingParams(k.claves, k.valores, 0)) {
     case PQPING_OK:
-        return QStringLiteral("el servidor no aceptó la conexión. Revise el usuario, la contraseña y el nombre de la "
-                              "base de datos en la configuración del programa.");
+        return kRevisaConfiguracion;
     case PQPING_REJECT:
+        return kNoAceptaAhora;
     case PQPING_NO_RESPONSE:
         return QStringLiteral("el servidor de la base de datos no respondió (puede estar detenido, iniciándose o "
-                              "cerrándose). Intente de nuevo en unos momentos; si sigue igual, avise al "
-                              "administrador del servidor.");
+                              "cerrándose).") + kIntenteDeNuevo;
     case PQPING_NO_ATTEMPT:
         break;
     }
@@ -215,7 +318,8 @@ void Connection::Open()
         // The server's own words (English, and naming the driver) go to the
         // log; the user reads what happened and what to do.
         qWarning("%s", qPrintable(why));
-        throw DbError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ds_.describe(), porQueNoAbre(ds_)));
+        throw DbError(QStringLiteral("No se pudo abrir la base de datos %1: %2")
+                          .arg(ds_.describe(), porQueNoAbre(ds_, db.lastError().databaseText())));
     }
     if (ds_.isSqlite()) {
         const QVariant h = db.driver()->handle();

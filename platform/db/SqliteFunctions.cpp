@@ -160,6 +160,21 @@ std::string decimalText(__int128 raw)
     return (neg ? "-" : "") + units + "." + frac;
 }
 
+// An amount worked out for reading, never stored: a REAL when that REAL
+// reads back as the amount, otherwise its exact decimal text (sixteen
+// significant digits and more, which a REAL does not keep).
+void resultAmount(sqlite3_context* ctx, __int128 raw)
+{
+    const __int128 limit = __int128(INT64_MAX);
+    const double d = double(raw) / 10000.0;
+    if (raw <= limit && raw >= -limit && realToRaw(d) == raw) {
+        sqlite3_result_double(ctx, d);
+        return;
+    }
+    const std::string t = decimalText(raw);
+    sqlite3_result_text(ctx, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+}
+
 void sumFinal(sqlite3_context* ctx)
 {
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
@@ -180,13 +195,7 @@ void sumFinal(sqlite3_context* ctx)
         fail(ctx, kSumBeyondMarker, decimalText(raw));
         return;
     }
-    const double d = double(raw) / 10000.0;
-    if (raw <= limit && raw >= -limit && realToRaw(d) == raw) {
-        sqlite3_result_double(ctx, d);
-        return;
-    }
-    const std::string t = decimalText(raw);
-    sqlite3_result_text(ctx, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+    resultAmount(ctx, raw);
 }
 
 enum class Operand { Null, Amount, Unreadable };
@@ -262,6 +271,31 @@ void exactAdd(sqlite3_context* ctx, sqlite3_value** argv, int sign)
 void numericAdd(sqlite3_context* ctx, int, sqlite3_value** argv) { exactAdd(ctx, argv, 1); }
 void numericSub(sqlite3_context* ctx, int, sqlite3_value** argv) { exactAdd(ctx, argv, -1); }
 
+// exact_difference(a, b): a - b for reading (the net of a line's debit and
+// credit in a listing), never stored, so a difference of more significant
+// digits than a REAL keeps is handed back exactly rather than refused. An
+// operand that is no amount is refused as in the exact addition.
+void exactDifference(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    __int128 a = 0, b = 0;
+    const Operand x[2] = {operand(argv[0], &a), operand(argv[1], &b)};
+    for (int i : {0, 1})
+        if (x[i] == Operand::Unreadable) {
+            unreadable(ctx, argv[i]);
+            return;
+        }
+    if (x[0] == Operand::Null || x[1] == Operand::Null) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const __int128 raw = a - b;
+    if (beyondMoney(raw)) {
+        fail(ctx, kBeyondMarker, decimalText(raw));
+        return;
+    }
+    resultAmount(ctx, raw);
+}
+
 void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const auto* field = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
@@ -293,5 +327,7 @@ void registerSqliteFunctions(sqlite3* db)
     sqlite3_create_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep, sumFinal);
     sqlite3_create_function(db, "numeric_add", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numericAdd, nullptr, nullptr);
     sqlite3_create_function(db, "numeric_sub", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numericSub, nullptr, nullptr);
+    sqlite3_create_function(db, "exact_difference", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, exactDifference,
+                            nullptr, nullptr);
     sqlite3_create_function(db, "date_part", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, datePart, nullptr, nullptr);
 }

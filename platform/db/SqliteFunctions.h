@@ -15,6 +15,12 @@ struct sqlite3;
 //    PostgreSQL; a result of more than fifteen significant digits fails
 //    with kInexactMarker followed by the exact decimal, one from 10^15 up
 //    with kBeyondMarker.
+//  - exact_difference(a, b): a - b exactly, for a figure that is read and
+//    never stored (a line's net in a listing): a REAL when it reads back as
+//    the exact difference, otherwise the exact decimal text, so sixteen
+//    significant digits are handed back rather than refused; an operand that
+//    is no amount fails with kUnreadableMarker, a result from 10^15 up with
+//    kBeyondMarker. PostgreSQL's NUMERIC subtraction is exact already.
 //  - date_part('year'|'month'|'day', date) as PostgreSQL has it.
 //  - lower(text) for every letter, as PostgreSQL has it.
 void registerSqliteFunctions(sqlite3* db);

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <functional>
 
 class PartidaInicialDb : public PartidaFixture {
@@ -532,8 +533,9 @@ TEST_F(PartidaInicialDb, AfterAReversalAnOlderOpeningEntryNeitherTakesFromNorAdd
 }
 
 // A database an older program left, whose chart holds postings it never
-// recorded: upgrading it records the ones that stand, the later of two on
-// the same accounts, so that deleting the other takes nothing.
+// recorded: upgrading it records the ones that stand, of two on the same
+// accounts the one whose amounts the chart holds, so that deleting the
+// other takes nothing.
 TEST_F(PartidaInicialDb, UpgradingAnOlderDatabaseRecordsThePostingsThatStand)
 {
     reversaEnero();
@@ -559,4 +561,113 @@ TEST_F(PartidaInicialDb, UpgradingAnOlderDatabaseRecordsThePostingsThatStand)
     EXPECT_EQ(difierenDe({b}), QStringList());
     ASSERT_TRUE(Partidas::Borra(con(), b).hecho);
     EXPECT_EQ(difierenDe({}), QStringList());
+}
+
+// The older program judged an entry's posting to stand when its accounts
+// held some total, and of two on the same accounts took the later one. A
+// reversal of closings empties the chart; posting A, reversing, posting B
+// on the same accounts, reversing and saving A again leaves A's amounts in
+// the chart, which the upgrade must see: deleting B then takes nothing and
+// deleting A takes exactly what A added.
+TEST_F(PartidaInicialDb, UpgradingJudgesByTheAmountsWhichOpeningEntryStands)
+{
+    reversaEnero();
+    const qint64 a = apertura("A", {{"11100101", "100", ""}, {"32100102", "", "100"}});
+    reversaEnero();
+    const qint64 b = apertura("B", {{"11100101", "250", ""}, {"32100102", "", "250"}});
+    reversaEnero();
+    modifica(a, {});
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    ASSERT_EQ(difierenDe({a}), QStringList());
+
+    con().ExecuteAction("drop table AperturaPosteada");
+    con().ExecuteAction("update VelkoEsquema set Version = 2");
+    QStringList avisos;
+    Schema::ensureAccounting(con(), &avisos);
+    EXPECT_EQ(avisos, QStringList());
+    EXPECT_GT(cuantas("select count(*) from AperturaPosteada where PartSequencial = ?", {a}), 0);
+    EXPECT_EQ(cuantas("select count(*) from AperturaPosteada where PartSequencial <> ?", {a}), 0);
+
+    ASSERT_TRUE(Partidas::Borra(con(), b).hecho);
+    EXPECT_EQ(difierenDe({a}), QStringList());
+    EXPECT_EQ(de("11100101"), t("100", "0"));
+    EXPECT_EQ(de("111001"), t("100", "0"));
+    ASSERT_TRUE(Partidas::Borra(con(), a).hecho);
+    EXPECT_EQ(difierenDe({}), QStringList());
+}
+
+// Two opening entries of the same amounts on the same accounts leave the
+// same chart: the upgrade records neither (deleting one takes nothing from
+// the totals) and says so once, at the start of the program that upgrades,
+// naming both and what to check.
+TEST_F(PartidaInicialDb, UpgradingRecordsNeitherOfTwoEntriesTheChartCannotTellApartAndSaysSoOnce)
+{
+    reversaEnero();
+    const qint64 a = apertura("A", {{"11100101", "100", ""}, {"32100102", "", "100"}});
+    reversaEnero();
+    const qint64 b = apertura("B", {{"11100101", "100", ""}, {"32100102", "", "100"}});
+    con().ExecuteAction("drop table AperturaPosteada");
+    con().ExecuteAction("update VelkoEsquema set Version = 2");
+
+    useTestDatabasesInSettings();
+    boxes.clear();
+    ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Al actualizar la base de datos, los totales acumulados del catálogo de cuentas no permiten saber si "
+              "están aplicadas en ellos estas partidas iniciales: PI A del 01/01/2026, PI B del 01/01/2026. Ninguna "
+              "quedó registrada como aplicada, así que eliminarla o modificarla no quitará nada de esos totales. "
+              "Compare los totales acumulados de las cuentas de esas partidas con los importes de cada una y elimine "
+              "la que sobre.");
+    EXPECT_EQ(boxes.shown()[0].title, applicationTitle());
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+    EXPECT_EQ(cuantas("select count(*) from AperturaPosteada"), 0);
+    QApplication::closeAllWindows();
+
+    boxes.clear();
+    ASSERT_TRUE(Inicio::Main());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    QApplication::closeAllWindows();
+
+    ASSERT_TRUE(Partidas::Borra(con(), b).hecho);
+    EXPECT_EQ(difierenDe({a}), QStringList());
+}
+
+// Two workstations starting a new program on an older database at the same
+// moment: the upgrade runs on one, the other waits and finds it done, and
+// both start. The chart is held meanwhile by a third connection, so that
+// both upgrades are under way (one reading the chart, the other waiting)
+// before either can finish.
+TEST_F(PartidaInicialDb, TwoWorkstationsStartingANewVersionAtOnceUpgradeOneAfterTheOther)
+{
+    con().ExecuteAction("drop table AperturaPosteada");
+    con().ExecuteAction("update VelkoEsquema set Version = 2");
+    Connection guarda(QStringLiteral("Guarda"));
+    guarda.setDataSource(DataSource::fromText(accountingUrl()));
+    guarda.Open();
+    guarda.BeginTrans();
+    if (isPostgres())
+        guarda.ExecuteAction("LOCK TABLE Catalogo IN ACCESS EXCLUSIVE MODE");
+
+    QStringList errores[2];
+    bool terminaron = false;
+    QThread* arranque = QThread::create([&] {
+        terminaron = enDosEstaciones(QStringLiteral("Arranque"),
+                                     [](Connection& c, int) { Schema::ensureAccounting(c); }, errores);
+    });
+    arranque->start();
+    if (isPostgres())
+        for (int i = 0; i < 12000 && cuantas("select count(*) from pg_locks where not granted") < 2; ++i)
+            QThread::msleep(10);
+    guarda.CommitTrans();
+    arranque->wait();
+    delete arranque;
+    ASSERT_TRUE(terminaron);
+    EXPECT_EQ(errores[0], QStringList());
+    EXPECT_EQ(errores[1], QStringList());
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+    EXPECT_EQ(cuantas("select count(*) from VelkoEsquema"), 1);
+    // The demo's opening entry stands, recorded once.
+    EXPECT_EQ(cuantas("select count(*) from AperturaPosteada where PartSequencial <> 1"), 0);
+    EXPECT_EQ(cuantas("select count(*) from AperturaPosteada where PartSequencial = 1 and CtaContable = '11100101'"), 1);
 }

@@ -437,33 +437,48 @@ TEST_F(PartidaSolidezDb, TheEntryListMeetingALockSaysTheDatabaseIsBusyAndNothing
     EXPECT_GE(w->Listadescri->model()->rowCount(), 1);
 }
 
-// The server shuts down while the program runs: "Acepta" says in Spanish
-// that the server did not answer and to try again, keeps what was typed,
-// and saves once the server answers.
+// The server shuts down, or restarts, while the program runs: "Acepta" says
+// in Spanish what the server is doing and to try again (a server starting
+// up never named as wrong settings, also when it has finished by the time
+// it could be asked again), keeps what was typed, and saves once the server
+// answers.
 TEST_F(PartidaSolidezDb, ASaveWhileTheServerIsShuttingDownSaysSoAndKeepsWhatWasTyped)
 {
     ServidorCerrando cerrando;
+    ServidorCerrando iniciando(ServidorCerrando::Fase::Iniciandose, 1);
     const DataSource propia = con().dataSource();
-    nuevaPD("PD-920");
-    con().setDataSource(DataSource::fromText(cerrando.url()));
-    boxes.clear();
-    w->cmdOk->click();
-    ASSERT_EQ(boxes.texts().size(), 1);
-    const QString m = boxes.texts()[0];
-    EXPECT_TRUE(m.contains("el servidor de la base de datos no respondió")) << m.toStdString();
-    EXPECT_TRUE(m.contains("Intente de nuevo en unos momentos")) << m.toStdString();
-    for (const char* ajeno : {"QPSQL", "FATAL", "Unable", "shutting"})
-        EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
-    EXPECT_EQ(w->modo(), frmPartida::Nuevo);
-    EXPECT_EQ(w->txtNumDoc->text(), "PD-920");
-    EXPECT_EQ(celda(0, 0), "51200101");
+    const struct {
+        QString url;
+        const char* estado;
+        const char* numero;
+    } casos[] = {
+        {cerrando.url(), "el servidor de la base de datos se está cerrando y ya no acepta conexiones.", "PD-920"},
+        {iniciando.url(), "el servidor de la base de datos se está iniciando y todavía no acepta conexiones.",
+         "PD-921"},
+    };
+    for (const auto& caso : casos) {
+        nuevaPD(caso.numero);
+        con().setDataSource(DataSource::fromText(caso.url));
+        boxes.clear();
+        w->cmdOk->click();
+        ASSERT_EQ(boxes.texts().size(), 1) << caso.numero;
+        const QString m = boxes.texts()[0];
+        EXPECT_TRUE(m.contains(QString::fromUtf8(caso.estado))) << m.toStdString();
+        EXPECT_TRUE(m.contains("Intente de nuevo en unos momentos")) << m.toStdString();
+        for (const char* ajeno : {"QPSQL", "FATAL", "Unable", "shutting", "starting", "Revise"})
+            EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
+        EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+        EXPECT_EQ(w->txtNumDoc->text(), caso.numero);
+        EXPECT_EQ(celda(0, 0), "51200101");
 
-    con().setDataSource(propia);
-    boxes.clear();
-    w->cmdOk->click();
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
-    EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'PD-920'"), 1);
-    EXPECT_EQ(bitacora("PD-920"), 1);
+        con().setDataSource(propia);
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = ?", {QString::fromLatin1(caso.numero)}), 1);
+        EXPECT_EQ(bitacora(caso.numero), 1);
+    }
+    EXPECT_EQ(iniciando.rechazadas(), 1);
 }
 
 // Several workstations save at the same moment and nothing holds any lock:

@@ -135,11 +135,49 @@ TEST_F(InicioDb, AServerShuttingDownStopsTheStartWithWhatHappenedInSpanish)
     ASSERT_EQ(boxes.shown().size(), 1);
     const QString m = boxes.shown()[0].text;
     EXPECT_TRUE(m.startsWith("No se pudo abrir la base de datos ")) << m.toStdString();
-    EXPECT_TRUE(m.contains("el servidor de la base de datos no respondió")) << m.toStdString();
+    EXPECT_TRUE(m.contains("el servidor de la base de datos se está cerrando y ya no acepta conexiones")) << m.toStdString();
     EXPECT_TRUE(m.contains("Intente de nuevo en unos momentos")) << m.toStdString();
     for (const char* ajeno : {"QPSQL", "FATAL", "Unable", "shutting"})
         EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
     EXPECT_FALSE(openWindow("frmLogon"));
+}
+
+// A server starting up stops the start saying so, also when it has finished
+// starting by the time it could be asked again: never as wrong settings. A
+// server that speaks Spanish is known by its code: it takes no connection
+// for now, or it took the next one.
+TEST_F(InicioDb, AServerStartingUpStopsTheStartSayingSoNeverAsWrongSettings)
+{
+    const QString iniciando = "el servidor de la base de datos se está iniciando y todavía no acepta conexiones.";
+    const struct {
+        int rechazos;
+        bool enCastellano;
+        QString estado;
+        int rechazadas;
+    } casos[] = {
+        {-1, false, iniciando, 1},
+        {1, false, iniciando, 1},
+        {-1, true, "el servidor de la base de datos no acepta conexiones en este momento (se está iniciando, "
+                   "recuperando o cerrando).", 2},
+        {1, true, "el servidor de la base de datos no aceptó la conexión por un momento.", 1},
+    };
+    for (const auto& caso : casos) {
+        ServidorCerrando servidor(ServidorCerrando::Fase::Iniciandose, caso.rechazos, caso.enCastellano);
+        qputenv("VELKO_DB", servidor.url().toUtf8());
+        qputenv("VELKO_AUDIT_DB", auditUrl().toUtf8());
+        boxes.clear();
+        EXPECT_FALSE(Inicio::Main());
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const QString m = boxes.shown()[0].text;
+        EXPECT_TRUE(m.startsWith("No se pudo abrir la base de datos ")) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(": " + caso.estado + " Intente de nuevo en unos momentos; si sigue igual, avise al "
+                               "administrador del servidor."))
+            << m.toStdString();
+        for (const char* ajeno : {"Revise", "FATAL", "starting", "iniciándose"})
+            EXPECT_FALSE(m.contains(QLatin1String(ajeno))) << m.toStdString();
+        EXPECT_EQ(servidor.rechazadas(), caso.rechazadas) << m.toStdString();
+        EXPECT_FALSE(openWindow("frmLogon"));
+    }
 }
 
 QString chars(std::initializer_list<int> codes)

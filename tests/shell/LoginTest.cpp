@@ -166,30 +166,41 @@ TEST_F(LoginDb, ALevelThatIsNoNumberFailsAfterTheMainWindowOpened)
     EXPECT_TRUE(mdi->menu("mnuReportes")->menuAction()->isEnabled());
 }
 
-// A server that is down or shutting down when the user logs in: the user
-// reads in Spanish that the server did not answer and to try again, never
-// the driver's words; once it answers, the same login goes in.
+// A server that is down, shutting down or starting up when the user logs
+// in: the user reads in Spanish what the server is doing and to try again,
+// never the driver's words nor wrong settings (also when a server starting
+// up has finished by the time it could be asked again); once it answers,
+// the same login goes in.
 TEST_F(LoginDb, AServerThatDoesNotAnswerIsSaidInSpanishAndTheLoginGoesInOnceItDoes)
 {
     ServidorCerrando cerrando;
+    ServidorCerrando iniciando(ServidorCerrando::Fase::Iniciandose, 1);
     const DataSource propia = con().dataSource();
-    for (const QString& url : {cerrando.url(), servidorDetenido()}) {
-        deConta().ConConta.setDataSource(DataSource::fromText(url));
+    const QString otraVez = " Intente de nuevo en unos momentos; si sigue igual, avise al administrador del servidor.";
+    const struct {
+        QString url;
+        QString estado;
+    } casos[] = {
+        {cerrando.url(), "el servidor de la base de datos se está cerrando y ya no acepta conexiones."},
+        {iniciando.url(), "el servidor de la base de datos se está iniciando y todavía no acepta conexiones."},
+        {servidorDetenido(),
+         "el servidor de la base de datos no respondió (puede estar detenido, iniciándose o cerrándose)."},
+    };
+    for (const auto& caso : casos) {
+        deConta().ConConta.setDataSource(DataSource::fromText(caso.url));
         boxes.clear();
         attempt("DEMO", "demo");
-        ASSERT_EQ(boxes.texts().size(), 1) << url.toStdString();
+        ASSERT_EQ(boxes.texts().size(), 1) << caso.url.toStdString();
         const QString m = boxes.texts()[0];
         EXPECT_TRUE(m.startsWith("No se pudo abrir la base de datos ")) << m.toStdString();
-        EXPECT_TRUE(m.endsWith(": el servidor de la base de datos no respondió (puede estar detenido, iniciándose o "
-                               "cerrándose). Intente de nuevo en unos momentos; si sigue igual, avise al "
-                               "administrador del servidor."))
-            << m.toStdString();
-        for (const char* ajeno : {"QPSQL", "FATAL", "Unable", "shutting", "refused"})
+        EXPECT_TRUE(m.endsWith(": " + caso.estado + otraVez)) << m.toStdString();
+        for (const char* ajeno : {"QPSQL", "FATAL", "Unable", "shutting", "starting", "refused", "Revise"})
             EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
         EXPECT_FALSE(frmMDI::instance());
         EXPECT_TRUE(login->isVisible());
     }
     EXPECT_GE(cerrando.rechazadas(), 1) << "the shutting-down server was asked";
+    EXPECT_EQ(iniciando.rechazadas(), 1) << "the starting server was asked";
 
     deConta().ConConta.setDataSource(propia);
     boxes.clear();

@@ -7,6 +7,7 @@
 #include "statements/HojaEstado.h"
 #include "statements/MovimientosCuenta.h"
 #include "statements/frmTransCuenta.h"
+#include "statements/rptTransCuenta.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -256,4 +257,37 @@ TEST_F(TransCuentaDb, ATextAmountIsNamedInsteadOfNettedByItsFirstDigits)
     EXPECT_EQ(mensajes(), QStringList{esperado});
     EXPECT_EQ(filasGrid(w->DataGrid1), lista);
     EXPECT_EQ(cifras(), antes);
+}
+
+// A line holding both a debit and a credit, each an amount the program keeps
+// (fifteen significant digits at most), whose difference has sixteen: the
+// window and the printed report list it on both engines, its net exact,
+// instead of refusing a figure nobody typed.
+TEST_F(TransCuentaDb, ALineWhoseNetHasSixteenSignificantDigitsListsWithItsNetExact)
+{
+    partida(40, QDate(2026, 3, 20), "PD", "T-40",
+            {{"111", "999999999999.999", "0.0001"}, {"2", "0.0001", "999999999999.999"}});
+    boxes.clear();
+    consulta("111", "01/03/2026", "31/03/2026");
+    EXPECT_EQ(mensajes(), QStringList());
+    const QStringList filas = filasGrid(w->DataGrid1);
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_TRUE(filas[1].contains("T-40")) << filas[1].toStdString();
+    EXPECT_EQ(w->lblMovimiento->text(), "999,999,999,995.00");
+
+    Recordset r = MovimientosCuenta::Lineas(con(), "111", QDate(2026, 3, 1), QDate(2026, 3, 31));
+    ASSERT_EQ(r.RecordCount(), 2);
+    r.MoveLast();
+    EXPECT_EQ(r.money("Saldo"), dinero("999999999999.9989"));
+    Money neto;
+    for (r.MoveFirst(); !r.isEOF(); r.MoveNext())
+        neto += r.money("Saldo");
+    EXPECT_EQ(neto, dinero("999999999994.9989"));
+
+    rptTransCuenta impreso;
+    impreso.sNombreCta = "111 - Bancos";
+    impreso.setRows(MovimientosCuenta::Lineas(con(), "111", QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    const PrintedDocument doc = impreso.layOut();
+    EXPECT_EQ(doc.texts("txtNumDocumento"), (QStringList{"A-6", "T-40"}));
+    EXPECT_EQ(doc.texts(QStringLiteral("Función3")), QStringList{"999,999,999,995.00"});
 }

@@ -2,11 +2,16 @@
 // PostgreSQL servers that take no connection, as the program meets them:
 // one shutting down (it answers every connection's start-up with the error a
 // server in that state sends, SQLSTATE 57P03, "the database system is
-// shutting down"), and one that is not running (nothing listens on its port).
+// shutting down") or starting up ("the database system is starting up"),
+// and one that is not running (nothing listens on its port). Its words can
+// be those of a server set to Spanish, which only the code tells. One
+// starting up can finish starting after a number of connections: from then
+// on it takes every connection (and answers no statement).
 #include <QString>
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <initializer_list>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -16,7 +21,11 @@
 
 class ServidorCerrando {
 public:
-    ServidorCerrando()
+    enum class Fase { Cerrandose, Iniciandose };
+    // `rechazosAntesDeIniciar`: connections turned away before it is up
+    // (never, when negative).
+    explicit ServidorCerrando(Fase fase = Fase::Cerrandose, int rechazosAntesDeIniciar = -1, bool enCastellano = false)
+        : fase_(fase), rechazosAntesDeIniciar_(rechazosAntesDeIniciar), enCastellano_(enCastellano)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         const int uno = 1;
@@ -89,23 +98,45 @@ private:
                 ::send(c, "N", 1, MSG_NOSIGNAL);
                 continue;
             }
-            std::string campos;
-            for (const char* campo : {"SFATAL", "VFATAL", "C57P03", "Mthe database system is shutting down"}) {
-                campos += campo;
-                campos += '\0';
+            if (rechazosAntesDeIniciar_ >= 0 && rechazadas_ >= rechazosAntesDeIniciar_) {
+                // Up: AuthenticationOk and ReadyForQuery; then it waits for the
+                // client to leave.
+                ::send(c, "R\0\0\0\x08\0\0\0\0Z\0\0\0\x05I", 15, MSG_NOSIGNAL);
+                char fin[5];
+                lee(c, fin, 5);
+                return;
             }
-            campos += '\0';
-            const uint32_t l = uint32_t(campos.size() + 4);
-            std::string mensaje = "E";
-            for (int s : {24, 16, 8, 0})
-                mensaje += char((l >> s) & 0xff);
-            mensaje += campos;
-            ::send(c, mensaje.data(), mensaje.size(), MSG_NOSIGNAL);
+            const char* palabras = fase_ == Fase::Cerrandose
+                                       ? (enCastellano_ ? "Mel sistema de base de datos está apagándose"
+                                                        : "Mthe database system is shutting down")
+                                       : (enCastellano_ ? "Mel sistema de base de datos está iniciándose"
+                                                        : "Mthe database system is starting up");
+            // Counted before the client can read the refusal.
             ++rechazadas_;
+            envia(c, {"SFATAL", "VFATAL", "C57P03", palabras});
             return;
         }
     }
+    // An ErrorResponse with these fields.
+    static void envia(int c, std::initializer_list<const char*> campos)
+    {
+        std::string cuerpo;
+        for (const char* campo : campos) {
+            cuerpo += campo;
+            cuerpo += '\0';
+        }
+        cuerpo += '\0';
+        const uint32_t l = uint32_t(cuerpo.size() + 4);
+        std::string mensaje = "E";
+        for (int s : {24, 16, 8, 0})
+            mensaje += char((l >> s) & 0xff);
+        mensaje += cuerpo;
+        ::send(c, mensaje.data(), mensaje.size(), MSG_NOSIGNAL);
+    }
 
+    Fase fase_;
+    int rechazosAntesDeIniciar_;
+    bool enCastellano_;
     int fd_ = -1;
     int puerto_ = 0;
     std::atomic<bool> fin_{false};
