@@ -83,13 +83,11 @@ Linea sangrada(const Cuenta& c, Money saldo, bool sinBlancos = false)
 }
 
 // An account's line in its group's column: the group's own account with its
-// name as stored, its balance counted into the column's total; any other
-// indented.
-Linea enGrupo(const Cuenta& c, const QString& grupo, Money saldo, Money& total, bool sinBlancos = false)
+// name as stored; any other indented.
+Linea enGrupo(const Cuenta& c, const QString& grupo, Money saldo, bool sinBlancos = false)
 {
     if (c.codigo != grupo)
         return sangrada(c, saldo, sinBlancos);
-    total += saldo;
     return Linea{c.codigo, c.nombre, saldo};
 }
 
@@ -141,14 +139,20 @@ Estado TodosLosFondos(Connection& con, const QDate& primerDia, bool mesEnProceso
             continue;
         if (g > 0)
             e.filas.append(Fila{});
-        for (const Cuenta& c : grupos[g])
-            e.filas.append(Fila{enGrupo(c, kGrupos[g], c.saldo, e.totalIzquierda), std::nullopt});
+        for (const Cuenta& c : grupos[g]) {
+            e.filas.append(Fila{enGrupo(c, kGrupos[g], c.saldo), std::nullopt});
+            if (c.codigo == kGrupos[g])
+                e.totalIzquierda += c.saldo;
+        }
     }
     // Right: group 4 (its own account's name as stored), then group 5, every
     // name indented; credit balances positive.
     ColumnaDerecha derecha(e.filas);
-    for (const Cuenta& c : grupos[3])
-        derecha.escribe(enGrupo(c, kGrupos[3], -c.saldo, e.totalDerecha));
+    for (const Cuenta& c : grupos[3]) {
+        derecha.escribe(enGrupo(c, kGrupos[3], -c.saldo));
+        if (c.codigo == kGrupos[3])
+            e.totalDerecha -= c.saldo;
+    }
     derecha.separa();
     for (const Cuenta& c : grupos[4]) {
         derecha.escribe(sangrada(c, -c.saldo));
@@ -175,24 +179,34 @@ Estado UnFondo(Connection& con, const QString& fondo, const QDate& primerDia)
     for (int g = 0; g < 5; ++g)
         grupos[g] = grupoFondo(con, p[g], corte);
 
+    // The fund's name: that of the chart account coded as group 4's prefix,
+    // whether or not lines were posted to it directly.
+    const Recordset nombre =
+        con.Execute(QStringLiteral("select NombreCta from Catalogo where CtaContable = ?"), {p[3]});
+
     Estado e;
-    // Left: a group's own account prints only when lines were posted to it
-    // directly, with its name as stored (group 3's after a blank line).
+    if (!nombre.isEOF())
+        e.nombreGrupo4 = nombre.text(QStringLiteral("NombreCta")).trimmed();
+    // Every account prints the sum of its own lines, none of its
+    // sub-accounts' (the group's own account too, and only when lines were
+    // posted to it directly): a column's total is the sum of what it lists.
     for (int g = 0; g < 3; ++g)
         for (const Cuenta& c : grupos[g]) {
             if (g == 2 && c.codigo == p[g])
                 e.filas.append(Fila{});
-            e.filas.append(Fila{enGrupo(c, p[g], c.saldo, e.totalIzquierda), std::nullopt});
+            e.filas.append(Fila{enGrupo(c, p[g], c.saldo), std::nullopt});
+            e.totalIzquierda += c.saldo;
         }
     ColumnaDerecha derecha(e.filas);
     for (const Cuenta& c : grupos[3]) {
-        if (c.codigo == p[3])
-            e.nombreGrupo4 = c.nombre;
-        derecha.escribe(enGrupo(c, p[3], -c.saldo, e.totalDerecha, true));
+        derecha.escribe(enGrupo(c, p[3], -c.saldo, true));
+        e.totalDerecha -= c.saldo;
     }
     derecha.separa();
-    for (const Cuenta& c : grupos[4])
-        derecha.escribe(enGrupo(c, p[4], -c.saldo, e.totalDerecha));
+    for (const Cuenta& c : grupos[4]) {
+        derecha.escribe(enGrupo(c, p[4], -c.saldo));
+        e.totalDerecha -= c.saldo;
+    }
     return e;
 }
 
