@@ -91,6 +91,26 @@ Linea enGrupo(const Cuenta& c, const QString& grupo, Money saldo, bool sinBlanco
     return Linea{c.codigo, c.nombre, saldo};
 }
 
+// A group's part of its column's total, from the chart's running totals,
+// where an account holds its sub-accounts: what its top accounts hold. That
+// is the group's own account when it is listed (it comes first, and every
+// other code of the group begins with it); without it, each listed account
+// under no other listed one, so that the total is what the column lists,
+// nothing counted twice.
+Money totalDeGrupo(const QVector<Cuenta>& cuentas)
+{
+    Money total;
+    QString arriba;   // the last top account: codes that begin with it follow it
+    for (const Cuenta& c : cuentas) {
+        const QString codigo = c.codigo.trimmed();
+        if (!arriba.isEmpty() && codigo.startsWith(arriba))
+            continue;
+        arriba = codigo;
+        total += c.saldo;
+    }
+    return total;
+}
+
 // The right column is written into the rows already built, from the top.
 class ColumnaDerecha {
 public:
@@ -131,34 +151,27 @@ Estado TodosLosFondos(Connection& con, const QDate& primerDia, bool mesEnProceso
         grupos[g] = grupoTodos(con, kGrupos[g], primerDia, mesEnProceso);
 
     Estado e;
-    // Left: each group under its own account's line (the name as stored,
-    // with the group's total); groups 2 and 3 after a blank line. A group
-    // whose own account has a zero balance gets no heading line and adds 0.
+    // Left: each group under its own account's line (the name as stored);
+    // groups 2 and 3 after a blank line. A group whose own account has a
+    // zero balance gets no heading line.
     for (int g = 0; g < 3; ++g) {
+        e.totalIzquierda += totalDeGrupo(grupos[g]);
         if (grupos[g].isEmpty())
             continue;
         if (g > 0)
             e.filas.append(Fila{});
-        for (const Cuenta& c : grupos[g]) {
+        for (const Cuenta& c : grupos[g])
             e.filas.append(Fila{enGrupo(c, kGrupos[g], c.saldo), std::nullopt});
-            if (c.codigo == kGrupos[g])
-                e.totalIzquierda += c.saldo;
-        }
     }
     // Right: group 4 (its own account's name as stored), then group 5, every
     // name indented; credit balances positive.
+    e.totalDerecha = -(totalDeGrupo(grupos[3]) + totalDeGrupo(grupos[4]));
     ColumnaDerecha derecha(e.filas);
-    for (const Cuenta& c : grupos[3]) {
+    for (const Cuenta& c : grupos[3])
         derecha.escribe(enGrupo(c, kGrupos[3], -c.saldo));
-        if (c.codigo == kGrupos[3])
-            e.totalDerecha -= c.saldo;
-    }
     derecha.separa();
-    for (const Cuenta& c : grupos[4]) {
+    for (const Cuenta& c : grupos[4])
         derecha.escribe(sangrada(c, -c.saldo));
-        if (c.codigo == kGrupos[4])
-            e.totalDerecha -= c.saldo;
-    }
     return e;
 }
 
