@@ -4,11 +4,13 @@
 #include "CifrasCaja.h"
 #include "excel/Inicio.h"
 #include "platform/sheet/HandOver.h"
+#include "platform/sheet/NumberFormat.h"
 #include "shell/Alcaldia.h"
 #include "shell/DeConta.h"
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 using sheet::HAlign;
 
@@ -45,6 +47,102 @@ void copia(Recordset& fuente, Recordset& destino, const QStringList& campos)
 constexpr int kPrimeraFilaBilletes = 10;
 constexpr int kUltimaFilaCaja = 24;   // last row of the fixed voucher box
 constexpr int kFilaTotalFija = 25;
+
+// Every amount of the sheet: the sums, the fund, the difference, the
+// vouchers and their total, the surplus and the shortage.
+const QString kImporteHoja = QStringLiteral("#,##0.00");
+// The height of one line of the default font, in points.
+constexpr double kAltoLinea = 15.0;
+
+// The lines a text takes wrapped in a width (characters of the default
+// font): its own line breaks, then word by word as the spreadsheet breaks it.
+int lineasDe(const QString& texto, double ancho, bool negrita)
+{
+    int lineas = 0;
+    for (const QString& parrafo : texto.split(QLatin1Char('\n'))) {
+        QString linea;
+        int n = 1;
+        for (const QString& palabra : parrafo.split(QLatin1Char(' '))) {
+            const QString junto = linea.isEmpty() ? palabra : linea + QLatin1Char(' ') + palabra;
+            if (linea.isEmpty() || sheet::textWidth(junto, negrita) <= ancho) {
+                linea = junto;
+            } else {
+                ++n;
+                linea = palabra;
+            }
+            // A word wider than the whole width is broken inside it.
+            const double w = sheet::textWidth(linea, negrita);
+            if (w > ancho && ancho > 0) {
+                n += int(std::ceil(w / ancho)) - 1;
+                linea.clear();
+            }
+        }
+        lineas += n;
+    }
+    return std::max(lineas, 1);
+}
+
+// The text of a cell (or of the merged area it heads) wraps inside its
+// columns, and its row gets the height of the lines it takes: a spreadsheet
+// does not grow a row for a merged cell by itself.
+void envuelve(sheet::Worksheet& ws, const sheet::Area& area)
+{
+    ws.range(area.firstRow, area.firstColumn, area.lastRow, area.lastColumn).setWrapText();
+    const QString texto = ws.displayText(area.firstRow, area.firstColumn);
+    double ancho = 0;
+    for (int col = area.firstColumn; col <= area.lastColumn; ++col)
+        ancho += ws.columnWidth(col);
+    const int lineas = lineasDe(texto, ancho, ws.format(area.firstRow, area.firstColumn).bold);
+    const double alto = lineas * kAltoLinea;
+    if (lineas > 1 && ws.rowHeight(area.firstRow).value_or(0) < alto)
+        ws.range(area.firstRow, 1, area.firstRow, 1).setRowHeight(alto);
+}
+
+// The sheet's ten columns, A to J.
+constexpr int kColumnasHoja = 10;
+
+// Whether a text of a cell not merged shows whole by running on over the
+// empty cells to its right, inside the ten columns.
+bool siguePorLaDerecha(const sheet::Worksheet& ws, int fila, int columna, double ancho)
+{
+    double hay = ws.columnWidth(columna);
+    for (int col = columna + 1; hay < ancho; ++col) {
+        if (col > kColumnasHoja || !ws.value(fila, col).isEmpty() || ws.mergeAt(fila, col))
+            return false;
+        hay += ws.columnWidth(col);
+    }
+    return true;
+}
+
+// Every text stays whole inside the ten columns: a merged area's text wraps
+// in it; a cell's text wider than the cell wraps there unless it runs on
+// over empty cells.
+void envuelveTextos(sheet::Worksheet& ws)
+{
+    for (const auto& [fila, columna] : ws.usedCells()) {
+        if (!ws.value(fila, columna).isText())
+            continue;
+        if (const std::optional<sheet::Area> m = ws.mergeAt(fila, columna)) {
+            if (m->firstRow == fila && m->firstColumn == columna)
+                envuelve(ws, *m);
+            continue;
+        }
+        const sheet::Area celda = sheet::Area::span(fila, columna, fila, columna);
+        if (!siguePorLaDerecha(ws, fila, columna,
+                               sheet::textWidth(ws.displayText(fila, columna), ws.format(fila, columna).bold)))
+            envuelve(ws, celda);
+    }
+}
+
+// A column of figures as wide as its widest figure, never narrower than
+// designed: a number format shows "#####" where a figure does not fit.
+void ensancha(sheet::Worksheet& ws, int columna, int desde, int hasta)
+{
+    double ancho = ws.columnWidth(columna);
+    for (int r = desde; r <= hasta; ++r)
+        ancho = std::max(ancho, sheet::textWidth(ws.displayText(r, columna), ws.format(r, columna).bold));
+    ws.columns(columna, columna).setColumnWidth(std::min(ancho, 255.0));
+}
 
 QString fila(const char* columnas, int fila)
 {
@@ -112,12 +210,16 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
     const Alcaldia alcaldia;
     ws.cell("A5").setText(QStringLiteral("Departamento: ") + alcaldia.Departamento).setBold();
     ws.cell("F5").setText(QStringLiteral("Municipalidad: ") + alcaldia.Nombre).setBold();
+    // Long names stay inside the sheet's ten columns.
+    ws.range("A5:E5").merge();
+    ws.range("F5:J5").merge();
     const QDate fecha = g.date(QStringLiteral("Fecha"));
     ws.cell("A6")
         .setText(QStringLiteral("Responsable ") + g.text(QStringLiteral("Responsable")) + QStringLiteral("  Fecha: ")
                  + (fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString())
                  + QStringLiteral("  Hora: ") + g.text(QStringLiteral("Hora")))
         .setBold();
+    ws.range("A6:J6").merge();
     ws.cell("A8").setText(QStringLiteral("Detalle de Billetes y Monedas")).setBold();
     ws.cell("A9").setText(QStringLiteral("Cant."));
     ws.cell("B9").setText(QStringLiteral("Denominacion"));
@@ -209,10 +311,10 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
     // Surplus and shortage beside the voucher total; the certificate and the
     // signature blocks below both tables, never over the left table's labels.
     ws.cell(t + 3, 5).setText(QStringLiteral("Sobrante L."));
-    ws.cell(t + 3, 6).setNumberFormat(QStringLiteral("0.00")).setFormula(QStringLiteral("=IF(C28>0,C28,0)"));
+    ws.cell(t + 3, 6).setNumberFormat(kImporteHoja).setFormula(QStringLiteral("=IF(C28>0,C28,0)"));
     ws.cell(t + 3, 7).setText(QStringLiteral("Valor en Letras"));
     ws.cell(t + 4, 5).setText(QStringLiteral("Faltante L."));
-    ws.cell(t + 4, 6).setNumberFormat(QStringLiteral("0.00")).setFormula(QStringLiteral("=IF(C28<0,C28,0)"));
+    ws.cell(t + 4, 6).setNumberFormat(kImporteHoja).setFormula(QStringLiteral("=IF(C28<0,C28,0)"));
     ws.cell(t + 4, 7).setText(QStringLiteral("Valor en Letras"));
 
     const int b = std::max(t, kFilaTotalFija);
@@ -222,6 +324,9 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
                               + g.text(QStringLiteral("Testigos")) + QStringLiteral(",   Siendo"));
     ws.cell(b + 10, 1).setText(
         QStringLiteral("nuevamente disponibles bajo mi responsabilidad, por lo cual firmamos por duplicado este arqueo"));
+    // The certificate across the ten columns, wrapped below.
+    for (int r = b + 8; r <= b + 10; ++r)
+        ws.range(fila("A:J", r)).setHorizontalAlignment(HAlign::Left).merge();
 
     auto par = [&](int r, const std::optional<QString>& izquierda, const QString& derecha, bool negrita) {
         if (izquierda) {
@@ -246,5 +351,17 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
 
     // The table of denominations, from its column heads to the difference.
     Inicio::BordesTodos(ws.range("A9:C28"));
+
+    // Amounts with their thousands and cents, in columns wide enough for
+    // them; then every long text wraps inside the columns it has.
+    ws.range("C10:C28").setNumberFormat(kImporteHoja);
+    ws.range(QStringLiteral("J13:J%1").arg(t)).setNumberFormat(kImporteHoja);
+    ensancha(ws, 3, 10, 28);
+    ensancha(ws, 6, t + 3, t + 4);
+    ensancha(ws, 10, 13, t);
+    envuelveTextos(ws);
+
+    // Printed on letter paper, upright, scaled to one page across.
+    ws.setPageSetup({sheet::PageSetup::Paper::Letter, false, 1, 0});
     return libro;
 }

@@ -83,14 +83,32 @@ Linea sangrada(const Cuenta& c, Money saldo, bool sinBlancos = false)
 }
 
 // An account's line in its group's column: the group's own account with its
-// name as stored, its balance counted into the column's total; any other
-// indented.
-Linea enGrupo(const Cuenta& c, const QString& grupo, Money saldo, Money& total, bool sinBlancos = false)
+// name as stored; any other indented.
+Linea enGrupo(const Cuenta& c, const QString& grupo, Money saldo, bool sinBlancos = false)
 {
     if (c.codigo != grupo)
         return sangrada(c, saldo, sinBlancos);
-    total += saldo;
     return Linea{c.codigo, c.nombre, saldo};
+}
+
+// A group's part of its column's total, from the chart's running totals,
+// where an account holds its sub-accounts: what its top accounts hold. That
+// is the group's own account when it is listed (it comes first, and every
+// other code of the group begins with it); without it, each listed account
+// under no other listed one, so that the total is what the column lists,
+// nothing counted twice.
+Money totalDeGrupo(const QVector<Cuenta>& cuentas)
+{
+    Money total;
+    QString arriba;   // the last top account: codes that begin with it follow it
+    for (const Cuenta& c : cuentas) {
+        const QString codigo = c.codigo.trimmed();
+        if (!arriba.isEmpty() && codigo.startsWith(arriba))
+            continue;
+        arriba = codigo;
+        total += c.saldo;
+    }
+    return total;
 }
 
 // The right column is written into the rows already built, from the top.
@@ -133,28 +151,27 @@ Estado TodosLosFondos(Connection& con, const QDate& primerDia, bool mesEnProceso
         grupos[g] = grupoTodos(con, kGrupos[g], primerDia, mesEnProceso);
 
     Estado e;
-    // Left: each group under its own account's line (the name as stored,
-    // with the group's total); groups 2 and 3 after a blank line. A group
-    // whose own account has a zero balance gets no heading line and adds 0.
+    // Left: each group under its own account's line (the name as stored);
+    // groups 2 and 3 after a blank line. A group whose own account has a
+    // zero balance gets no heading line.
     for (int g = 0; g < 3; ++g) {
+        e.totalIzquierda += totalDeGrupo(grupos[g]);
         if (grupos[g].isEmpty())
             continue;
         if (g > 0)
             e.filas.append(Fila{});
         for (const Cuenta& c : grupos[g])
-            e.filas.append(Fila{enGrupo(c, kGrupos[g], c.saldo, e.totalIzquierda), std::nullopt});
+            e.filas.append(Fila{enGrupo(c, kGrupos[g], c.saldo), std::nullopt});
     }
     // Right: group 4 (its own account's name as stored), then group 5, every
     // name indented; credit balances positive.
+    e.totalDerecha = -(totalDeGrupo(grupos[3]) + totalDeGrupo(grupos[4]));
     ColumnaDerecha derecha(e.filas);
     for (const Cuenta& c : grupos[3])
-        derecha.escribe(enGrupo(c, kGrupos[3], -c.saldo, e.totalDerecha));
+        derecha.escribe(enGrupo(c, kGrupos[3], -c.saldo));
     derecha.separa();
-    for (const Cuenta& c : grupos[4]) {
+    for (const Cuenta& c : grupos[4])
         derecha.escribe(sangrada(c, -c.saldo));
-        if (c.codigo == kGrupos[4])
-            e.totalDerecha -= c.saldo;
-    }
     return e;
 }
 
@@ -175,24 +192,34 @@ Estado UnFondo(Connection& con, const QString& fondo, const QDate& primerDia)
     for (int g = 0; g < 5; ++g)
         grupos[g] = grupoFondo(con, p[g], corte);
 
+    // The fund's name: that of the chart account coded as group 4's prefix,
+    // whether or not lines were posted to it directly.
+    const Recordset nombre =
+        con.Execute(QStringLiteral("select NombreCta from Catalogo where CtaContable = ?"), {p[3]});
+
     Estado e;
-    // Left: a group's own account prints only when lines were posted to it
-    // directly, with its name as stored (group 3's after a blank line).
+    if (!nombre.isEOF())
+        e.nombreGrupo4 = nombre.text(QStringLiteral("NombreCta")).trimmed();
+    // Every account prints the sum of its own lines, none of its
+    // sub-accounts' (the group's own account too, and only when lines were
+    // posted to it directly): a column's total is the sum of what it lists.
     for (int g = 0; g < 3; ++g)
         for (const Cuenta& c : grupos[g]) {
             if (g == 2 && c.codigo == p[g])
                 e.filas.append(Fila{});
-            e.filas.append(Fila{enGrupo(c, p[g], c.saldo, e.totalIzquierda), std::nullopt});
+            e.filas.append(Fila{enGrupo(c, p[g], c.saldo), std::nullopt});
+            e.totalIzquierda += c.saldo;
         }
     ColumnaDerecha derecha(e.filas);
     for (const Cuenta& c : grupos[3]) {
-        if (c.codigo == p[3])
-            e.nombreGrupo4 = c.nombre;
-        derecha.escribe(enGrupo(c, p[3], -c.saldo, e.totalDerecha, true));
+        derecha.escribe(enGrupo(c, p[3], -c.saldo, true));
+        e.totalDerecha -= c.saldo;
     }
     derecha.separa();
-    for (const Cuenta& c : grupos[4])
-        derecha.escribe(enGrupo(c, p[4], -c.saldo, e.totalDerecha));
+    for (const Cuenta& c : grupos[4]) {
+        derecha.escribe(enGrupo(c, p[4], -c.saldo));
+        e.totalDerecha -= c.saldo;
+    }
     return e;
 }
 

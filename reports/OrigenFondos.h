@@ -39,10 +39,17 @@ struct Fila {
 
 struct Estado {
     QVector<Fila> filas;
-    Money totalIzquierda;   // totals of groups 1 to 3: their own accounts' balances
-    Money totalDerecha;     // totals of groups 4 and 5
-    // One fund only: the name of group 4's own account (empty when it has
-    // no lines of its own).
+    // What each column lists, nothing counted twice (groups 1 to 3 on the
+    // left, 4 and 5 on the right). Of all funds, where an account's running
+    // totals hold its sub-accounts', the balances of each group's top
+    // accounts: its own account, or without it the accounts listed under no
+    // other listed one. Of one fund, where each account holds only its own
+    // lines, the sum of every amount its column lists.
+    Money totalIzquierda;
+    Money totalDerecha;
+    // One fund only: the name of the chart account coded as group 4's
+    // prefix ("4-" and the fund), without surrounding blanks; empty when the
+    // chart has no such account.
     QString nombreGrupo4;
 };
 

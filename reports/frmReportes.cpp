@@ -412,15 +412,17 @@ void frmReportes::ReporteMovCuenta()
         MsgBox(kCuentaInexistente);
         return;
     }
-    ParametrosReporte.cSaldoInicialCta = MovCuentaImpreso::SaldoPie(c, campos_.txtCuenta, desde, hasta);
+    // The window's own computation: the printed balance is the one
+    // "Movimientos por cuenta" shows for the same code and period.
+    const MovimientosCuenta::Resultado cifras = MovimientosCuenta::Calcula(campos_.txtCuenta, desde, hasta);
+    ParametrosReporte.cSaldoInicialCta = cifras.saldo();
+    if (cifras.lineas.RecordCount() == 0)
+        return;
     rptTransCuenta report;
     report.sNombreCta = campos_.txtCuenta.trimmed() + QStringLiteral(" - ") + *nombre;
-    const Recordset lineas = MovimientosCuenta::Lineas(c, campos_.txtCuenta, desde, hasta);
-    if (lineas.RecordCount() == 0)
-        return;
     ParametrosReporte.sPeriodoReporte =
         QStringLiteral("Período: ") + campos_.txtFechaDesde + QStringLiteral(" al ") + campos_.txtFechaHasta;
-    report.setRows(lineas);
+    report.setMovimientos(cifras);
     report.setOrientation(PageOrientation::Portrait);
     report.Show();
 }

@@ -58,7 +58,9 @@ rptIngresosGastos::rptIngresosGastos()
     ReportSection& rf = l.reportFooter(QStringLiteral("Seccion4"), 1140);
     rf.line(QStringLiteral("Línea1"), {855, 270, 3975, 0});
     rf.line(QStringLiteral("Línea3"), {6195, 255, 3975, 0});
+    rf.label("lblTotalesTes", "Total:", {855, 300, 1000, 270}, total);
     rf.label("lblTotalTes", {}, {3345, 300, 1500, 270}, total, ReportAlign::Right).setFormat(kMonto);
+    rf.label("lblTotalesIng", "Total:", {6195, 285, 1000, 270}, total);
     rf.label("lblTotalIng", {}, {8685, 285, 1500, 270}, total, ReportAlign::Right).setFormat(kMonto);
 }
 
@@ -87,7 +89,10 @@ void rptIngresosGastos::SetupDataFondo(const QString& sPeriodo, const QString& s
     const OrigenFondos::Estado e = OrigenFondos::UnFondo(deConta().ConConta, sFondo, dFecha1);
     setRows(OrigenFondos::ComoFilas(e));
     PoneTitulos(sPeriodo, e.totalIzquierda, e.totalDerecha);
-    setCaption(QStringLiteral("lblFondo"), QStringLiteral("Fondo ") + sFondo + QStringLiteral(" - ") + e.nombreGrupo4);
+    // The fund's name after a dash; without an account to name it, the code
+    // alone.
+    setCaption(QStringLiteral("lblFondo"), QStringLiteral("Fondo ") + sFondo
+                                               + (e.nombreGrupo4.isEmpty() ? QString() : QStringLiteral(" - ") + e.nombreGrupo4));
 }
 
 ReportPreview* rptIngresosGastos::Muestra(const QString& sPeriodo, const QString& sFondo, const QDate& dFecha1,

@@ -25,8 +25,9 @@ public:
     // report then keeps what it had.
     void SetupData(const QString& sPeriodo, const QDate& dFecha1, const QDate& dFecha2, bool bDesdeMesActivo);
     // The statement of the fund `sFondo` (as typed): rows, labels and
-    // "Fondo " + sFondo + " - " + the name of group 4's own account in
-    // lblFondo. `dFecha2` and `bDesdeMesActivo` are not read.
+    // "Fondo " + sFondo + " - " + the fund's name (the chart account coded
+    // as group 4's prefix) in lblFondo, or "Fondo " + sFondo alone when the
+    // chart has no such account. `dFecha2` and `bDesdeMesActivo` are not read.
     void SetupDataFondo(const QString& sPeriodo, const QString& sFondo, const QDate& dFecha1, const QDate& dFecha2,
                         bool bDesdeMesActivo);
 

@@ -3,21 +3,18 @@
 #include "shell/DeConta.h"
 #include "shell/ModConta.h"
 
-#include <QLocale>
-
 namespace ModConta {
 
 namespace {
 Money absoluto(Money m) { return m < Money() ? -m : m; }
 Money r2(Money m) { return m.roundedHalfEven(2); }
 
-// The quotient as the sentences carry it: plain number text without
-// grouping or trailing zeros, with the workstation's decimal separator
-// ("1.5" or "1,5", "0").
+// The quotient as the sentences carry it: as the report prints it beside
+// them, "#,##0.00" with a decimal point ("1.50", "2,739,728.19"), whatever
+// the workstation's separators.
 QString comoTexto(Money m)
 {
-    QString t = m.toPlainString();
-    return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return m.format(QStringLiteral("#,##0.00"));
 }
 
 struct Razon {

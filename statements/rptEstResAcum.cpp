@@ -35,8 +35,8 @@ rptEstResAcum::rptEstResAcum()
     ReportSection& d = l.detail(QStringLiteral("Section1"), 255);
     d.field("txtNombreCta", "NombreCta", {0, 0, 4900, 240});
     d.field("txtCreditoMensual", "AcumReport", {5100, 0, 1700, 240}, money, {}, ReportAlign::Right);
-    d.field("txtSaldo", "MensualReport", {7200, 0, 1700, 240}, QStringLiteral("#,##0.00;(#,##0.00)"), {},
-            ReportAlign::Right);
+    // Both columns, and the result under them, in one format.
+    d.field("txtSaldo", "MensualReport", {7200, 0, 1700, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 705);
     pf.hline(QStringLiteral("Line2"), 0, 9000, 300);

@@ -31,7 +31,8 @@ rptEstResMes::rptEstResMes()
     d.field("txtNombreCta", "NombreCta", {1260, 0, 2800, 240});
     d.field("txtDebitoMensual", "DebitoMensual", {4140, 0, 1550, 240}, money, {}, ReportAlign::Right);
     d.field("txtCreditoMensual", "CreditoMensual", {5760, 0, 1550, 240}, money, {}, ReportAlign::Right);
-    d.field("txtSaldo", "Saldo", {7380, 0, 1600, 240}, QStringLiteral("#,##0.00;(#,##0.00)"), {}, ReportAlign::Right);
+    // The balances in the format of the result under them.
+    d.field("txtSaldo", "Saldo", {7380, 0, 1600, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 705);
     Estados::PieDePagina(pf, QStringLiteral("Label7"), QStringLiteral("Label8"), QStringLiteral("Label9"));
@@ -39,7 +40,7 @@ rptEstResMes::rptEstResMes()
     ReportSection& rf = l.reportFooter(QStringLiteral("Section5"), 555);
     rf.hline(QStringLiteral("Line2"), 7380, 8980, 90);
     rf.label("Label10", QStringLiteral("Resultado del período"), {4140, 180, 3100, 240}, negrita, ReportAlign::Right);
-    rf.label("lblResultado", {}, {7380, 180, 1600, 240}, negrita, ReportAlign::Right).setFormat(QStringLiteral("##,##0.00"));
+    rf.label("lblResultado", {}, {7380, 180, 1600, 240}, negrita, ReportAlign::Right).setFormat(money);
 
     setDataSource(deConta().rsEstResultadoMes());
 }
@@ -54,5 +55,5 @@ void rptEstResMes::Initialize()
 void rptEstResMes::Activate()
 {
     const Money resultado = EstadoResultado::ResultadoDelMes(deConta().rsEstResultadoMes());
-    setCaption(QStringLiteral("lblResultado"), resultado.format(QStringLiteral("##,##0.00")));
+    setCaption(QStringLiteral("lblResultado"), resultado.format(QStringLiteral("#,##0.00")));
 }

@@ -29,13 +29,15 @@ rptMayor::rptMayor()
     ph.label("Etiqueta7", QStringLiteral("Credito"), {8475, 1470, 615, 240}, letras.negrita);
     ph.label("Etiqueta8", QStringLiteral("Saldo Actual"), {9660, 1470, 1050, 240}, letras.negrita);
 
+    // Amounts in the one format of every printed figure.
+    const QString money = QStringLiteral("#,##0.00");
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 405);
     d.field("txtCtaContable", "CtaContable", {45, 15, 1125, 240});
     d.field("txtNombreCta", "NombreCta", {1395, 15, 2955, 240});
-    d.field("txtSaldoInicial", "SaldoInicial", {4500, 0, 1440, 240}, {}, {}, ReportAlign::Right);
-    d.field("txtDebito", "Debito", {6030, 0, 1440, 240}, {}, {}, ReportAlign::Right);
-    d.field("txtCredito", "Credito", {7650, 0, 1440, 240}, {}, {}, ReportAlign::Right);
-    d.field("txtSaldoActual", "SaldoActual", {9210, 30, 1440, 240}, {}, {}, ReportAlign::Right);
+    d.field("txtSaldoInicial", "SaldoInicial", {4500, 0, 1440, 240}, money, {}, ReportAlign::Right);
+    d.field("txtDebito", "Debito", {6030, 0, 1440, 240}, money, {}, ReportAlign::Right);
+    d.field("txtCredito", "Credito", {7650, 0, 1440, 240}, money, {}, ReportAlign::Right);
+    d.field("txtSaldoActual", "SaldoActual", {9210, 30, 1440, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Sección3"), 825);
     pf.label("Etiqueta9", "%d", {0, 0, 1440, 285}, letras.pie);

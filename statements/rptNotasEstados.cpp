@@ -32,8 +32,9 @@ rptNotasEstados::rptNotasEstados()
     ReportSection& d = l.detail(QStringLiteral("Auxiliares_Detail"), 255);
     d.field("txtCtaContableAux", "CtaContable", {0, 0, 1500, 240});
     d.field("txtNombreCtaAux", "NombreCta", {1560, 0, 3800, 240});
-    d.field("txtDebitoMensual", "DebitoMensual", {5400, 0, 1700, 240}, {}, {}, ReportAlign::Right);
-    d.field("txtCreditoMensual", "CreditoMensual", {7260, 0, 1700, 240}, {}, {}, ReportAlign::Right);
+    // In the format of the sums under them.
+    d.field("txtDebitoMensual", "DebitoMensual", {5400, 0, 1700, 240}, money, {}, ReportAlign::Right);
+    d.field("txtCreditoMensual", "CreditoMensual", {7260, 0, 1700, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& gf = g.footer(QStringLiteral("NotasEstados_Footer"), 1200);
     gf.hline(QStringLiteral("Line1"), 5400, 8960, 45);

@@ -47,17 +47,26 @@ rptTransCuenta::rptTransCuenta()
     ReportSection& pf = l.pageFooter(QStringLiteral("Sección3"), 705);
     Estados::PieDePagina(pf, QStringLiteral("Etiqueta12"), QStringLiteral("Etiqueta13"), QStringLiteral("Etiqueta14"));
 
-    ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 1110);
+    // The window's figures: the totals of the lines that are not opening
+    // entries, then the balance before the first date, the movement and the
+    // balance, which add up as they read from top to bottom.
+    ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 1470);
     rf.label("Etiqueta15", "Total:", {5040, 300, 1000, 240}, columna);
-    rf.sum(QStringLiteral("Función1"), "Debito", {6195, 300, 1335, 240}, money, columna);
-    rf.sum(QStringLiteral("Función2"), "Credito", {7740, 300, 1170, 240}, money, columna);
+    rf.label("lblDebitos", {}, {6195, 300, 1335, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("lblCreditos", {}, {7740, 300, 1170, 240}, columna, ReportAlign::Right).setFormat(money);
     rf.hline(QStringLiteral("Línea2"), 6240, 6240 + 2685, 570);
-    // The second line: the sum of every printed line's debit minus credit,
-    // under its own caption, and the balance handed over beside "Saldo:".
-    rf.label("lblMovimiento", "Movimiento:", {1380, 690, 1100, 240}, columna);
-    rf.sum(QStringLiteral("Función3"), "Saldo", {2580, 735, 1335, 240}, money, columna);
-    rf.label("Etiqueta16", "Saldo:", {5040, 690, 1000, 240}, columna);
-    rf.label("LblSaldo", {}, {6240, 690, 2625, 240}, columna, ReportAlign::Center).setFormat(QStringLiteral("#,###,##0.00"));
+    rf.label("Etiqueta17", "Saldo Anterior:", {4035, 690, 2000, 240}, columna, ReportAlign::Right);
+    rf.label("lblSaldoAnterior", {}, {6195, 690, 2715, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("Etiqueta18", "Movimiento:", {4035, 930, 2000, 240}, columna, ReportAlign::Right);
+    rf.label("lblMovimiento", {}, {6195, 930, 2715, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("Etiqueta16", "Saldo:", {4035, 1170, 2000, 240}, columna, ReportAlign::Right);
+    rf.label("LblSaldo", {}, {6195, 1170, 2715, 240}, columna, ReportAlign::Right).setFormat(money);
+}
+
+void rptTransCuenta::setMovimientos(const MovimientosCuenta::Resultado& cifras)
+{
+    setRows(cifras.lineas);
+    cifras_ = cifras;
 }
 
 void rptTransCuenta::Activate()
@@ -65,5 +74,10 @@ void rptTransCuenta::Activate()
     setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
     setCaption(QStringLiteral("lblPeriodo"), ParametrosReporte.sPeriodoReporte);
     setCaption(QStringLiteral("lblNombreCta"), sNombreCta);
-    setCaption(QStringLiteral("LblSaldo"), ParametrosReporte.cSaldoInicialCta.format(QStringLiteral("#,###,##0.00")));
+    const QString money = QStringLiteral("#,##0.00");
+    setCaption(QStringLiteral("lblDebitos"), cifras_.debitos.format(money));
+    setCaption(QStringLiteral("lblCreditos"), cifras_.creditos.format(money));
+    setCaption(QStringLiteral("lblSaldoAnterior"), cifras_.saldoAnterior.format(money));
+    setCaption(QStringLiteral("lblMovimiento"), cifras_.movimiento().format(money));
+    setCaption(QStringLiteral("LblSaldo"), cifras_.saldo().format(money));
 }

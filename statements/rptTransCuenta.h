@@ -1,20 +1,22 @@
 #pragma once
+#include "MovimientosCuenta.h"
 #include "platform/print/BandedReport.h"
 
 #include <QString>
 
 // The printed movements of one account code between two dates: one line per
 // entry line (number, type and number of the document, date, description,
-// debit, credit), the totals of the printed lines (opening entries
-// included) and a second footer line with the sum of the lines' Saldo
-// after "Movimiento:" and the balance ParametrosReporte.cSaldoInicialCta
-// after "Saldo:".
-// It lays out the rows it is handed (MovimientosCuenta::Lineas gives them),
-// titled with sNombreCta and ParametrosReporte.sPeriodoReporte:
+// debit, credit) and, at the foot, the figures of the window "Movimientos
+// por cuenta" for the same code and period: the totals without opening
+// entries after "Total:", then "Saldo Anterior:", "Movimiento:" and
+// "Saldo:", so that the balance before the first date plus the movement is
+// the balance printed, the one the window shows.
+// It lays out what MovimientosCuenta::Calcula gives, titled with sNombreCta
+// and ParametrosReporte.sPeriodoReporte:
 //
 //   rptTransCuenta report;
 //   report.sNombreCta = code + " - " + name;
-//   report.setRows(MovimientosCuenta::Lineas(con, code, desde, hasta));
+//   report.setMovimientos(MovimientosCuenta::Calcula(code, desde, hasta));
 //   report.setOrientation(PageOrientation::Portrait);
 //   report.Show();
 class rptTransCuenta : public BandedReport {
@@ -23,8 +25,14 @@ public:
 
     QString sNombreCta;
 
+    // The lines to print and the footer's figures, all of one computation.
+    void setMovimientos(const MovimientosCuenta::Resultado& cifras);
+
 protected:
-    // The labels are filled from the run state and sNombreCta at every
-    // lay-out, as the preview's activation did.
+    // The labels are filled from the run state, sNombreCta and the figures
+    // at every lay-out, as the preview's activation did.
     void Activate() override;
+
+private:
+    MovimientosCuenta::Resultado cifras_;
 };

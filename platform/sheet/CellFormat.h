@@ -30,6 +30,7 @@ inline const QString kTextFormat = QStringLiteral("@");
 struct CellFormat {
     bool bold = false;
     HAlign horizontal = HAlign::General;
+    bool wrap = false;   // long text goes on over more lines of its cell
     QString numberFormat = kGeneralFormat;
     std::optional<Fill> fill;
     bool borderLeft = false;

@@ -86,6 +86,14 @@ Range& Range::setHorizontalAlignment(HAlign alignment)
     return *this;
 }
 
+Range& Range::setWrapText(bool wrap)
+{
+    sheet_->applyAttributes(area_, [wrap](Worksheet::Attributes& a, uint64_t stamp) {
+        a.wrap = {stamp, wrap};
+    });
+    return *this;
+}
+
 Range& Range::setNumberFormat(const QString& format)
 {
     const QString f = format.isEmpty() ? kGeneralFormat : format;

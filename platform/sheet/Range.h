@@ -49,6 +49,10 @@ public:
 
     Range& setBold(bool bold = true);
     Range& setHorizontalAlignment(HAlign alignment);
+    // Long text goes on over more lines inside its cell (or its merged
+    // area) instead of running past it. The row grows to the lines by
+    // itself only in an unmerged cell; setRowHeight gives a merged one room.
+    Range& setWrapText(bool wrap = true);
     Range& setNumberFormat(const QString& format);
     Range& setFill(const Fill& fill);
     Range& clearFill();

@@ -45,6 +45,7 @@ QString StreamedWorkbook::handOver()
         writer_->writeRows(sheet_, results, sheet_.firstOpenRow(), kMaxRows);
     }
     writer_->writeColumns(sheet_);
+    writer_->writePageSetup(sheet_);
     writer_->close();
     writer_.reset();
     const QString path = detail::renameToNewFile(*part_, folder_, reportName_);

@@ -186,6 +186,7 @@ CellFormat Worksheet::resolve(const Attributes* cell, const Attributes* column)
     };
     pick(&Attributes::bold, f.bold);
     pick(&Attributes::horizontal, f.horizontal);
+    pick(&Attributes::wrap, f.wrap);
     pick(&Attributes::numberFormat, f.numberFormat);
     pick(&Attributes::fill, f.fill);
     return f;

@@ -15,6 +15,19 @@
 
 namespace sheet {
 
+// How a sheet prints. A sheet without one prints as the spreadsheet program
+// and the printer choose.
+struct PageSetup {
+    enum class Paper { PrinterDefault = 0, Letter = 1 };
+    Paper paper = Paper::PrinterDefault;
+    bool landscape = false;
+    // Scaled down to this many pages across (0: printed at its own size);
+    // down the page, this many (0: as many as it takes).
+    int fitToPagesWide = 0;
+    int fitToPagesTall = 0;
+    bool operator==(const PageSetup&) const = default;
+};
+
 // The in-memory model of one worksheet. Report code fills it through Range
 // handles; tests and the .xlsx writer read it back through the inspection
 // calls below, which give what the written file will carry.
@@ -27,6 +40,9 @@ public:
     explicit Worksheet(const QString& name = QStringLiteral("Hoja1"));
 
     const QString& name() const { return name_; }
+
+    void setPageSetup(const PageSetup& setup) { pageSetup_ = setup; }
+    const std::optional<PageSetup>& pageSetup() const { return pageSetup_; }
 
     // 1-based row and column, or an A1 address.
     Range cell(int row, int column);
@@ -97,9 +113,10 @@ private:
     struct Attributes {
         Slot<bool> bold;
         Slot<HAlign> horizontal;
+        Slot<bool> wrap;
         Slot<QString> numberFormat;
         Slot<std::optional<Fill>> fill;
-        bool any() const { return bold.stamp || horizontal.stamp || numberFormat.stamp || fill.stamp; }
+        bool any() const { return bold.stamp || horizontal.stamp || wrap.stamp || numberFormat.stamp || fill.stamp; }
     };
     struct Cell {
         CellValue value;
@@ -148,6 +165,7 @@ private:
     std::map<Key, CellValue> statedResults_;
     int firstOpenRow_ = 1;
     bool streamed_ = false;
+    std::optional<PageSetup> pageSetup_;
 };
 
 } // namespace sheet

@@ -30,6 +30,8 @@ public:
 
     // The widths and formats of the columns that carry their own.
     void writeColumns(const Worksheet& sheet);
+    // Paper, orientation and fitting, when the sheet has a page set-up.
+    void writePageSetup(const Worksheet& sheet);
     // Row heights, the merges that begin in the rows and every cell of the
     // rows the sheet must carry, row by row.
     void writeRows(const Worksheet& sheet, Worksheet::Results& results, int firstRow, int lastRow);

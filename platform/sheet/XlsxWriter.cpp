@@ -79,7 +79,7 @@ lxw_format* XlsxFileWriter::formatFor(const CellFormat& f)
 {
     // Looked up for every cell written, so the key is packed rather than
     // spelled out.
-    quint64 bits = (f.bold ? 1u : 0u) | (quint64(f.horizontal) << 1) | (f.borderLeft ? 1u << 4 : 0u)
+    quint64 bits = (f.bold ? 1u : 0u) | (quint64(f.horizontal) << 1) | (f.wrap ? 1u << 3 : 0u) | (f.borderLeft ? 1u << 4 : 0u)
         | (f.borderTop ? 1u << 5 : 0u) | (f.borderRight ? 1u << 6 : 0u) | (f.borderBottom ? 1u << 7 : 0u);
     if (f.fill)
         bits |= (quint64(1) << 8) | (quint64(f.fill->rgb()) << 9);
@@ -95,6 +95,8 @@ lxw_format* XlsxFileWriter::formatFor(const CellFormat& f)
     case HAlign::Center: format_set_align(x, LXW_ALIGN_CENTER); break;
     case HAlign::Right: format_set_align(x, LXW_ALIGN_RIGHT); break;
     }
+    if (f.wrap)
+        format_set_text_wrap(x);
     if (f.numberFormat != kGeneralFormat)
         format_set_num_format(x, f.numberFormat.toUtf8().constData());
     if (f.fill) {
@@ -119,6 +121,20 @@ void XlsxFileWriter::writeColumns(const Worksheet& sheet)
         check(worksheet_set_column(ws_, lxw_col_t(column - 1), lxw_col_t(column - 1), sheet.columnWidth(column), x), 1,
               column);
     }
+}
+
+void XlsxFileWriter::writePageSetup(const Worksheet& sheet)
+{
+    const std::optional<PageSetup>& p = sheet.pageSetup();
+    if (!p)
+        return;
+    worksheet_set_paper(ws_, uint8_t(p->paper));
+    if (p->landscape)
+        worksheet_set_landscape(ws_);
+    else
+        worksheet_set_portrait(ws_);
+    if (p->fitToPagesWide > 0)
+        worksheet_fit_to_pages(ws_, uint16_t(p->fitToPagesWide), uint16_t(p->fitToPagesTall));
 }
 
 void XlsxFileWriter::writeRows(const Worksheet& sheet, Worksheet::Results& results, int firstRow, int lastRow)
@@ -215,6 +231,7 @@ void writeXlsx(const Workbook& book, const QString& path)
     const Worksheet& sheet = book.sheet();
     detail::XlsxFileWriter writer(path, sheet.name(), false);
     writer.writeColumns(sheet);
+    writer.writePageSetup(sheet);
     Worksheet::Results results(sheet);
     writer.writeRows(sheet, results, 1, kMaxRows);
     writer.close();

@@ -4,12 +4,14 @@
 
 #include "pettycash/ClArqueoCH.h"
 #include "platform/sheet/HandOver.h"
+#include "platform/sheet/NumberFormat.h"
 #include "platform/sheet/XlsxReader.h"
 #include "shell/Alcaldia.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <cmath>
 
 using namespace sheet;
 
@@ -115,7 +117,8 @@ TEST_F(HojaArqueoDb, TheVoucherBoxAndEverythingBelowFollowTheNumberOfVouchers)
         // Surplus and shortage beside the total; the certificate below both tables.
         EXPECT_EQ(at(ws, c("E", t + 3)), "text Sobrante L.");
         EXPECT_EQ(at(ws, c("F", t + 3)), "formula =IF(C28>0,C28,0)");
-        EXPECT_EQ(ws.format(c("F", t + 3)).numberFormat, "0.00");
+        EXPECT_EQ(ws.format(c("F", t + 3)).numberFormat, "#,##0.00");
+        EXPECT_EQ(ws.format(c("F", t + 4)).numberFormat, "#,##0.00");
         EXPECT_EQ(at(ws, c("G", t + 3)), "text Valor en Letras");
         EXPECT_EQ(at(ws, c("E", t + 4)), "text Faltante L.");
         EXPECT_EQ(at(ws, c("F", t + 4)), "formula =IF(C28<0,C28,0)");
@@ -252,7 +255,7 @@ TEST_F(HojaArqueoDb, TheWrittenFileCarriesTheSheetOnceForEachPrint)
     EXPECT_EQ(file.cells["B10"].value, "500");
     EXPECT_EQ(file.cells["A28"].value, "Diferencia      ");
     EXPECT_EQ(file.cells["F29"].formula, "IF(C28>0,C28,0)");
-    EXPECT_EQ(file.styles[file.cells["F29"].style].numberFormat, "0.00");
+    EXPECT_EQ(file.styles[file.cells["F29"].style].numberFormat, "#,##0.00");
     EXPECT_EQ(file.styles[file.cells["E12"].style].left, "thin");
     EXPECT_TRUE(file.merges.contains("E26:I26"));
     EXPECT_TRUE(file.merges.contains("A1:J1"));
@@ -264,6 +267,120 @@ TEST_F(HojaArqueoDb, TheWrittenFileCarriesTheSheetOnceForEachPrint)
     otro.SendToExcel();
     ASSERT_EQ(entregas.recorder.opened.size(), 2);
     EXPECT_NE(entregas.recorder.opened[0].path, entregas.recorder.opened[1].path);
+}
+
+// A count of large figures with 50-character names, as the written file
+// gives it to a spreadsheet: every amount "#,##0.00" in a column wide enough
+// to show it, every text inside the ten columns (wrapped, with the row height
+// its lines need, where it is wider than its cells), and the sheet printed
+// one page wide on letter paper, upright.
+TEST_F(HojaArqueoDb, LargeFiguresAndLongNamesPrintWholeOnePageWide)
+{
+    const QString largo = QStringLiteral("TRANSFERENCIAS CORRIENTES DEL GOBIERNO CENTRAL PARA");
+    con().ExecuteAction("UPDATE Parametro SET NombreMuni = ?, NombreDepto = ?", {largo, largo});
+    Arqueos::Arqueo a;
+    a.fecha = QDate(2026, 3, 10);
+    a.hora = "09:00";
+    a.responsable = largo;
+    a.idResponsable = "0801199000011";
+    a.empleado = largo;
+    a.idEmpleado = "0801198500022";
+    a.testigos = largo + QStringLiteral(", ") + largo;
+    a.disponibilidad = *Money::parse("999999999999.99");
+    // 1,101,117.99 in cash.
+    a.billetes = {{0, 2202}, {1, 1}, {4, 1}, {5, 1}, {6, 1}, {8, 1}, {9, 2}, {11, 1}, {12, 2}};
+    // 1,213,463.65 in vouchers.
+    a.gastos = {{QDate(2026, 3, 1), QStringLiteral("FACTURA-000000000123"), largo, *Money::parse("1000000")},
+                {QDate(2026, 3, 2), QStringLiteral("F-2"), largo + QStringLiteral(" ") + largo,
+                 *Money::parse("213463.65")}};
+    const qint64 id = Arqueos::Guarda(con(), a);
+
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    ScopedHandOverRecorder entregas(carpeta.path());
+    ClArqueoCH r;
+    r.CrearReporte(id);
+    r.SendToExcel();
+    ASSERT_EQ(entregas.recorder.opened.size(), 1);
+    const Worksheet& ws = entregas.recorder.opened[0].book.sheet();
+    const XlsxFile file(entregas.recorder.opened[0].path);
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+
+    auto ancho = [&](int col) {
+        for (const XlsxColumn& k : file.columns)
+            if (col >= k.first && col <= k.last)
+                return k.width;
+        return Worksheet::kDefaultColumnWidth;
+    };
+    auto estilo = [&](const QString& celda) { return file.styles.value(file.cells.value(celda).style); };
+
+    // The figures, as the spreadsheet shows them, and wide enough to show.
+    struct Cifra { const char* celda; const char* texto; };
+    const Cifra cifras[] = {{"C10", "1,101,000.00"},      {"C24", "1,101,117.99"},
+                            {"C25", "1,213,463.65"},      {"C26", "2,314,581.64"},
+                            {"C27", "999,999,999,999.99"}, {"C28", "-999,997,685,418.35"},
+                            {"J13", "1,000,000.00"},      {"J14", "213,463.65"},
+                            {"J25", "1,213,463.65"},      {"F28", "0.00"},
+                            {"F29", "-999,997,685,418.35"}};
+    for (const Cifra& k : cifras) {
+        SCOPED_TRACE(k.celda);
+        const QString celda = QString::fromLatin1(k.celda);
+        EXPECT_EQ(estilo(celda).numberFormat, "#,##0.00");
+        const Area a = Area::parse(celda);
+        EXPECT_EQ(ws.displayText(a.firstRow, a.firstColumn), QString::fromLatin1(k.texto));
+        double disponible = 0;
+        const std::optional<Area> m = ws.mergeAt(a.firstRow, a.firstColumn);
+        for (int col = a.firstColumn; col <= (m ? m->lastColumn : a.firstColumn); ++col)
+            disponible += ancho(col);
+        EXPECT_GE(disponible, textWidth(QString::fromLatin1(k.texto), estilo(celda).bold));
+    }
+
+    // No value beyond column J; a text wider than its cells wraps there,
+    // in a row high enough for the lines it needs at the least, unless it
+    // runs on over empty cells inside the ten columns.
+    for (auto it = file.cells.cbegin(); it != file.cells.cend(); ++it) {
+        const Area a = Area::parse(it.key());
+        // (Column K carries only the right-hand line of J's boxes.)
+        EXPECT_TRUE(a.firstColumn <= 10 || !it->hasValue) << it.key().toStdString();
+        if (!it->isText() || it->value.isEmpty())
+            continue;
+        SCOPED_TRACE(it.key().toStdString() + " " + it->value.toStdString());
+        const std::optional<Area> m = ws.mergeAt(a.firstRow, a.firstColumn);
+        const int ultima = m ? m->lastColumn : a.firstColumn;
+        double disponible = 0;
+        for (int col = a.firstColumn; col <= ultima; ++col)
+            disponible += ancho(col);
+        const XlsxStyle s = file.styles.value(it->style);
+        int lineas = int(it->value.count('\n')) + 1;
+        for (const QString& parrafo : it->value.split('\n'))
+            lineas = std::max(lineas, int(std::ceil(textWidth(parrafo, s.bold) / disponible)));
+        if (lineas == 1)
+            continue;
+        if (s.wrap) {
+            EXPECT_GE(file.rowHeights.value(a.firstRow), 15.0 * lineas);
+        } else {
+            // Runs on: only unmerged, left-aligned text over empty cells up to J.
+            EXPECT_FALSE(m.has_value());
+            double hasta = disponible;
+            int col = a.firstColumn + 1;
+            for (; col <= 10 && hasta < textWidth(it->value, s.bold); ++col) {
+                EXPECT_FALSE(file.cells.value(cellAddress(a.firstRow, col)).hasValue) << col;
+                hasta += ancho(col);
+            }
+            EXPECT_GE(hasta, textWidth(it->value, s.bold));
+        }
+    }
+    EXPECT_TRUE(estilo("A5").wrap);
+    EXPECT_TRUE(estilo("G14").wrap);
+    EXPECT_TRUE(estilo("A34").wrap);
+
+    // One page across, as many down as it takes, letter, portrait.
+    EXPECT_TRUE(file.pageSetup.present);
+    EXPECT_TRUE(file.pageSetup.fitToPage);
+    EXPECT_EQ(file.pageSetup.fitToWidth, 1);
+    EXPECT_EQ(file.pageSetup.fitToHeight, 0);
+    EXPECT_EQ(file.pageSetup.paperSize, 1);
+    EXPECT_EQ(file.pageSetup.orientation, "portrait");
 }
 
 TEST_F(HojaArqueoDb, WithoutTheCountOrTheMunicipalityNothingIsWritten)

@@ -1,8 +1,12 @@
 #include "LibrosFixture.h"
+#include "platform/print/PdfTextHelper.h"
 
 #include "reports/OrigenFondos.h"
 #include "reports/rptIngresosGastos.h"
 #include "shell/ModConta.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -122,16 +126,19 @@ TEST_F(OrigenFondosDb, AllFundsPairTheTwoColumnsByPosition)
          {l("1-1|Activo Corriente|10.00", "4|Ingresos|7.00"), l("1-11|  Caja|10.00", "4-1|  Tasas|7.00"),
           l(nullptr, "2-11|Cuentas por Pagar|3.00"), l(nullptr, "2-111|  Proveedores|3.00")},
          "10.00", "10.00"},
-        {"no group 1: the first line is blank on the left; no income account of its own",
+        {"no group 1: the first line is blank on the left; no income account of its own, so its "
+         "listed account makes the total",
          {{"1-2", "Activo Fijo", 1, "50"}, {"1-21", "Equipo", 2, "50"}, {"4-1", "Tasas", 2, "-50"}},
          {l(nullptr, "4-1|  Tasas|50.00"), l("1-2|Activo Fijo|50.00", nullptr), l("1-21|  Equipo|50.00", nullptr)},
-         "50.00", "0.00"},
-        {"a group's own account at zero: no heading, each account once, the group adds 0",
+         "50.00", "50.00"},
+        {"a group's own account at zero: no heading, each account once, the listed ones add up",
          {{"1-1", "Activo Corriente", 1, "0"}, {"1-10", "Caja", 2, "25"}, {"1-11", "Bancos", 2, "-5"},
-          {"1-2", "Activo Fijo", 1, "0"}, {"1-21", "Equipo", 2, "7"}, {"5", "Gastos", 1, "3"}},
+          {"1-2", "Activo Fijo", 1, "0"}, {"1-21", "Equipo", 2, "7"}, {"1-211", "Vehiculos", 3, "7"},
+          {"5", "Gastos", 1, "3"}, {"5-1", "Sueldos", 2, "3"}},
          {l("1-10|  Caja|25.00", nullptr), l("1-11|  Bancos|-5.00", nullptr), l(nullptr, nullptr),
-          l("1-21|  Equipo|7.00", nullptr), l(nullptr, nullptr), l("5|Gastos|3.00", nullptr)},
-         "3.00", "0.00"},
+          l("1-21|  Equipo|7.00", nullptr), l("1-211|    Vehiculos|7.00", nullptr), l(nullptr, nullptr),
+          l("5|Gastos|3.00", nullptr), l("5-1|  Sueldos|3.00", nullptr)},
+         "30.00", "0.00"},
         {"nothing with a balance: one blank line",
          {{"1-1", "Activo Corriente", 1, "0"}, {"4", "Ingresos", 1, "0"}, {"3", "Patrimonio", 1, "12"}},
          {l(nullptr, nullptr)}, "0.00", "0.00"},
@@ -239,16 +246,81 @@ TEST_F(OrigenFondosDb, OneFundSumsEachAccountsOwnLinesUpToTheMonthsEnd)
                                "5-01|Gastos Fondo 01|30.00 # 2-110101|      Proveedores|7.00",
                                "5-0101|    Sueldos|0.00 # ||",
                            }));
-    EXPECT_EQ(doc.texts("lblTotalTes"), QStringList{"100.00"}) << "1-201 has no lines of its own: it adds 0";
-    EXPECT_EQ(doc.texts("lblTotalIng"), QStringList{"150.00"});
+    // Each account holds only its own lines: a total is the sum of its column.
+    EXPECT_EQ(doc.texts("lblTotalTes"), QStringList{"167.00"});
+    EXPECT_EQ(doc.texts("lblTotalIng"), QStringList{"167.00"});
     EXPECT_EQ(doc.texts("lblFondo"), QStringList{"Fondo 01 - Ingresos Fondo 01"});
 
     // February: from the lines up to its last day, not from the snapshot.
     doc = fondo("01", QDate(2026, 2, 1));
     EXPECT_EQ(lineas(doc), (QStringList{"1-101|Caja Fondo 01|100.00 # 4-01|Ingresos Fondo 01|100.00",
                                         "1-10101|      Caja chica|50.00 # ||", "|| # 2-1101|Pagar Fondo 01|50.00"}));
-    EXPECT_EQ(doc.texts("lblTotalTes"), QStringList{"100.00"});
+    EXPECT_EQ(doc.texts("lblTotalTes"), QStringList{"150.00"});
     EXPECT_EQ(doc.texts("lblTotalIng"), QStringList{"150.00"});
+}
+
+// A fund whose group accounts take no lines of their own, as a chart with
+// sub-accounts keeps them: each total, under its caption, is the sum of the
+// column printed above it, and the fund line names the fund from its income
+// account; read back from the written PDF.
+TEST_F(OrigenFondosDb, OneFundsTotalsAreTheSumsOfTheirColumnsUnderACaption)
+{
+    cuenta("1-101", "Caja Fondo 01", 3);
+    cuenta("1-10101", "Caja chica", 4);
+    cuenta("1-201", "Fijo Fondo 01", 3);
+    cuenta("1-20101", "Equipo", 4);
+    cuenta("4-01", "  Ingresos Fondo 01  ", 2);
+    cuenta("4-0101", "Tasas", 3);
+    cuenta("2-1101", "Pagar Fondo 01", 3);
+    cuenta("2-110101", "Proveedores", 4);
+    partida(1, QDate(2026, 1, 1), "PI", "I-1", {{"1-10101", "9500", "0"}, {"4-0101", "0", "8000"}, {"2-110101", "0", "500"}});
+    partida(2, QDate(2026, 3, 5), "PD", "A-2", {{"1-20101", "8000", "0"}, {"1-10101", "0", "1000"}});
+    partida(3, QDate(2026, 3, 6), "PD", "A-3", {{"1-10101", "999999999999.99", "0"}, {"4-0101", "0", "999999999999.99"}});
+
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    struct Caso {
+        const char* mes;
+        QStringList lineas;
+        const char* izquierda;
+        const char* derecha;
+    };
+    const Caso casos[] = {
+        {"02", {"1-10101|      Caja chica|9,500.00 # 4-0101|    Tasas|8,000.00",
+                "|| # 2-110101|      Proveedores|500.00"},
+         "9,500.00", "8,500.00"},
+        {"03", {"1-10101|      Caja chica|1,000,000,008,499.99 # 4-0101|    Tasas|1,000,000,007,999.99",
+                "1-20101|      Equipo|8,000.00 # ||", "|| # 2-110101|      Proveedores|500.00"},
+         "1,000,000,016,499.99", "1,000,000,008,499.99"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mes);
+        const QDate mes(2026, QString::fromLatin1(c.mes).toInt(), 1);
+        const PrintedDocument doc = fondo("01", mes);
+        EXPECT_EQ(lineas(doc), c.lineas);
+        EXPECT_EQ(doc.texts("lblTotalesTes"), QStringList{"Total:"});
+        EXPECT_EQ(doc.texts("lblTotalTes"), QStringList{c.izquierda});
+        EXPECT_EQ(doc.texts("lblTotalesIng"), QStringList{"Total:"});
+        EXPECT_EQ(doc.texts("lblTotalIng"), QStringList{c.derecha});
+        EXPECT_EQ(doc.texts("lblFondo"), QStringList{"Fondo 01 - Ingresos Fondo 01"});
+
+        const QString pdf = carpeta.filePath(QStringLiteral("fondo-%1.pdf").arg(QString::fromLatin1(c.mes)));
+        QString error;
+        ASSERT_TRUE(ReportRender::writePdf(doc, pdf, &error)) << error.toStdString();
+        const std::optional<QString> texto = pdfText(pdf);
+        if (!texto)
+            continue;   // no pdftotext here: the laid-out texts above stand
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral(R"(Total:\s+(\S+)\s+Total:\s+(\S+))")).match(*texto);
+        EXPECT_EQ(m.captured(1), QString::fromLatin1(c.izquierda)) << texto->toStdString();
+        EXPECT_EQ(m.captured(2), QString::fromLatin1(c.derecha)) << texto->toStdString();
+        EXPECT_TRUE(texto->contains(QStringLiteral("Fondo 01 - Ingresos Fondo 01"))) << texto->toStdString();
+    }
+
+    // Of all funds too, each total has its caption.
+    const PrintedDocument todosLosFondos = todos(QDate(2026, 3, 1), true);
+    EXPECT_EQ(todosLosFondos.texts("lblTotalesTes"), QStringList{"Total:"});
+    EXPECT_EQ(todosLosFondos.texts("lblTotalesIng"), QStringList{"Total:"});
 }
 
 TEST_F(OrigenFondosDb, OddFundCodesFindWhatTheyFindWithoutErrors)
@@ -262,11 +334,12 @@ TEST_F(OrigenFondosDb, OddFundCodesFindWhatTheyFindWithoutErrors)
         const char* lblFondo;
         const char* totalDerecha;
     };
+    // No chart account names these funds: the code alone, no dash.
     const Caso casos[] = {
-        {"03", {"|| # 4-0301|    Multas|12.00", "|| # ||"}, "Fondo 03 - ", "0.00"},
-        {"0'1", {"|| # ||"}, "Fondo 0'1 - ", "0.00"},
-        {"%", {"|| # ||"}, "Fondo % - ", "0.00"},
-        {"_1", {"|| # ||"}, "Fondo _1 - ", "0.00"},
+        {"03", {"|| # 4-0301|    Multas|12.00", "|| # ||"}, "Fondo 03", "12.00"},
+        {"0'1", {"|| # ||"}, "Fondo 0'1", "0.00"},
+        {"%", {"|| # ||"}, "Fondo %", "0.00"},
+        {"_1", {"|| # ||"}, "Fondo _1", "0.00"},
     };
     for (const Caso& c : casos) {
         const PrintedDocument doc = fondo(QString::fromLatin1(c.fondo), QDate(2026, 3, 1));
@@ -282,7 +355,7 @@ TEST_F(OrigenFondosDb, OddFundCodesFindWhatTheyFindWithoutErrors)
     cuenta("5", "Gastos", 1);
     partida(10, QDate(2026, 3, 6), "PD", "A-10", {{"5", "1", "0"}});
     const PrintedDocument doc = fondo("   ", QDate(2026, 3, 1));
-    EXPECT_EQ(doc.texts("lblFondo"), QStringList{"Fondo " "   " " - "});
+    EXPECT_EQ(doc.texts("lblFondo"), QStringList{"Fondo " "   "});
     EXPECT_EQ(doc.texts("Text2"),
               (QStringList{"1-101", "1-10101", "1-102", "1-20101", "5-01", "5-0101"}));
     EXPECT_EQ(doc.texts("Text1"), (QStringList{"4-01", "4-0101", "4-0301", "", "2-1101", "2-110101"}));

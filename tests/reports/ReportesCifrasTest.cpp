@@ -1,13 +1,17 @@
 // The figures the report center computes itself: the printed trial balance
-// (kind 6), the unposted list (kind 2) and the foot balance of the movements
-// of one account (kind 3), on small hand-made ledgers.
+// (kind 6), the unposted list (kind 2) and the footer of the movements of
+// one account (kind 3), on small hand-made ledgers.
 #include "ReportesFixture.h"
 
+#include "platform/print/PdfTextHelper.h"
 #include "reports/BalanceImpreso.h"
 #include "shell/DeConta.h"
+#include "statements/frmTransCuenta.h"
 
 #include <QProgressDialog>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 // Every row of a recordset, its values joined by " | ".
@@ -323,7 +327,12 @@ TEST_F(ReportesCifrasDb, UnpostedListKeepsBothEndsCentsAndEmptySums)
     EXPECT_EQ(ParametrosReporte.sPeriodoReporte, QStringLiteral("Período del 01/04/2026 al 30/04/2026"));
 }
 
-TEST_F(ReportesCifrasDb, AccountMovementsFootBalanceCountsTheOpeningEntryOnce)
+// The printed movements of one account carry the window's figures: the
+// footer read back from the written PDF (Total, Saldo Anterior, Movimiento,
+// Saldo) is what "Movimientos por cuenta" shows for the same code and
+// period, and the balance before the first date plus the movement is the
+// balance printed.
+TEST_F(ReportesCifrasDb, AccountMovementsPrintTheWindowsFiguresThatAddUp)
 {
     cuenta("11", "Disponible", 2, 10);
     cuenta("110", "Caja general", 3, 10);
@@ -331,40 +340,114 @@ TEST_F(ReportesCifrasDb, AccountMovementsFootBalanceCountsTheOpeningEntryOnce)
     cuenta("112", "Inversiones", 3, 10);
     cuenta("113", "Fondos", 3, 10);
     cuenta("2", "Pasivo", 1, 20);
+    cuenta("3", "Bancos del fondo", 1, 10);
+    cuenta("311", "Banco Uno", 2, 10);
+    cuenta("312", "Banco Dos", 2, 10);
     partida(1, QDate(2025, 5, 1), "PD", {{"110", "40", "0"}, {"2", "0", "40"}});
     partida(2, QDate(2026, 1, 1), "PI", {{"110", "500", "0"}, {"111", "200", "0"}, {"112", "300", "0"}, {"2", "0", "1000"}});
     partida(3, QDate(2026, 1, 15), "PD", {{"110", "25", "0"}, {"111", "0", "25"}});
-    // Two first lines of "113" on one day: the smaller entry key is first,
-    // whatever order they were written in.
     partida(21, QDate(2026, 2, 1), "PD", {{"113", "7", "0"}, {"2", "0", "7"}});
     partida(20, QDate(2026, 2, 1), "PD", {{"113", "3", "0"}, {"2", "0", "3"}});
+    // A bank with its opening entry, a payment before December and one in
+    // it; another whose first line falls inside December, with the largest
+    // amounts a line holds.
+    partida(30, QDate(2026, 1, 1), "PI", {{"311", "200000", "0"}, {"2", "0", "200000"}});
+    partida(31, QDate(2026, 11, 15), "PD", {{"2", "10000", "0"}, {"311", "0", "10000"}});
+    partida(32, QDate(2026, 12, 10), "PD", {{"2", "25000", "0"}, {"311", "0", "25000"}});
+    partida(33, QDate(2026, 12, 3), "PD", {{"312", "500000", "0"}, {"2", "0", "500000"}});
+    partida(34, QDate(2026, 12, 10), "PD", {{"312", "999999999999.99", "0"}, {"2", "0", "999999999999.99"}});
+    partida(35, QDate(2026, 12, 20), "PD", {{"312", "1234567.89", "0"}, {"2", "0", "1234567.89"}});
+    partida(36, QDate(2026, 12, 28), "PD", {{"2", "444444.44", "0"}, {"312", "0", "444444.44"}});
 
-    struct Caso { const char* cuenta; const char* desde; const char* hasta; const char* saldo; const char* titulo; int lineas; };
-    const Caso casos[] = {
-        // The opening entry is the earliest line: counted once.
-        {"112", "01/01/2026", "31/01/2026", "300.00", "112 - Inversiones", 1},
-        // A parent without lines of its own: no first line; the opening
-        // entry's lines of its children go out again.
-        {"11", "01/01/2026", "31/01/2026", "0.00", "11 - Disponible", 5},
-        // The first line of the exact code is of an earlier year.
-        {"110", "01/01/2026", "31/01/2026", "65.00", "110 - Caja general", 2},
-        {" 110 ", "01/01/2026", "31/01/2026", "65.00", "110 - Caja general", 2},
-        {"113", "01/02/2026", "28/02/2026", "13.00", "113 - Fondos", 2},
+    struct Caso {
+        const char* cuenta;
+        const char* desde;
+        const char* hasta;
+        // Total (debits | credits) | Saldo Anterior | Movimiento | Saldo
+        const char* cifras;
+        const char* titulo;
+        int lineas;
     };
+    const Caso casos[] = {
+        // The period starts before the account's first line: nothing before
+        // it, and its first line counts once.
+        {"312", "01/12/2026", "31/12/2026",
+         "1,000,001,734,567.88 | 444,444.44 | 0.00 | 1,000,001,290,123.44 | 1,000,001,290,123.44", "312 - Banco Dos", 4},
+        // From the middle of the month: what came before is the opening.
+        {"312", "15/12/2026", "31/12/2026",
+         "1,234,567.89 | 444,444.44 | 1,000,000,499,999.99 | 790,123.45 | 1,000,001,290,123.44", "312 - Banco Dos", 2},
+        // The balance before the period counts (the opening entry and the
+        // November payment), not only the account's earliest line.
+        {"311", "01/12/2026", "31/12/2026", "0.00 | 25,000.00 | 190,000.00 | -25,000.00 | 165,000.00",
+         "311 - Banco Uno", 1},
+        // From 1 January the opening entry opens and stays out of the totals.
+        {"311", "01/01/2026", "31/12/2026", "0.00 | 35,000.00 | 200,000.00 | -35,000.00 | 165,000.00",
+         "311 - Banco Uno", 3},
+        // A parent takes its children's balances before the period.
+        {"3", "01/12/2026", "31/12/2026",
+         "1,000,001,734,567.88 | 469,444.44 | 190,000.00 | 1,000,001,265,123.44 | 1,000,001,455,123.44",
+         "3 - Bancos del fondo", 5},
+        {"112", "01/01/2026", "31/01/2026", "0.00 | 0.00 | 300.00 | 0.00 | 300.00", "112 - Inversiones", 1},
+        // An earlier year's line opens (a child's, for a parent without
+        // lines of its own); the opening entry is then left out.
+        {"11", "01/01/2026", "31/01/2026", "25.00 | 25.00 | 40.00 | 0.00 | 40.00", "11 - Disponible", 5},
+        {" 110 ", "01/01/2026", "31/01/2026", "25.00 | 0.00 | 40.00 | 25.00 | 65.00", "110 - Caja general", 2},
+        // Two lines of one day, both of the period: each counted once.
+        {"113", "01/02/2026", "28/02/2026", "10.00 | 0.00 | 0.00 | 10.00 | 10.00", "113 - Fondos", 2},
+    };
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    frmTransCuenta ventana;
     for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2-%3").arg(c.cuenta, c.desde, c.hasta).toStdString());
+        // The window.
+        ventana.txtCuenta->setText(QString::fromLatin1(c.cuenta));
+        ventana.txtFecha1->setText(QString::fromLatin1(c.desde));
+        ventana.txtFecha2->setText(QString::fromLatin1(c.hasta));
+        ventana.cmdOk->click();
+        const QString enVentana =
+            QStringList{ventana.lblDebitos->text(), ventana.lblCreditos->text(), ventana.lblSaldoAnterior->text(),
+                        ventana.lblMovimiento->text(), ventana.lblSaldo->text()}
+                .join(" | ");
+        EXPECT_EQ(enVentana, QString::fromLatin1(c.cifras));
+
+        // The report, laid out and written.
+        qDeleteAll(previews);
+        previews.clear();
         pide(3);
         fechas(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
         w->txtCuenta->setText(QString::fromLatin1(c.cuenta));
         boxes.clear();
         imprime();
-        ASSERT_EQ(previews.size(), 1) << c.cuenta << boxes.texts().join("|").toStdString();
+        ASSERT_EQ(previews.size(), 1) << boxes.texts().join("|").toStdString();
         const PrintedDocument& d = documento();
-        EXPECT_EQ(d.texts("LblSaldo").value(0), QString::fromLatin1(c.saldo)) << c.cuenta;
-        EXPECT_EQ(d.texts("lblNombreCta").value(0), QString::fromLatin1(c.titulo)) << c.cuenta;
-        EXPECT_EQ(d.texts("txtDebito").size(), c.lineas) << c.cuenta;
+        EXPECT_EQ(QStringList({d.texts("lblDebitos").value(0), d.texts("lblCreditos").value(0),
+                               d.texts("lblSaldoAnterior").value(0), d.texts("lblMovimiento").value(0),
+                               d.texts("LblSaldo").value(0)})
+                      .join(" | "),
+                  enVentana);
+        EXPECT_EQ(ParametrosReporte.cSaldoInicialCta.format(QStringLiteral("#,##0.00")), ventana.lblSaldo->text());
+        EXPECT_EQ(d.texts("lblNombreCta").value(0), QString::fromLatin1(c.titulo));
+        EXPECT_EQ(d.texts("txtDebito").size(), c.lineas);
         EXPECT_EQ(d.texts("lblPeriodo").value(0),
                   QStringLiteral("Período: ") + c.desde + QStringLiteral(" al ") + c.hasta);
-        qDeleteAll(previews);
-        previews.clear();
+
+        const QString pdf = carpeta.filePath(QStringLiteral("movimientos-%1.pdf").arg(QString::fromLatin1(c.cuenta).trimmed()));
+        QString error;
+        ASSERT_TRUE(ReportRender::writePdf(d, pdf, &error)) << error.toStdString();
+        const std::optional<QString> texto = pdfText(pdf);
+        if (!texto)
+            continue;   // no pdftotext here: the laid-out texts above stand
+        auto cifra = [&](const char* patron) {
+            const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(patron)).match(*texto);
+            return m.hasMatch() ? m.captured(1) : QStringLiteral("(none)");
+        };
+        const QRegularExpressionMatch total =
+            QRegularExpression(QStringLiteral(R"(Total:\s+(\S+)\s+(\S+))")).match(*texto);
+        EXPECT_EQ(QStringList({total.captured(1), total.captured(2), cifra(R"(Saldo Anterior:\s+(\S+))"),
+                               cifra(R"(Movimiento:\s+(\S+))"), cifra(R"((?<!\S)Saldo:\s+(\S+))")})
+                      .join(" | "),
+                  enVentana)
+            << texto->toStdString();
     }
 }

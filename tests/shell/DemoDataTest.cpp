@@ -257,8 +257,8 @@ TEST_F(DemoDataDb, FillsTheFundsStatementInEveryForm)
     const struct { const char* forma; PrintedDocument doc; const char* izquierda; const char* derecha; } casos[] = {
         {"month in process", todos(QDate(2026, 3, 1), true), "28,000.00", "3,000.00"},
         {"closed month", todos(QDate(2026, 2, 1), false), "28,500.00", "6,000.00"},
-        // Lines sit on the fund's leaf accounts, so its group totals stay 0.
-        {"fund 01", fondo(QDate(2026, 2, 1)), "0.00", "0.00"},
+        // Lines sit on the fund's leaf accounts: the totals add what they list.
+        {"fund 01", fondo(QDate(2026, 2, 1)), "27,000.00", "2,000.00"},
     };
     for (const auto& c : casos) {
         EXPECT_GE(c.doc.texts("Texto2").size(), 3) << c.forma;

@@ -172,7 +172,8 @@ QStringList razonesIngenuas(Connection& c, const QDate& desde, const QDate& hast
     QStringList out;
     for (const auto& [v1, v2] : terminos) {
         const Money v3 = r4Cociente(v1, v2);
-        out << QStringLiteral("%1 / %2 = %3 Lps. %4").arg(m(v1), m(v2), m(v3), v3.toPlainString());
+        // The sentence carries the quotient as the report prints it.
+        out << QStringLiteral("%1 / %2 = %3 Lps. %4").arg(m(v1), m(v2), m(v3), v3.format(QStringLiteral("#,##0.00")));
     }
     return out;
 }

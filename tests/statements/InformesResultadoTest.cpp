@@ -63,11 +63,11 @@ TEST_F(InformesResultadoDb, TheMonthColumnBesideTheYearToDateIncomeCreditPositiv
     const PrintedDocument marzo = r.layOut();
     // Opening entries, April and 2025 left out; "52" moved only in January
     // (0.00 in the month); "53" moved with a balance of 0 in both columns and
-    // is not printed; the month's net debit of an income prints in
-    // parentheses, its year-to-date with a minus sign.
+    // is not printed; the month's net debit of an income prints with a
+    // minus sign, as its year-to-date beside it.
     EXPECT_EQ(lineas(marzo), (QStringList{"Ingresos | 1,450.00 | 350.00",
                                           "Ingresos tributarios | 1,500.00 | 500.00",
-                                          "Transferencias | -50.00 | (150.00)",
+                                          "Transferencias | -50.00 | -150.00",
                                           "Gastos | 600.00 | 100.00",
                                           "Sueldos | 400.00 | 100.00",
                                           "Viaticos | 200.00 | 0.00"}));
@@ -233,7 +233,7 @@ TEST_F(EstResMesDb, TheReportPrintsTheCommandsRowsAndTheWindowsResult)
     EXPECT_EQ(d.texts("Label1"), QStringList{"Estado de Resultados Mensual"});
     EXPECT_EQ(d.texts("lblPeriodo"), QStringList{QStringLiteral("Datos del Período: Marzo del  2026")});
     EXPECT_EQ(d.texts("txtCtaContable"), (QStringList{"4", "5"}));
-    EXPECT_EQ(d.texts("txtSaldo"), (QStringList{"(1,200.00)", "300.50"}));
+    EXPECT_EQ(d.texts("txtSaldo"), (QStringList{"-1,200.00", "300.50"})) << "as the result, with a minus sign";
     EXPECT_EQ(d.texts("Label10"), QStringList{QStringLiteral("Resultado del período")});
     EXPECT_EQ(d.texts("lblResultado"), QStringList{w->lblSaldo->text()});
     EXPECT_EQ(d.texts("lblResultado"), QStringList{"899.50"});

@@ -66,7 +66,9 @@ TEST_F(NotasAuxiliaresDb, NotesGroupTheLevelFourChildrenUnderTheirLevelThreePare
     // "111"): its header and footer print all the same.
     EXPECT_EQ(d.texts("txtCtaContable"), (QStringList{"110", "111"}));
     EXPECT_EQ(d.texts("txtCtaContableAux"), (QStringList{"1101", "1105", "1110"}));
-    EXPECT_EQ(d.texts("txtDebitoMensual"), (QStringList{"0", "250", "50.5"})) << "unformatted";
+    // The sub-accounts' figures in the format of the sums under them.
+    EXPECT_EQ(d.texts("txtDebitoMensual"), (QStringList{"0.00", "250.00", "50.50"}));
+    EXPECT_EQ(d.texts("txtCreditoMensual"), (QStringList{"0.00", "100.00", "0.00"}));
     EXPECT_EQ(d.texts("Function1"), (QStringList{"0.00", "300.50"}));
     EXPECT_EQ(d.texts("Function2"), (QStringList{"0.00", "100.00"}));
     // An opening balance of 5,000.00 without movement.
@@ -91,8 +93,8 @@ TEST_F(NotasAuxiliaresDb, TheMenuItemOpensANewPreviewEveryTimeWithTheTotalsOfTha
     EXPECT_NE(previews[0], previews[1]);
     const PrintedDocument& a = static_cast<ReportPreview*>(previews[0])->document();
     const PrintedDocument& b = static_cast<ReportPreview*>(previews[1])->document();
-    EXPECT_EQ(a.texts("txtDebitoMensual").first(), "0");
-    EXPECT_EQ(b.texts("txtDebitoMensual").first(), "1000");
+    EXPECT_EQ(a.texts("txtDebitoMensual").first(), "0.00");
+    EXPECT_EQ(b.texts("txtDebitoMensual").first(), "1,000.00");
     EXPECT_EQ(b.texts("lblPeriodo"), QStringList{QStringLiteral("Datos de Abril del  2026")});
     EXPECT_EQ(b.pageSize.width(), 12240) << "portrait";
     EXPECT_TRUE(mensajes().isEmpty());

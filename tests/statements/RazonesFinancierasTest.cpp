@@ -3,9 +3,12 @@
 #include "EstadosFixture.h"
 
 #include "shell/ModConta.h"
+#include "platform/print/PdfTextHelper.h"
 #include "statements/rptRazFin.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 struct Fila {
@@ -24,7 +27,7 @@ QVector<Fila> filas(Recordset tabla)
     return out;
 }
 
-// The sentences keep the workstation's decimal separator: the tests fix it.
+// The workstation's separators, which the sentences must not follow.
 class ConLocale {
 public:
     explicit ConLocale(const QLocale& l) { QLocale::setDefault(l); }
@@ -52,15 +55,15 @@ TEST_F(RazonesFinancierasDb, AnEmptyRangeGivesFiveRowsOfZerosInOrder)
                                  QStringLiteral("Indices de Liquidez"), QStringLiteral("Indice de Solvencia Rápida"),
                                  QStringLiteral("Razón de Endeudamiento"), QStringLiteral("Patrimonio Inmovilizado")};
     const QStringList frases = {
-        QStringLiteral("Significa que por cada lempira que obtuvo al fín del período, invirtió Lps. 0 para financiar "
+        QStringLiteral("Significa que por cada lempira que obtuvo al fín del período, invirtió Lps. 0.00 para financiar "
                        "sus gastos de funcionamiento y operación, así como para la ejecución de los proyectos "
                        "gestionados."),
-        QStringLiteral("Significa que por cada lempira que debe a corto plazo, cuenta con Lps. 0 para pagarlo con "
+        QStringLiteral("Significa que por cada lempira que debe a corto plazo, cuenta con Lps. 0.00 para pagarlo con "
                        "activo circulante."),
-        QStringLiteral("Significa que por cada lempira que debe a corto plazo, cuenta con Lps. 0 para pagarlo con "
+        QStringLiteral("Significa que por cada lempira que debe a corto plazo, cuenta con Lps. 0.00 para pagarlo con "
                        "activo de realización inmediata (efectivo en caja y bancos)."),
-        QStringLiteral("Significa que por cada lempira que tiene capitalizado debe Lps. 0"),
-        QStringLiteral("Significa que por cada lempira de patrimonio, tiene invertido en activo fijo Lps. 0"),
+        QStringLiteral("Significa que por cada lempira que tiene capitalizado debe Lps. 0.00"),
+        QStringLiteral("Significa que por cada lempira de patrimonio, tiene invertido en activo fijo Lps. 0.00"),
     };
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(f[i].nombre, nombres[i]) << i;
@@ -90,18 +93,14 @@ TEST_F(RazonesFinancierasDb, TermsTakeAbsoluteValuesAndTheBanksKeepTheirSign)
     EXPECT_EQ(terminos(f[2]), "4500.0000 / 10000.0000 = 0.4500") << "|6,000.00| + (-1,500.00)";
     EXPECT_EQ(terminos(f[3]), "10000.0000 / 4500.0000 = 2.2222");
     EXPECT_EQ(terminos(f[4]), "900.0000 / 4500.0000 = 0.2000");
-    EXPECT_TRUE(f[1].descripcion.contains("cuenta con Lps. 1.5 para pagarlo")) << f[1].descripcion.toStdString();
+    EXPECT_TRUE(f[1].descripcion.contains("cuenta con Lps. 1.50 para pagarlo")) << f[1].descripcion.toStdString();
     EXPECT_TRUE(f[0].descripcion.contains("invirtió Lps. 1.25 para")) << f[0].descripcion.toStdString();
-    EXPECT_TRUE(f[4].descripcion.endsWith("Lps. 0.2"));
+    EXPECT_TRUE(f[4].descripcion.endsWith("Lps. 0.20"));
 
     // A range from the second day leaves the opening entry out.
     razones(QDate(2026, 1, 2), QDate(2026, 3, 31));
     EXPECT_EQ(terminos(filas(tabla)[2]), "0.0000 / 10000.0000 = 0.0000");
 
-    // With a comma for decimals the sentence says "1,5".
-    ConLocale coma(QLocale(QLocale::Spanish, QLocale::Spain));
-    razones(QDate(2026, 1, 1), QDate(2026, 3, 31));
-    EXPECT_TRUE(filas(tabla)[1].descripcion.contains("cuenta con Lps. 1,5 para")) << filas(tabla)[1].descripcion.toStdString();
 }
 
 TEST_F(RazonesFinancierasDb, HalvesGoToTheEvenNeighbourAtBothRoundings)
@@ -182,4 +181,38 @@ TEST_F(RazonesFinancierasDb, TheReportPrintsEachRatioWithItsSentenceUnderIt)
     // The period is taken at every lay-out.
     r.strPeriodo = "otro";
     EXPECT_EQ(r.layOut().texts("lblPeriodo"), QStringList{"otro"});
+}
+
+// Where the workstation writes decimals with a comma, the printed sentences
+// still carry each quotient as the report prints it beside them: read back
+// from the written PDF, one format for one figure.
+TEST_F(RazonesFinancierasDb, EachSentenceCarriesTheQuotientAsPrintedBesideIt)
+{
+    ConLocale coma(QLocale(QLocale::Spanish, QLocale::Spain));
+    // 249.40 / 1,000.00 = 0.2494; 27,397,281.932 / 10 = 2,739,728.1932;
+    // 10 / 4.7387 = 2.1103.
+    partida(1, QDate(2026, 2, 1), "PD", "A-1",
+            {{"4", "0", "249.4"}, {"5", "1000", "0"}, {"110", "27397281.932", "0"}, {"210", "0", "10"},
+             {"3", "0", "4.7387"}});
+    razones(QDate(2026, 1, 1), QDate(2026, 3, 31));
+    rptRazFin r;
+    r.strPeriodo = "Período del 01/01/2026 al 31/03/2026";
+    r.setRows(tabla);
+    const PrintedDocument d = r.layOut();
+    const QStringList cocientes = {"0.25", "2,739,728.19", "0.00", "2.11", "0.00"};
+    EXPECT_EQ(d.texts("Text1"), cocientes);
+
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString pdf = carpeta.filePath("razones.pdf");
+    QString error;
+    ASSERT_TRUE(ReportRender::writePdf(d, pdf, &error)) << error.toStdString();
+    QString texto = d.allTexts().join(' ');
+    if (const std::optional<QString> leido = pdfText(pdf, QStringLiteral("-raw")))
+        texto = *leido;
+    QStringList enFrases;
+    const QRegularExpression lps(QStringLiteral(R"(Lps\.\s+(\S+?)(?=\s|$))"));
+    for (auto it = lps.globalMatch(texto); it.hasNext();)
+        enFrases << it.next().captured(1);
+    EXPECT_EQ(enFrases, cocientes) << texto.toStdString();
 }

@@ -272,10 +272,10 @@ TEST_F(ReportesBalanceDb, TheClosedMonthLedgerShowsOneAccountOfTheSnapshot)
               (QStringList{"CtaContable:", "NombreCta:", "Saldo Anterior", "Debito", "Credito", "Saldo Actual"}));
     EXPECT_EQ(doc.texts("txtCtaContable"), QStringList{"11100201"});
     EXPECT_EQ(doc.texts("txtNombreCta"), QStringList{"BANCO UNO CUENTA DE CHEQUES"});
-    EXPECT_EQ(doc.texts("txtSaldoInicial"), QStringList{"200000"}) << "amounts without a format";
-    EXPECT_EQ(doc.texts("txtDebito"), QStringList{"0"});
-    EXPECT_EQ(doc.texts("txtCredito"), QStringList{"10000"}) << "May's payment to suppliers";
-    EXPECT_EQ(doc.texts("txtSaldoActual"), QStringList{"190000"});
+    EXPECT_EQ(doc.texts("txtSaldoInicial"), QStringList{"200,000.00"}) << "amounts as every printed figure";
+    EXPECT_EQ(doc.texts("txtDebito"), QStringList{"0.00"});
+    EXPECT_EQ(doc.texts("txtCredito"), QStringList{"10,000.00"}) << "May's payment to suppliers";
+    EXPECT_EQ(doc.texts("txtSaldoActual"), QStringList{"190,000.00"});
     EXPECT_EQ(doc.texts("lblNombreModulo").first(), "Contabilidad General");
 
     r.SetupData("11100201", QDate(2026, 4, 1));

@@ -49,26 +49,34 @@ TEST_F(ReportesEstadosDb, TrialBalancePrintsTheHandedRowsAndTotals)
     EXPECT_EQ(r.layOut().texts("lblSaldoActual"), QStringList{"1.00"});
 }
 
-TEST_F(ReportesEstadosDb, MovementsPrintEveryLineAndBothFooterLines)
+TEST_F(ReportesEstadosDb, MovementsPrintEveryLineAndTheWindowsFigures)
 {
     libroDePrueba();
     ParametrosReporte.sPeriodoReporte = QStringLiteral("Período: 01/01/2026 al 31/03/2026");
-    ParametrosReporte.cSaldoInicialCta = dinero("1234567.891");
     rptTransCuenta r;
     r.sNombreCta = "11 - Disponible";
-    r.setRows(MovimientosCuenta::Lineas(con(), "11", QDate(2026, 1, 1), QDate(2026, 3, 31)));
+    MovimientosCuenta::Resultado cifras;
+    cifras.lineas = MovimientosCuenta::Lineas(con(), "11", QDate(2026, 1, 1), QDate(2026, 3, 31));
+    cifras.saldoAnterior = dinero("1234567.891");
+    cifras.debitos = dinero("80");
+    cifras.creditos = dinero("0.5");
+    r.setMovimientos(cifras);
     const PrintedDocument doc = r.layOut();
     EXPECT_EQ(doc.texts("Etiqueta1").first(), "Reporte de Movimiento por Cuenta");
     EXPECT_EQ(doc.texts("lblNombreCta").first(), "11 - Disponible");
     EXPECT_EQ(doc.texts("lblPeriodo").first(), QStringLiteral("Período: 01/01/2026 al 31/03/2026"));
     EXPECT_EQ(doc.texts("txtTipoDocumento"), (QStringList{"PI", "PD", "PD", "PD", "PD", "PD"}));
     EXPECT_EQ(doc.texts("txtFechaPartida").first(), "01/01/2026");
-    // The totals take every printed line, the opening entry's included.
-    EXPECT_EQ(doc.texts(QStringLiteral("Función1")), QStringList{"1,080.00"});
-    EXPECT_EQ(doc.texts(QStringLiteral("Función2")), QStringList{"0.00"});
+    // The footer prints the figures handed over, each under its caption.
+    EXPECT_EQ(doc.texts("Etiqueta15"), QStringList{"Total:"});
+    EXPECT_EQ(doc.texts("lblDebitos"), QStringList{"80.00"});
+    EXPECT_EQ(doc.texts("lblCreditos"), QStringList{"0.50"});
+    EXPECT_EQ(doc.texts("Etiqueta17"), QStringList{"Saldo Anterior:"});
+    EXPECT_EQ(doc.texts("lblSaldoAnterior"), QStringList{"1,234,567.89"});
+    EXPECT_EQ(doc.texts("Etiqueta18"), QStringList{"Movimiento:"});
+    EXPECT_EQ(doc.texts("lblMovimiento"), QStringList{"79.50"});
     EXPECT_EQ(doc.texts("Etiqueta16"), QStringList{"Saldo:"});
-    EXPECT_EQ(doc.texts("LblSaldo"), QStringList{"1,234,567.89"});
-    EXPECT_EQ(doc.texts(QStringLiteral("Función3")), QStringList{"1,080.00"});
+    EXPECT_EQ(doc.texts("LblSaldo"), QStringList{"1,234,647.39"});
 }
 
 // Whoever lays a statement out, through its own type or as any banded report,

@@ -243,6 +243,39 @@ TEST(WorkbookFile, TheWrittenFileCarriesWhatTheModelHolds)
     EXPECT_EQ(handOvers.recorder.opened.size(), 2);
 }
 
+// A page set-up and wrapped text reach the file as a spreadsheet reads
+// them; a sheet without a page set-up states none.
+TEST(WorkbookFile, PageSetUpAndWrappedTextAreWritten)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ScopedHandOverRecorder handOvers(folder.path());
+
+    Workbook book;
+    Worksheet& ws = book.sheet();
+    ws.cell("A1").setText(QStringLiteral("Un texto largo que sigue en otra línea de su celda"));
+    ws.range("A1:C1").merge().setWrapText();
+    ws.cell("A2").setText(QStringLiteral("corto"));
+    EXPECT_TRUE(ws.format("A1").wrap);
+    EXPECT_FALSE(ws.format("A2").wrap);
+    ws.setPageSetup({PageSetup::Paper::Letter, false, 1, 0});
+    const XlsxFile file(handOver(book, QStringLiteral("Hoja")));
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    EXPECT_TRUE(file.styles[file.cells["A1"].style].wrap);
+    EXPECT_FALSE(file.styles[file.cells["A2"].style].wrap);
+    EXPECT_TRUE(file.pageSetup.present);
+    EXPECT_EQ(file.pageSetup.paperSize, 1);
+    EXPECT_EQ(file.pageSetup.orientation, "portrait");
+    EXPECT_TRUE(file.pageSetup.fitToPage);
+    EXPECT_EQ(file.pageSetup.fitToWidth, 1);
+    EXPECT_EQ(file.pageSetup.fitToHeight, 0);
+
+    const XlsxFile plain(handOver(reportFrame(), QStringLiteral("Libro Diario")));
+    ASSERT_TRUE(plain.error.isEmpty()) << plain.error.toStdString();
+    EXPECT_FALSE(plain.pageSetup.present);
+    EXPECT_FALSE(plain.pageSetup.fitToPage);
+}
+
 TEST(WorkbookFile, AFailedHandOverLeavesNoFileAndOpensNothing)
 {
     QTemporaryDir folder;

@@ -99,6 +99,16 @@ XlsxFile::XlsxFile(const QString& path)
             } else if (x.name() == QLatin1String("row")) {
                 if (attr(x, "customHeight") == QLatin1String("1"))
                     rowHeights.insert(attr(x, "r").toInt(), attr(x, "ht").toDouble());
+            } else if (x.name() == QLatin1String("pageSetUpPr")) {
+                pageSetup.fitToPage = attr(x, "fitToPage") == QLatin1String("1");
+            } else if (x.name() == QLatin1String("pageSetup")) {
+                pageSetup.present = true;
+                pageSetup.paperSize = attr(x, "paperSize").toInt();
+                pageSetup.orientation = attr(x, "orientation");
+                if (x.attributes().hasAttribute(QLatin1String("fitToWidth")))
+                    pageSetup.fitToWidth = attr(x, "fitToWidth").toInt();
+                if (x.attributes().hasAttribute(QLatin1String("fitToHeight")))
+                    pageSetup.fitToHeight = attr(x, "fitToHeight").toInt();
             } else if (x.name() == QLatin1String("mergeCell")) {
                 merges.append(attr(x, "ref"));
             } else if (x.name() == QLatin1String("col")) {
@@ -161,6 +171,7 @@ XlsxFile::XlsxFile(const QString& path)
                 styles.append(s);
             } else if (section == QLatin1String("cellXfs") && n == QLatin1String("alignment")) {
                 styles.last().horizontal = attr(x, "horizontal");
+                styles.last().wrap = attr(x, "wrapText") == QLatin1String("1");
             }
         }
     }

@@ -20,6 +20,7 @@ struct XlsxCell {
 struct XlsxStyle {
     bool bold = false;
     QString horizontal;     // "", "left", "center", "right"
+    bool wrap = false;      // wrapText
     QString numberFormat;   // "General" for the built-in 0
     QString fillRgb;        // "FFDCE6F1", empty without a solid fill
     QString left, top, right, bottom;   // border styles ("thin"), empty without
@@ -44,6 +45,16 @@ public:
     QList<XlsxColumn> columns;
     QMap<int, double> rowHeights;    // rows with a height of their own
     QList<XlsxStyle> styles;         // by style index of a cell
+    // The sheet's page set-up, as the file states it (the format's defaults
+    // where an attribute is left out).
+    struct PageSetup {
+        bool present = false;   // a <pageSetup> element
+        int paperSize = 0;      // 0: not stated (the printer's); 1 letter
+        QString orientation;    // "", "portrait", "landscape"
+        bool fitToPage = false; // <pageSetUpPr fitToPage="1">
+        int fitToWidth = 1;
+        int fitToHeight = 1;    // 0: as many pages as it takes
+    } pageSetup;
 
     static QByteArray part(const QString& path, const QString& name, QString* error);
 };
