@@ -237,9 +237,9 @@ void FrmIng::CmdGuardar_Click()
                     RevisaFila(con, QStringLiteral("Proyectos"), {QStringLiteral("IdProy"), QStringLiteral("TpoMod")},
                                {l.id, kTpoModNombreAnterior}, *c) == EstadoFila::Modificada) {
                     cambiada = l.fila;
-                    throw DbRowChanged(ModificadoEnOtraEstacion(
-                        QStringLiteral("El nombre de la cuenta %1").arg(c->valor(QStringLiteral("CtaEgreso")).toString()),
-                        Genero::Masculino));
+                    const QString cuenta = c->valor(QStringLiteral("CtaEgreso")).toString();
+                    throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("El nombre de la cuenta %1").arg(cuenta),
+                                                                Genero::Masculino));
                 }
                 // Only a prior-year name row is overwritten: a budget project
                 // that took the same key (or one the budget module has since

@@ -123,7 +123,9 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
          [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnModificar->click(); },
          [](QWidget* w, const QString& s) { teclea(static_cast<frmTipoDoc*>(w)->txtNombreDoc, s); },
          [](QWidget* w) { return static_cast<frmTipoDoc*>(w)->txtNombreDoc->text(); },
-         [](QWidget* w) { return static_cast<frmTipoDoc*>(w)->modo() == 2 && static_cast<frmTipoDoc*>(w)->btnOk->isEnabled(); },
+         [](QWidget* w) {
+             return static_cast<frmTipoDoc*>(w)->modo() == 2 && static_cast<frmTipoDoc*>(w)->btnOk->isEnabled();
+         },
          [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnOk->click(); },
          [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnCancelar->click(); }},
         {"tipos de cuenta",
@@ -217,7 +219,9 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
          [](QWidget* w) { static_cast<frmCuentas*>(w)->btnModificar->click(); },
          [](QWidget* w, const QString& s) { teclea(static_cast<frmCuentas*>(w)->txtNombreCta, s); },
          [](QWidget* w) { return static_cast<frmCuentas*>(w)->txtNombreCta->text(); },
-         [](QWidget* w) { return static_cast<frmCuentas*>(w)->mode() == 2 && static_cast<frmCuentas*>(w)->btnOk->isEnabled(); },
+         [](QWidget* w) {
+             return static_cast<frmCuentas*>(w)->mode() == 2 && static_cast<frmCuentas*>(w)->btnOk->isEnabled();
+         },
          [](QWidget* w) { static_cast<frmCuentas*>(w)->btnOk->click(); },
          [](QWidget* w) { static_cast<frmCuentas*>(w)->btnCancelar->click(); }},
         {"nombres de años anteriores",
