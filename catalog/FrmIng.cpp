@@ -32,6 +32,9 @@ constexpr int kColNombre = 2;
 constexpr int kLineasVacias = 199;
 
 const QString kSelect = QStringLiteral("SELECT IdProy, CtaEgreso, Proyecto, Anio, TpoMod FROM Proyectos ");
+// The columns a save writes, with the key.
+const QStringList kColumnasCargadas = {QStringLiteral("IdProy"), QStringLiteral("CtaEgreso"),
+                                       QStringLiteral("Proyecto"), QStringLiteral("Anio"), QStringLiteral("TpoMod")};
 
 // Typed text as a LIKE pattern of the user's own: % and _ stay wildcards,
 // only the escape character itself is made literal.
@@ -117,6 +120,7 @@ void FrmIng::showEvent(QShowEvent* e)
 
 void FrmIng::FormatGrid()
 {
+    cargadas_.clear();
     layoutGrid(GridCatastro, {QStringLiteral("Id"), QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta")},
                {500, 2100, 4500}, kLineasVacias);
 }
@@ -129,6 +133,8 @@ void FrmIng::llenaGrid(Recordset& rs)
         const QString id = rs.isNull(QStringLiteral("IdProy")) ? QString()
                                                                : QString::number(rs.integer(QStringLiteral("IdProy")));
         setCellText(GridCatastro, row, kColId, id);
+        if (!id.isEmpty())
+            cargadas_.insert(rs.integer(QStringLiteral("IdProy")), FilaCargada(rs, kColumnasCargadas));
         setCellText(GridCatastro, row, kColCuenta, rs.text(QStringLiteral("CtaEgreso")));
         setCellText(GridCatastro, row, kColNombre, rs.text(QStringLiteral("Proyecto")));
         GridCatastro->insertRow(GridCatastro->rowCount());
@@ -191,6 +197,7 @@ void FrmIng::CmdGuardar_Click()
     CmdGuardar->setFocus();
 
     struct Linea {
+        int fila;
         qint64 id;
         QString cuenta;
         QString nombre;
@@ -216,14 +223,24 @@ void FrmIng::CmdGuardar_Click()
             return;
         }
         // A line never saved has no "Id" and goes in as a new row.
-        lineas.append({cellText(GridCatastro, row, kColId).trimmed().toLongLong(), cuenta, nombre});
+        lineas.append({row, cellText(GridCatastro, row, kColId).trimmed().toLongLong(), cuenta, nombre});
     }
 
     Connection& con = deConta().ConConta;
     WaitCursor espera;
+    int cambiada = -1;   // the line another workstation changed meanwhile
     try {
         runInTransaction(con, [&] {
             for (const Linea& l : std::as_const(lineas)) {
+                // A stored line is written only over what the grid loaded.
+                if (const auto c = cargadas_.constFind(l.id); l.id > 0 && c != cargadas_.constEnd() &&
+                    RevisaFila(con, QStringLiteral("Proyectos"), {QStringLiteral("IdProy"), QStringLiteral("TpoMod")},
+                               {l.id, kTpoModNombreAnterior}, *c) == EstadoFila::Modificada) {
+                    cambiada = l.fila;
+                    const QString cuenta = c->valor(QStringLiteral("CtaEgreso")).toString();
+                    throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("El nombre de la cuenta %1").arg(cuenta),
+                                                                Genero::Masculino));
+                }
                 // Only a prior-year name row is overwritten: a budget project
                 // that took the same key (or one the budget module has since
                 // re-marked) is left alone and the line is stored as a new row.
@@ -239,6 +256,11 @@ void FrmIng::CmdGuardar_Click()
                         {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior});
             }
         });
+    } catch (const DbRowChanged& e) {
+        // The typed lines stay on screen; the one changed meanwhile is shown.
+        MsgBox(e.description());
+        GridCatastro->setCurrentCell(cambiada, kColNombre);
+        return;
     } catch (const std::exception& e) {
         const QString descripcion = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).description()
                                                                      : QString::fromLocal8Bit(e.what());

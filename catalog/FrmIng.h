@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/db/FilaCargada.h"
+
+#include <QHash>
 #include <QWidget>
 
 class QGroupBox;
@@ -7,7 +10,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
-class Recordset;
 
 // Names of prior-year account codes: rows of the budget module's Proyectos
 // table marked TpoMod 2, listed and typed in a grid. The entry lines of
@@ -61,4 +63,7 @@ private:
     void recarga();
 
     bool placed_ = false;
+    // The stored lines as the grid loaded them, by key: a save rewrites a
+    // line only while it is still so.
+    QHash<qint64, FilaCargada> cargadas_;
 };

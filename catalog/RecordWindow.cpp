@@ -1,6 +1,7 @@
 #include "RecordWindow.h"
 
 #include "RetornoSeleccion.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -172,10 +173,19 @@ void RecordWindow::btnNav_Click(int index)
         // Before the first code, past the last one or on an empty table the
         // screen simply stays as it is.
         if (!filas_.isEOF())
-            MostrarRegistro();
+            muestra();
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+}
+
+void RecordWindow::muestra()
+{
+    QStringList columnas;
+    for (int i = 0; i < filas_.fieldCount(); ++i)
+        columnas << filas_.fieldName(i);
+    cargada_ = FilaCargada(filas_, columnas);
+    MostrarRegistro();
 }
 
 void RecordWindow::btnNuevo_Click()
@@ -207,7 +217,14 @@ void RecordWindow::btnOk_Click()
             return;
         int escritas = 0;
         try {
-            escritas = Grabar(modo_);
+            escritas = runInTransaction(con(), [&] {
+                // A modification is written only over the row as it was
+                // shown; one gone meanwhile is said so below.
+                if (modo_ == 2 && RevisaFila(con(), d_.tabla, {d_.clave}, {codigo()->text()}, cargada_) ==
+                                      EstadoFila::Modificada)
+                    throw DbRowChanged(d_.modificadoEnOtraEstacion);
+                return Grabar(modo_);
+            });
         } catch (const DbError&) {
             // Another workstation may have taken the code since it was checked.
             if (modo_ == 1 && existeCodigo(codigo()->text())) {
@@ -222,6 +239,12 @@ void RecordWindow::btnOk_Click()
             return;
         }
         setEditando(false);
+        // The row as now stored is the one on screen and the one a next
+        // modification is saved over.
+        filas_ = con().Execute(QStringLiteral("select * from %1 where %2 = ?").arg(d_.tabla, d_.clave),
+                               {codigo()->text()});
+        if (!filas_.isEOF())
+            muestra();
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

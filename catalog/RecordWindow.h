@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Recordset.h"
 
 #include <QString>
@@ -63,6 +64,9 @@ protected:
         int altoMarco;           // Frame1, in twips; the buttons go under it
         QString sinRegistroBorrar;   // Borrar without a record on screen
         bool focoAlCodigoEnNuevo;    // Nuevo puts the focus in the code box
+        // Aceptar of a modification over a row another workstation changed
+        // since it was shown: ModificadoEnOtraEstacion naming the record.
+        QString modificadoEnOtraEstacion;
     };
     RecordWindow(const Diseno& d, QWidget* parent);
 
@@ -95,9 +99,13 @@ protected:
 
 private:
     void setEditando(bool editando);
+    // Puts the row of filas() on screen and keeps it as the row loaded.
+    void muestra();
 
     Diseno d_;
     Recordset filas_;
+    // The row on screen as it was read: a modification is saved only over it.
+    FilaCargada cargada_;
     int modo_ = 0;
     bool colocada_ = false;
 };

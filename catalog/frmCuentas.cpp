@@ -1,6 +1,7 @@
 #include "frmCuentas.h"
 
 #include "RetornoSeleccion.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
@@ -32,6 +33,12 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& r, Qt::Alignm
 }
 
 Connection& con() { return deConta().ConConta; }
+
+// The columns a modification writes, with the key.
+const QStringList kColumnasGrabadas = {
+    QStringLiteral("CtaContable"), QStringLiteral("CtaMayor"), QStringLiteral("NombreCta"),
+    QStringLiteral("FechaCreada"), QStringLiteral("Operable"),  QStringLiteral("TipoCta"),
+    QStringLiteral("CtaBanco"),    QStringLiteral("TpoBanco")};
 } // namespace
 
 frmCuentas::frmCuentas(QWidget* parent)
@@ -301,6 +308,7 @@ void frmCuentas::SeleccionarCuenta()
 void frmCuentas::MostrarCuenta()
 {
     const Recordset& c = cuenta_;
+    cargada_ = FilaCargada(c, kColumnasGrabadas);
     txtCtaContable->setText(c.text(QStringLiteral("CtaContable")));
     txtNombreCta->setText(c.text(QStringLiteral("NombreCta")).trimmed());
     txtCtaMayor->setText(c.isNull(QStringLiteral("CtaMayor")) ? QStringLiteral("0") : c.text(QStringLiteral("CtaMayor")));
@@ -478,20 +486,35 @@ void frmCuentas::btnOk_Click()
         const QString code = txtCtaContable->text().trimmed();
         const QString parentCode = txtCtaMayor->text().trimmed();
         const QString bank = TxtCtaBanco->text().trimmed();
-        if (modo_ == 1) {
-            con().ExecuteAction(
-                QStringLiteral("insert into Catalogo (CtaContable,CtaMayor,NombreCta,FechaCreada,Operable,TipoCta,"
-                               "NivelCuenta,DebitoMensual,CreditoMensual,DebitoAcumulado,CreditoAcumulado,Prestamo,"
-                               "CtaBanco,TpoBanco) values (?,?,?,?,?,?,0,0,0,0,0,0,?,?)"),
-                {code, parentCode, txtNombreCta->text(), QDate::currentDate(), operable, type, bank, tipoBanco_});
-        } else {
+        runInTransaction(con(), [&] {
+            if (modo_ == 1) {
+                con().ExecuteAction(
+                    QStringLiteral("insert into Catalogo (CtaContable,CtaMayor,NombreCta,FechaCreada,Operable,TipoCta,"
+                                   "NivelCuenta,DebitoMensual,CreditoMensual,DebitoAcumulado,CreditoAcumulado,Prestamo,"
+                                   "CtaBanco,TpoBanco) values (?,?,?,?,?,?,0,0,0,0,0,0,?,?)"),
+                    {code, parentCode, txtNombreCta->text(), QDate::currentDate(), operable, type, bank, tipoBanco_});
+                return;
+            }
+            // Written only over the account as it was shown, never over
+            // nothing.
+            switch (RevisaFila(con(), QStringLiteral("Catalogo"), {QStringLiteral("CtaContable")}, {code}, cargada_)) {
+            case EstadoFila::SinCambios: break;
+            case EstadoFila::Modificada:
+                throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("La cuenta"), Genero::Femenino));
+            case EstadoFila::YaNoExiste: throw DbRowGone();
+            }
             con().ExecuteAction(
                 QStringLiteral("update Catalogo set CtaMayor=?,NombreCta=?,FechaCreada=?,Operable=?,TipoCta=?,"
                                "CtaBanco=?,TpoBanco=? where CtaContable=?"),
                 {parentCode, txtNombreCta->text(), QDate::currentDate(), operable, type, bank, tipoBanco_, code});
-        }
+        });
         setEditing(false);
         ListarCuentas();
+        // The account as now stored is the one on screen and the one a next
+        // modification is saved over.
+        cuenta_ = con().Execute(QStringLiteral("SELECT * FROM Catalogo WHERE CtaContable = ?"), {code});
+        if (!cuenta_.isEOF())
+            MostrarCuenta();
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Recordset.h"
 
 #include <QWidget>
@@ -76,4 +77,7 @@ private:
     int modo_ = 0;
     int tipoBanco_ = 1;
     Recordset cuenta_;
+    // The account on screen as it was read: a modification is saved only
+    // over it.
+    FilaCargada cargada_;
 };

@@ -1,5 +1,7 @@
 #include "frmMoneda.h"
 
+#include "platform/db/FilaCargada.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -241,13 +243,21 @@ void frmMoneda::cmdOk_Click()
             throw DbError(QStringLiteral("No se pudo leer la tabla de monedas."));
         const QString codigo = txtCodigoMoneda->text();
         const int marca = hayFila() ? rs().Bookmark() : -1;
+        // The currency on screen as it was read, which a modification is
+        // written over only while it is still stored so.
+        const FilaCargada cargada = nuevo_ ? FilaCargada() : FilaCargada(rs(), {kCodigo, kNombre});
         try {
-            if (nuevo_) {
-                rs().AddNew();
-                rs().setValue(kCodigo, codigo);
-            }
-            rs().setValue(kNombre, txtNombreMoneda->text());
-            rs().Update();
+            runInTransaction(con(), [&] {
+                if (!nuevo_ && RevisaFila(con(), QStringLiteral("Moneda"), {kCodigo}, {codigo}, cargada) ==
+                                   EstadoFila::Modificada)
+                    throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("La moneda"), Genero::Femenino));
+                if (nuevo_) {
+                    rs().AddNew();
+                    rs().setValue(kCodigo, codigo);
+                }
+                rs().setValue(kNombre, txtNombreMoneda->text());
+                rs().Update();
+            });
         } catch (const DbError&) {
             // Nothing stays pending in the recordset: the boxes keep what
             // was typed and the user may correct it or cancel.
@@ -267,8 +277,16 @@ void frmMoneda::cmdOk_Click()
 
 void frmMoneda::cmdCancelar_Click()
 {
-    // The row that was current before Nuevo or Modificar comes back as stored.
+    // The row that was current before Nuevo or Modificar comes back as
+    // stored now, read again: a change another workstation saved meanwhile
+    // is shown, and a next modification is saved over it.
     nuevo_ = false;
+    try {
+        if (hayFila())
+            releeEn(rs().text(kCodigo));
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
     MostrarFila();
     setEditando(false);
 }

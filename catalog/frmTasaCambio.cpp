@@ -1,5 +1,7 @@
 #include "frmTasaCambio.h"
 
+#include "platform/db/FilaCargada.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
@@ -283,15 +285,25 @@ void frmTasaCambio::cmdOk_Click()
         const Money venta = *leeTasa(celda(ColVenta));
         const Money compra = *leeTasa(celda(ColCompra));
         try {
-            if (nuevo_)
-                rs().AddNew();
-            else
-                rs().setBookmark(marcaDeFila(pendiente_));
-            rs().setValue(kMoneda, moneda);
-            rs().setValue(kFecha, fecha);
-            rs().setValue(kVenta, QVariant::fromValue(venta));
-            rs().setValue(kCompra, QVariant::fromValue(compra));
-            rs().Update();
+            runInTransaction(con(), [&] {
+                if (nuevo_) {
+                    rs().AddNew();
+                } else {
+                    rs().setBookmark(marcaDeFila(pendiente_));
+                    // Written only over the rate as it was read, under the
+                    // currency and date it was read with.
+                    const FilaCargada cargada(rs(), {kMoneda, kFecha, kVenta, kCompra});
+                    if (RevisaFila(con(), QStringLiteral("TasaCambio"), {kMoneda, kFecha},
+                                   {cargada.valor(kMoneda), cargada.valor(kFecha)}, cargada) == EstadoFila::Modificada)
+                        throw DbRowChanged(
+                            ModificadoEnOtraEstacion(QStringLiteral("La tasa de cambio"), Genero::Femenino));
+                }
+                rs().setValue(kMoneda, moneda);
+                rs().setValue(kFecha, fecha);
+                rs().setValue(kVenta, QVariant::fromValue(venta));
+                rs().setValue(kCompra, QVariant::fromValue(compra));
+                rs().Update();
+            });
         } catch (const DbError&) {
             // Nothing stays pending in the recordset; the grid keeps the
             // typed row for the user to correct or cancel.
@@ -299,13 +311,7 @@ void frmTasaCambio::cmdOk_Click()
             throw;
         }
         // Read again, so that the recordset holds the rows as now stored.
-        rs().Requery();
-        int marca = -1;
-        for (rs().MoveFirst(); !rs().isEOF(); rs().MoveNext())
-            if (rs().text(kMoneda) == moneda && rs().date(kFecha) == fecha) {
-                marca = rs().Bookmark();
-                break;
-            }
+        const int marca = releeEn(moneda, fecha);
         nuevo_ = false;
         llenaGrid(marca);
         setEditando(false);
@@ -314,13 +320,33 @@ void frmTasaCambio::cmdOk_Click()
     }
 }
 
+int frmTasaCambio::releeEn(const QString& moneda, const QDate& fecha)
+{
+    rs().Requery();
+    for (rs().MoveFirst(); !rs().isEOF(); rs().MoveNext())
+        if (rs().text(kMoneda) == moneda && rs().date(kFecha) == fecha)
+            return rs().Bookmark();
+    return -1;
+}
+
 void frmTasaCambio::cmdCancelar_Click()
 {
-    // The row being edited goes back to what is stored; a new one goes away.
+    // The row being edited goes back to what is stored now, read again (a
+    // change another workstation saved meanwhile is shown, and a next
+    // modification is saved over it); a new one goes away.
     const int fila = pendiente_;
     const bool eraNueva = nuevo_;
     nuevo_ = false;
-    llenaGrid(eraNueva ? -1 : marcaDeFila(fila), eraNueva ? filaAntes_ : fila);
+    int marca = eraNueva ? -1 : marcaDeFila(fila);
+    try {
+        if (marca >= 0) {
+            rs().setBookmark(marca);
+            marca = releeEn(rs().text(kMoneda), rs().date(kFecha));
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    llenaGrid(marca, eraNueva ? filaAntes_ : fila);
     setEditando(false);
 }
 

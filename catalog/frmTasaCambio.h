@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QDate;
 class QPushButton;
 class QTableWidget;
 class Recordset;
@@ -48,6 +49,9 @@ private:
     // bookmark (or the grid row of that index when it is gone).
     void llenaGrid(int marca = -1, int filaSiNoEsta = 0);
     int marcaDeFila(int fila) const;
+    // Reads the rates again and gives the bookmark of the rate of that
+    // currency and date (-1 when it is not stored).
+    int releeEn(const QString& moneda, const QDate& fecha);
     QString celda(int columna) const;
     void setEditando(bool editando, int fila = -1);
 

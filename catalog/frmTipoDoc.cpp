@@ -21,7 +21,8 @@ bool falla(const QString& mensaje)
 
 frmTipoDoc::frmTipoDoc(QWidget* parent)
     : RecordWindow({QStringLiteral("Documento"), QStringLiteral("CodigoDoc"), QStringLiteral("Tipos de Documentos"),
-                    8850, 3945, 1800, QStringLiteral("Primero debe seleccionar el registro a Eliminar."), true},
+                    8850, 3945, 1800, QStringLiteral("Primero debe seleccionar el registro a Eliminar."), true,
+                    ModificadoEnOtraEstacion(QStringLiteral("El tipo de documento"), Genero::Masculino)},
                    parent)
 {
     setObjectName(QStringLiteral("frmTipoDoc"));

@@ -33,7 +33,8 @@ bool esCodigoNumerico(const QString& codigo)
 
 frmTiposCuenta::frmTiposCuenta(QWidget* parent)
     : RecordWindow({QStringLiteral("TipoCuenta"), QStringLiteral("CodigoTipoCuenta"), QStringLiteral("Tipos de Cuenta"),
-                    8865, 5145, 2940, QStringLiteral("Primero debe seleccionar el registro a modificar."), false},
+                    8865, 5145, 2940, QStringLiteral("Primero debe seleccionar el registro a modificar."), false,
+                    ModificadoEnOtraEstacion(QStringLiteral("El tipo de cuenta"), Genero::Masculino)},
                    parent)
 {
     setObjectName(QStringLiteral("frmTiposCuenta"));

@@ -3,6 +3,7 @@
 #include "LlavesPartida.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <exception>
 
 #include "platform/db/Connection.h"
@@ -95,6 +96,49 @@ Resultado rechazoMayoriza(const ModConta::RechazoMayoriza& motivo)
 }
 
 bool esTipo(const QString& codigo, const QString& tipo) { return SinBlancosFinales(codigo) == tipo; }
+
+// The header columns a modification writes, with the key that finds them.
+const QStringList kEncabezadoCargado = {QStringLiteral("PartSequencial"), QStringLiteral("TipoDocumento"),
+                                        QStringLiteral("NumDocumento"), QStringLiteral("FechaPartida"),
+                                        QStringLiteral("DescripcionPartida")};
+const QString kSelectLineas =
+    QStringLiteral("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?");
+
+// The lines of an entry have no order of their own: two sets of lines are
+// the same when they hold the same lines, however the server returns them.
+QVector<Linea> enOrden(QVector<Linea> lineas)
+{
+    std::sort(lineas.begin(), lineas.end(), [](const Linea& a, const Linea& b) {
+        if (a.cuenta != b.cuenta)
+            return a.cuenta < b.cuenta;
+        if (a.debito != b.debito)
+            return a.debito < b.debito;
+        return a.credito < b.credito;
+    });
+    return lineas;
+}
+
+bool mismasLineas(const QVector<Linea>& a, const QVector<Linea>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QVector<Linea> x = enOrden(a), y = enOrden(b);
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (x[i].cuenta != y[i].cuenta || x[i].debito != y[i].debito || x[i].credito != y[i].credito)
+            return false;
+    return true;
+}
+
+// Inside the modification's transaction, with the header and the lines read
+// so that no other save can change them before it commits: whether the
+// entry still is what the window loaded.
+bool sigueComoSeCargo(Connection& con, qint64 llave, const Cargada& cargada)
+{
+    if (RevisaFila(con, QStringLiteral("Partida"), {QStringLiteral("PartSequencial")}, {llave}, cargada.encabezado) !=
+        EstadoFila::SinCambios)
+        return false;
+    return mismasLineas(cargada.lineas, DeLectura(Recordset(), LeeParaCambiar(con, kSelectLineas, {llave})).lineas);
+}
 
 Money totalDebitos(const QVector<Linea>& lineas)
 {
@@ -200,6 +244,29 @@ Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
 
 } // namespace
 
+Cargada DeLectura(const Recordset& encabezado, Recordset lineas)
+{
+    Cargada c;
+    if (encabezado.State() && !encabezado.isEOF() && !encabezado.isBOF())
+        c.encabezado = FilaCargada(encabezado, kEncabezadoCargado);
+    if (lineas.State())
+        for (lineas.MoveFirst(); !lineas.isEOF(); lineas.MoveNext())
+            c.lineas.append({lineas.text(QStringLiteral("CtaContable")), lineas.money(QStringLiteral("Debito")),
+                             lineas.money(QStringLiteral("Credito"))});
+    return c;
+}
+
+Cargada Carga(Connection& con, qint64 llave)
+{
+    const Recordset encabezado = con.Execute(
+        QStringLiteral("select ") + kEncabezadoCargado.join(QStringLiteral(", ")) +
+            QStringLiteral(" from Partida where PartSequencial = ?"),
+        {llave});
+    if (encabezado.isEOF())
+        return {};
+    return DeLectura(encabezado, con.Execute(kSelectLineas, {llave}));
+}
+
 QString MensajeDuplicado(const QString& nombreTipo, const QString& numero)
 {
     return QLatin1Char(' ') + nombreTipo + QLatin1Char(' ') + numero + QStringLiteral(" ya existe. No puede haber duplicados.");
@@ -259,7 +326,8 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
     }, siHecho);
 }
 
-Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas)
+Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas,
+                          const Cargada& cargada)
 {
     if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
         return rechazo(falta);
@@ -271,6 +339,10 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
             QStringLiteral("select TipoDocumento, NumDocumento, FechaPartida from Partida where PartSequencial = ?"), {llave});
         if (antes.isEOF())
             return rechazo(kYaNoExiste);
+        // Saved over only as it was loaded: a change another workstation
+        // saved meanwhile is never undone without a word.
+        if (!sigueComoSeCargo(con, llave, cargada))
+            return rechazo(kModificadaEnOtraEstacion);
         // Neither the entry as it stood nor as it now reads may lie in a
         // month closed while the window was open.
         if (const QString fuera = fueraDelPeriodo(antes.date(QStringLiteral("FechaPartida")), p, kModificaAnterior);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -40,6 +41,8 @@ inline const QString kSinPeriodo = QStringLiteral(
     "El período en proceso no está definido en los parámetros contables. Revise la ventana de parámetros.");
 inline const QString kYaNoExiste =
     QStringLiteral("La partida ya no existe en la base de datos; otro usuario pudo haberla eliminado.");
+inline const QString kModificadaEnOtraEstacion =
+    ModificadoEnOtraEstacion(QStringLiteral("La partida"), Genero::Femenino);
 
 inline const QString kSinTipo = QStringLiteral("Debe seleccionar el tipo de documento.");
 inline const QString kNumeroLargo =
@@ -71,6 +74,20 @@ struct Linea {
     Money credito;
 };
 
+// An entry as a window loaded it: the header columns a modification
+// writes, with the key, and the lines. A modification is saved only over
+// the entry as it was loaded.
+struct Cargada {
+    FilaCargada encabezado;
+    QVector<Linea> lineas;
+};
+// From the entry's header row (the current row) and its lines (every row,
+// with the fields CtaContable, Debito and Credito), as the window read them.
+Cargada DeLectura(const Recordset& encabezado, Recordset lineas);
+// The entry as stored now, read as a window loads it; an empty header when
+// the key is unknown.
+Cargada Carga(Connection& con, qint64 llave);
+
 // How a save or delete ended. When it was refused nothing stays written;
 // rechazo is what the user is to be told, empty when the posting of an
 // opening entry has already shown its own message.
@@ -99,8 +116,11 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
 // Rewrites the header fields and the lines of an entry; its key, official
 // number, posting state and origin stay. An opening entry's old posting is
 // taken back before the new lines are posted. Audit action 2 with the new
-// debit total and the credit total before the change.
-Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas);
+// debit total and the credit total before the change. Refused, with nothing
+// written, when the entry no longer is what `cargada` says was loaded
+// (another workstation saved a change to it meanwhile).
+Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas,
+                          const Cargada& cargada);
 
 // Deletes an entry with its lines, hands a budget cheque or a treasury
 // receipt back to its module, and takes back an opening entry's posting.

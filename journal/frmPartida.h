@@ -215,6 +215,9 @@ private:
 
     Recordset rsParametroCont;
     std::optional<Recordset> rsPartida;
+    // The loaded entry, header and lines, as read when it was put on screen:
+    // a modification is saved only over it.
+    Partidas::Cargada cargada;
     int byModo = Consulta;
     QString sTabla;
     Utilities::Where sCriterio;

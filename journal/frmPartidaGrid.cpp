@@ -652,6 +652,7 @@ void frmPartida::CargaTransacciones()
         Flex->item(fila, ColDebito)->setData(kMontoGuardado, QVariant::fromValue(montoDebito));
         Flex->item(fila, ColCredito)->setData(kMontoGuardado, QVariant::fromValue(montoCredito));
     }
+    cargada = Partidas::DeLectura(rsPartida ? *rsPartida : Recordset(), rs);
     const int lineas = Flex->rowCount();
     if (lineas == 0)
         Flex->setRowCount(1);

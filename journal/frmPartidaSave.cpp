@@ -115,7 +115,9 @@ void frmPartida::aceptaNueva()
 void frmPartida::aceptaModificada()
 {
     Partidas::Resultado r;
-    if (!realizado([&] { return Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla()); }, r))
+    if (!realizado(
+            [&] { return Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla(), cargada); },
+            r))
         return;
     bitacora(Partidas::Accion::Modificada, r);
     // The header fields empty; the grid and its totals keep the saved lines.

@@ -2,6 +2,7 @@
 
 #include "Registros.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -21,16 +22,35 @@ const char* const kCampos[kColumnas] = {"IdInv", "NoInv", "Descripcion", "Cantid
 const char* const kTitulos[kColumnas] = {"Id", "No Inventario", "Descripción", "Cantidad", "Valor",
                                          "Asignado a:", "Cargo", "Ubicacion", "Año"};
 
+Fila fila(const Recordset& rs)
+{
+    Fila f;
+    for (int c = 0; c < kColumnas; ++c)
+        f[c] = Registros::TextoPlano(rs.value(QLatin1String(kCampos[c])));
+    return f;
+}
+
 QVector<Fila> filas(Connection& con, const QString& sql, const QVariantList& params)
 {
     QVector<Fila> out;
-    for (Recordset rs = con.Execute(sql, params); !rs.isEOF(); rs.MoveNext()) {
-        Fila f;
-        for (int c = 0; c < kColumnas; ++c)
-            f[c] = Registros::TextoPlano(rs.value(QLatin1String(kCampos[c])));
-        out.append(f);
-    }
+    for (Recordset rs = con.Execute(sql, params); !rs.isEOF(); rs.MoveNext())
+        out.append(fila(rs));
     return out;
+}
+
+// Inside the save's transaction: the stored item of the row, read so that
+// nothing changes it before the save ends, must be as the grid loaded it.
+void exigeComoSeCargo(Connection& con, qint64 id, const QVector<Fila>& cargadas)
+{
+    for (const Fila& cargada : cargadas) {
+        if (cargada[Id].trimmed().toLongLong() != id)
+            continue;
+        const Recordset rs = LeeParaCambiar(con, kSelect + QStringLiteral("WHERE IdInv = ?"), {id});
+        if (!rs.isEOF() && fila(rs) != cargada)
+            throw DbRowChanged(
+                ModificadoEnOtraEstacion(QStringLiteral("El bien %1").arg(cargada[NoInv]), Genero::Masculino));
+        return;
+    }
 }
 
 bool tieneNumero(const Fila& f) { return !f[NoInv].isEmpty(); }
@@ -90,7 +110,8 @@ std::optional<Falla> Revisa(const QVector<Fila>& filasGrid)
     return std::nullopt;
 }
 
-void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, int tipoCargadas)
+void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, int tipoCargadas,
+            const QVector<Fila>& cargadas)
 {
     runInTransaction(con, [&] {
         for (const Fila& f : filasGrid) {
@@ -106,6 +127,8 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, int
                                     f[Ubicacion],
                                     f[Anio].trimmed().toInt()};
             const qint64 id = f[Id].trimmed().toLongLong();
+            if (id > 0)
+                exigeComoSeCargo(con, id, cargadas);
             // A stored item keeps its type: the type options choose what a
             // year pick or a search shows and what new rows become, and a
             // click on one of them moves nothing already in the register.

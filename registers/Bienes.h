@@ -58,8 +58,12 @@ std::optional<Falla> Revisa(const QVector<Fila>& filas);
 // elsewhere is stored again under `tipoCargadas`, the type it was loaded
 // under. Every saved row takes the year of its "Año" cell. An empty "Valor"
 // is stored as NULL. The rows must have passed Revisa. A failure writes
-// nothing.
-void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, int tipoCargadas);
+// nothing. A stored item is rewritten only while it is as `cargadas` (the
+// rows as the grid loaded them) has it: one another workstation changed
+// meanwhile stops the save, DbRowChanged naming the item, and nothing is
+// written.
+void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, int tipoCargadas,
+            const QVector<Fila>& cargadas);
 
 bool Existe(Connection& con, qint64 id);
 // Deletes the item of that key; the rows touched (0: it was gone already).

@@ -2,6 +2,7 @@
 
 #include "Registros.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -26,13 +27,24 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas)
     return std::nullopt;
 }
 
-void Guarda(Connection& con, const QVector<Cuenta>& filas)
+void Guarda(Connection& con, const QVector<Cuenta>& filas, const QVector<Cuenta>& cargadas)
 {
     runInTransaction(con, [&] {
         for (const Cuenta& c : filas) {
             const QString codigo = c.codigo.trimmed();
             if (codigo.isEmpty())
                 continue;
+            if (c.id > 0)
+                for (const Cuenta& cargada : cargadas) {
+                    if (cargada.id != c.id)
+                        continue;
+                    const Recordset rs = LeeParaCambiar(
+                        con, QStringLiteral("SELECT CtaEgreso FROM CTrl_FinInt WHERE IdInt = ?"), {c.id});
+                    if (!rs.isEOF() && rs.text(QStringLiteral("CtaEgreso")) != cargada.codigo)
+                        throw DbRowChanged(ModificadoEnOtraEstacion(
+                            QStringLiteral("La cuenta de interés %1").arg(cargada.codigo), Genero::Femenino));
+                    break;
+                }
             // A key that no longer names a row (deleted meanwhile by another
             // workstation) stores the code again as a new row, as the other
             // registers do, so that what was typed is not lost.

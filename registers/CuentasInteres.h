@@ -37,7 +37,10 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas);
 // erased stored code stays. Only after every row is written does each code
 // keep just its row of lowest key, so two codes exchanged between rows both
 // stay. Codes are kept without surrounding blanks. A failure writes nothing.
-void Guarda(Connection& con, const QVector<Cuenta>& filas);
+// A stored code is rewritten only while it is as `cargadas` (the codes as
+// the grid loaded them) has it: one another workstation changed meanwhile
+// stops the save, DbRowChanged naming the code, and nothing is written.
+void Guarda(Connection& con, const QVector<Cuenta>& filas, const QVector<Cuenta>& cargadas);
 
 bool Existe(Connection& con, qint64 id);
 // Deletes the code of that key; the rows touched (0: it was gone already).

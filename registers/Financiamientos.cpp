@@ -3,6 +3,7 @@
 #include "Registros.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "shell/Utilities.h"
 
 #include <QHash>
@@ -104,15 +105,15 @@ QVector<Entrada> PorInicio(Connection& con, const QDate& dia)
     return lista(con, kLista + QStringLiteral("WHERE Inicio = ? ORDER BY IdGenerales"), {dia});
 }
 
-std::optional<Cargado> Carga(Connection& con, const QString& noPrestamo)
+namespace {
+
+const QString kSelectPrestamo =
+    QStringLiteral("SELECT IdGenerales, NoPrestamo, NoActa, NoDictamen, NoConvenio, Entidad, Inicio, Final, Plazo, "
+                   "Tasa, MontoFin, MontoDes, UsoFin FROM CTrl_FinGenerales ");
+
+// A stored loan as the fields show it.
+Cargado cargado(const Recordset& rs)
 {
-    const Recordset rs = con.Execute(
-        QStringLiteral("SELECT IdGenerales, NoPrestamo, NoActa, NoDictamen, NoConvenio, Entidad, Inicio, Final, Plazo, "
-                       "Tasa, MontoFin, MontoDes, UsoFin FROM CTrl_FinGenerales WHERE NoPrestamo = ? "
-                       "ORDER BY IdGenerales LIMIT 1"),
-        {noPrestamo});
-    if (rs.isEOF())
-        return std::nullopt;
     static const char* const columnas[kCampos] = {"NoPrestamo", "NoActa",  "NoDictamen", "NoConvenio",
                                                   "Entidad",    "Inicio",  "Final",      "Plazo",
                                                   "Tasa",       "MontoFin", "MontoDes",  "UsoFin"};
@@ -121,6 +122,17 @@ std::optional<Cargado> Carga(Connection& con, const QString& noPrestamo)
     for (int i = 0; i < kCampos; ++i)
         c.textos[i] = Registros::TextoPlano(rs.value(QLatin1String(columnas[i])));
     return c;
+}
+
+} // namespace
+
+std::optional<Cargado> Carga(Connection& con, const QString& noPrestamo)
+{
+    const Recordset rs =
+        con.Execute(kSelectPrestamo + QStringLiteral("WHERE NoPrestamo = ? ORDER BY IdGenerales LIMIT 1"), {noPrestamo});
+    if (rs.isEOF())
+        return std::nullopt;
+    return cargado(rs);
 }
 
 bool Existe(Connection& con, const QString& noPrestamo)
@@ -138,10 +150,19 @@ int Actualiza(Connection& con, const Prestamo& p)
         valores(p) << p.noPrestamo);
 }
 
-void Reescribe(Connection& con, const Prestamo& p)
+void Reescribe(Connection& con, const Prestamo& p, const Cargado* c)
 {
-    if (Actualiza(con, p) == 0)
-        Inserta(con, p);
+    runInTransaction(con, [&] {
+        // The loaded loan saved again under its own number is written only
+        // over its row as it was loaded; one gone meanwhile is stored again.
+        if (c && c->textos[NoPrestamo] == p.noPrestamo) {
+            const Recordset rs = LeeParaCambiar(con, kSelectPrestamo + QStringLiteral("WHERE IdGenerales = ?"), {c->id});
+            if (!rs.isEOF() && cargado(rs).textos != c->textos)
+                throw DbRowChanged(kModificado);
+        }
+        if (Actualiza(con, p) == 0)
+            Inserta(con, p);
+    });
 }
 
 qint64 Inserta(Connection& con, const Prestamo& p)

@@ -354,6 +354,7 @@ void FrmCTrlDG::CargaDatos(const QString& noPrestamo)
             return;
         ponTextos(c->textos);
         LblId->setText(QString::number(c->id));
+        cargado_ = c;
         FormatGrid();
         CargaPagos();
     } catch (const DbError& e) {
@@ -365,6 +366,7 @@ void FrmCTrlDG::LimpiaCampos()
 {
     ponTextos({});
     LblId->clear();
+    cargado_.reset();
     FormatGrid();
     TxtBPrestamo->clear();
     TxtBEntidad->clear();
@@ -420,12 +422,19 @@ void FrmCTrlDG::CmdGuardar_Click()
         return;
     }
     try {
+        // The loaded loan saved under its own number is written only over
+        // itself as it was loaded.
+        const Financiamientos::Cargado* cargado = cargado_ ? &*cargado_ : nullptr;
         if (Financiamientos::Existe(con(), p.noPrestamo)) {
             if (MsgBox(QStringLiteral("El No. de Prestamo ya existe desea actualizarlo?"), MsgButtons::YesNo,
                        MsgIcon::Question, QStringLiteral("Cuidado..!"))
                 != MsgResult::Yes)
                 return;
-            Financiamientos::Reescribe(con(), p);
+            Financiamientos::Reescribe(con(), p, cargado);
+        } else if (cargado && cargado->textos[Financiamientos::NoPrestamo] == p.noPrestamo) {
+            // Its number is no longer stored: deleted meanwhile (stored
+            // again) or renumbered elsewhere (refused).
+            Financiamientos::Reescribe(con(), p, cargado);
         } else {
             Financiamientos::Inserta(con(), p);
         }
@@ -467,6 +476,7 @@ void FrmCTrlDG::YaNoExiste()
     // a new one; no stored row is loaded any more, and the list shows the
     // newest loans as now stored.
     LblId->clear();
+    cargado_.reset();
     TxtBPrestamo->clear();
     TxtBEntidad->clear();
     TxtBFecha->clear();

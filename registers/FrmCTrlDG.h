@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -98,4 +99,6 @@ private:
 
     QDate hoy_;
     bool placed_ = false;
+    // The loan on screen as it was loaded, while one is.
+    std::optional<Financiamientos::Cargado> cargado_;
 };

@@ -78,6 +78,7 @@ void FrmInteres::CargaCuentas()
 {
     try {
         const QVector<CuentasInteres::Cuenta> cuentas = CuentasInteres::Carga(con());
+        cargadas_ = cuentas;
         for (int i = 0; i < cuentas.size(); ++i) {
             setCellText(GridCuentas, i, kColId, QString::number(cuentas.at(i).id));
             setCellText(GridCuentas, i, kColObjeto, cuentas.at(i).codigo);
@@ -105,7 +106,7 @@ void FrmInteres::CmdGuardar_Click()
     }
     try {
         WaitCursor espera;
-        CuentasInteres::Guarda(con(), filas);
+        CuentasInteres::Guarda(con(), filas, cargadas_);
     } catch (const std::exception& e) {
         // Nothing was written; the grid stays as typed.
         MsgBox(Registros::Descripcion(e));

@@ -1,4 +1,7 @@
 #pragma once
+#include "CuentasInteres.h"
+
+#include <QVector>
 #include <QWidget>
 
 class QGroupBox;
@@ -39,4 +42,7 @@ protected:
 
 private:
     bool placed_ = false;
+    // The codes as the grid last loaded them: a save rewrites a stored code
+    // only while it is still so.
+    QVector<CuentasInteres::Cuenta> cargadas_;
 };

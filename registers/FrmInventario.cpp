@@ -183,6 +183,7 @@ std::optional<int> FrmInventario::anioSeleccionado() const
 
 void FrmInventario::llenaGrid(const QVector<Bienes::Fila>& filas)
 {
+    cargadas_ = filas;
     // Item n goes into data row n and the grid gains a row, so the empty
     // rows always follow the items.
     for (int i = 0; i < filas.size(); ++i) {
@@ -253,7 +254,7 @@ void FrmInventario::CmdGuardar_Click()
             setCellText(GridCatastro, r, Bienes::Id, QStringLiteral("0"));
     try {
         WaitCursor espera;
-        Bienes::Guarda(con(), filas, iTipo, tipoCargado_);
+        Bienes::Guarda(con(), filas, iTipo, tipoCargado_, cargadas_);
     } catch (const std::exception& e) {
         // Nothing was written; the grid stays as typed, so saving again
         // stores every row once.

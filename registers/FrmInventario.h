@@ -79,6 +79,9 @@ private:
     // or search): a loaded item deleted elsewhere meanwhile is stored again
     // under it, never under the type selected since.
     int tipoCargado_ = Bienes::kPrimerTipo;
+    // The rows as the grid last loaded them: a save rewrites a stored item
+    // only while it is still so.
+    QVector<Bienes::Fila> cargadas_;
     QButtonGroup* tipos_;
     bool placed_ = false;
 };

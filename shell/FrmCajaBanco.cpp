@@ -1,6 +1,7 @@
 #include "FrmCajaBanco.h"
 
 #include "DeConta.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -69,6 +70,7 @@ void FrmCajaBanco::Form_Load()
         if (!rs.isEOF()) {
             TxtCaja->setText(rs.text(QStringLiteral("CtaCaja")));
             TxtBanco->setText(rs.text(QStringLiteral("CtaBanco")));
+            cargados_ = FilaCargada(rs, {QStringLiteral("CtaCaja"), QStringLiteral("CtaBanco")});
         }
     } catch (const DbError& e) {
         MsgBox(e.description());
@@ -80,9 +82,18 @@ void FrmCajaBanco::CmdGuardar_Click()
     // Incomplete codes are simply not taken: no message, the window stays.
     if (TxtCaja->text().size() < kLargoCodigo || TxtBanco->text().size() < kLargoCodigo)
         return;
+    Connection& con = deConta().ConConta;
     try {
-        deConta().ConConta.ExecuteAction(QStringLiteral("Update ParametroCont Set CtaBanco = ?, CtaCaja = ?"),
-                                         {TxtBanco->text(), TxtCaja->text()});
+        runInTransaction(con, [&] {
+            // A parameter row read with the window is written only as it was
+            // read; without one there is nothing to write over.
+            if (!cargados_.vacia() &&
+                RevisaFila(con, QStringLiteral("ParametroCont"), {}, {}, cargados_) == EstadoFila::Modificada)
+                throw DbRowChanged(
+                    ModificadoEnOtraEstacion(QStringLiteral("Las cuentas de caja y banco"), Genero::FemeninoPlural));
+            con.ExecuteAction(QStringLiteral("Update ParametroCont Set CtaBanco = ?, CtaCaja = ?"),
+                              {TxtBanco->text(), TxtCaja->text()});
+        });
     } catch (const DbError& e) {
         MsgBox(e.description());
         return;

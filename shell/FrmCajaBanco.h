@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/FilaCargada.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -26,4 +28,6 @@ protected:
 private:
     void Form_Load();
     bool placed_ = false;
+    // The two codes as they were read: they are written only over these.
+    FilaCargada cargados_;
 };

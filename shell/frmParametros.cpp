@@ -86,6 +86,12 @@ constexpr const char* kInicioSistema = "Fecha Inicio Sistema:";
 constexpr qint64 kMaxNumPartida = 99999;
 constexpr qint64 kMaxSeqPartida = 999999999999999999LL;   // keys are 64-bit
 
+// The columns written as typed, without a guard of their own.
+const QStringList kColumnasEscritas = {
+    QStringLiteral("TipoNumPartidas"), QStringLiteral("FechaCierreAnual"), QStringLiteral("MesActivoInicio"),
+    QStringLiteral("MesActivoFin"),    QStringLiteral("NombreEmpresa"),    QStringLiteral("RtnEmpresa"),
+    QStringLiteral("CtaResultadoPeriodo"), QStringLiteral("CtaResultadoNeto"), QStringLiteral("InicioSistema")};
+
 // Thrown inside the save when a counter guard finds the stored value moved.
 struct ContadorMovido {
     QString mensaje;
@@ -222,6 +228,7 @@ void frmParametros::Form_Load()
                                                                    : QVariant(rs.integer(QStringLiteral("SeqPartidaActual")));
         numLeida_ = rs.isNull(QStringLiteral("NumPartidaActual")) ? QVariant()
                                                                    : QVariant(rs.integer(QStringLiteral("NumPartidaActual")));
+        cargados_ = FilaCargada(rs, kColumnasEscritas);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -282,6 +289,9 @@ bool frmParametros::grabaParametros()
             rs.Open(QStringLiteral("SELECT * FROM ParametroCont"));
             if (rs.isEOF())
                 return false;
+            if (RevisaFila(con, QStringLiteral("ParametroCont"), {}, {}, cargados_) != EstadoFila::SinCambios)
+                throw DbRowChanged(
+                    ModificadoEnOtraEstacion(QStringLiteral("Los parámetros contables"), Genero::MasculinoPlural));
 
             // The key counter is advanced by every entry saved from any
             // workstation; it is written only when the user changed it and only
@@ -323,9 +333,12 @@ bool frmParametros::grabaParametros()
         MsgBox(m.mensaje, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
-    // The counters now stand at what was written.
+    // The counters now stand at what was written, and so does the rest.
     seqLeida_ = seq;
     numLeida_ = num;
+    cargados_ = FilaCargada(con.Execute(QStringLiteral("select ") + kColumnasEscritas.join(QStringLiteral(", ")) +
+                                        QStringLiteral(" from ParametroCont")),
+                            kColumnasEscritas);
     return true;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/FilaCargada.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -52,5 +54,9 @@ private:
     // and whether another workstation moved them since.
     QVariant seqLeida_;
     QVariant numLeida_;
+    // The other columns the window writes, as they were read: they are
+    // written only over these values (a month-end closing on another
+    // workstation moves the period in process meanwhile).
+    FilaCargada cargados_;
     bool placed_ = false;
 };

@@ -3,6 +3,7 @@
 #include "ChequesPresupuesto.h"
 #include "journal/Partidas.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FilaCargada.h"
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -39,8 +40,41 @@ QVector<Cheque> cheques(Connection& con, const QString& condicion, const QDate& 
     for (; !rs.isEOF(); rs.MoveNext())
         out.push_back({rs.date(QStringLiteral("FechaMovPresEg")), texto(rs.text(QStringLiteral("ActaMovPresEg"))),
                        texto(rs.text(QStringLiteral("TipoMovPresEg"))),
-                       texto(rs.text(QStringLiteral("DocRefMovPresEg"))), rs.money(QStringLiteral("Total"))});
+                       texto(rs.text(QStringLiteral("DocRefMovPresEg"))), rs.money(QStringLiteral("Total")), {}});
     return out;
+}
+
+// The movements a cheque's account is written to: the save's own
+// condition; four values to bind: the number, the date, the payment order
+// and the type.
+const QString kDelCheque = QStringLiteral(
+    "where coalesce(ActaMovPresEg, '') = ? and FechaMovPresEg = ? "
+    "and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? and SentToCont = 0");
+const QString kMovimientosDelCheque =
+    QStringLiteral("select SeqMovPresEg, CtaBanco from MovPresEgEnc ") + kDelCheque +
+    QStringLiteral(" order by SeqMovPresEg");
+
+QVector<Movimiento> movimientos(const Recordset& rs)
+{
+    QVector<Movimiento> out;
+    for (Recordset r = rs; !r.isEOF(); r.MoveNext())
+        out.push_back({r.integer(QStringLiteral("SeqMovPresEg")), r.value(QStringLiteral("CtaBanco"))});
+    return out;
+}
+
+bool mismos(const QVector<Movimiento>& a, const QVector<Movimiento>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].seq != b[i].seq || !MismoValor(a[i].banco, b[i].banco))
+            return false;
+    return true;
+}
+
+QVariantList delCheque(const Cheque& c)
+{
+    return {texto(c.numero), c.fecha, texto(c.orden), texto(c.tipo)};
 }
 
 } // namespace
@@ -75,6 +109,7 @@ Listado CargaEjecuciones(Connection& con)
             continue;
         vistos.insert(llave);
         l.cheques.push_back(c);
+        l.cheques.back().movimientos = movimientos(con.Execute(kMovimientosDelCheque, delCheque(c)));
     }
 
     Recordset rs = con.Execute(
@@ -111,10 +146,14 @@ QString Guarda(Connection& con, const QVector<Asignacion>& asignaciones)
     std::optional<PreparedStatement> update;
     try {
         runInTransaction(con, [&] {
-            update.emplace(con, QStringLiteral("update MovPresEgEnc set CtaBanco = ? "
-                                               "where coalesce(ActaMovPresEg, '') = ? and FechaMovPresEg = ? "
-                                               "and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? "
-                                               "and SentToCont = 0"));
+            // Each cheque is written only over its movements as they were
+            // listed.
+            for (const Asignacion& a : asignaciones)
+                if (!mismos(a.cheque.movimientos,
+                            movimientos(LeeParaCambiar(con, kMovimientosDelCheque, delCheque(a.cheque)))))
+                    throw DbRowChanged(ModificadoEnOtraEstacion(
+                        QStringLiteral("La cuenta de banco del cheque %1").arg(a.cheque.numero), Genero::Femenino));
+            update.emplace(con, QStringLiteral("update MovPresEgEnc set CtaBanco = ? ") + kDelCheque);
             for (const Asignacion& a : asignaciones)
                 update->Execute({texto(Utilities::SinBlancosFinales(a.cuenta)), texto(a.cheque.numero),
                                  a.cheque.fecha, texto(a.cheque.orden), texto(a.cheque.tipo)});

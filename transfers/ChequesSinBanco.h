@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 #include <optional>
 
@@ -17,6 +18,13 @@ class Connection;
 // movement that sends the user here is listed.
 namespace ChequesSinBanco {
 
+// A movement a cheque's account is written to, as listed: its key and its
+// bank account (NULL when it has none).
+struct Movimiento {
+    qint64 seq = 0;    // SeqMovPresEg
+    QVariant banco;    // CtaBanco
+};
+
 // A cheque: the unsent 'CK' movements with lines that share a date, a
 // number and a payment order (the texts as stored; NULL read as "").
 struct Cheque {
@@ -25,6 +33,9 @@ struct Cheque {
     QString tipo;      // TipoMovPresEg
     QString orden;     // DocRefMovPresEg
     Money total;       // the sum of their lines (0 when every amount is NULL)
+    // Every unsent movement of the cheque (lines or none), by key: the
+    // movements the save writes the account to, as they were listed.
+    QVector<Movimiento> movimientos;
 };
 
 // A line mapped to an account missing from the chart, once per cheque,
@@ -58,6 +69,9 @@ struct Asignacion {
 // into the bank account of its cheque's own movements: same number, date
 // and payment order, type 'CK', not yet sent. One transaction: answers ""
 // when committed, else the error's description, with nothing written.
+// A cheque whose movements are no longer as they were listed (an account
+// written, a movement sent or added by another workstation meanwhile) is
+// not written over: the answer names the cheque and nothing is written.
 QString Guarda(Connection& con, const QVector<Asignacion>& asignaciones);
 
 } // namespace ChequesSinBanco

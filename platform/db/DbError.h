@@ -35,6 +35,14 @@ public:
     DbRowGone() : DbError(kRegistroYaNoExiste) {}
 };
 
+// A save found the stored row changed by another workstation since the
+// window loaded it, and wrote nothing; its description names the record
+// ("La cuenta fue modificada en otra estación de trabajo ...").
+class DbRowChanged : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // The connection to the database server broke (the server restarted, the
 // session was ended). The connection has been closed and opens again by
 // itself at its next statement; the description says in Spanish whether a

@@ -471,7 +471,8 @@ TEST_F(PartidaInicialDb, AnEntryChangedIntoAnOpeningEntryIsJudgedAsANewOne)
     apertura.tipo = "PI";
     apertura.nombreTipo = "Partida Inicial";
     apertura.numero = "PI-X1";
-    const Partidas::Resultado cambiada = Partidas::GrabaModificada(con(), nueva.llave, apertura, lineas);
+    const Partidas::Resultado cambiada = Partidas::GrabaModificada(con(), nueva.llave, apertura, lineas,
+                                                                     Partidas::Carga(con(), nueva.llave));
     EXPECT_FALSE(cambiada.hecho);
     EXPECT_TRUE(cambiada.rechazo.contains("La cuenta 11100201 tiene saldo anterior")) << cambiada.rechazo.toStdString();
     EXPECT_EQ(de("11100201"), t("500", "0"));

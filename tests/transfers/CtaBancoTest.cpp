@@ -59,6 +59,7 @@ protected:
             out << fila(w->GridBanco, r, 0, 4);
         return out;
     }
+    static bool chequeDe(const FrmCtaBanco* w, int r) { return w->chequeDeFila(r) != nullptr; }
     // Types into the account column, as the cell editor leaves it.
     static void escribe(FrmCtaBanco* w, int r, const QString& cuenta) { w->GridBanco->item(r, 4)->setText(cuenta); }
 };
@@ -269,6 +270,68 @@ TEST_F(CtaBancoDb, AFailureWritesNothingAndSalirOrTheCloseBoxWriteNothing)
     eventos();
     EXPECT_FALSE(abierta<FrmCtaBanco>("FrmCtaBanco"));
     EXPECT_EQ(banco(801).toString(), "");
+}
+
+// A listed cheque whose movements another workstation changed after the
+// window listed them: "Guardar" writes no account at all and names the
+// cheque; the window stays with what was typed, and once opened again it
+// lists the cheques as they now stand and saves.
+TEST_F(CtaBancoDb, AChequeChangedElsewhereAfterItWasListedIsNotWrittenOver)
+{
+    Connection otra(QStringLiteral("OtraEstacion"));
+    otra.setDataSource(DataSource::fromText(accountingUrl()));
+    struct Caso {
+        const char* nombre;
+        const char* ajena;   // the other workstation's change to cheque 1001
+    };
+    const Caso casos[] = {
+        {"an account written into one of its movements",
+         "update MovPresEgEnc set CtaBanco = '11100201' where SeqMovPresEg = 802"},
+        {"its movements sent to accounting", "update MovPresEgEnc set SentToCont = 1 where SeqMovPresEg in (801, 802)"},
+        {"a movement added to it",
+         "insert into MovPresEgEnc (SeqMovPresEg, FechaMovPresEg, ActaMovPresEg, TipoMovPresEg, DocRefMovPresEg, "
+         "CtaBanco, SentToCont) values (803, '2026-03-05', '1001', 'CK', 'OP-1', '', 0)"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        agrega({801, marzo(5), "1001", "OP-1", "", "CK", 0, kEnergia, "100.00"});
+        agrega({802, marzo(5), "1001", "OP-1", "", "CK", 0, kSueldos, "20.00"});
+        agrega({804, marzo(6), "1002", "OP-2", "", "CK", 0, kEnergia, "50.00"});
+        FrmCtaBanco* w = ventana();
+        ASSERT_TRUE(w);
+        ASSERT_EQ(filas(w), (QStringList{"OP-1|05/03/2026|1001|120|", "OP-2|06/03/2026|1002|50|", kVacia}));
+        escribe(w, 0, "11100202");
+        escribe(w, 1, "11100101");
+        otra.ExecuteAction(QString::fromLatin1(k.ajena));
+        const QVariant suyo = banco(802);
+
+        boxes.clear();
+        w->CmdGuardar->click();
+        EXPECT_EQ(boxes.texts(), QStringList{"La cuenta de banco del cheque 1001 fue modificada en otra estación de "
+                                             "trabajo después de cargarla; vuélvala a cargar."});
+        EXPECT_EQ(abierta<FrmCtaBanco>("FrmCtaBanco"), w) << "the window stays with what was typed";
+        EXPECT_EQ(w->GridBanco->item(0, 4)->text(), "11100202");
+        EXPECT_EQ(banco(801).toString(), "");
+        EXPECT_EQ(banco(802), suyo);
+        EXPECT_EQ(banco(804).toString(), "") << "nothing of another cheque either";
+
+        // Opened again, it lists the cheques as they now stand and saves.
+        w->CmdSalir->click();
+        eventos();
+        w = ventana();
+        ASSERT_TRUE(w);
+        for (int r = 0; chequeDe(w, r); ++r)
+            escribe(w, r, "11100101");
+        boxes.clear();
+        w->CmdGuardar->click();
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+        eventos();
+        EXPECT_FALSE(abierta<FrmCtaBanco>("FrmCtaBanco"));
+        EXPECT_EQ(banco(804).toString(), "11100101");
+
+        otra.ExecuteAction("delete from MovPresEgDet where SeqMovPresEg > 800");
+        otra.ExecuteAction("delete from MovPresEgEnc where SeqMovPresEg > 800");
+    }
 }
 
 TEST_F(CtaBancoDb, TheAutomaticTransferSendsTheUserHereAndRunsOnceCompleted)

@@ -421,7 +421,8 @@ TEST_F(MoneyStorageDb, AnAccumulatedTotalAPostingWouldLeaveUnkeptIsNamedAsTheTot
     ASSERT_TRUE(r.hecho) << r.rechazo.toStdString();
     ponAlPadre("999999999001000");
     antes = acumulados();
-    EXPECT_EQ(mensajeDe([&] { return Partidas::GrabaModificada(con(), r.llave, e, lineasDe("2000000")); }),
+    EXPECT_EQ(mensajeDe([&] { return Partidas::GrabaModificada(con(), r.llave, e, lineasDe("2000000"),
+                                                                   Partidas::Carga(con(), r.llave)); }),
               excedido + "No se grabó el cambio.");
     EXPECT_EQ(acumulados(), antes);
     EXPECT_EQ(lineas(r.llave), (QVector<Money>{*Money::parse("1000"), Money(), Money(), *Money::parse("1000")}));

@@ -1,0 +1,64 @@
+#pragma once
+// A stored row as a window loaded it, and the check a save makes before it
+// writes over that row: the row must still hold what was loaded. Otherwise
+// another workstation has saved a change since, and writing over it would
+// lose that change without anyone being told.
+//
+// The check runs inside the save's own transaction and reads the row so
+// that no other save can slip in between the check and the write: on
+// PostgreSQL the row stays locked (for update) until the transaction ends;
+// on SQLite the transaction holds the write lock from its start.
+#include "Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Connection;
+
+class FilaCargada {
+public:
+    FilaCargada() = default;
+    // The named columns of the recordset's current row, as read; nothing
+    // when the recordset stands on no row.
+    FilaCargada(const Recordset& rs, const QStringList& columnas);
+
+    bool vacia() const { return columnas_.isEmpty(); }
+    const QStringList& columnas() const { return columnas_; }
+    // The value loaded for the column; an invalid QVariant when not loaded.
+    QVariant valor(const QString& columna) const;
+    // Whether the current row of rs holds, in every loaded column, the
+    // value loaded.
+    bool igualA(const Recordset& rs) const;
+
+private:
+    QStringList columnas_;
+    QVector<QVariant> valores_;
+};
+
+// Whether two values read from the database are the same stored value:
+// money exactly (Money), dates, texts as stored (trailing blanks count),
+// numbers by value, NULL only as NULL.
+bool MismoValor(const QVariant& a, const QVariant& b);
+
+// Reads rows a save is about to write over, inside the caller's open
+// transaction, so that they cannot change before it ends (see above).
+Recordset LeeParaCambiar(Connection& con, const QString& select, const QVariantList& params = {});
+
+enum class EstadoFila { SinCambios, Modificada, YaNoExiste };
+
+// Inside the caller's open transaction: reads the row of `tabla` the save
+// is about to write, the one whose `clave` columns hold `valores` (no key:
+// the table's only row), and compares it with what was loaded, key columns
+// included when they were loaded: a loaded row of another key, or one
+// without columns, counts as modified, as there is nothing to save over.
+EstadoFila RevisaFila(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
+                      const FilaCargada& cargada);
+
+// What the user reads when the save was refused so, naming the record:
+// "La cuenta fue modificada en otra estación de trabajo después de
+// cargarla; vuélvala a cargar." The record is given with its article and
+// the words agree with its gender and number.
+enum class Genero { Masculino, Femenino, MasculinoPlural, FemeninoPlural };
+QString ModificadoEnOtraEstacion(const QString& registro, Genero genero);

@@ -1,0 +1,311 @@
+// A catalogue record another workstation changes after this one loaded it,
+// before "Modificar" or while the modification is being typed: "Aceptar"
+// here writes nothing and says the record was changed elsewhere; what was
+// typed stays on screen in edit mode, the other change stands, and once the
+// record is loaded again it can be saved.
+#include "DbFixture.h"
+
+#include "catalog/FrmIng.h"
+#include "catalog/RetornoSeleccion.h"
+#include "catalog/frmCuentas.h"
+#include "catalog/frmMoneda.h"
+#include "catalog/frmTasaCambio.h"
+#include "catalog/frmTipoDoc.h"
+#include "catalog/frmTiposCuenta.h"
+#include "platform/forms/Tecleo.h"
+#include "shell/Ventanas.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+class CatalogoModificadoEnOtraEstacionDb : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        seedDemo(QDate(2026, 3, 15));
+        registerWindows();
+        otra.setDataSource(DataSource::fromText(accountingUrl()));
+        otra.Open();
+    }
+    void TearDown() override
+    {
+        otra.Close();
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RetornoSeleccion = {};
+        DbTest::TearDown();
+    }
+    static void activa(QWidget* w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+    }
+    // The box's text replaced key by key.
+    static void teclea(QLineEdit* caja, const QString& texto)
+    {
+        caja->setFocus();
+        caja->selectAll();
+        tecleaAlPaso(texto, 0);
+    }
+    // The cell's text replaced key by key, and Enter.
+    static void tecleaEnCelda(QTableWidget* g, int fila, int col, const QString& texto)
+    {
+        clicYTeclea(g, fila, col, texto, 0);
+        enter();
+    }
+    static int filaCon(const QTableWidget* g, int col, const QString& texto)
+    {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, col) && g->item(r, col)->text() == texto)
+                return r;
+        return -1;
+    }
+    static QString celda(const QTableWidget* g, int fila, int col)
+    {
+        return fila >= 0 && g->item(fila, col) ? g->item(fila, col)->text() : QString();
+    }
+    static void recorre(QPushButton* primero, QPushButton* siguiente, QLineEdit* codigo, const QString& buscado)
+    {
+        primero->click();
+        for (int i = 0; i < 20 && codigo->text().trimmed() != buscado; ++i)
+            siguiente->click();
+        ASSERT_EQ(codigo->text().trimmed(), buscado);
+    }
+    QString lee(const QString& sql) { return con().scalar(sql).toString(); }
+
+    Connection otra{QStringLiteral("OtraEstacion")};
+};
+
+TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsAndAfterReloadingItSaves)
+{
+    // One catalogue window on one stored record.
+    struct Ventana {
+        const char* nombre;
+        QString mensaje;
+        QString guarda;   // stores the record
+        QString borra;    // and takes it away again
+        QString ajena;    // the other workstation's change, to `suyo`
+        QString suyo;     // the value it saves
+        QString mio;      // the value typed here
+        std::function<QString()> guardado;   // the value as stored
+        std::function<QWidget*()> abre;
+        std::function<void(QWidget*)> carga;                        // puts the record on screen
+        std::function<void(QWidget*)> modifica;                     // "Modificar", where there is one
+        std::function<void(QWidget*, const QString&)> teclea;       // types the change
+        std::function<QString(QWidget*)> tecleado;                  // what the field shows
+        std::function<bool(QWidget*)> enEdicion;
+        std::function<void(QWidget*)> acepta;
+        std::function<void(QWidget*)> cancela;
+    };
+    const auto nada = [](QWidget*) {};
+    const Ventana ventanas[] = {
+        {"tipos de documento",
+         QStringLiteral("El tipo de documento fue modificado en otra estación de trabajo después de cargarlo; "
+                        "vuélvalo a cargar."),
+         "insert into Documento (CodigoDoc, NombreDoc, TipoMovDoc) values ('X9', 'Otro', 'D')",
+         "delete from Documento where CodigoDoc = 'X9'",
+         "update Documento set NombreDoc = 'Suyo' where CodigoDoc = 'X9'", "Suyo", "Mio",
+         [this] { return lee("select NombreDoc from Documento where CodigoDoc = 'X9'"); },
+         [] { auto* v = new frmTipoDoc; activa(v); return v; },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTipoDoc*>(w);
+             v->btnNav[RecordWindow::Ultimo]->click();
+             ASSERT_EQ(v->txtCodigoDoc->text(), QStringLiteral("X9"));
+         },
+         [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnModificar->click(); },
+         [](QWidget* w, const QString& s) { teclea(static_cast<frmTipoDoc*>(w)->txtNombreDoc, s); },
+         [](QWidget* w) { return static_cast<frmTipoDoc*>(w)->txtNombreDoc->text(); },
+         [](QWidget* w) {
+             return static_cast<frmTipoDoc*>(w)->modo() == 2 && static_cast<frmTipoDoc*>(w)->btnOk->isEnabled();
+         },
+         [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnOk->click(); },
+         [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnCancelar->click(); }},
+        {"tipos de cuenta",
+         QStringLiteral("El tipo de cuenta fue modificado en otra estación de trabajo después de cargarlo; "
+                        "vuélvalo a cargar."),
+         "insert into TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) values ('99', 'Otro', 5)",
+         "delete from TipoCuenta where CodigoTipoCuenta = '99'",
+         "update TipoCuenta set NombreTipoCuenta = 'Suyo' where CodigoTipoCuenta = '99'", "Suyo", "Mio",
+         [this] { return lee("select NombreTipoCuenta from TipoCuenta where CodigoTipoCuenta = '99'"); },
+         [] { auto* v = new frmTiposCuenta; activa(v); return v; },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTiposCuenta*>(w);
+             v->btnNav[RecordWindow::Ultimo]->click();
+             ASSERT_EQ(v->txtCodigoTipoCuenta->text(), QStringLiteral("99"));
+         },
+         [](QWidget* w) { static_cast<frmTiposCuenta*>(w)->btnModificar->click(); },
+         [](QWidget* w, const QString& s) { teclea(static_cast<frmTiposCuenta*>(w)->txtNombreTipoCuenta, s); },
+         [](QWidget* w) { return static_cast<frmTiposCuenta*>(w)->txtNombreTipoCuenta->text(); },
+         [](QWidget* w) {
+             return static_cast<frmTiposCuenta*>(w)->modo() == 2 && static_cast<frmTiposCuenta*>(w)->btnOk->isEnabled();
+         },
+         [](QWidget* w) { static_cast<frmTiposCuenta*>(w)->btnOk->click(); },
+         [](QWidget* w) { static_cast<frmTiposCuenta*>(w)->btnCancelar->click(); }},
+        {"monedas",
+         QStringLiteral("La moneda fue modificada en otra estación de trabajo después de cargarla; vuélvala a cargar."),
+         "insert into Moneda (CodigoMoneda, NombreMoneda) values ('Z', 'Zeta')",
+         "delete from Moneda where CodigoMoneda = 'Z'",
+         "update Moneda set NombreMoneda = 'Suyo' where CodigoMoneda = 'Z'", "Suyo", "Mio",
+         [this] { return lee("select NombreMoneda from Moneda where CodigoMoneda = 'Z'"); },
+         [] { auto* v = new frmMoneda; activa(v); return v; },
+         [](QWidget* w) {
+             auto* v = static_cast<frmMoneda*>(w);
+             recorre(v->cmdFirst, v->cmdNext, v->txtCodigoMoneda, QStringLiteral("Z"));
+         },
+         [](QWidget* w) { static_cast<frmMoneda*>(w)->cmdModificar->click(); },
+         [](QWidget* w, const QString& s) { teclea(static_cast<frmMoneda*>(w)->txtNombreMoneda, s); },
+         [](QWidget* w) { return static_cast<frmMoneda*>(w)->txtNombreMoneda->text(); },
+         [](QWidget* w) { return static_cast<frmMoneda*>(w)->cmdOk->isEnabled(); },
+         [](QWidget* w) { static_cast<frmMoneda*>(w)->cmdOk->click(); },
+         [](QWidget* w) { static_cast<frmMoneda*>(w)->cmdCancelar->click(); }},
+        {"tasas de cambio",
+         QStringLiteral("La tasa de cambio fue modificada en otra estación de trabajo después de cargarla; "
+                        "vuélvala a cargar."),
+         "insert into TasaCambio (CodigoMoneda, FechaTasaCambio, TasaCambioVenta, TasaCambioCompra) "
+         "values ('D', '2026-03-20', 25, 24.5)",
+         "delete from TasaCambio where FechaTasaCambio = '2026-03-20'",
+         "update TasaCambio set TasaCambioVenta = 25.125 where FechaTasaCambio = '2026-03-20'", "25.125", "26.250",
+         [this] {
+             return con()
+                 .Execute("select TasaCambioVenta from TasaCambio where FechaTasaCambio = '2026-03-20'")
+                 .money("TasaCambioVenta")
+                 .format("0.000");
+         },
+         [] { auto* v = new frmTasaCambio; activa(v); return v; },
+         [](QWidget* w) {
+             auto* g = static_cast<frmTasaCambio*>(w)->DG_TasaCambio;
+             const int fila = filaCon(g, frmTasaCambio::ColFecha, QStringLiteral("20/03/2026"));
+             ASSERT_GE(fila, 0);
+             clicEnCelda(g, fila, frmTasaCambio::ColMoneda);
+         },
+         [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdModificar->click(); },
+         [](QWidget* w, const QString& s) {
+             auto* g = static_cast<frmTasaCambio*>(w)->DG_TasaCambio;
+             tecleaEnCelda(g, filaCon(g, frmTasaCambio::ColFecha, QStringLiteral("20/03/2026")),
+                           frmTasaCambio::ColVenta, s);
+         },
+         [](QWidget* w) {
+             auto* g = static_cast<frmTasaCambio*>(w)->DG_TasaCambio;
+             return celda(g, filaCon(g, frmTasaCambio::ColFecha, QStringLiteral("20/03/2026")), frmTasaCambio::ColVenta);
+         },
+         [](QWidget* w) { return static_cast<frmTasaCambio*>(w)->filaEnEdicion() >= 0; },
+         [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdOk->click(); },
+         [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdCancelar->click(); }},
+        {"cuentas",
+         QStringLiteral("La cuenta fue modificada en otra estación de trabajo después de cargarla; vuélvala a cargar."),
+         "insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
+         "values ('11100104', '111001', 'LIBRE', 1, 10)",
+         "delete from Catalogo where CtaContable = '11100104'",
+         "update Catalogo set NombreCta = 'Suyo' where CtaContable = '11100104'", "Suyo", "Mio",
+         [this] { return lee("select NombreCta from Catalogo where CtaContable = '11100104'"); },
+         [] { auto* v = new frmCuentas; activa(v); return v; },
+         [](QWidget* w) {
+             auto* v = static_cast<frmCuentas*>(w);
+             v->TxtBCuenta->setText(QStringLiteral("111001"));
+             const auto items = v->Listadescri->findItems(QStringLiteral("11100104"), Qt::MatchExactly, 0);
+             ASSERT_EQ(items.size(), 1);
+             QTest::mouseClick(v->Listadescri->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               v->Listadescri->visualItemRect(items[0]).center());
+             ASSERT_EQ(v->txtCtaContable->text(), QStringLiteral("11100104"));
+         },
+         [](QWidget* w) { static_cast<frmCuentas*>(w)->btnModificar->click(); },
+         [](QWidget* w, const QString& s) { teclea(static_cast<frmCuentas*>(w)->txtNombreCta, s); },
+         [](QWidget* w) { return static_cast<frmCuentas*>(w)->txtNombreCta->text(); },
+         [](QWidget* w) {
+             return static_cast<frmCuentas*>(w)->mode() == 2 && static_cast<frmCuentas*>(w)->btnOk->isEnabled();
+         },
+         [](QWidget* w) { static_cast<frmCuentas*>(w)->btnOk->click(); },
+         [](QWidget* w) { static_cast<frmCuentas*>(w)->btnCancelar->click(); }},
+        {"nombres de años anteriores",
+         QStringLiteral("El nombre de la cuenta 7777 fue modificado en otra estación de trabajo después de cargarlo; "
+                        "vuélvalo a cargar."),
+         "insert into Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) values ('7777', 'Nombre viejo', 2013, 2)",
+         "delete from Proyectos where CtaEgreso = '7777'",
+         "update Proyectos set Proyecto = 'Suyo' where CtaEgreso = '7777'", "Suyo", "Mio",
+         [this] { return lee("select Proyecto from Proyectos where CtaEgreso = '7777'"); },
+         [] { auto* v = new FrmIng; activa(v); return v; },
+         // The search lists the names as stored.
+         [](QWidget* w) {
+             auto* v = static_cast<FrmIng*>(w);
+             v->TxtBuscar->setText(QStringLiteral("7777"));
+             v->OptCuenta->setChecked(true);
+             v->CmdBuscar->click();
+             ASSERT_EQ(celda(v->GridCatastro, 0, 1), QStringLiteral("7777"));
+         },
+         nada,
+         [](QWidget* w, const QString& s) { tecleaEnCelda(static_cast<FrmIng*>(w)->GridCatastro, 0, 2, s); },
+         [](QWidget* w) { return celda(static_cast<FrmIng*>(w)->GridCatastro, 0, 2); },
+         [](QWidget*) { return true; },
+         [](QWidget* w) { static_cast<FrmIng*>(w)->CmdGuardar->click(); },
+         nada},
+    };
+    for (const Ventana& v : ventanas) {
+        // The other workstation saves after the record was loaded here:
+        // before "Modificar", or while the change is being typed.
+        for (const bool alTeclear : {false, true}) {
+            SCOPED_TRACE(std::string(v.nombre) + (alTeclear ? ", while typing" : ", before Modificar"));
+            con().ExecuteAction(v.guarda);
+            std::unique_ptr<QWidget> w(v.abre());
+            v.carga(w.get());
+            if (!alTeclear)
+                otra.ExecuteAction(v.ajena);
+            v.modifica(w.get());
+            v.teclea(w.get(), v.mio);
+            if (alTeclear)
+                otra.ExecuteAction(v.ajena);
+
+            boxes.clear();
+            v.acepta(w.get());
+            EXPECT_EQ(boxes.texts(), QStringList{v.mensaje});
+            EXPECT_EQ(v.guardado(), v.suyo);
+            EXPECT_TRUE(v.enEdicion(w.get()));
+            EXPECT_EQ(v.tecleado(w.get()), v.mio);
+
+            // Loaded again, the record shows the other change and saves.
+            v.cancela(w.get());
+            v.carga(w.get());
+            EXPECT_EQ(v.tecleado(w.get()), v.suyo);
+            v.modifica(w.get());
+            v.teclea(w.get(), v.mio);
+            boxes.clear();
+            v.acepta(w.get());
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+            EXPECT_EQ(v.guardado(), v.mio);
+
+            w.reset();
+            con().ExecuteAction(v.borra);
+        }
+    }
+}
+
+// An account deleted on another workstation while it was being modified
+// here: the save says so instead of passing a change to nothing off as done.
+TEST_F(CatalogoModificadoEnOtraEstacionDb, AModifiedAccountDeletedElsewhereIsSaidToBeGone)
+{
+    con().ExecuteAction("insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
+                        "values ('11100104', '111001', 'LIBRE', 1, 10)");
+    frmCuentas w;
+    activa(&w);
+    w.TxtBCuenta->setText(QStringLiteral("111001"));
+    const auto items = w.Listadescri->findItems(QStringLiteral("11100104"), Qt::MatchExactly, 0);
+    ASSERT_EQ(items.size(), 1);
+    QTest::mouseClick(w.Listadescri->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w.Listadescri->visualItemRect(items[0]).center());
+    w.btnModificar->click();
+    teclea(w.txtNombreCta, QStringLiteral("Mio"));
+    otra.ExecuteAction("delete from Catalogo where CtaContable = '11100104'");
+    boxes.clear();
+    w.btnOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{kRegistroYaNoExiste});
+    EXPECT_EQ(con().scalar("select count(*) from Catalogo where CtaContable = '11100104'").toInt(), 0);
+    EXPECT_EQ(w.mode(), 2);
+    EXPECT_EQ(w.txtNombreCta->text(), QStringLiteral("Mio"));
+}

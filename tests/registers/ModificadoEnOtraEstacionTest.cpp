@@ -1,0 +1,212 @@
+// A register row another workstation changes after this one loaded it,
+// before the typing here or while it goes on: "Guardar" here writes nothing
+// and says the row was changed elsewhere; what was typed stays on screen,
+// the other change stands, and once the row is loaded again it saves.
+#include "RegistrosFixture.h"
+
+#include "platform/forms/Tecleo.h"
+#include "registers/FrmCTrlDG.h"
+#include "registers/FrmInteres.h"
+#include "registers/FrmInventario.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+#include <memory>
+
+class RegistroModificadoEnOtraEstacionDb : public RegistrosFixture {
+protected:
+    void SetUp() override
+    {
+        RegistrosFixture::SetUp();
+        seedDemo(QDate(2026, 3, 15));
+        otra.setDataSource(DataSource::fromText(accountingUrl()));
+        otra.Open();
+    }
+    void TearDown() override
+    {
+        otra.Close();
+        RegistrosFixture::TearDown();
+    }
+
+    // The cell's text replaced key by key, and Enter.
+    static void tecleaEnCelda(QTableWidget* g, int fila, int col, const QString& texto)
+    {
+        clicYTeclea(g, fila, col, texto, 0);
+        enter();
+    }
+    static int filaCon(const QTableWidget* g, int col, const QString& texto)
+    {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (cellText(g, r, col) == texto)
+                return r;
+        return -1;
+    }
+    static void cargaPrestamo(FrmCTrlDG* v) { ASSERT_TRUE(clicEnLista(v->Listadescri, "T-9")); }
+
+    Connection otra{QStringLiteral("OtraEstacion")};
+};
+
+TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsAndAfterReloadingItSaves)
+{
+    const QString kPreguntaPrestamo = QStringLiteral("El No. de Prestamo ya existe desea actualizarlo?");
+    // One register window on one stored row.
+    struct Ventana {
+        const char* nombre;
+        QString mensaje;
+        QStringList preguntas;   // answered Yes before the save
+        QString guarda;          // stores the row and gives its key
+        QString ajena;           // the other workstation's change, to `suyo` (the key bound)
+        QString lee;             // the changed value as stored (the key bound)
+        QString borra;           // takes the row away (the key bound)
+        QString suyo, mio;
+        // Opens the window when it is not open (or opens it again), and
+        // loads the row.
+        std::function<void(std::unique_ptr<QWidget>&)> carga;
+        // Types into, and reads, the row of that key.
+        std::function<void(QWidget*, qint64, const QString&)> teclea;
+        std::function<QString(QWidget*, qint64)> tecleado;
+        std::function<void(QWidget*)> guarda_;
+    };
+    const Ventana ventanas[] = {
+        {"prestamos",
+         QStringLiteral("El préstamo fue modificado en otra estación de trabajo después de cargarlo; "
+                        "vuélvalo a cargar."),
+         {kPreguntaPrestamo},
+         "INSERT INTO CTrl_FinGenerales (NoPrestamo, Entidad, NoActa, NoDictamen, NoConvenio, Inicio, Final, Plazo, "
+         "Tasa, MontoFin, MontoDes, UsoFin) VALUES ('T-9', 'Banco', 'A', 'D', 'C', '2026-01-01', '2027-01-01', 12, "
+         "10.5, 1000, 900, 'Uso') RETURNING IdGenerales",
+         "UPDATE CTrl_FinGenerales SET Entidad = 'Suyo' WHERE IdGenerales = ?",
+         "SELECT Entidad FROM CTrl_FinGenerales WHERE IdGenerales = ?",
+         "DELETE FROM CTrl_FinGenerales WHERE NoPrestamo = 'T-9' OR IdGenerales = ?", "Suyo", "Mio",
+         [](std::unique_ptr<QWidget>& w) {
+             if (!w) {
+                 w.reset(new FrmCTrlDG);
+                 activa(w.get());
+             }
+             cargaPrestamo(static_cast<FrmCTrlDG*>(w.get()));
+         },
+         [](QWidget* w, qint64, const QString& s) {
+             auto* e = static_cast<FrmCTrlDG*>(w)->TxtEntidad;
+             e->setFocus();
+             e->selectAll();
+             tecleaAlPaso(s, 0);
+         },
+         [](QWidget* w, qint64) { return static_cast<FrmCTrlDG*>(w)->TxtEntidad->toPlainText(); },
+         [](QWidget* w) { static_cast<FrmCTrlDG*>(w)->CmdGuardar->click(); }},
+        {"codigos de interes",
+         QStringLiteral("La cuenta de interés 999 fue modificada en otra estación de trabajo después de cargarla; "
+                        "vuélvala a cargar."),
+         {},
+         "INSERT INTO CTrl_FinInt (CtaEgreso) VALUES ('999') RETURNING IdInt",
+         "UPDATE CTrl_FinInt SET CtaEgreso = '997' WHERE IdInt = ?",
+         "SELECT CtaEgreso FROM CTrl_FinInt WHERE IdInt = ?",
+         "DELETE FROM CTrl_FinInt WHERE IdInt = ?", "997", "998",
+         // The window lists the codes as it opens.
+         [](std::unique_ptr<QWidget>& w) {
+             w.reset(new FrmInteres);
+             activa(w.get());
+         },
+         [](QWidget* w, qint64 id, const QString& s) {
+             auto* g = static_cast<FrmInteres*>(w)->GridCuentas;
+             tecleaEnCelda(g, filaCon(g, 0, QString::number(id)), 1, s);
+         },
+         [](QWidget* w, qint64 id) {
+             auto* g = static_cast<FrmInteres*>(w)->GridCuentas;
+             return cellText(g, filaCon(g, 0, QString::number(id)), 1);
+         },
+         [](QWidget* w) { static_cast<FrmInteres*>(w)->CmdGuardar->click(); }},
+        {"inventario",
+         QStringLiteral("El bien B-9 fue modificado en otra estación de trabajo después de cargarlo; vuélvalo a cargar."),
+         {},
+         "INSERT INTO Inventario (NoInv, Descripcion, Cantidad, ValorUnitario, AsignadoA, Cargo, Ubicacion, Anio, "
+         "Tipo) VALUES ('B-9', 'Archivo', 1, 100, 'Ana', 'Cargo', 'Bodega', 2026, 3) RETURNING IdInv",
+         "UPDATE Inventario SET Descripcion = 'Suyo' WHERE IdInv = ?",
+         "SELECT Descripcion FROM Inventario WHERE IdInv = ?",
+         "DELETE FROM Inventario WHERE IdInv = ?", "Suyo", "Mio",
+         [](std::unique_ptr<QWidget>& w) {
+             if (!w) {
+                 auto* v = new FrmInventario;
+                 w.reset(v);
+                 activa(v);
+                 v->OptOficina->setChecked(true);
+             }
+             ASSERT_TRUE(clicEnLista(static_cast<FrmInventario*>(w.get())->Listadescri, "2026"));
+         },
+         [](QWidget* w, qint64 id, const QString& s) {
+             auto* g = static_cast<FrmInventario*>(w)->GridCatastro;
+             tecleaEnCelda(g, filaCon(g, 0, QString::number(id)), 2, s);
+         },
+         [](QWidget* w, qint64 id) {
+             auto* g = static_cast<FrmInventario*>(w)->GridCatastro;
+             return cellText(g, filaCon(g, 0, QString::number(id)), 2);
+         },
+         [](QWidget* w) { static_cast<FrmInventario*>(w)->CmdGuardar->click(); }},
+    };
+    for (const Ventana& v : ventanas) {
+        // The other workstation saves after the row was loaded here: before
+        // the typing, or while it goes on.
+        for (const bool alTeclear : {false, true}) {
+            SCOPED_TRACE(std::string(v.nombre) + (alTeclear ? ", while typing" : ", before typing"));
+            const qint64 id = con().scalar(v.guarda).toLongLong();
+            auto guardado = [&] { return con().scalar(v.lee, {id}).toString(); };
+            std::unique_ptr<QWidget> w;
+            v.carga(w);
+            if (!alTeclear)
+                otra.ExecuteAction(v.ajena, {id});
+            v.teclea(w.get(), id, v.mio);
+            if (alTeclear)
+                otra.ExecuteAction(v.ajena, {id});
+
+            boxes.clear();
+            for (int i = 0; i < v.preguntas.size(); ++i)
+                boxes.answer(MsgResult::Yes);
+            v.guarda_(w.get());
+            EXPECT_EQ(boxes.texts(), QStringList(v.preguntas) << v.mensaje);
+            EXPECT_EQ(guardado(), v.suyo);
+            EXPECT_EQ(v.tecleado(w.get(), id), v.mio);
+
+            // Loaded again, the row shows the other change and saves.
+            v.carga(w);
+            EXPECT_EQ(v.tecleado(w.get(), id), v.suyo);
+            v.teclea(w.get(), id, v.mio);
+            boxes.clear();
+            for (int i = 0; i < v.preguntas.size(); ++i)
+                boxes.answer(MsgResult::Yes);
+            v.guarda_(w.get());
+            EXPECT_EQ(boxes.texts(), v.preguntas);
+            EXPECT_EQ(guardado(), v.mio);
+
+            w.reset();
+            con().ExecuteAction(v.borra, {id});
+        }
+    }
+}
+
+// A loaded loan renumbered on another workstation: saved under the number
+// it was loaded with, it is neither written over nor stored a second time.
+TEST_F(RegistroModificadoEnOtraEstacionDb, ALoanRenumberedElsewhereIsNotStoredAgainUnderItsOldNumber)
+{
+    const qint64 id =
+        con()
+            .scalar("INSERT INTO CTrl_FinGenerales (NoPrestamo, Entidad, NoActa, NoDictamen, NoConvenio, Inicio, Final, "
+                    "Plazo, Tasa, MontoFin, MontoDes, UsoFin) VALUES ('T-9', 'Banco', 'A', 'D', 'C', '2026-01-01', "
+                    "'2027-01-01', 12, 10.5, 1000, 900, 'Uso') RETURNING IdGenerales")
+            .toLongLong();
+    FrmCTrlDG w;
+    activa(&w);
+    cargaPrestamo(&w);
+    otra.ExecuteAction("UPDATE CTrl_FinGenerales SET NoPrestamo = 'T-99' WHERE IdGenerales = ?", {id});
+    w.TxtEntidad->setPlainText(QStringLiteral("Banco Sur"));
+    boxes.clear();
+    w.CmdGuardar->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("El préstamo fue modificado en otra estación de trabajo después "
+                                                        "de cargarlo; vuélvalo a cargar.")});
+    EXPECT_EQ(cuenta("SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo IN ('T-9', 'T-99')"), 1);
+    EXPECT_EQ(con().scalar("SELECT Entidad FROM CTrl_FinGenerales WHERE IdGenerales = ?", {id}).toString(), "Banco");
+    EXPECT_EQ(w.TxtNoPrestamo->text(), QStringLiteral("T-9"));
+    EXPECT_EQ(w.TxtEntidad->toPlainText(), QStringLiteral("Banco Sur"));
+}
