@@ -2,6 +2,7 @@
 
 #include "FieldValues.h"
 #include "Recordset.h"
+#include "RowStreamSqlite.h"
 #include "SqliteFunctions.h"
 
 #include <QAtomicInt>
@@ -230,6 +231,12 @@ void Connection::Open()
         // with the file; when another connection keeps it from switching now,
         // a later opening switches it.
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        // A page cache fit for a book of a million lines (a file near 100 MB):
+        // 64 MB, taken only as pages are read. With SQLite's default of 2 MB
+        // a statement that reaches a book's rows through an index reads the
+        // same pages from the file again and again, and a book ten times the
+        // size takes twenty times as long.
+        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     } else {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
@@ -272,10 +279,19 @@ void Connection::applyCommandTimeout()
 
 void Connection::Close()
 {
+    // The worker's connection ends with this one (a call still using it
+    // keeps it until it returns).
+    trabajo_.reset();
     if (!QSqlDatabase::contains(qtName_))
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+        if (db.isOpen() && ds_.isSqlite()) {
+            // Streams still open on it read no further row.
+            const QVariant h = db.driver()->handle();
+            if (sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.data()) : nullptr)
+                RowStreamSqlite::cierraTodas(handle);
+        }
         if (db.isOpen()) {
             if (inTrans_) {
                 QSqlQuery q(db);
@@ -475,6 +491,24 @@ Recordset Connection::Execute(const QString& sql, const QVariantList& params, in
 
 RowStream Connection::Stream(const QString& sql, const QVariantList& params)
 {
+    if (ds_.isSqlite()) {
+        // SQLite's statement stepped by the stream itself (RowStream.cpp).
+        const QVariant h = database().driver()->handle();
+        sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+        if (handle) {
+            QVariantList valores;
+            valores.reserve(params.size());
+            for (const QVariant& p : params)
+                valores << bindable(p);
+            QSqlError e;
+            auto lite = std::make_unique<RowStream::Sqlite>();
+            if (!RowStreamSqlite::abre(*lite, handle, sql, valores, e))
+                throwFailure(e, !soloLee(sql));
+            if (!lite->stmt || sqlite3_column_count(lite->stmt) == 0)
+                throw DbError(QStringLiteral("La instrucción no devuelve filas."));
+            return RowStream(std::move(lite), this);
+        }
+    }
     std::unique_ptr<QSqlQuery> q = run(sql, params);
     if (!q->isSelect())
         throw DbError(QStringLiteral("La instrucción no devuelve filas."));
