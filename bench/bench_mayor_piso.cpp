@@ -245,6 +245,23 @@ void BM_MayorContraPiso(benchmark::State& state)
 {
     const int lineasLibro = int(state.range(0));
     abreLibroBalance(lineasLibro);
+    // The book asks for the month in process; the statements' book has none,
+    // so the run gives it one and takes it away at its end.
+    Connection& con = deConta().ConConta;
+    const bool sinParametros = con.scalar(QStringLiteral("select count(*) from ParametroCont")).toInt() == 0;
+    if (sinParametros)
+        con.ExecuteAction(QStringLiteral("insert into ParametroCont (MesActivoInicio, MesActivoFin, InicioSistema) "
+                                         "values (?, ?, ?)"),
+                          {QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(kLibroPrimerAnio, 1, 1)});
+    struct Quita {
+        Connection& con;
+        bool quitar;
+        ~Quita()
+        {
+            if (quitar)
+                con.ExecuteAction(QStringLiteral("delete from ParametroCont"));
+        }
+    } quita{con, sinParametros};
     DatosEmpresa.sNombreEmpresa = QStringLiteral("MUNICIPALIDAD DE PRUEBA");
     DatosEmpresa.sNombreDepartamento = QStringLiteral("FRANCISCO MORAZAN");
     {

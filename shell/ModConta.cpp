@@ -94,7 +94,11 @@ bool PocasLineasDeCuenta(Connection& c, const QString& codigo, const QString& si
 {
     if (siguiente.isEmpty())
         return false;
-    const qint64 todas = c.scalar(QStringLiteral("select max(rowid) - min(rowid) + 1 from Transaccion")).toLongLong();
+    // Each end read from the table's key on its own: the two in one
+    // expression would make SQLite read every line.
+    const qint64 todas = c.scalar(QStringLiteral("select (select max(rowid) from Transaccion) - "
+                                                 "(select min(rowid) from Transaccion) + 1"))
+                             .toLongLong();
     const qint64 tope = todas / 30 + 1;
     return c.scalar(QStringLiteral("select count(*) from (select 1 from Transaccion where CtaContable >= ? and "
                                    "CtaContable < ? limit ?)"),

@@ -325,8 +325,20 @@ const QVariant& RowStream::value(int column) const
     Sqlite& l = *lite_;
     if (l.hechos.at(size_t(column)))
         return l.valores[size_t(column)];
-    const QVariant v = delDriver(l.stmt, column);
     const FieldValues::ColumnKind& k = kinds_.at(column);
+    // A whole number or a NULL is what FieldValues makes of it whatever the
+    // column, and a date column's text is read from its digits: none of
+    // them goes through a text of the driver's.
+    const int tipo = sqlite3_column_type(l.stmt, column);
+    if (tipo == SQLITE_INTEGER || tipo == SQLITE_NULL || (tipo == SQLITE_TEXT && k.date)) {
+        l.valores[size_t(column)] =
+            tipo == SQLITE_INTEGER ? QVariant(qint64(sqlite3_column_int64(l.stmt, column)))
+            : tipo == SQLITE_NULL  ? QVariant()
+                                   : QVariant(fechaIso(sqlite3_column_text(l.stmt, column), sqlite3_column_bytes(l.stmt, column)));
+        l.hechos[size_t(column)] = 1;
+        return l.valores[size_t(column)];
+    }
+    const QVariant v = delDriver(l.stmt, column);
     // A stored amount that is no amount is named with the entry line it
     // belongs to, where the statement selects it, as the driver's reading
     // names it.
@@ -345,10 +357,7 @@ const QVariant& RowStream::value(int column) const
             fields_.at(column), FieldValues::lugarDeLinea(campo("PartSequencial"), campo("NumDocumento"), campo("CtaContable")),
             v.toString());
     }
-    if (k.date && t == QMetaType::QString)
-        l.valores[size_t(column)] = fechaIso(sqlite3_column_text(l.stmt, column), sqlite3_column_bytes(l.stmt, column));
-    else
-        l.valores[size_t(column)] = FieldValues::fromDriver(v, k, fields_.at(column));
+    l.valores[size_t(column)] = FieldValues::fromDriver(v, k, fields_.at(column));
     l.hechos[size_t(column)] = 1;
     return l.valores[size_t(column)];
 }
