@@ -91,7 +91,17 @@ bool enPostgres(Connection& c, const QString& sql, const QVariantList& params,
     if (!propia)
         propia = std::make_shared<ConexionDeTrabajo>(c.name() + QStringLiteral("-larga"));
     // Held for the call: closing `c` meanwhile ends the worker only after it.
-    const std::shared_ptr<ConexionDeTrabajo> trabajo = propia;
+    std::shared_ptr<ConexionDeTrabajo> trabajo = propia;
+    // A statement asked for from within another's wait (the window's events
+    // run meanwhile) gets a worker of its own for the call.
+    if (!trabajo->toma()) {
+        trabajo = std::make_shared<ConexionDeTrabajo>(c.name() + QStringLiteral("-larga-otra"));
+        trabajo->toma();
+    }
+    struct Suelta {
+        ConexionDeTrabajo& t;
+        ~Suelta() { t.suelta(); }
+    } suelta{*trabajo};
     trabajo->inicia(c.dataSource(), c.CommandTimeout(), [&](Connection& con) {
         RowStream filas = con.Stream(sql, params);
         lee(filas);
@@ -175,6 +185,21 @@ void ConexionDeTrabajo::detiene()
         }
         cv_.wait_for(l, std::chrono::milliseconds(kIntervaloMs), [this] { return hecha_; });
     }
+}
+
+bool ConexionDeTrabajo::toma()
+{
+    std::lock_guard<std::mutex> l(m_);
+    if (tomada_)
+        return false;
+    tomada_ = true;
+    return true;
+}
+
+void ConexionDeTrabajo::suelta()
+{
+    std::lock_guard<std::mutex> l(m_);
+    tomada_ = false;
 }
 
 std::exception_ptr ConexionDeTrabajo::error() const

@@ -60,6 +60,10 @@ public:
     void detiene();
     // What the task threw, once done.
     std::exception_ptr error() const;
+    // Taken by a call for its whole length: false when another call has it
+    // (one asked for again from within the first's wait for its answer).
+    bool toma();
+    void suelta();
 
 private:
     void atiende();
@@ -73,7 +77,7 @@ private:
     int limite_ = 0;
     std::exception_ptr error_;
     pg_cancel* cancel_ = nullptr;   // the running statement's, while it runs
-    bool pendiente_ = false, hecha_ = true, detener_ = false, fin_ = false;
+    bool pendiente_ = false, hecha_ = true, detener_ = false, fin_ = false, tomada_ = false;
 };
 
 bool ConsultaInterrumpible(Connection& c, const QString& sql, const QVariantList& params,

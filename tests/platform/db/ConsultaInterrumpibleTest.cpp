@@ -145,3 +145,35 @@ TEST_F(ConsultaInterrumpibleDb, LongStatementsShareAKeptServerConnectionThatOutl
     con().Close();
     EXPECT_FALSE(vive(segunda)) << "closed with the window's connection";
 }
+
+// The window's events run while a long statement waits, and one of them may
+// ask for another statement of the same connection: it runs on a worker of
+// its own, and both give their rows.
+TEST_F(ConsultaInterrumpibleDb, AStatementAskedForWhileAnotherWaitsRunsBesideIt)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the statement runs in a worker only on a server";
+    int exterior = 0, interior = 0;
+    bool preguntada = false;
+    EXPECT_TRUE(ConsultaInterrumpible(
+        con(), "select 5 as n, pg_sleep(0.2)", {},
+        [&](RowStream& rs) {
+            while (rs.next())
+                exterior += int(rs.integer("n"));
+        },
+        [&] {
+            if (!preguntada) {
+                preguntada = true;
+                EXPECT_TRUE(ConsultaInterrumpible(
+                    con(), "select 7 as n", {},
+                    [&](RowStream& rs) {
+                        while (rs.next())
+                            interior += int(rs.integer("n"));
+                    },
+                    [] { return true; }));
+            }
+            return true;
+        }));
+    EXPECT_EQ(exterior, 5);
+    EXPECT_EQ(interior, 7);
+}
