@@ -231,12 +231,17 @@ void Connection::Open()
         // with the file; when another connection keeps it from switching now,
         // a later opening switches it.
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        // A page cache fit for a book of a million lines (a file near 100 MB):
-        // 64 MB, taken only as pages are read. With SQLite's default of 2 MB
-        // a statement that reaches a book's rows through an index reads the
-        // same pages from the file again and again, and a book ten times the
-        // size takes twenty times as long.
-        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        // The book's pages read where the system already keeps the file,
+        // mapped into memory (up to 256 MB, a book of a few million lines),
+        // rather than copied into the connection's page cache. Through
+        // SQLite's default cache of 2 MB a statement that reaches a book's
+        // rows through an index read the same pages from the file again and
+        // again (a book ten times the size took twenty times as long); a
+        // bigger page cache serves them, but SQLite sizes its in-memory sort
+        // runs by it, and the statements' grouped sums then sort two and a
+        // half times slower. Mapped pages cost no memory of the connection's
+        // own and are shared by every connection on the file.
+        q.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
     } else {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
