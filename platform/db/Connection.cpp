@@ -231,17 +231,12 @@ void Connection::Open()
         // with the file; when another connection keeps it from switching now,
         // a later opening switches it.
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        // The book's pages read where the system already keeps the file,
-        // mapped into memory (up to 256 MB, a book of a few million lines),
-        // rather than copied into the connection's page cache. Through
-        // SQLite's default cache of 2 MB a statement that reaches a book's
-        // rows through an index read the same pages from the file again and
-        // again (a book ten times the size took twenty times as long); a
-        // bigger page cache serves them, but SQLite sizes its in-memory sort
-        // runs by it, and the statements' grouped sums then sort two and a
-        // half times slower. Mapped pages cost no memory of the connection's
-        // own and are shared by every connection on the file.
-        q.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
+        // SQLite's page cache stays at its default (2 MB): a bigger one
+        // sizes SQLite's in-memory sort runs too, and the statements'
+        // grouped sums then sorted more than twice as slowly (64 MB), while
+        // mapping the file counts every page read in the process's memory.
+        // The long reads of a big book go through plans that read its pages
+        // in order (ModConta::LineasDePrefijo).
     } else {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
