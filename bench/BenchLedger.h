@@ -88,6 +88,12 @@ constexpr int kLibroPrimerAnio = 2021;
 constexpr int kLibroUltimoAnio = 2026;
 void abreLibroBalance(int lineas);
 
+// The book of the balance-sheet benchmarks: 2024 to 2026, whose
+// ParametroCont names the result accounts (31100102 for the period,
+// 31100101 net) with December 2026 in process, and whose TipoCuenta gives
+// each type its class (velko-bench-balgen-<lineas>.db).
+void abreLibroBalanceGeneral(int lineas);
+
 // The floors' own connection to the book DeConta's connections are open on,
 // opened once per book and kept warm: a plain connection of the Qt driver,
 // without the program's SQL functions (on SQLite its own sum(), not the

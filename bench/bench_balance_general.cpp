@@ -35,9 +35,9 @@ constexpr int kNivel = 3;
 const QString kPeriodo = QStringLiteral("31100102");
 const QString kNeto = QStringLiteral("31100101");
 
-// The book of about `lineas` lines in its own database, whose ParametroCont
-// names the result accounts and whose TipoCuenta gives each type its class.
-void libro(int lineas)
+} // namespace
+
+void abreLibroBalanceGeneral(int lineas)
 {
     abreLibro({"balgen", lineas, kPrimerAnio, kUltimoAnio, 1512, [](Connection& c) {
                    c.ExecuteAction(QStringLiteral("INSERT INTO ParametroCont (MesActivoInicio, MesActivoFin, "
@@ -51,6 +51,10 @@ void libro(int lineas)
                                        {QString::fromLatin1(t.code), QString::fromLatin1(t.code), t.clase});
                }});
 }
+
+namespace {
+
+void libro(int lineas) { abreLibroBalanceGeneral(lineas); }
 
 // The program's windows: the earlier years, the year, and the days between
 // the end and the year's start (none here).

@@ -1,13 +1,14 @@
 // The general-ledger book of one account prefix laid out into its page
 // spool, without a preview window, over 10,000 and 100,000 lines on SQLite;
-// the reference, in the same run, streams the same movement statement and
-// formats each line's seven texts without laying anything out.
+// the reference, in the same run, reads the same lines through SQLite's own
+// client and formats each line's seven texts without laying anything out.
 //
 // Each size is measured in a process of its own (the benchmark starts this
 // same program again for it), so that the peak memory of one size does not
 // hide in the other's: the peak is reset through /proc/self/clear_refs
 // before the book and read from VmHWM after it.
 #include "BenchLedger.h"
+#include "LectorNativo.h"
 #include "platform/db/Connection.h"
 #include "platform/print/PageSpool.h"
 #include "reports/RprLibroMayor.h"
@@ -100,23 +101,43 @@ Medida mide(const QString& path)
                              kCuenta};
     Medida m;
 
-    // The reference: the same statement streamed, seven texts per line.
+    // The reference: the same lines read through SQLite's own client, the
+    // fastest of two plans (the prefix's lines through the account index, or
+    // every line in table order), seven texts formatted per line.
     auto referencia = [&] {
-        qint64 largo = 0;
-        m.lineasReferencia = 0;
-        Money saldo;
-        RowStream filas = RprLibroMayor::Lineas(deConta().ContaCon, kCuenta, kDesde, kHasta);
-        while (filas.next()) {
-            const Money debito = filas.money(QStringLiteral("Debito"));
-            const Money credito = filas.money(QStringLiteral("Credito"));
-            saldo += debito - credito;
-            ++m.lineasReferencia;
-            largo += filas.date(QStringLiteral("FechaPartida")).toString(QStringLiteral("dd/MM/yyyy")).size() +
-                     filas.text(QStringLiteral("NumPartida")).size() + filas.text(QStringLiteral("NumDocumento")).size() +
-                     filas.text(QStringLiteral("DescripcionPartida")).size() + debito.format(QStringLiteral("#,##0.00")).size() +
-                     credito.format(QStringLiteral("#,##0.00")).size() + saldo.format(QStringLiteral("#,##0.00")).size();
+        const QString columnas = QStringLiteral(
+            "select A.FechaPartida, A.NumPartida, A.NumDocumento, A.DescripcionPartida, B.Debito, B.Credito "
+            "from Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial where ");
+        const QString resto = QStringLiteral(
+            "substr(B.CtaContable, 1, 4) = ? and A.FechaPartida between ? and ? "
+            "order by A.FechaPartida, coalesce(A.NumDocumento, ''), A.PartSequencial, B.CtaContable");
+        const QStringList planes{columnas + QStringLiteral("B.CtaContable >= ? and B.CtaContable < ? and ") + resto,
+                                 columnas + resto};
+        const QList<QVariantList> valores{{kCuenta, QStringLiteral("1102"), kCuenta, kDesde, kHasta},
+                                          {kCuenta, kDesde, kHasta}};
+        double mejor = 1e9;
+        for (int p = 0; p < planes.size(); ++p) {
+            QElapsedTimer reloj;
+            reloj.start();
+            qint64 largo = 0;
+            m.lineasReferencia = 0;
+            Money saldo;
+            LectorNativo filas(planes[p], valores[p]);
+            while (filas.next()) {
+                const Money debito = Money::fromRaw(filas.diezmilesimos(4));
+                const Money credito = Money::fromRaw(filas.diezmilesimos(5));
+                saldo += debito - credito;
+                ++m.lineasReferencia;
+                largo += QDate::fromJulianDay(filas.dia(0)).toString(QStringLiteral("dd/MM/yyyy")).size() +
+                         (filas.nulo(1) ? 0 : QString::number(filas.entero(1)).size()) +
+                         QString::fromUtf8(filas.texto(2)).size() + QString::fromUtf8(filas.texto(3)).size() +
+                         debito.format(QStringLiteral("#,##0.00")).size() +
+                         credito.format(QStringLiteral("#,##0.00")).size() + saldo.format(QStringLiteral("#,##0.00")).size();
+            }
+            benchmark::DoNotOptimize(largo);
+            mejor = std::min(mejor, double(reloj.nsecsElapsed()) / 1e9);
         }
-        benchmark::DoNotOptimize(largo);
+        return mejor;
     };
     referencia();   // warms the file cache for both
 
@@ -138,9 +159,7 @@ Medida mide(const QString& path)
         m.lineas = l.totalLineas();
         m.paginas = spool ? spool->pageCount() : 0;
     }
-    t.restart();
-    referencia();
-    m.referencia = double(t.nsecsElapsed()) / 1e9;
+    m.referencia = referencia();
     deConta().reset();
     return m;
 }

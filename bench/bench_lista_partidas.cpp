@@ -6,8 +6,8 @@
 //  - the floor: the same entries with the same columns (key, number,
 //    document, date, description) in the same order, each field of every row
 //    read, through the fastest of a few statements an expert would write for
-//    the engine (each timed; on a plain connection of the driver,
-//    BenchLedger.h).
+//    the engine (each timed), read through the engine's own client
+//    (LectorNativo.h: sqlite3, libpq).
 // BM_BuscaPorCuenta, the search by account, which runs at every keystroke
 // in the account box: twelve accounts spread over the chart, each searched
 // by turns with its floor, three rounds; without a range (Arg 0) and with the
@@ -22,6 +22,7 @@
 // A run fails when the program lists other entries, or in another order,
 // than its floor.
 #include "BenchLedger.h"
+#include "LectorNativo.h"
 #include "journal/ListaPartidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
@@ -85,25 +86,22 @@ double pisoLista(const QStringList& sqls, const QVariantList& valores, std::vect
     for (const QString& sql : sqls) {
         QElapsedTimer t;
         t.start();
-        QSqlQuery q(conexionPiso());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant& v : valores)
-            q.addBindValue(v.metaType().id() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
-        if (!q.exec()) {
-            *desacuerdo = QStringLiteral("el piso falló: ") + q.lastError().text();
-            return 0;
-        }
         std::vector<FilaPiso> filas;
         QByteArray textos;
-        while (q.next()) {
-            FilaPiso f{q.value(0).toLongLong(), q.value(1).toLongLong(),
-                       QDate::fromString(q.value(3).toString().left(10), Qt::ISODate).toJulianDay()};
-            textos += q.value(2).toString().toUtf8();
-            f.documento = textos.size();
-            textos += q.value(4).toString().toUtf8();
-            f.descripcion = textos.size();
-            filas.push_back(f);
+        try {
+            LectorNativo q(sql, valores);
+            while (q.next()) {
+                FilaPiso f{q.entero(0), q.nulo(1) ? 0 : q.entero(1), q.dia(3)};
+                const std::string_view documento = q.texto(2), descripcion = q.texto(4);
+                textos.append(documento.data(), qsizetype(documento.size()));
+                f.documento = textos.size();
+                textos.append(descripcion.data(), qsizetype(descripcion.size()));
+                f.descripcion = textos.size();
+                filas.push_back(f);
+            }
+        } catch (const DbError& e) {
+            *desacuerdo = QStringLiteral("el piso falló: ") + e.description();
+            return 0;
         }
         mejor = std::min(mejor, segundos(t));
         std::vector<qint64> estas;

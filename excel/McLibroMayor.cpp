@@ -10,6 +10,7 @@
 #include "shell/Alcaldia.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/ModConta.h"
 #include "shell/Utilities.h"
 
 using sheet::CellValue;
@@ -32,27 +33,24 @@ McLibroMayor::McLibroMayor(const CamposLibro& campos)
 }
 
 // The lines of the book: every line whose code begins with the prefix,
-// dated in the period, posted or not.
-const QString kLineasDelLibro = QStringLiteral(
-    " from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
-    "where substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida between ? and ?");
+// dated in the period, posted or not, in the plan that reads the fewest
+// pages (the printed book reads the same).
+ModConta::SeleccionLineas McLibroMayor::lineasDelLibro(Connection& con) const
+{
+    return ModConta::LineasDePrefijo(con, prefijo_, largo_, desde_, hasta_);
+}
 
-QString McLibroMayor::sqlLineas() const
+QString McLibroMayor::sqlLineas(const ModConta::SeleccionLineas& lineas) const
 {
     // By date and document number as text ("10" before "9"), entries without
     // a document first as the old server put them; ties by entry key and then
     // by the line's own values, so that two runs give the same sheet.
-    return QStringLiteral("select Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento, "
-                          "Partida.DescripcionPartida, Transaccion.Debito, Transaccion.Credito")
-        + kLineasDelLibro
-        + QStringLiteral(" order by Partida.FechaPartida, case when Partida.NumDocumento is null then 0 else 1 end, "
-                         "Partida.NumDocumento, Partida.PartSequencial, Transaccion.CtaContable, Transaccion.Debito, "
-                         "Transaccion.Credito");
-}
-
-QVariantList McLibroMayor::parametrosLineas() const
-{
-    return {largo_, prefijo_, desde_, hasta_};
+    return QStringLiteral("select A.FechaPartida as FechaPartida, A.NumPartida as NumPartida, "
+                          "A.NumDocumento as NumDocumento, A.DescripcionPartida as DescripcionPartida, "
+                          "B.Debito as Debito, B.Credito as Credito ")
+        + lineas.sql
+        + QStringLiteral(" order by A.FechaPartida, case when A.NumDocumento is null then 0 else 1 end, "
+                         "A.NumDocumento, A.PartSequencial, B.CtaContable, B.Debito, B.Credito");
 }
 
 void McLibroMayor::CrearReporte(const QDate&, const QDate&)
@@ -68,7 +66,8 @@ void McLibroMayor::CrearReporte(const QDate&, const QDate&)
 
     // The lines are counted here and read in SendToExcel: no line, no book,
     // even when the account has a balance.
-    lineas_ = int(con.scalar(QStringLiteral("select count(*)") + kLineasDelLibro, parametrosLineas()).toLongLong());
+    const ModConta::SeleccionLineas lineas = lineasDelLibro(con);
+    lineas_ = int(con.scalar(QStringLiteral("select count(*) ") + lineas.sql, lineas.valores).toLongLong());
     if (lineas_ == 0)
         return;
 
@@ -140,17 +139,24 @@ void McLibroMayor::SendToExcel()
     int fila = kPrimeraLinea;
     Money debitos, creditos;
     {
-        RowStream lineas = con.Stream(sqlLineas(), parametrosLineas());
+        const ModConta::SeleccionLineas seleccion = lineasDelLibro(con);
+        RowStream lineas = con.Stream(sqlLineas(seleccion), seleccion.valores);
+        const int fecha = lineas.column(QStringLiteral("FechaPartida"));
+        const int partida = lineas.column(QStringLiteral("NumPartida"));
+        const int documento = lineas.column(QStringLiteral("NumDocumento"));
+        const int detalle = lineas.column(QStringLiteral("DescripcionPartida"));
+        const int columnaDebito = lineas.column(QStringLiteral("Debito"));
+        const int columnaCredito = lineas.column(QStringLiteral("Credito"));
         while (lineas.next()) {
-            const Money debito = lineas.money(QStringLiteral("Debito"));
-            const Money credito = lineas.money(QStringLiteral("Credito"));
-            ws.cell(fila, 1).setDate(lineas.date(QStringLiteral("FechaPartida")));
-            ws.cell(fila, 2).setInteger(lineas.integer(QStringLiteral("NumPartida")));
+            const Money debito = lineas.money(columnaDebito);
+            const Money credito = lineas.money(columnaCredito);
+            ws.cell(fila, 1).setDate(lineas.date(fecha));
+            ws.cell(fila, 2).setInteger(lineas.integer(partida));
             // Documents and descriptions stay text: a document keeps its
             // leading zeros, and a description that begins with "=" is no
             // formula.
-            ws.cell(fila, 3).setText(lineas.text(QStringLiteral("NumDocumento")));
-            ws.cell(fila, 4).setText(lineas.text(QStringLiteral("DescripcionPartida")));
+            ws.cell(fila, 3).setText(lineas.text(documento));
+            ws.cell(fila, 4).setText(lineas.text(detalle));
             ws.cell(fila, 5).setMoney(debito);
             ws.cell(fila, 6).setMoney(credito);
             vSaldo += debito - credito;

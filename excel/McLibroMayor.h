@@ -2,11 +2,13 @@
 #include "AvanceLibro.h"
 #include "platform/db/Money.h"
 #include "reports/CamposLibro.h"
+#include "shell/ModConta.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariantList>
 
+class Connection;
 // The general-ledger book of one account as a workbook: every entry line
 // whose account code begins with the account text, dated in the period, by
 // date and document number, with the opening amount, the running balance and
@@ -59,8 +61,8 @@ public:
     Money vSaldo;           // where the running balance starts
 
 private:
-    QString sqlLineas() const;
-    QVariantList parametrosLineas() const;
+    ModConta::SeleccionLineas lineasDelLibro(Connection& con) const;
+    QString sqlLineas(const ModConta::SeleccionLineas& lineas) const;
 
     CamposLibro campos_;
     QString prefijo_;   // the account text without trailing blanks

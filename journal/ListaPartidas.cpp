@@ -100,20 +100,25 @@ int ModeloListaPartidas::llena(RowStream& filas)
     std::vector<Fila> nuevas;
     QByteArray textos;
     // Appends a text to the shared buffer and notes where it lies.
-    auto guarda = [&textos](const QString& texto, quint32& inicio, quint32& largo) {
-        const QByteArray utf8 = texto.toUtf8();
+    auto guarda = [&textos](QByteArrayView utf8, quint32& inicio, quint32& largo) {
         inicio = quint32(textos.size());
         largo = quint32(utf8.size());
         textos += utf8;
     };
+    // Each field's column is found once, not at every row.
+    const int llave = filas.column(QStringLiteral("PartSequencial"));
+    const int numero = filas.column(QStringLiteral("NumPartida"));
+    const int fecha = filas.column(QStringLiteral("FechaPartida"));
+    const int documento = filas.column(QStringLiteral("NumDocumento"));
+    const int descripcion = filas.column(QStringLiteral("DescripcionPartida"));
     while (filas.next()) {
         Fila f;
-        f.llave = filas.integer(QStringLiteral("PartSequencial"));
-        f.numero = filas.isNull(QStringLiteral("NumPartida")) ? kSinNumero : filas.integer(QStringLiteral("NumPartida"));
-        const QDate dia = filas.date(QStringLiteral("FechaPartida"));
+        f.llave = filas.integer(llave);
+        f.numero = filas.isNull(numero) ? kSinNumero : filas.integer(numero);
+        const QDate dia = filas.date(fecha);
         f.dia = dia.isValid() ? qint32(dia.toJulianDay()) : kSinFecha;
-        guarda(filas.text(QStringLiteral("NumDocumento")), f.documento, f.largoDocumento);
-        guarda(filas.text(QStringLiteral("DescripcionPartida")), f.descripcion, f.largoDescripcion);
+        guarda(filas.utf8(documento), f.documento, f.largoDocumento);
+        guarda(filas.utf8(descripcion), f.descripcion, f.largoDescripcion);
         nuevas.push_back(f);
     }
     // What the growth left unused goes back at once.

@@ -6,35 +6,18 @@
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
 #include "shell/LetrasInforme.h"
+#include "shell/ModConta.h"
 #include "shell/Utilities.h"
 
 namespace {
 
 const QString kMonto = QStringLiteral("#,##0.00");
 
-// The lines whose account code begins with the code (compared as text of
-// the code's length, so '%' or '_' match only themselves), dated in the
-// range. The codes from the code up to the next code of its length bound
-// the search, so that the index on the account code serves it.
-QString seleccion(const QString& codigo)
+// The lines of the book: those whose account code begins with the code,
+// dated in the range, in the plan that reads the fewest pages.
+ModConta::SeleccionLineas seleccion(Connection& con, const QString& codigo, const QDate& desde, const QDate& hasta)
 {
-    return QStringLiteral("from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
-                          "where ") +
-           (codigo.isEmpty() || codigo.back().unicode() == 0xFFFF
-                ? QString()
-                : QStringLiteral("Transaccion.CtaContable >= ? and Transaccion.CtaContable < ? and ")) +
-           QStringLiteral("substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida between ? and ?");
-}
-
-QVariantList parametros(const QString& codigo, const QDate& desde, const QDate& hasta)
-{
-    QVariantList p;
-    if (!codigo.isEmpty() && codigo.back().unicode() != 0xFFFF) {
-        QString siguiente = codigo;
-        siguiente.back() = QChar(char16_t(codigo.back().unicode() + 1));
-        p << codigo << siguiente;
-    }
-    return p << int(codigo.trimmed().size()) << codigo << desde << hasta;
+    return ModConta::LineasDePrefijo(con, codigo, int(codigo.trimmed().size()), desde, hasta);
 }
 
 } // namespace
@@ -101,8 +84,8 @@ RprLibroMayor::RprLibroMayor()
 
 qint64 RprLibroMayor::CuentaLineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
-    const QString codigo = Utilities::SinBlancosFinales(cuenta);
-    return con.scalar(QStringLiteral("select count(*) ") + seleccion(codigo), parametros(codigo, desde, hasta)).toLongLong();
+    const ModConta::SeleccionLineas lineas = seleccion(con, Utilities::SinBlancosFinales(cuenta), desde, hasta);
+    return con.scalar(QStringLiteral("select count(*) ") + lineas.sql, lineas.valores).toLongLong();
 }
 
 RowStream RprLibroMayor::Lineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
@@ -110,13 +93,14 @@ RowStream RprLibroMayor::Lineas(Connection& con, const QString& cuenta, const QD
     // Date, then document number as text ("10" before "9", none first);
     // ties broken by the entry's key and the account, so every run prints
     // the same.
-    const QString codigo = Utilities::SinBlancosFinales(cuenta);
-    return con.Stream(QStringLiteral("select Partida.NumPartida, Partida.NumDocumento, Partida.DescripcionPartida, "
-                                     "Partida.FechaPartida, Transaccion.Debito, Transaccion.Credito ") +
-                          seleccion(codigo) +
-                          QStringLiteral(" order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), "
-                                         "Partida.PartSequencial, Transaccion.CtaContable"),
-                      parametros(codigo, desde, hasta));
+    const ModConta::SeleccionLineas lineas = seleccion(con, Utilities::SinBlancosFinales(cuenta), desde, hasta);
+    return con.Stream(QStringLiteral("select A.NumPartida as NumPartida, A.NumDocumento as NumDocumento, "
+                                     "A.DescripcionPartida as DescripcionPartida, A.FechaPartida as FechaPartida, "
+                                     "B.Debito as Debito, B.Credito as Credito ") +
+                          lineas.sql +
+                          QStringLiteral(" order by A.FechaPartida, coalesce(A.NumDocumento, ''), A.PartSequencial, "
+                                         "B.CtaContable"),
+                      lineas.valores);
 }
 
 ReportPreview* RprLibroMayor::Muestra(const CamposLibro& campos)
@@ -184,6 +168,9 @@ void RprLibroMayor::ReportStart()
     // The lines stream on a connection of their own, so that nothing else
     // waits on ConConta while the book is laid out.
     filas_ = Lineas(deConta().ContaCon, codigo, desde, hasta);
+    col_ = {filas_.column(QStringLiteral("FechaPartida")), filas_.column(QStringLiteral("NumPartida")),
+            filas_.column(QStringLiteral("NumDocumento")), filas_.column(QStringLiteral("DescripcionPartida")),
+            filas_.column(QStringLiteral("Debito")), filas_.column(QStringLiteral("Credito"))};
     setOrientation(PageOrientation::Landscape);
 }
 
@@ -193,12 +180,12 @@ void RprLibroMayor::DetailFormat()
         skipDetail();
         return;
     }
-    const Money debito = filas_.money(QStringLiteral("Debito"));
-    const Money credito = filas_.money(QStringLiteral("Credito"));
-    control(QStringLiteral("TxtFecha")).setText(filas_.date(QStringLiteral("FechaPartida")).toString(QStringLiteral("dd/MM/yyyy")));
-    control(QStringLiteral("TxtCuenta")).setText(filas_.text(QStringLiteral("NumPartida")));
-    control(QStringLiteral("TxtDoc")).setText(filas_.text(QStringLiteral("NumDocumento")));
-    control(QStringLiteral("TxtNombre")).setText(filas_.text(QStringLiteral("DescripcionPartida")));
+    const Money debito = filas_.money(col_.debito);
+    const Money credito = filas_.money(col_.credito);
+    control(QStringLiteral("TxtFecha")).setText(filas_.date(col_.fecha).toString(QStringLiteral("dd/MM/yyyy")));
+    control(QStringLiteral("TxtCuenta")).setText(filas_.text(col_.partida));
+    control(QStringLiteral("TxtDoc")).setText(filas_.text(col_.documento));
+    control(QStringLiteral("TxtNombre")).setText(filas_.text(col_.detalle));
     control(QStringLiteral("TxtDebito")).setText(debito.format(kMonto));
     control(QStringLiteral("TxtCredito")).setText(credito.format(kMonto));
     cSaldo += debito - credito;

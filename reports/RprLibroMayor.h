@@ -59,4 +59,8 @@ private:
     Money cSaldo;
     qint64 totalLineas_ = 0;
     RowStream filas_;
+    // The lines' columns, found once per run.
+    struct Columnas {
+        int fecha = -1, partida = -1, documento = -1, detalle = -1, debito = -1, credito = -1;
+    } col_;
 };

@@ -48,7 +48,9 @@ QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const Q
     return out;
 }
 
-bool PocasPartidasEnRango(Connection& c, const QDate& desde, const QDate& hasta)
+namespace {
+// Whether the entries dated in the range are under 1/`fraccion` of the book.
+bool PartidasEnRangoBajo(Connection& c, const QDate& desde, const QDate& hasta, int fraccion)
 {
     // The span of the keys, which the counter hands out one after another:
     // the count of the entries or a little more where some were deleted,
@@ -61,7 +63,90 @@ bool PocasPartidasEnRango(Connection& c, const QDate& desde, const QDate& hasta)
             ? c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida between ? and ?"), {desde, hasta})
                   .toLongLong()
             : c.scalar(QStringLiteral("select count(*) from Partida where FechaPartida <= ?"), {hasta}).toLongLong();
-    return enRango * 10 < todas;
+    return enRango * fraccion < todas;
+}
+} // namespace
+
+bool PocasPartidasEnRango(Connection& c, const QDate& desde, const QDate& hasta)
+{
+    return PartidasEnRangoBajo(c, desde, hasta, 10);
+}
+
+namespace {
+// The first code after every code that begins with `codigo`, or the empty
+// text when there is none to bound them (an empty code, or one ending in
+// the last character).
+QString siguienteCodigo(const QString& codigo)
+{
+    if (codigo.isEmpty() || codigo.back().unicode() == 0xFFFF)
+        return QString();
+    QString siguiente = codigo;
+    siguiente.back() = QChar(char16_t(codigo.back().unicode() + 1));
+    return siguiente;
+}
+
+// Whether the lines whose code lies from `codigo` up to `siguiente` are
+// under a thirtieth of the book's lines, counted through the account index
+// only up to that share (the book's lines taken from the span of the
+// lines' row numbers). A line reached through the account index, and its
+// entry by key, costs some twenty to forty times a line read in table
+// order (a book of a million lines, measured with a warm page cache and
+// without).
+bool PocasLineasDeCuenta(Connection& c, const QString& codigo, const QString& siguiente)
+{
+    if (siguiente.isEmpty())
+        return false;
+    // Each end read from the table's key on its own: the two in one
+    // expression would make SQLite read every line.
+    const qint64 todas = c.scalar(QStringLiteral("select (select max(rowid) from Transaccion) - "
+                                                 "(select min(rowid) from Transaccion) + 1"))
+                             .toLongLong();
+    const qint64 tope = todas / 30 + 1;
+    return c.scalar(QStringLiteral("select count(*) from (select 1 from Transaccion where CtaContable >= ? and "
+                                   "CtaContable < ? limit ?)"),
+                    {codigo, siguiente, tope})
+               .toLongLong() < tope;
+}
+} // namespace
+
+SeleccionLineas LineasDePrefijo(Connection& c, const QString& codigo, int largo, const QDate& desde, const QDate& hasta,
+                                bool antesDeHasta)
+{
+    const QString siguiente = siguienteCodigo(codigo);
+    QString fechas = antesDeHasta ? QStringLiteral("A.FechaPartida < ?") : QStringLiteral("A.FechaPartida <= ?");
+    QVariantList valoresFechas{hasta};
+    if (desde.isValid()) {
+        fechas += QStringLiteral(" and A.FechaPartida >= ?");
+        valoresFechas << desde;
+    }
+    const QString prefijo = QStringLiteral("substr(B.CtaContable, 1, ?) = ?");
+    const QVariantList valoresPrefijo{largo, codigo};
+    const QString porCuenta = QStringLiteral("B.CtaContable >= ? and B.CtaContable < ? and ");
+    const QVariantList valoresCuenta{codigo, siguiente};
+    const QString lineasPrimero =
+        QStringLiteral("from Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial where ");
+    if (!c.isSqlite()) {
+        // The planner picks the index from its statistics; the bounds let
+        // it use the account index.
+        return {QStringLiteral("from Partida A inner join Transaccion B on A.PartSequencial = B.PartSequencial where ") +
+                    (siguiente.isEmpty() ? QString() : porCuenta) + prefijo + QStringLiteral(" and ") + fechas,
+                (siguiente.isEmpty() ? QVariantList() : valoresCuenta) + valoresPrefijo + valoresFechas};
+    }
+    if (PocasLineasDeCuenta(c, codigo, siguiente))
+        return {lineasPrimero + porCuenta + prefijo + QStringLiteral(" and ") + fechas,
+                valoresCuenta + valoresPrefijo + valoresFechas};
+    // The range's entries through the date index, each line by its
+    // entry's key: some eighteen times a line read in order, so for under a
+    // twentieth of the book.
+    const QDate ultimo = antesDeHasta ? hasta.addDays(-1) : hasta;
+    if (PartidasEnRangoBajo(c, desde, ultimo, 20))
+        return {QStringLiteral("from Partida A cross join Transaccion B "
+                               "on B.PartSequencial = A.PartSequencial where ") +
+                    fechas + QStringLiteral(" and ") + prefijo,
+                valoresFechas + valoresPrefijo};
+    // Nothing but the prefix's text test on the line: no index serves it,
+    // so the lines are read in table order.
+    return {lineasPrimero + prefijo + QStringLiteral(" and ") + fechas, valoresPrefijo + valoresFechas};
 }
 
 SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas)

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -38,6 +39,24 @@ QMap<QString, Money> SaldosPorPrefijo(Connection& c, const QDate& desde, const Q
 // about three read in order. The range is counted through the date index,
 // the book taken as the span of its keys.
 bool PocasPartidasEnRango(Connection& c, const QDate& desde, const QDate& hasta);
+
+// The lines whose account code begins with `codigo` (compared as text of
+// `largo` characters, so '%' or '_' match only themselves) and whose entry
+// is dated in the range (every entry up to `hasta` without `desde`; before
+// `hasta` itself with `antesDeHasta`): the "from" and "where" of a statement
+// over them, the entry as A and the line as B, with its values. On SQLite
+// it is written for the plan that reads the fewest pages: the account's
+// lines through the account index when they are few in the book; the
+// range's entries through the date index when they are few; otherwise every
+// line in table order, each joined to its entry by key (a line or entry
+// reached by an index costs a random read; a book read in order costs
+// about a third of that per row). PostgreSQL plans it by its statistics.
+struct SeleccionLineas {
+    QString sql;
+    QVariantList valores;
+};
+SeleccionLineas LineasDePrefijo(Connection& c, const QString& codigo, int largo, const QDate& desde, const QDate& hasta,
+                                bool antesDeHasta = false);
 
 // ---------------------------------------------- sums by prefix and window
 //

@@ -2,6 +2,7 @@
 
 #include "DeConta.h"
 #include "MesActivo.h"
+#include "ModConta.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
@@ -383,12 +384,15 @@ Money SaldoAnterior(const QDate& fecha, const QString& cuenta)
     // Compared as text of the code's length, '%' or '_' in a code match only
     // themselves. Debits and credits are summed apart, so that an amount
     // stored as text is refused by the exact sum, never read by SQLite's
-    // arithmetic as its first digits.
-    const Recordset rs = c.Execute(
-        QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
-                       "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
-                       "where substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida < ?"),
-        {int(cuenta.trimmed().size()), SinBlancosFinales(cuenta), fecha});
+    // arithmetic as its first digits. The lines are read in the plan that
+    // reads the fewest pages: before a date late in a big book that is most
+    // of the book, read in table order rather than entry by entry from the
+    // date index.
+    const ModConta::SeleccionLineas lineas =
+        ModConta::LineasDePrefijo(c, SinBlancosFinales(cuenta), int(cuenta.trimmed().size()), QDate(), fecha, true);
+    const Recordset rs =
+        c.Execute(QStringLiteral("select sum(B.Debito) as Debitos, sum(B.Credito) as Creditos ") + lineas.sql,
+                  lineas.valores);
     return rs.isEOF() ? Money() : rs.money(QStringLiteral("Debitos")) - rs.money(QStringLiteral("Creditos"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "FieldValues.h"
 #include "Recordset.h"
+#include "RowStreamSqlite.h"
 #include "SqliteFunctions.h"
 
 #include <QAtomicInt>
@@ -334,6 +335,12 @@ void Connection::Open()
         // with the file; when another connection keeps it from switching now,
         // a later opening switches it.
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        // SQLite's page cache stays at its default (2 MB): a bigger one
+        // sizes SQLite's in-memory sort runs too, and the statements'
+        // grouped sums then sorted more than twice as slowly (64 MB), while
+        // mapping the file counts every page read in the process's memory.
+        // The long reads of a big book go through plans that read its pages
+        // in order (ModConta::LineasDePrefijo).
     } else {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
@@ -376,10 +383,19 @@ void Connection::applyCommandTimeout()
 
 void Connection::Close()
 {
+    // The worker's connection ends with this one (a call still using it
+    // keeps it until it returns).
+    trabajo_.reset();
     if (!QSqlDatabase::contains(qtName_))
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+        if (db.isOpen() && ds_.isSqlite()) {
+            // Streams still open on it read no further row.
+            const QVariant h = db.driver()->handle();
+            if (sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.data()) : nullptr)
+                RowStreamSqlite::cierraTodas(handle);
+        }
         if (db.isOpen()) {
             if (inTrans_) {
                 QSqlQuery q(db);
@@ -579,6 +595,24 @@ Recordset Connection::Execute(const QString& sql, const QVariantList& params, in
 
 RowStream Connection::Stream(const QString& sql, const QVariantList& params)
 {
+    if (ds_.isSqlite()) {
+        // SQLite's statement stepped by the stream itself (RowStream.cpp).
+        const QVariant h = database().driver()->handle();
+        sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+        if (handle) {
+            QVariantList valores;
+            valores.reserve(params.size());
+            for (const QVariant& p : params)
+                valores << bindable(p);
+            QSqlError e;
+            auto lite = std::make_unique<RowStream::Sqlite>();
+            if (!RowStreamSqlite::abre(*lite, handle, sql, valores, e))
+                throwFailure(e, !soloLee(sql));
+            if (!lite->stmt || sqlite3_column_count(lite->stmt) == 0)
+                throw DbError(QStringLiteral("La instrucción no devuelve filas."));
+            return RowStream(std::move(lite), this);
+        }
+    }
     std::unique_ptr<QSqlQuery> q = run(sql, params);
     if (!q->isSelect())
         throw DbError(QStringLiteral("La instrucción no devuelve filas."));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class ConexionDeTrabajo;
 class QSqlError;
 class QSqlQuery;
 class Recordset;
@@ -85,6 +86,11 @@ public:
     // been run once more on a new connection before anyone gets here.
     [[noreturn]] void throwFailure(const QSqlError& e, bool change);
 
+    // The server connection on which this connection's long statements run
+    // in a worker thread (see ConsultaInterrumpible): opened at the first
+    // one, kept for the next ones, and ended when this connection closes.
+    std::shared_ptr<ConexionDeTrabajo>& conexionDeTrabajo() { return trabajo_; }
+
 private:
     // A sum met a stored amount that is no amount (kUnreadableMarker): the
     // message that names the entry line holding it, when a line holds it.
@@ -103,4 +109,5 @@ private:
     int commandTimeoutSeconds_ = 30;
     bool inTrans_ = false;
     bool abierta_ = false;   // opened by the program and not closed by it since
+    std::shared_ptr<ConexionDeTrabajo> trabajo_;
 };

@@ -5,8 +5,9 @@
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QThread>
-#include <atomic>
+#include <chrono>
 #include <exception>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -72,70 +73,205 @@ bool enSqlite(Connection& c, const QString& sql, const QVariantList& params,
     return !i.detenida;
 }
 
-// The statement on a connection of its own in a worker thread; the window's
-// thread asks and, on a "no", has the server cancel the worker's backend.
+// The handle of libpq under a PostgreSQL connection (null when closed).
+PGconn* manejadorPostgres(Connection& c)
+{
+    if (!c.State())
+        return nullptr;
+    const QVariant h = c.database().driver()->handle();
+    return h.isValid() ? *static_cast<PGconn* const*>(h.data()) : nullptr;
+}
+
+// The statement on the worker connection of `c`, in its thread; the
+// window's thread asks and, on a "no", has the server cancel it.
 bool enPostgres(Connection& c, const QString& sql, const QVariantList& params,
                 const std::function<void(RowStream&)>& lee, const std::function<bool()>& sigue)
 {
-    std::atomic<qint64> pid{0};
-    std::exception_ptr error;
-    const DataSource ds = c.dataSource();
-    const int limite = c.CommandTimeout();
-    QThread* hilo = QThread::create([&] {
-        try {
-            Connection propia(c.name() + QStringLiteral("-larga"));
-            propia.setDataSource(ds);
-            propia.setCommandTimeout(limite);
-            propia.Open();
-            pid = propia.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
-            RowStream filas = propia.Stream(sql, params);
-            lee(filas);
-        } catch (...) {
-            error = std::current_exception();
-        }
+    std::shared_ptr<ConexionDeTrabajo>& propia = c.conexionDeTrabajo();
+    if (!propia)
+        propia = std::make_shared<ConexionDeTrabajo>(c.name() + QStringLiteral("-larga"));
+    // Held for the call: closing `c` meanwhile ends the worker only after it.
+    std::shared_ptr<ConexionDeTrabajo> trabajo = propia;
+    // A statement asked for from within another's wait (the window's events
+    // run meanwhile) gets a worker of its own for the call.
+    if (!trabajo->toma()) {
+        trabajo = std::make_shared<ConexionDeTrabajo>(c.name() + QStringLiteral("-larga-otra"));
+        trabajo->toma();
+    }
+    struct Suelta {
+        ConexionDeTrabajo& t;
+        ~Suelta() { t.suelta(); }
+    } suelta{*trabajo};
+    trabajo->inicia(c.dataSource(), c.CommandTimeout(), [&](Connection& con) {
+        RowStream filas = con.Stream(sql, params);
+        lee(filas);
     });
-    hilo->start();
     // The worker holds references to this frame: whatever happens here, it
     // is stopped and waited for before the frame goes.
-    auto detiene = [&] {
-        // The worker may still be connecting: wait for its backend to be
-        // known, then cancel whatever it runs and let it end. A cancel that
-        // cannot be asked (this connection is gone too) leaves the worker to
-        // end by itself, within its time limit.
-        bool puede = true;
-        while (!hilo->isFinished()) {
-            if (const qint64 p = pid.load(); p && puede) {
-                try {
-                    c.scalar(QStringLiteral("select pg_cancel_backend(?)"), {p});
-                } catch (const DbError&) {
-                    puede = false;
-                }
-            }
-            hilo->wait(kIntervaloMs);
-        }
-    };
     bool detenida = false;
     try {
         detenida = !sigue();
-        while (!detenida && !hilo->wait(kIntervaloMs))
+        while (!detenida && !trabajo->espera(kIntervaloMs))
             detenida = !sigue();
     } catch (...) {
-        detiene();
-        hilo->wait();
-        delete hilo;
+        trabajo->detiene();
         throw;
     }
-    if (detenida)
-        detiene();
-    hilo->wait();
-    delete hilo;
-    if (detenida)
+    if (detenida) {
+        trabajo->detiene();
         return false;
-    if (error)
+    }
+    trabajo->espera(-1);
+    if (const std::exception_ptr error = trabajo->error())
         std::rethrow_exception(error);
     return true;
 }
 } // namespace
+
+ConexionDeTrabajo::ConexionDeTrabajo(const QString& nombre)
+    : nombre_(nombre)
+{
+    hilo_.reset(QThread::create([this] { atiende(); }));
+    hilo_->start();
+}
+
+ConexionDeTrabajo::~ConexionDeTrabajo()
+{
+    detiene();
+    {
+        std::lock_guard<std::mutex> l(m_);
+        fin_ = true;
+    }
+    cv_.notify_all();
+    hilo_->wait();
+}
+
+void ConexionDeTrabajo::inicia(const DataSource& ds, int limite, std::function<void(Connection&)> tarea)
+{
+    std::lock_guard<std::mutex> l(m_);
+    ds_ = ds;
+    limite_ = limite;
+    tarea_ = std::move(tarea);
+    error_ = nullptr;
+    detener_ = false;
+    hecha_ = false;
+    pendiente_ = true;
+    cv_.notify_all();
+}
+
+bool ConexionDeTrabajo::espera(int ms)
+{
+    std::unique_lock<std::mutex> l(m_);
+    if (ms < 0) {
+        cv_.wait(l, [this] { return hecha_; });
+        return true;
+    }
+    return cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return hecha_; });
+}
+
+void ConexionDeTrabajo::detiene()
+{
+    // A statement not yet sent is not sent; one under way is cancelled
+    // through the server (again and again: a cancel that comes before the
+    // statement reaches the server is not kept for it) until the worker is
+    // done with it. A cancel that cannot be delivered leaves the statement
+    // to end by itself, within its time limit.
+    std::unique_lock<std::mutex> l(m_);
+    detener_ = true;
+    while (!hecha_) {
+        if (cancel_) {
+            char motivo[256];
+            PQcancel(cancel_, motivo, int(sizeof motivo));
+        }
+        cv_.wait_for(l, std::chrono::milliseconds(kIntervaloMs), [this] { return hecha_; });
+    }
+}
+
+bool ConexionDeTrabajo::toma()
+{
+    std::lock_guard<std::mutex> l(m_);
+    if (tomada_)
+        return false;
+    tomada_ = true;
+    return true;
+}
+
+void ConexionDeTrabajo::suelta()
+{
+    std::lock_guard<std::mutex> l(m_);
+    tomada_ = false;
+}
+
+std::exception_ptr ConexionDeTrabajo::error() const
+{
+    std::lock_guard<std::mutex> l(m_);
+    return error_;
+}
+
+void ConexionDeTrabajo::atiende()
+{
+    // Made, used and ended in this thread only, as a driver's connection must be.
+    std::unique_ptr<Connection> con;
+    for (;;) {
+        std::function<void(Connection&)> tarea;
+        DataSource ds;
+        int limite = 0;
+        {
+            std::unique_lock<std::mutex> l(m_);
+            cv_.wait(l, [this] { return pendiente_ || fin_; });
+            if (fin_)
+                break;
+            pendiente_ = false;
+            tarea = std::move(tarea_);
+            ds = ds_;
+            limite = limite_;
+        }
+        std::exception_ptr error;
+        try {
+            if (!con || con->dataSource().connectionText() != ds.connectionText() ||
+                con->dataSource().password != ds.password) {
+                con = std::make_unique<Connection>(nombre_);
+                con->setDataSource(ds);
+            }
+            // A connection the server ended while it waited (restarted, or
+            // the session terminated) says so at once when its input is
+            // read, without a trip to the server: it is opened afresh, so
+            // that the cancel below reaches the backend that runs the
+            // statement.
+            if (PGconn* h = manejadorPostgres(*con)) {
+                PQconsumeInput(h);
+                if (PQstatus(h) == CONNECTION_BAD)
+                    con->Close();
+            }
+            if (con->CommandTimeout() != limite)
+                con->setCommandTimeout(limite);
+            con->ensureOpen();
+            bool sigue = true;
+            {
+                std::lock_guard<std::mutex> l(m_);
+                sigue = !detener_;
+                if (sigue)
+                    if (PGconn* h = manejadorPostgres(*con))
+                        cancel_ = PQgetCancel(h);
+            }
+            if (sigue)
+                tarea(*con);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> l(m_);
+            if (cancel_) {
+                PQfreeCancel(cancel_);
+                cancel_ = nullptr;
+            }
+            error_ = error;
+            hecha_ = true;
+        }
+        cv_.notify_all();
+    }
+    con.reset();
+}
 
 bool ConsultaInterrumpible(Connection& c, const QString& sql, const QVariantList& params,
                            const std::function<void(RowStream&)>& lee, const std::function<bool()>& sigue)

@@ -15,19 +15,70 @@
 // is to be thrown away. Any other failure reaches the caller as every
 // statement's does.
 //
-// On PostgreSQL the statement runs on a connection of its own, opened for it
-// in a worker thread on the same data source, so that the window's thread
-// stays free to answer the dialog; `lee` then runs in that thread and must
-// touch nothing but its own results. Inside a transaction of `c` the
-// statement runs on `c` itself, so that it sees what the transaction wrote,
-// and can only be stopped before it starts.
+// On PostgreSQL the statement runs in a worker thread on a connection of
+// its own on the same data source, so that the window's thread stays free
+// to answer the dialog; `lee` then runs in that thread and must touch
+// nothing but its own results. That connection is opened at the first such
+// statement of `c` and kept for the next ones (a new backend for every
+// statement would start each one with cold caches), reopened when the
+// server has ended it, and closed with `c`; a "no" reaches it through the
+// driver's cancel request. Inside a transaction of `c` the statement runs
+// on `c` itself, so that it sees what the transaction wrote, and can only
+// be stopped before it starts.
+#include "DataSource.h"
 #include "RowStream.h"
 
 #include <QString>
 #include <QVariantList>
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 class Connection;
+class QThread;
+struct pg_cancel;
+
+// The worker thread of a connection's long statements and the server
+// connection it keeps (Connection::conexionDeTrabajo).
+class ConexionDeTrabajo {
+public:
+    explicit ConexionDeTrabajo(const QString& nombre);
+    // Cancels what runs, waits for the thread and closes its connection.
+    ~ConexionDeTrabajo();
+    ConexionDeTrabajo(const ConexionDeTrabajo&) = delete;
+    ConexionDeTrabajo& operator=(const ConexionDeTrabajo&) = delete;
+
+    // Runs `tarea` in the thread on the connection, opened on `ds` with the
+    // statements' time limit `limite` (seconds) when it is not already.
+    void inicia(const DataSource& ds, int limite, std::function<void(Connection&)> tarea);
+    // Whether the task is done, waiting up to `ms` for it (-1: until it is).
+    bool espera(int ms);
+    // Stops the task (not started, or cancelled on the server) and waits
+    // for it.
+    void detiene();
+    // What the task threw, once done.
+    std::exception_ptr error() const;
+    // Taken by a call for its whole length: false when another call has it
+    // (one asked for again from within the first's wait for its answer).
+    bool toma();
+    void suelta();
+
+private:
+    void atiende();
+
+    const QString nombre_;
+    std::unique_ptr<QThread> hilo_;
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    std::function<void(Connection&)> tarea_;
+    DataSource ds_;
+    int limite_ = 0;
+    std::exception_ptr error_;
+    pg_cancel* cancel_ = nullptr;   // the running statement's, while it runs
+    bool pendiente_ = false, hecha_ = true, detener_ = false, fin_ = false, tomada_ = false;
+};
 
 bool ConsultaInterrumpible(Connection& c, const QString& sql, const QVariantList& params,
                            const std::function<void(RowStream&)>& lee, const std::function<bool()>& sigue);

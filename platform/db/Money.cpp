@@ -84,15 +84,44 @@ Money Money::fromDouble(double d)
     // Beyond 10^15 (or not a number) no money column holds it.
     if (!std::isfinite(d) || std::fabs(d) >= 1e15)
         throw MoneyOverflow();
-    // A REAL keeps fifteen significant digits of the amount written into it;
-    // read through those digits, a large amount comes back as it was written
-    // where multiplying by 10,000 in binary would miss its last digits.
+    return fromRawWide(rawOfReal(d));
+}
+
+namespace {
+// A REAL through the text of its fifteen significant digits, as a reader
+// of the stored value would see it: slow, kept for the few values the
+// arithmetic of rawOfReal cannot settle.
+__int128 rawOfRealByText(double d)
+{
     char text[40];
     std::snprintf(text, sizeof text, "%.15g", d);
     if (!std::strchr(text, 'e'))
-        if (const std::optional<Money> m = parse(QLatin1String(text)))
-            return *m;
-    return fromRawWide(__int128(std::round(d * double(kScale))));
+        if (const std::optional<Money> m = Money::parse(QLatin1String(text)))
+            return m->rawWide();
+    return __int128(std::llround(d * double(Money::kScale)));
+}
+} // namespace
+
+__int128 Money::rawOfReal(double d)
+{
+    // A REAL keeps fifteen significant digits of the amount written into
+    // it: multiplying a large amount by 10,000 in binary would miss its last
+    // digits. Scaled instead to the decimals those digits leave (four below
+    // 10^11, none from 10^14 up), the figure stays below 10^15, where a
+    // double still counts in eighths, and lies within a fifth of a unit of
+    // the whole number written: rounded to it, it is the amount exactly. A
+    // scaled figure close to a half (only a value with more decimals than an
+    // amount has, or the result of arithmetic, comes there) goes through the
+    // text, so both ways give the same count for every REAL.
+    static constexpr double kEscala[] = {1e4, 1e3, 1e2, 1e1, 1e0};
+    static constexpr int64_t kFaltan[] = {1, 10, 100, 1000, 10000};
+    const double a = std::fabs(d);
+    const int i = a < 1e11 ? 0 : a < 1e12 ? 1 : a < 1e13 ? 2 : a < 1e14 ? 3 : 4;
+    const double x = d * kEscala[i];
+    const double entero = std::nearbyint(x);
+    if (std::fabs(std::fabs(x - entero) - 0.5) < 0.1)
+        return rawOfRealByText(d);
+    return __int128(int64_t(entero)) * kFaltan[i];
 }
 
 int Money::significantDigits(__int128 tenThousandths)

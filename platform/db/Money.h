@@ -64,8 +64,13 @@ public:
     // Throws MoneyOverflow outside the range.
     static Money fromRawWide(__int128 tenThousandths);
     static Money fromUnits(int64_t units);
-    // Nearest four-decimal value of a double (for SQLite REAL columns).
+    // The amount a REAL of a money column holds (for SQLite REAL columns):
+    // the one its fifteen significant digits write, to four decimals.
+    // Throws MoneyOverflow from 10^15 on.
     static Money fromDouble(double d);
+    // The same in ten-thousandths, unchecked: `d` must be finite and under
+    // 10^15 either way.
+    static __int128 rawOfReal(double d);
     // Parses "1234.5", "-1,234.56", "(1,234.56)". A comma is taken only as a
     // thousands separator in its places ("1,234,567.8"); "12,34", "12,34,5"
     // and "1.234,56" are no amounts. A leading sign or parentheses, up to

@@ -18,6 +18,8 @@
 #include "DbError.h"
 #include "FieldValues.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -39,7 +41,7 @@ public:
     bool next();
     // Rows read so far.
     qint64 position() const { return read_; }
-    bool isOpen() const { return bool(query_); }
+    bool isOpen() const { return query_ || lite_; }
     // Ends the read and frees the connection for other statements.
     void close();
 
@@ -55,17 +57,40 @@ public:
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     // The current row's field; throws DbError when there is no such field
     // or no current row.
-    QVariant value(const QString& name) const;
-    bool isNull(const QString& name) const { return FieldValues::isNull(value(name)); }
-    QString text(const QString& name) const { return FieldValues::text(value(name)); }
-    Money money(const QString& name) const { return FieldValues::money(value(name), name); }
-    qint64 integer(const QString& name) const { return FieldValues::integer(value(name), name); }
-    QDate date(const QString& name) const { return FieldValues::date(value(name)); }
+    QVariant value(const QString& name) const { return value(column(name)); }
+    bool isNull(const QString& name) const { return isNull(column(name)); }
+    QString text(const QString& name) const { return text(column(name)); }
+    Money money(const QString& name) const { return money(column(name)); }
+    qint64 integer(const QString& name) const { return integer(column(name)); }
+    QDate date(const QString& name) const { return date(column(name)); }
+
+    // A loop over many rows finds each field's column once, before its
+    // first row, and reads the fields by it (PostgreSQL names its columns
+    // in lower case, so a name as the program writes it would be lowered at
+    // every row): `const int debito = filas.column("Debito");` then
+    // `filas.money(debito)`. Throws DbError when there is no such field.
+    int column(const QString& name) const;
+    const QVariant& value(int column) const;
+    bool isNull(int column) const { return FieldValues::isNull(value(column)); }
+    QString text(int column) const { return FieldValues::text(value(column)); }
+    Money money(int column) const { return FieldValues::money(value(column), fields_.at(column)); }
+    qint64 integer(int column) const { return FieldValues::integer(value(column), fields_.at(column)); }
+    QDate date(int column) const { return FieldValues::date(value(column)); }
+    // The field as UTF-8 text (NULL as empty), as text() writes it; valid
+    // until the next row. A list that keeps its texts in UTF-8 takes them
+    // without a detour through QString where the engine stores them so.
+    QByteArrayView utf8(int column) const;
 
 private:
     friend class Connection;
     RowStream(std::unique_ptr<QSqlQuery> query, Connection* con);
+    // A statement SQLite has prepared and bound on the connection's handle.
+    struct Sqlite;
+    RowStream(std::unique_ptr<Sqlite> lite, Connection* con);
 
+    // The statement SQLite steps for the stream, read without the driver
+    // (see RowStream.cpp); null where the driver reads it.
+    std::unique_ptr<Sqlite> lite_;
     std::unique_ptr<QSqlQuery> query_;
     Connection* con_ = nullptr;
     QStringList fields_;
@@ -73,6 +98,7 @@ private:
     QHash<QString, int> exact_;   // by the name as the query gives it
     QVector<FieldValues::ColumnKind> kinds_;
     QVector<QVariant> row_;
+    mutable QByteArray utf8_;   // the last field utf8() wrote out
     bool onRow_ = false;
     qint64 read_ = 0;
 };

@@ -57,41 +57,6 @@ bool parseDecimal(const char* s, __int128* out)
     return true;
 }
 
-// A REAL in ten-thousandths through the fifteen significant digits it
-// keeps: a large amount comes back as it was written, not as its binary form
-// multiplied out. Written out as text and read back, as a reader of the REAL
-// would; slow, so kept for the few values the arithmetic below cannot settle.
-__int128 realToRawByText(double d)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15g", d);
-    __int128 v = 0;
-    if (std::strchr(text, 'e') || !parseDecimal(text, &v))
-        v = __int128(std::llround(d * 10000.0));
-    return v;
-}
-
-// The same figure without text, at the speed of a sum: the REAL scaled to
-// the decimals its fifteen significant digits leave (four below 10^11, none
-// from 10^14 up) is within a fifth of a unit of the whole number written,
-// since the scaled figure stays below 10^15 where a double still counts in
-// eighths. Rounded to that whole number it is the amount exactly. A scaled
-// figure close to a half (only a value with more decimals than an amount
-// has, or the result of arithmetic, comes there) goes through the text, so
-// both ways give the same count for every REAL.
-__int128 realToRaw(double d)
-{
-    static constexpr double kEscala[] = {1e4, 1e3, 1e2, 1e1, 1e0};
-    static constexpr int64_t kFaltan[] = {1, 10, 100, 1000, 10000};
-    const double a = std::fabs(d);
-    const int i = a < 1e11 ? 0 : a < 1e12 ? 1 : a < 1e13 ? 2 : a < 1e14 ? 3 : 4;
-    const double x = d * kEscala[i];
-    const double entero = std::nearbyint(x);
-    if (std::fabs(std::fabs(x - entero) - 0.5) < 0.1)
-        return realToRawByText(d);
-    return __int128(int64_t(entero)) * kFaltan[i];
-}
-
 // A REAL no money column can hold (1e+15 left by an old version).
 bool unreadableReal(double d) { return !std::isfinite(d) || std::fabs(d) >= 1e15; }
 
@@ -126,7 +91,7 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
             fail(ctx, kUnreadableMarker, text);
             return;
         }
-        st->add(realToRaw(d));
+        st->add(Money::rawOfReal(d));
         st->allInteger = false;
         break;
     }
@@ -167,7 +132,7 @@ void resultAmount(sqlite3_context* ctx, __int128 raw)
 {
     const __int128 limit = __int128(INT64_MAX);
     const double d = double(raw) / 10000.0;
-    if (raw <= limit && raw >= -limit && realToRaw(d) == raw) {
+    if (raw <= limit && raw >= -limit && Money::rawOfReal(d) == raw) {
         sqlite3_result_double(ctx, d);
         return;
     }
@@ -213,7 +178,7 @@ Operand operand(sqlite3_value* v, __int128* out)
         const double d = sqlite3_value_double(v);
         if (unreadableReal(d))
             return Operand::Unreadable;
-        *out = realToRaw(d);
+        *out = Money::rawOfReal(d);
         return Operand::Amount;
     }
     default: {

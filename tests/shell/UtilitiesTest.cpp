@@ -189,6 +189,55 @@ TEST_F(UtilitiesDb, SaldoAnteriorSumsThePrefixStrictlyBeforeTheDate)
               QStringList{QStringLiteral("Error 207: Error en el archivo de parametros, llame a soporte tecnico.")});
 }
 
+// The lines of a prefix in a date range are read by the plan their share of
+// the book calls for on SQLite (a few accounts' lines through the account
+// index, a few weeks' entries through the date index, otherwise every line
+// in table order), and every plan gives the lines a plain join gives.
+TEST_F(UtilitiesDb, TheLinesOfAPrefixAreReadByThePlanTheirShareOfTheBookCallsFor)
+{
+    parameters();
+    for (int k = 1; k <= 100; ++k)
+        entry(k, QDate(2013, 1, 1).addDays(k * 3), QStringLiteral("Mes"), {{"1101", "10", "0"}, {"2101", "0", "10"}});
+    for (int k = 101; k <= 105; ++k)
+        entry(k, QDate(2014, 6, k - 100), QStringLiteral("Junio"), {{"1102", "7.5", "0"}, {"2101", "0", "7.5"}});
+    entry(106, {2013, 5, 5}, QStringLiteral("Otra"), {{"3101", "5", "0"}, {"2101", "0", "5"}});
+
+    struct Case { const char* code; QDate desde, hasta; bool antes; const char* plan; };
+    const Case cases[] = {
+        {"3", {2013, 1, 1}, {2014, 12, 31}, false, "ix_transaccion_cta"},   // one line of the book's 212
+        {"11", {2014, 6, 1}, {2014, 6, 30}, false, "ix_partida_fecha"},    // five entries of 106
+        {"11", {2013, 1, 1}, {2013, 12, 31}, false, "SCAN B"},
+        {"2", {}, {2014, 1, 1}, true, "SCAN B"},                           // what SaldoAnterior reads
+        {"11", {}, {2013, 1, 10}, true, "ix_partida_fecha"},
+    };
+    for (const Case& k : cases) {
+        const QString codigo = QString::fromLatin1(k.code);
+        const ModConta::SeleccionLineas sel =
+            ModConta::LineasDePrefijo(con(), codigo, int(codigo.size()), k.desde, k.hasta, k.antes);
+        QString fechas = k.antes ? QStringLiteral("FechaPartida < ?") : QStringLiteral("FechaPartida <= ?");
+        QVariantList valores{int(codigo.size()), codigo, k.hasta};
+        if (k.desde.isValid()) {
+            fechas += QStringLiteral(" and FechaPartida >= ?");
+            valores << k.desde;
+        }
+        const Recordset llano = con().Execute(
+            QStringLiteral("select count(*) as n, sum(Debito) as d from Partida P inner join Transaccion T on "
+                           "P.PartSequencial = T.PartSequencial where substr(T.CtaContable, 1, ?) = ? and ") + fechas,
+            valores);
+        const Recordset plan = con().Execute(QStringLiteral("select count(*) as n, sum(B.Debito) as d ") + sel.sql, sel.valores);
+        EXPECT_GT(llano.integer("n"), 0) << k.code;
+        EXPECT_EQ(plan.integer("n"), llano.integer("n")) << k.code;
+        EXPECT_EQ(plan.money("d"), llano.money("d")) << k.code;
+        if (isPostgres())
+            continue;
+        QStringList pasos;
+        for (Recordset e = con().Execute(QStringLiteral("explain query plan select count(*) ") + sel.sql, sel.valores);
+             !e.isEOF(); e.MoveNext())
+            pasos << e.text("detail");
+        EXPECT_TRUE(pasos.join(' ').contains(QLatin1String(k.plan))) << k.code << ": " << pasos.join(" / ").toStdString();
+    }
+}
+
 TEST_F(UtilitiesDb, BuscaCuentaAndAgregaCondicionBindTheirValues)
 {
     con().ExecuteAction(QStringLiteral("INSERT INTO Catalogo (CtaContable, NombreCta, Operable) VALUES (?, ?, 1)"),

@@ -91,3 +91,89 @@ TEST_F(ConsultaInterrumpibleDb, AStopWhoseCancelCannotBeAskedStillWaitsForTheSta
     QThread::msleep(700);
     EXPECT_EQ(filas, alVolver) << "nothing is read after the call returned";
 }
+
+// The long statements of one connection run on one server connection of
+// their own, opened at the first and kept: a statement cancelled on it
+// leaves it serving the next one, one the server ended is replaced at the
+// next statement, and closing the window's connection ends it.
+TEST_F(ConsultaInterrumpibleDb, LongStatementsShareAKeptServerConnectionThatOutlivesACancelAndALoss)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the statement runs in a worker only on a server";
+    const auto backend = [&] {
+        qint64 pid = 0;
+        EXPECT_TRUE(ConsultaInterrumpible(
+            con(), "select pg_backend_pid() as p, pg_sleep(0.05)", {},
+            [&](RowStream& rs) {
+                while (rs.next())
+                    pid = rs.integer("p");
+            },
+            [] { return true; }));
+        return pid;
+    };
+    Connection admin(QStringLiteral("admin"));
+    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
+    admin.Open();
+    const auto vive = [&](qint64 pid) {
+        // A backend that was told to end goes within moments.
+        for (int i = 0; i < 100; ++i) {
+            if (admin.scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt() == 0)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    };
+
+    const qint64 primera = backend();
+    ASSERT_NE(primera, 0);
+    EXPECT_NE(primera, con().scalar("select pg_backend_pid()").toLongLong()) << "not the window's own connection";
+    EXPECT_EQ(backend(), primera) << "kept for the next statement";
+
+    int preguntas = 0;
+    EXPECT_FALSE(ConsultaInterrumpible(
+        con(), "select 1 as Fin from pg_sleep(60)", {}, [](RowStream& rs) { while (rs.next()) {} },
+        [&] { return ++preguntas < 3; }));
+    EXPECT_EQ(backend(), primera) << "a cancelled statement leaves the connection serving the next one";
+
+    admin.scalar("select pg_terminate_backend(?)", {primera});
+    ASSERT_FALSE(vive(primera));
+    const qint64 segunda = backend();
+    EXPECT_NE(segunda, 0) << "a connection the server ended is opened afresh";
+    EXPECT_NE(segunda, primera);
+    EXPECT_EQ(backend(), segunda);
+
+    con().Close();
+    EXPECT_FALSE(vive(segunda)) << "closed with the window's connection";
+}
+
+// The window's events run while a long statement waits, and one of them may
+// ask for another statement of the same connection: it runs on a worker of
+// its own, and both give their rows.
+TEST_F(ConsultaInterrumpibleDb, AStatementAskedForWhileAnotherWaitsRunsBesideIt)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the statement runs in a worker only on a server";
+    int exterior = 0, interior = 0;
+    bool preguntada = false;
+    EXPECT_TRUE(ConsultaInterrumpible(
+        con(), "select 5 as n, pg_sleep(0.2)", {},
+        [&](RowStream& rs) {
+            while (rs.next())
+                exterior += int(rs.integer("n"));
+        },
+        [&] {
+            if (!preguntada) {
+                preguntada = true;
+                EXPECT_TRUE(ConsultaInterrumpible(
+                    con(), "select 7 as n", {},
+                    [&](RowStream& rs) {
+                        while (rs.next())
+                            interior += int(rs.integer("n"));
+                    },
+                    [] { return true; }));
+            }
+            return true;
+        }));
+    EXPECT_EQ(exterior, 5);
+    EXPECT_EQ(interior, 7);
+}

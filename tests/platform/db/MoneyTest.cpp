@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
 TEST(Money, ParsesAndFormatsTheMasksOfTheReports)
 {
     struct Case { const char* in; const char* mask; const char* out; };
@@ -35,6 +40,56 @@ TEST(Money, IsExactWhereDoublesAreNot)
     EXPECT_EQ(total, Money::fromUnits(1));
     EXPECT_EQ(Money::fromDouble(0.1 + 0.2), *Money::parse("0.30"));
     EXPECT_EQ(Money::parse("-0.3")->toDecimalString(), QStringLiteral("-0.3000"));
+}
+
+// A REAL of a money column reads as the amount its fifteen significant
+// digits write, the text a reader of the stored value sees, without going
+// through that text: at the edges of each scale, at halves of the last
+// decimal kept, and over amounts of every size.
+TEST(Money, ARealReadsAsTheAmountItsFifteenDigitsWrite)
+{
+    const auto comoTexto = [](double d) {
+        char texto[40];
+        std::snprintf(texto, sizeof texto, "%.15g", d);
+        if (!std::strchr(texto, 'e'))
+            return *Money::parse(QLatin1String(texto));
+        return Money::fromRawWide(std::llround(d * 10000.0));
+    };
+    struct Case { double real; const char* amount; };
+    const Case cases[] = {
+        {999999999999999.0, "999999999999999"},   {-999999999999999.0, "-999999999999999"},
+        {99999999999999.9, "99999999999999.9"},   {9999999999999.99, "9999999999999.99"},
+        {999999999999.999, "999999999999.999"},   {99999999999.9999, "99999999999.9999"},
+        {100000000000.0, "100000000000"},         {12345678901.2345, "12345678901.2345"},
+        {0.0001, "0.0001"},                       {-0.0001, "-0.0001"},
+        {0.00005, "0.0001"},                      {-0.00005, "-0.0001"},
+        {0.00015, "0.0002"},                      {0.00004999, "0"},
+        {1.23455, "1.2346"},                      {0.1 + 0.2, "0.3"},
+        {61728394734999.9, "61728394734999.9"},   {-0.0, "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Money::fromDouble(c.real), *Money::parse(QString::fromLatin1(c.amount))) << c.amount;
+        EXPECT_EQ(Money::fromDouble(c.real), comoTexto(c.real)) << c.amount;
+    }
+    // Every amount of up to fifteen digits comes back as it was written,
+    // whatever its size, and any REAL as its text gives it.
+    std::mt19937_64 azar(7);
+    for (int i = 0; i < 200000; ++i) {
+        const int cifras = 1 + int(azar() % 15);
+        int64_t n = int64_t(azar() % 1000000000000000ULL);
+        for (int k = cifras; k < 15; ++k)
+            n /= 10;
+        // n / 10^decimales: fifteen digits at most, up to four of them decimals.
+        static constexpr int64_t kFaltan[] = {10000, 1000, 100, 10, 1};
+        const Money m = Money::fromRawWide(__int128(n) * kFaltan[azar() % 5]);
+        const double real = m.toDecimalString().toDouble();
+        ASSERT_EQ(Money::fromDouble(real), m) << m.toDecimalString().toStdString();
+        ASSERT_EQ(Money::fromDouble(-real), -m) << m.toDecimalString().toStdString();
+        const double cualquiera = real * (1.0 + double(azar() % 1000) * 1e-7);
+        if (std::fabs(cualquiera) < 1e15) {
+            ASSERT_EQ(Money::fromDouble(cualquiera), comoTexto(cualquiera)) << cualquiera;
+        }
+    }
 }
 
 TEST(Money, HoldsEveryAmountOfAMoneyColumnAndRefusesWhatLeavesIt)

@@ -57,9 +57,17 @@ TEST_F(RowStreamDb, RowsReadOneAtATimeGiveWhatARecordsetGives)
     Recordset rs = con().Execute(sql, params);
     RowStream filas = con().Stream(sql, params);
     EXPECT_TRUE(filas.hasField("numpartida"));
+    // A field's column, found once by its name in any case, reads every
+    // row as the name does.
+    const int saldo = filas.column("SALDO");
+    const int fecha = filas.column("fechapartida");
+    EXPECT_THROW(filas.column("NoExiste"), DbError);
     int n = 0;
     while (filas.next()) {
         ASSERT_FALSE(rs.isEOF());
+        EXPECT_EQ(filas.money(saldo), rs.money("Saldo"));
+        EXPECT_EQ(filas.date(fecha), rs.date("FechaPartida"));
+        EXPECT_EQ(filas.value(saldo), filas.value("Saldo"));
         for (const char* campo : {"NumPartida", "NumDocumento", "FechaPartida", "Saldo", "CtaContable"}) {
             EXPECT_EQ(filas.text(campo), rs.text(campo)) << campo;
             EXPECT_EQ(filas.isNull(campo), rs.isNull(campo)) << campo;
