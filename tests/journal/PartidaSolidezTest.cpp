@@ -41,26 +41,6 @@ protected:
         EXPECT_EQ(QApplication::focusWidget(), w->txtFlex) << "the keys would not land in the editor";
         return {w->Flex->currentRow(), w->Flex->currentColumn()};
     }
-
-    // Another program holds the chart of accounts: on PostgreSQL a session
-    // locks the table; a database file is held whole by a program that took
-    // it exclusively (under write-ahead logging a plain write lock lets
-    // reads through). Released when `otra` rolls back.
-    void bloqueaCatalogo(Connection& otra)
-    {
-        otra.setDataSource(con().dataSource());
-        if (isPostgres()) {
-            otra.BeginTrans();
-            otra.ExecuteAction("lock table Catalogo in access exclusive mode");
-        } else {
-            con().Close();
-            deConta().ContaCon.Close();
-            otra.ExecuteAction("PRAGMA locking_mode = EXCLUSIVE");
-            otra.BeginTrans();
-            otra.ExecuteAction("update ParametroCont set SeqPartidaActual = SeqPartidaActual");
-        }
-        con().setCommandTimeout(1);
-    }
 };
 
 TEST_F(PartidaSolidezDb, AnotherWorkstationHoldingTheDatabaseGivesTheSpanishBusyMessageAndWritesNothing)
@@ -443,21 +423,9 @@ TEST_F(PartidaSolidezDb, AfterTheServerDroppedItsConnectionsTheNextSaveWorksAndI
 
 TEST_F(PartidaSolidezDb, TheEntryListMeetingALockSaysTheDatabaseIsBusyAndNothingAboutSaving)
 {
-    // Another program holds the entries: on PostgreSQL a session locks the
-    // table; a database file is held whole by a program that took it
-    // exclusively before this one opened it again.
+    // Another program holds the entries.
     Connection otra(QStringLiteral("otra"));
-    otra.setDataSource(con().dataSource());
-    if (isPostgres()) {
-        otra.BeginTrans();
-        otra.ExecuteAction("lock table Partida in access exclusive mode");
-    } else {
-        con().Close();
-        deConta().ContaCon.Close();
-        otra.ExecuteAction("PRAGMA locking_mode = EXCLUSIVE");
-        otra.BeginTrans();
-        otra.ExecuteAction("update ParametroCont set SeqPartidaActual = SeqPartidaActual");
-    }
+    retienePorOtroPrograma(otra, {QStringLiteral("Partida")});
     con().setCommandTimeout(1);
     boxes.clear();
     w->CargaPartidasPeriodo();
@@ -661,8 +629,11 @@ TEST_F(PartidaSolidezDb, TheGridsAccountCheckDuringAnOutageOrALockKeepsTheLineAs
         auto falla = [&] {
             if (caso.falla == Falla::ServidorDetenido)
                 con().setDataSource(DataSource::fromText(servidorDetenido()));
-            else
-                bloqueaCatalogo(otra);
+            else {
+                // Another program holds the chart of accounts.
+                retienePorOtroPrograma(otra, {QStringLiteral("Catalogo")});
+                con().setCommandTimeout(1);
+            }
         };
         auto vuelve = [&] {
             if (caso.falla == Falla::ServidorDetenido) {

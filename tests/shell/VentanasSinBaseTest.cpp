@@ -336,28 +336,13 @@ protected:
             }
             return;
         }
-        // The other program: on PostgreSQL a session that locks every table;
-        // a database file held whole by a program that took it exclusively
-        // (a plain write lock would let every read through).
+        // Another program holds every table; a connection of a window's own
+        // reaches the database anew, as the program's do.
+        for (Connection* c : fallando_)
+            if (c != &deConta().ConBit)
+                c->Close();
         otra_ = std::make_unique<Connection>(QStringLiteral("otra"));
-        otra_->setDataSource(con().dataSource());
-        if (isPostgres()) {
-            otra_->BeginTrans();
-            Recordset tablas = otra_->Execute(
-                QStringLiteral("select tablename from pg_tables where schemaname = current_schema() order by 1"));
-            QStringList nombres;
-            for (; !tablas.isEOF(); tablas.MoveNext())
-                nombres << tablas.text(QStringLiteral("tablename"));
-            // The names come from the server's own catalogue.
-            otra_->ExecuteAction(QStringLiteral("lock table %1 in access exclusive mode").arg(nombres.join(", ")));
-        } else {
-            for (Connection* c : fallando_)
-                if (c != &deConta().ConBit)
-                    c->Close();
-            otra_->ExecuteAction(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-            otra_->BeginTrans();
-            otra_->ExecuteAction(QStringLiteral("update ParametroCont set SeqPartidaActual = SeqPartidaActual"));
-        }
+        retienePorOtroPrograma(*otra_);
         for (Connection* c : fallando_)
             c->setCommandTimeout(1);
     }
@@ -1161,6 +1146,12 @@ const std::vector<Ventana>& VentanasSinBaseDb::ventanas()
              [](V& p) {
                  reporteConFechas(p, "mnuRepPartidasEX");
                  p.v<frmReportes>()->ChkTodos->setChecked(true);
+             },
+             [](V& p) { p.clic(p.v<frmReportes>()->btnAceptar); }, [](V& p) { EXPECT_EQ(p.libros(), 1); }},
+            {"the ledger of an account, in a workbook",
+             [](V& p) {
+                 reporteConFechas(p, "CmdMayorEx");
+                 p.escribe(p.v<frmReportes>()->txtCuenta, "11100201");
              },
              [](V& p) { p.clic(p.v<frmReportes>()->btnAceptar); }, [](V& p) { EXPECT_EQ(p.libros(), 1); }},
             {"the journal book", [](V& p) { reporteConFechas(p, "CmdDiario"); },
