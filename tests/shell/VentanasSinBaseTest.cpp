@@ -3,10 +3,11 @@
 // a window (opening it, leaving a field that is looked up, a search, a save,
 // a delete, a refresh, a preview, a workbook handed over) is done the way
 // the user does it, once while the database fails and once more when it
-// answers again. The failure must show its Spanish message in one box,
-// reach no further than the window (the application's guard counts what
-// gets past a window), and leave the window as it was: the mode, what was
-// typed, the lists and figures shown. The second time the same action works.
+// answers again. The failure must be told in Spanish (every box the action
+// shows says what happened), reach no further than the window (the
+// application's guard counts what gets past a window), and leave the window
+// as it was: the mode, what was typed, the lists and figures shown. The
+// second time the same action works.
 #include "DbFixture.h"
 
 #include "catalog/FrmIng.h"
@@ -46,7 +47,6 @@
 #include "platform/db/ServidorCaido.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/GuardedApplication.h"
-#include "platform/forms/Grids.h"
 #include "platform/forms/Tecleo.h"
 #include "platform/forms/WindowRegistry.h"
 #include "platform/print/ReportPreview.h"
@@ -61,11 +61,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
