@@ -1,11 +1,10 @@
+#include "platform/forms/GuardedApplication.h"
 #include "platform/forms/Keyboard.h"
 #include "shell/Inicio.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VELKO"));
     QApplication::setApplicationName(QStringLiteral("velko"));
     Keyboard::installHabits();

@@ -146,6 +146,7 @@ void FrmIng::CargarCuentas()
     try {
         Recordset rs = deConta().ConConta.Execute(
             kSelect + QStringLiteral("WHERE TpoMod = ? ORDER BY CtaEgreso, IdProy"), {kTpoModNombreAnterior});
+        FormatGrid();
         llenaGrid(rs);
     } catch (const DbError& e) {
         MsgBox(e.description());
@@ -169,6 +170,9 @@ void FrmIng::BuscarCuentas()
                                          "ORDER BY CtaEgreso, IdProy"),
                 {QLatin1Char('%') + Utilities::LiteralParaLike(texto) + QLatin1Char('%'), kTpoModNombreAnterior});
         }
+        // The grid is emptied only once the rows that replace it are read:
+        // a search the database cannot answer leaves it as it was.
+        FormatGrid();
         llenaGrid(rs);
     } catch (const DbError& e) {
         MsgBox(e.description());
@@ -177,7 +181,6 @@ void FrmIng::BuscarCuentas()
 
 void FrmIng::recarga()
 {
-    FormatGrid();
     if (!TxtBuscar->text().isEmpty())
         BuscarCuentas();
     else
@@ -186,7 +189,6 @@ void FrmIng::recarga()
 
 void FrmIng::CmdBuscar_Click()
 {
-    FormatGrid();
     BuscarCuentas();
 }
 

@@ -196,7 +196,12 @@ frmCuentas::frmCuentas(QWidget* parent)
             const QSignalBlocker block(TxtBNombre);
             TxtBNombre->clear();
         }
-        ListarCuentas();
+        // A search the database cannot answer leaves the list as it was.
+        try {
+            ListarCuentas();
+        } catch (const DbError& e) {
+            MsgBox(e.description());
+        }
     });
     connect(TxtBNombre, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.isEmpty())
@@ -205,7 +210,11 @@ frmCuentas::frmCuentas(QWidget* parent)
             const QSignalBlocker block(TxtBCuenta);
             TxtBCuenta->clear();
         }
-        BuscarPorNombre();
+        try {
+            BuscarPorNombre();
+        } catch (const DbError& e) {
+            MsgBox(e.description());
+        }
     });
     connect(Listadescri, &QTreeWidget::itemClicked, this, [this] { SeleccionarCuenta(); });
 
@@ -286,7 +295,6 @@ void frmCuentas::LimpiarCampos()
     chkOperable->setChecked(false);
     txtNivelCta->clear();
     dcTipoCuenta->setCurrentIndex(-1);
-    refreshList();
 }
 
 bool frmCuentas::HayRegistro() const { return !txtCtaContable->text().isEmpty(); }
@@ -433,6 +441,14 @@ bool frmCuentas::ValidarCampos(int tabIndex)
 
 void frmCuentas::btnNuevo_Click()
 {
+    // The list is read again first: when the database cannot answer, the
+    // window stays as it was.
+    try {
+        refreshList();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
     setEditing(true);
     LimpiarCampos();
     txtCtaContable->setFocus();

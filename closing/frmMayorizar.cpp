@@ -100,6 +100,7 @@ frmMayorizar::frmMayorizar(QWidget* parent)
 void frmMayorizar::ReabreParametros()
 {
     hayParametros_ = false;
+    falloLectura_.clear();
     try {
         const Recordset p = deConta().ConConta.Execute(QStringLiteral(
             "select MesActivoInicio, MesActivoFin, CtaResultadoNeto, CtaResultadoPeriodo from ParametroCont"));
@@ -111,7 +112,9 @@ void frmMayorizar::ReabreParametros()
         ctaNeto_ = p.text(QStringLiteral("CtaResultadoNeto")).trimmed();
         ctaPeriodo_ = p.text(QStringLiteral("CtaResultadoPeriodo")).trimmed();
     } catch (const DbError& e) {
-        MsgBox(e.description());
+        // Told by the activation check, which closes the window: the
+        // parameters could not be read, which is not that they are missing.
+        falloLectura_ = e.description();
     }
 }
 
@@ -132,7 +135,9 @@ void frmMayorizar::Form_Activate()
     if (saliendo_)
         return;
     QString falla;
-    if (!hayParametros_)
+    if (!falloLectura_.isEmpty())
+        falla = falloLectura_;
+    else if (!hayParametros_)
         falla = Cierres::kSinParametros;
     else if (ctaNeto_.isEmpty())
         falla = Cierres::kSinUtilidadAcumulada;

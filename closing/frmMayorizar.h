@@ -40,6 +40,7 @@ private:
     // The parameter row as read when the window opened.
     void ReabreParametros();
     bool hayParametros_ = false;
+    QString falloLectura_;   // why the parameter row could not be read, when it could not
     QDate inicio_, fin_;
     QString ctaNeto_, ctaPeriodo_;
     bool saliendo_ = false;

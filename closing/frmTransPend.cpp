@@ -112,6 +112,9 @@ frmTransPend::frmTransPend(QWidget* parent)
     conexion_ = std::make_unique<Connection>(QStringLiteral("frmTransPend"));
     conexion_->setDataSource(deConta().ConConta.dataSource());
     conexion_->setConnectionTimeout(deConta().ConConta.ConnectionTimeout());
+    // A statement waits for another workstation as long as on the
+    // accounting connection.
+    conexion_->setCommandTimeout(deConta().ConConta.CommandTimeout());
     try {
         conexion_->Open();
     } catch (const DbError& e) {

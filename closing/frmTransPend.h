@@ -29,6 +29,8 @@ public:
     QStatusBar* StatusBar1;
 
     void FormatGrid();
+    // The window's own connection to the accounting database.
+    Connection& conexion() { return *conexion_; }
 
 public slots:
     void cmdOk_Click();

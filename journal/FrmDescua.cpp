@@ -101,6 +101,8 @@ void FrmDescua::CargaPartidas()
     // offset each other. Debits and credits are summed apart and compared
     // exactly: an amount stored as text is refused by the exact sum, naming
     // its line, never read by SQLite's arithmetic as its first digits.
+    // Both lists are read before the grid changes: when the database cannot
+    // answer, the grid keeps the entries it showed, and their ticks.
     const int year = PeriodoActivo.iAnioActivo;
     Recordset& rs = deConta().rsBalanceComprob();
     if (rs.State())
@@ -115,19 +117,25 @@ void FrmDescua::CargaPartidas()
                 // Entries not yet numbered first, on every engine.
                 "ORDER BY CASE WHEN Partida.NumPartida IS NULL THEN 0 ELSE 1 END, Partida.NumPartida"),
             {QDate(year, 1, 1), QDate(year, 12, 31)});
-    GridBanco->setRowCount(0);
     auto cellsOf = [](const Recordset& r, const QString& saldo) {
         return QStringList{r.text(QStringLiteral("PartSequencial")), r.text(QStringLiteral("FechaPartida")),
                            r.text(QStringLiteral("NumPartida")), r.text(QStringLiteral("NumDocumento")), saldo};
     };
+    QVector<QStringList> descuadradas, incompletas;
     for (; !rs.isEOF(); rs.MoveNext())
-        addRow(cellsOf(rs, plainNumber(rs.money(QStringLiteral("debitos")) - rs.money(QStringLiteral("creditos")))));
-    addRow({});
+        descuadradas << cellsOf(rs, plainNumber(rs.money(QStringLiteral("debitos")) - rs.money(QStringLiteral("creditos"))));
     rs.Close();
     rs.Open(QStringLiteral("SELECT FechaPartida, NumPartida, NumDocumento, PartSequencial From Partida "
                            "WHERE PartSequencial NOT IN (SELECT PartSequencial FROM Transaccion)"));
     for (; !rs.isEOF(); rs.MoveNext())
-        addRow(cellsOf(rs, QStringLiteral("Incompleta")));
+        incompletas << cellsOf(rs, QStringLiteral("Incompleta"));
+    FormatGrid();
+    GridBanco->setRowCount(0);
+    for (const QStringList& fila : std::as_const(descuadradas))
+        addRow(fila);
+    addRow({});
+    for (const QStringList& fila : std::as_const(incompletas))
+        addRow(fila);
 }
 
 void FrmDescua::setTicked(int row, bool ticked)
@@ -190,7 +198,6 @@ void FrmDescua::CmdEliminar_Click()
     if (!anotadas.isEmpty() && !Partidas::EntregaBitacora(con, deConta().ConBit, &motivo, 1, anotadas))
         MsgBox(Partidas::MensajeBitacoraPendiente(Partidas::Accion::Borrada, motivo));
     try {
-        FormatGrid();
         CargaPartidas();
     } catch (const DbError& e) {
         MsgBox(e.description());
@@ -206,9 +213,14 @@ void FrmDescua::GridBanco_DblClick()
     if (!item || item->text().trimmed().isEmpty())
         return;
     WindowRegistry& reg = WindowRegistry::instance();
-    auto* partida = qobject_cast<frmPartida*>(reg.find(QStringLiteral("frmPartida")));
-    if (!partida)
-        partida = qobject_cast<frmPartida*>(reg.show(QStringLiteral("frmPartida")));
-    if (partida)
-        partida->CargaDatos2(item->text().trimmed().toLongLong());
+    try {
+        auto* partida = qobject_cast<frmPartida*>(reg.find(QStringLiteral("frmPartida")));
+        if (!partida)
+            partida = qobject_cast<frmPartida*>(reg.show(QStringLiteral("frmPartida")));
+        if (partida)
+            partida->CargaDatos2(item->text().trimmed().toLongLong());
+    } catch (const DbError& e) {
+        // The entry cannot be read now: the journal window keeps what it showed.
+        MsgBox(e.description());
+    }
 }

@@ -232,8 +232,9 @@ private:
     bool editorTecleado = false;
     // A line check's message kept in view once the editor has been left.
     QString avisoPendiente;
-    // How the account check went when the editor last left an account cell.
-    enum class CuentaRevisada { No, Aceptada, Rechazada, Vacia };
+    // How the account check went when the editor last left an account cell
+    // (SinRevisar: the database failed and the code was not checked).
+    enum class CuentaRevisada { No, Aceptada, Rechazada, Vacia, SinRevisar };
     CuentaRevisada cuentaRevisada = CuentaRevisada::No;
     // Gives the editor the keyboard focus now and once more when the event
     // loop is back, after a message box has handed the focus elsewhere.

@@ -324,11 +324,15 @@ void frmPartida::tomaCuentaElegida()
     guardaEditor();
     Flex->setCurrentCell(filaEditor, ColCuenta);
     // Accepted: the name is in its column and the editor goes on to the
-    // debit; refused: the editor stays on the account, with the reason shown.
-    if (ValidaCuenta())
-        Flex->setCurrentCell(filaEditor, ColDebito);
-    else
-        Flex->setCurrentCell(filaEditor, ColCuenta);
+    // debit; refused, or not checked because the database failed: the
+    // editor stays on the account, with the reason shown.
+    bool aceptada = false;
+    try {
+        aceptada = ValidaCuenta();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+    Flex->setCurrentCell(filaEditor, aceptada ? ColDebito : ColCuenta);
     FlexGotFocus();
     enfocaEditor();
 }
@@ -379,11 +383,18 @@ void frmPartida::txtFlexValidate()
     Flex->setCurrentCell(filaEditor, colEditor);
     cuentaRevisada = CuentaRevisada::No;
     if (colEditor == ColCuenta) {
-        if (celda(filaEditor, ColCuenta).trimmed().isEmpty()) {
-            ValidaCuenta();
-            cuentaRevisada = CuentaRevisada::Vacia;
-        } else {
-            cuentaRevisada = ValidaCuenta() ? CuentaRevisada::Aceptada : CuentaRevisada::Rechazada;
+        try {
+            if (celda(filaEditor, ColCuenta).trimmed().isEmpty()) {
+                ValidaCuenta();
+                cuentaRevisada = CuentaRevisada::Vacia;
+            } else {
+                cuentaRevisada = ValidaCuenta() ? CuentaRevisada::Aceptada : CuentaRevisada::Rechazada;
+            }
+        } catch (const DbError& e) {
+            // The server is gone or the chart is held by another program:
+            // the code stays in its cell as typed, the line unchecked.
+            cuentaRevisada = CuentaRevisada::SinRevisar;
+            MsgBox(e.description());
         }
         return;
     }
@@ -412,28 +423,44 @@ void frmPartida::txtFlexLostFocus(bool conTab)
         avisoPendiente.clear();
         return;
     }
-    if (conTab && cuenta == CuentaRevisada::Rechazada) {
+    if (conTab && (cuenta == CuentaRevisada::Rechazada || cuenta == CuentaRevisada::SinRevisar)) {
         // A refused account keeps the editor on its cell, the reason in
-        // view, for the code to be typed again.
+        // view, for the code to be typed again; one the database could not
+        // check stays there as typed, for Tab to check it again.
         Flex->setCurrentCell(filaEditor, ColCuenta);
         FlexGotFocus();
         enfocaEditor();
     } else if (conTab && Flex->rowCount() > 0) {
         int fila = std::max(0, Flex->currentRow());
         const int col = Flex->currentColumn();
+        bool revisada = true;
         if (col < byUltimaColumna) {
             Flex->setCurrentCell(fila, col + 1);
         } else {
-            const bool cuenta = ValidaCuenta();
-            const bool valores = ValidaValores();
-            if (cuenta && valores) {
-                if (fila == Flex->rowCount() - 1)
-                    Flex->insertRow(Flex->rowCount());
-                ++fila;
+            std::optional<bool> cuenta;
+            try {
+                cuenta = ValidaCuenta();
+            } catch (const DbError& e) {
+                MsgBox(e.description());
             }
-            Flex->setCurrentCell(fila, ColCuenta);
+            if (!cuenta) {
+                // The line is left unchecked and the editor goes back to the
+                // cell it left, with what was typed there.
+                revisada = false;
+                Flex->setCurrentCell(filaEditor, colEditor);
+            } else {
+                const bool valores = ValidaValores();
+                if (*cuenta && valores) {
+                    if (fila == Flex->rowCount() - 1)
+                        Flex->insertRow(Flex->rowCount());
+                    ++fila;
+                }
+                Flex->setCurrentCell(fila, ColCuenta);
+            }
         }
         FlexGotFocus();
+        if (!revisada)
+            enfocaEditor();
     }
     // The hint of the cell left goes. A line check that failed just now stays
     // in view instead, and so does the hint of the cell the walk has reached:

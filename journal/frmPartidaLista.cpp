@@ -226,8 +226,14 @@ void frmPartida::BuscaPorFechas()
     // A range field emptied by its completion stops the search.
     if (!desde.isValid() || !hasta.isValid())
         return;
-    const ListaPartidas::Consulta c = ListaPartidas::PorFechas(con(), desde, hasta, TxtCuenta->text());
-    llenaLista(c.sql, c.valores);
+    try {
+        // Working out the query may ask the database how many entries the
+        // range holds; a database that cannot answer leaves the list as it was.
+        const ListaPartidas::Consulta c = ListaPartidas::PorFechas(con(), desde, hasta, TxtCuenta->text());
+        llenaLista(c.sql, c.valores);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
 }
 
 void frmPartida::CargaSeleccion()

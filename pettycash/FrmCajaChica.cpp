@@ -768,20 +768,34 @@ void FrmCajaChica::BuscaArqueos()
 
 void FrmCajaChica::Listadescri_Click()
 {
-    LimpiaCampos();
-    ponSumEfec(QStringLiteral("0"));
-    if (Listadescri->topLevelItemCount() == 0)
+    if (Listadescri->topLevelItemCount() == 0) {
+        LimpiaCampos();
+        ponSumEfec(QStringLiteral("0"));
         return;
+    }
     CargaDatos();
 }
 
 void FrmCajaChica::CargaDatos()
 {
     const QTreeWidgetItem* item = Listadescri->currentItem();
-    if (!item)
+    // The count is read before the screen changes: when the database cannot
+    // answer, what the window shows (and what was typed into it) stays.
+    std::optional<Arqueos::Guardado> leido;
+    if (item) {
+        try {
+            leido = Arqueos::Lee(con(), item->text(3).toLongLong());
+        } catch (const DbError& e) {
+            MsgBox(e.description());
+            return;
+        }
+    }
+    LimpiaCampos();
+    ponSumEfec(QStringLiteral("0"));
+    if (!leido)
         return;
     try {
-        Arqueos::Guardado g = Arqueos::Lee(con(), item->text(3).toLongLong());
+        Arqueos::Guardado& g = *leido;
         if (g.generales.isEOF())
             return;
         const Recordset& h = g.generales;

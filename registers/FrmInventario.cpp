@@ -183,6 +183,9 @@ std::optional<int> FrmInventario::anioSeleccionado() const
 
 void FrmInventario::llenaGrid(const QVector<Bienes::Fila>& filas)
 {
+    // The grid is emptied only once the rows that replace it are read: a
+    // search the database cannot answer leaves it as it was.
+    FormatGrid();
     cargadas_ = filas;
     // Item n goes into data row n and the grid gains a row, so the empty
     // rows always follow the items.
@@ -195,16 +198,18 @@ void FrmInventario::llenaGrid(const QVector<Bienes::Fila>& filas)
 
 void FrmInventario::Listadescri_Click()
 {
-    FormatGrid();
     LeeTipo();
     const std::optional<int> anio = anioSeleccionado();
     if (!anio) {
+        FormatGrid();
         MsgBox(QStringLiteral("No hay un período seleccionado en la lista."));
         return;
     }
     try {
+        const QVector<Bienes::Fila> filas = Bienes::DelAnio(con(), *anio, iTipo);
+        // The type the rows on screen belong to, which the save keeps to.
         tipoCargado_ = iTipo;
-        llenaGrid(Bienes::DelAnio(con(), *anio, iTipo));
+        llenaGrid(filas);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -214,9 +219,10 @@ void FrmInventario::BuscaBienes()
 {
     LeeTipo();
     try {
+        const QVector<Bienes::Fila> filas = OptNombre->isChecked() ? Bienes::PorDescripcion(con(), TxtBuscar->text(), iTipo)
+                                                                   : Bienes::PorNumero(con(), TxtBuscar->text(), iTipo);
         tipoCargado_ = iTipo;
-        llenaGrid(OptNombre->isChecked() ? Bienes::PorDescripcion(con(), TxtBuscar->text(), iTipo)
-                                         : Bienes::PorNumero(con(), TxtBuscar->text(), iTipo));
+        llenaGrid(filas);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -224,7 +230,6 @@ void FrmInventario::BuscaBienes()
 
 void FrmInventario::CmdBuscar_Click()
 {
-    FormatGrid();
     BuscaBienes();
 }
 

@@ -126,6 +126,29 @@ void DbTest::quitaRechazo(const QString& tabla)
     con().ExecuteAction(QStringLiteral("DROP TABLE IF EXISTS %1_valores").arg(nombre));
 }
 
+void DbTest::retienePorOtroPrograma(Connection& otra, const QStringList& tablas)
+{
+    otra.setDataSource(con().dataSource());
+    if (postgres_) {
+        otra.BeginTrans();
+        QStringList nombres = tablas;
+        if (nombres.isEmpty()) {
+            Recordset todas = otra.Execute(
+                QStringLiteral("select tablename from pg_tables where schemaname = current_schema() order by 1"));
+            for (; !todas.isEOF(); todas.MoveNext())
+                nombres << todas.text(QStringLiteral("tablename"));
+        }
+        // The names are the tests' own, or the server's catalogue's.
+        otra.ExecuteAction(QStringLiteral("lock table %1 in access exclusive mode").arg(nombres.join(QStringLiteral(", "))));
+        return;
+    }
+    con().Close();
+    deConta().ContaCon.Close();
+    otra.ExecuteAction(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    otra.BeginTrans();
+    otra.ExecuteAction(QStringLiteral("update ParametroCont set SeqPartidaActual = SeqPartidaActual"));
+}
+
 bool DbTest::enDosEstaciones(const QString& nombre, const std::function<void(Connection& c, int n)>& trabajo,
                              QStringList (&errores)[2])
 {

@@ -46,6 +46,15 @@ protected:
     // Lifts the table's refusal.
     void quitaRechazo(const QString& tabla);
 
+    // Another program holds the accounting database through `otra`: on
+    // PostgreSQL a session that locks the tables named (every table when
+    // none is named) in access exclusive mode; a database file is held
+    // whole by a program that took it exclusively, after the program's
+    // accounting connections were closed (under write-ahead logging a plain
+    // write lock would let every read through). Released when `otra` rolls
+    // back and closes.
+    void retienePorOtroPrograma(Connection& otra, const QStringList& tablas = {});
+
     // Two workstations at the same moment: trabajo(c, n) runs for n = 0 and
     // 1, each in a thread of its own on a connection of its own to the
     // accounting database (named nombre and n, opened in that thread, to

@@ -178,7 +178,9 @@ QString frmTrPresEg::DescripcionCuentaEgreso(const QString& codigo)
     return TransaccionPresupuestaria::DescripcionCuentaEgreso(deConta().ConConta, codigo);
 }
 
-bool frmTrPresEg::ValidaCuenta()
+bool frmTrPresEg::ValidaCuenta() { return revisaCuenta().value_or(false); }
+
+std::optional<bool> frmTrPresEg::revisaCuenta()
 {
     const QString cuenta = txtCtaContable->text();
     if (cuenta.trimmed().isEmpty())
@@ -186,10 +188,13 @@ bool frmTrPresEg::ValidaCuenta()
     try {
         if (ModConta::NombreCuenta(cuenta) != QLatin1String("Error"))
             return true;
-        MsgBox(kNoEncontrada);
     } catch (const DbError& e) {
+        // The database could not say: the code stays as typed, to be
+        // checked again.
         MsgBox(e.description());
+        return std::nullopt;
     }
+    MsgBox(kNoEncontrada);
     txtCtaContable->clear();
     return false;
 }
@@ -207,7 +212,10 @@ void frmTrPresEg::Form_Activate()
 void frmTrPresEg::btn_Aceptar_Click()
 {
     // The check of leaving the field, when the click did not move the focus.
-    ValidaCuenta();
+    // A code the database could not check is not handed back: the dialog
+    // stays with it.
+    if (!revisaCuenta())
+        return;
     RetornoSeleccion.sCtaRetorno = txtCtaContable->text();
     RetornoSeleccion.sRetorno = QStringLiteral("Data");
     RetornoSeleccion.cMontoRetorno = total_;

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -60,7 +61,8 @@ public:
     void CalculaTotal();
     QString DescripcionCuentaEgreso(const QString& codigo);
     // The account field's check when it is left: a code not in the chart is
-    // told and emptied. False when it was emptied.
+    // told and emptied. False when it was emptied, or when the database
+    // could not be asked (the failure is told and the code stays).
     bool ValidaCuenta();
 
     Money total() const { return total_; }
@@ -75,6 +77,9 @@ protected:
 private:
     void FormatGrid();
     void cierra();
+    // The account check: true or false as ValidaCuenta(), nothing when the
+    // database could not be asked (the code then stays as typed).
+    std::optional<bool> revisaCuenta();
 
     QVector<TransaccionPresupuestaria::Linea> lineas_;
     Money total_;

@@ -5,6 +5,7 @@
 
 #include "journal/Partidas.h"
 #include "platform/db/ServidorCaido.h"
+#include "platform/forms/GuardedApplication.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -24,6 +25,22 @@ protected:
         return audit().scalar("select count(*) from Bitacora where NoDoc = ?", {numero}).toInt();
     }
     int pendientes() { return cuantas("select count(*) from BitacoraPendiente"); }
+
+    // Keys typed into the control that has the focus, one after another.
+    void teclea(const QString& texto)
+    {
+        for (QChar c : texto)
+            tecla(c.isDigit() ? Qt::Key_0 + c.digitValue() : c == '.' ? Qt::Key_Period : Qt::Key_A, Qt::NoModifier,
+                  QString(c));
+    }
+    void tab() { tecla(Qt::Key_Tab); }
+    // Where the editor stands, and that the next keys land in it.
+    std::pair<int, int> editor() const
+    {
+        EXPECT_TRUE(w->txtFlex->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w->txtFlex) << "the keys would not land in the editor";
+        return {w->Flex->currentRow(), w->Flex->currentColumn()};
+    }
 };
 
 TEST_F(PartidaSolidezDb, AnotherWorkstationHoldingTheDatabaseGivesTheSpanishBusyMessageAndWritesNothing)
@@ -406,21 +423,9 @@ TEST_F(PartidaSolidezDb, AfterTheServerDroppedItsConnectionsTheNextSaveWorksAndI
 
 TEST_F(PartidaSolidezDb, TheEntryListMeetingALockSaysTheDatabaseIsBusyAndNothingAboutSaving)
 {
-    // Another program holds the entries: on PostgreSQL a session locks the
-    // table; a database file is held whole by a program that took it
-    // exclusively before this one opened it again.
+    // Another program holds the entries.
     Connection otra(QStringLiteral("otra"));
-    otra.setDataSource(con().dataSource());
-    if (isPostgres()) {
-        otra.BeginTrans();
-        otra.ExecuteAction("lock table Partida in access exclusive mode");
-    } else {
-        con().Close();
-        deConta().ContaCon.Close();
-        otra.ExecuteAction("PRAGMA locking_mode = EXCLUSIVE");
-        otra.BeginTrans();
-        otra.ExecuteAction("update ParametroCont set SeqPartidaActual = SeqPartidaActual");
-    }
+    retienePorOtroPrograma(otra, {QStringLiteral("Partida")});
     con().setCommandTimeout(1);
     boxes.clear();
     w->CargaPartidasPeriodo();
@@ -602,4 +607,119 @@ TEST_F(PartidaSolidezDb, ADebitTotalTheAuditRowCannotKeepIsNamedAndNothingOfTheC
     EXPECT_EQ(cuantas("select count(*) from Transaccion where PartSequencial = 71"), 4);
     EXPECT_EQ(cuantas("select count(*) from Partida where PartSequencial = 71"), 1);
     EXPECT_EQ(pendientes(), 0);
+}
+
+// The account check of the lines grid when the database fails under it: the
+// server stopped, or the chart held by another program. Leaving an account
+// cell with Tab, and ending a line with Tab, each show the Spanish message
+// in a box; the program goes on, the window stays in its mode with the
+// cell, the grid and the totals as typed, the line unchecked; the same Tab
+// once the database answers checks the line and goes on.
+TEST_F(PartidaSolidezDb, TheGridsAccountCheckDuringAnOutageOrALockKeepsTheLineAsTypedAndChecksItOnTheNextTab)
+{
+    enum class Falla { ServidorDetenido, CatalogoBloqueado };
+    struct Caso {
+        Falla falla;
+        const char* nombre;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {Falla::ServidorDetenido, "server stopped", "el servidor de la base de datos no respondió"},
+        {Falla::CatalogoBloqueado, "chart locked by another program",
+         "La base de datos está ocupada por otra estación de trabajo; intente de nuevo."},
+    };
+    const DataSource propia = con().dataSource();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        nueva("16/03/2026", "PD", QStringLiteral("PD-93%1").arg(int(caso.falla)), "Planilla", {});
+        w->Flex->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(editor(), std::make_pair(0, 0));
+        teclea("51100101");
+        tab();
+        teclea("3333.33");
+        tab();
+        ASSERT_EQ(editor(), std::make_pair(1, 0));
+
+        Connection otra(QStringLiteral("otra"));
+        auto falla = [&] {
+            if (caso.falla == Falla::ServidorDetenido)
+                con().setDataSource(DataSource::fromText(servidorDetenido()));
+            else {
+                // Another program holds the chart of accounts.
+                retienePorOtroPrograma(otra, {QStringLiteral("Catalogo")});
+                con().setCommandTimeout(1);
+            }
+        };
+        auto vuelve = [&] {
+            if (caso.falla == Falla::ServidorDetenido) {
+                con().setDataSource(propia);
+            } else {
+                otra.RollbackTrans();
+                otra.Close();
+                con().setCommandTimeout(30);
+            }
+        };
+        const int atrapadas = GuardedApplication::caught();
+
+        // Leaving the account cell.
+        falla();
+        teclea("11100201");
+        boxes.clear();
+        tab();
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8(caso.mensaje))) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(GuardedApplication::caught(), atrapadas) << "the grid catches its own failure";
+        EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+        EXPECT_EQ(editor(), std::make_pair(1, 0)) << "the editor stays on the account cell";
+        EXPECT_EQ(w->txtFlex->text(), "11100201");
+        EXPECT_EQ(celda(1, 0), "11100201") << "the code stays as typed";
+        EXPECT_EQ(celda(1, 1), "") << "the line is not checked";
+        EXPECT_EQ(w->Flex->rowCount(), 2);
+        EXPECT_EQ(celda(0, 0), "51100101");
+        EXPECT_EQ(celda(0, 1), "SUELDOS Y SALARIOS PERMANENTES");
+        EXPECT_EQ(celda(0, 2), "3,333.33");
+        EXPECT_EQ(w->lblTotal1->text(), "3,333.33");
+        EXPECT_EQ(w->lblTotal2->text(), "0.00");
+
+        // The database answers again: the same Tab checks the account.
+        vuelve();
+        boxes.clear();
+        tab();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(celda(1, 1), "BANCO UNO CUENTA DE CHEQUES");
+        ASSERT_EQ(editor(), std::make_pair(1, 2));
+        tab();
+        teclea("3333.33");
+
+        // Ending the line: the editor goes back to the amount as typed, no
+        // line is added and the totals stay.
+        falla();
+        boxes.clear();
+        tab();
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8(caso.mensaje))) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(GuardedApplication::caught(), atrapadas);
+        EXPECT_EQ(w->modo(), frmPartida::Nuevo);
+        EXPECT_EQ(editor(), std::make_pair(1, 3));
+        EXPECT_EQ(w->txtFlex->text(), "3333.33");
+        EXPECT_EQ(celda(1, 3), "3333.33") << "the line is not checked";
+        EXPECT_EQ(w->Flex->rowCount(), 2);
+        EXPECT_EQ(w->lblTotal2->text(), "0.00");
+
+        vuelve();
+        boxes.clear();
+        tab();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(editor(), std::make_pair(2, 0));
+        EXPECT_EQ(celda(1, 3), "3,333.33");
+        EXPECT_EQ(w->lblTotal2->text(), "3,333.33");
+
+        // And the entry saves.
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(w->modo(), frmPartida::Consulta);
+        EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = ?",
+                          {QStringLiteral("PD-93%1").arg(int(caso.falla))}), 1);
+    }
 }

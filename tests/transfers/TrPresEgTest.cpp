@@ -347,5 +347,7 @@ TEST_F(TrPresEgDb, AFailingStatementIsShown)
     deja(d, "11100202");
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_NE(boxes.texts()[0], "Cuenta Contable no encontrada..!");
-    EXPECT_EQ(d->txtCtaContable->text(), "");
+    // The database could not say whether the account exists: the code typed
+    // stays, to be checked again.
+    EXPECT_EQ(d->txtCtaContable->text(), "11100202");
 }
