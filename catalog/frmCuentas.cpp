@@ -3,6 +3,7 @@
 #include "RetornoSeleccion.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
+#include "platform/forms/Keyboard.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -216,6 +218,7 @@ frmCuentas::frmCuentas(QWidget* parent)
 
 void frmCuentas::setEditing(bool editing)
 {
+    editando_ = editing;
     Utilities::BloqueaControles(this, editing ? 0 : 1);
     FrmB->setEnabled(editing);
 }
@@ -572,8 +575,15 @@ bool frmCuentas::eventFilter(QObject* watched, QEvent* event)
     if (Retorno::abreListaConF5(txtCtaMayor, watched, event))
         return true;
     // A key going down in the list loads the account selected at that
-    // moment; an arrow moves the selection only afterwards.
-    if (watched == Listadescri && event->type() == QEvent::KeyPress)
-        SeleccionarCuenta();
+    // moment; an arrow moves the selection only afterwards. While an account
+    // is being typed, Tab passing through the list (and Shift or Alt pressed
+    // on their way to another key) chooses nothing: only a key meant for the
+    // list replaces what was typed.
+    if (watched == Listadescri && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const bool depaso = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || Keyboard::onlyModifies(*k);
+        if (!(editando_ && depaso))
+            SeleccionarCuenta();
+    }
     return QWidget::eventFilter(watched, event);
 }

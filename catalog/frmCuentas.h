@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Recordset.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ class QStatusBar;
 class QTreeWidget;
 
 // The chart of accounts: create, modify, delete and look up accounts.
-class frmCuentas : public QWidget {
+class frmCuentas : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit frmCuentas(QWidget* parent = nullptr);
@@ -44,6 +45,8 @@ public:
     QStatusBar* StatusBar1;
 
     int mode() const { return modo_; }
+    // "Nuevo" or "Modificar" in progress: an account being typed.
+    bool hasUnsavedWork() const override { return editando_; }
     bool ValidarCampos(int tabIndex);
     // Shows the account of the list's selected item.
     void SeleccionarCuenta();
@@ -74,6 +77,7 @@ private:
     QString deleteRefusal(const QString& code);
 
     int modo_ = 0;
+    bool editando_ = false;
     int tipoBanco_ = 1;
     Recordset cuenta_;
 };
