@@ -308,3 +308,38 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
     EXPECT_TRUE(consultas->isVisible());
     consultas->close();
 }
+
+TEST_F(TecladoDb, AClickIntoAnEmptyDateBoxTypesTheDateFromItsStart)
+{
+    // The masked date boxes of several windows, clicked near their right end.
+    struct Caso { const char* ventana; const char* caja; };
+    const Caso casos[] = {
+        {"frmReportes", "txtFechaDesde"}, {"frmReportes", "txtFechaHasta"}, {"frmTransCuenta", "txtFecha1"},
+        {"frmTransPend", "txtFecha2"},    {"frmImpFromTes22", "txtFecha"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.ventana) + " " + c.caja);
+        QWidget* w = WindowRegistry::instance().show(QString::fromLatin1(c.ventana));
+        ASSERT_TRUE(w);
+        eventos();
+        auto* caja = w->findChild<QLineEdit*>(QString::fromLatin1(c.caja));
+        ASSERT_TRUE(caja);
+        ASSERT_FALSE(caja->inputMask().isEmpty());
+        ASSERT_TRUE(caja->isVisible() && caja->isEnabled());
+        caja->clear();
+        ASSERT_EQ(caja->text(), "//");
+        QTest::mouseClick(caja, Qt::LeftButton, Qt::NoModifier, QPoint(caja->width() * 3 / 4, caja->height() / 2));
+        eventos();
+        ASSERT_TRUE(caja->hasFocus());
+        tecleaAlPaso(QStringLiteral("01122026"), 0);
+        EXPECT_EQ(caja->text(), "01/12/2026");
+        // A box that holds a date keeps the cursor where the click put it.
+        const QPoint fin(caja->width() - 3, caja->height() / 2);
+        QTest::mouseClick(caja, Qt::LeftButton, Qt::NoModifier, fin);
+        EXPECT_GT(caja->cursorPosition(), 0);
+        caja->clear();
+        closeChildWindow(w);
+        eventos();
+    }
+    boxes.clear();
+}
