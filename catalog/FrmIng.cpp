@@ -119,6 +119,7 @@ void FrmIng::FormatGrid()
 {
     layoutGrid(GridCatastro, {QStringLiteral("Id"), QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta")},
                {500, 2100, 4500}, kLineasVacias);
+    listadas_.take(GridCatastro);
 }
 
 void FrmIng::llenaGrid(Recordset& rs)
@@ -144,6 +145,8 @@ void FrmIng::CargarCuentas()
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+    // The lines listed are the ones stored.
+    listadas_.take(GridCatastro);
 }
 
 void FrmIng::BuscarCuentas()
@@ -167,6 +170,7 @@ void FrmIng::BuscarCuentas()
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+    listadas_.take(GridCatastro);
 }
 
 void FrmIng::recarga()

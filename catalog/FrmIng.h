@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/forms/UnsavedWork.h"
+
 #include <QWidget>
 
 class QGroupBox;
@@ -13,7 +15,7 @@ class Recordset;
 // table marked TpoMod 2, listed and typed in a grid. The entry lines of
 // years before 2013 take their account names from these rows (see
 // NombreCuentaAnterior.h).
-class FrmIng : public QWidget {
+class FrmIng : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmIng(QWidget* parent = nullptr);
@@ -44,6 +46,9 @@ public:
     static constexpr int kLargoCuenta = 30;
     static constexpr int kLargoNombre = 200;
 
+    // Names typed or changed in the grid and not saved.
+    bool hasUnsavedWork() const override { return listadas_.changed(GridCatastro); }
+
 public slots:
     void CmdBuscar_Click();
     void CmdGuardar_Click();
@@ -60,5 +65,7 @@ private:
     // the search box holds text, otherwise every name.
     void recarga();
 
+    // The grid as the last listing left it.
+    GridAsLoaded listadas_;
     bool placed_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Recordset.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,7 +20,7 @@ class QStatusBar;
 // the hooks below; the buttons, their order, the browse/edit switch and the
 // statements that read and delete rows live here. The table and key names
 // are the window's own constants, never user input; every value is bound.
-class RecordWindow : public QWidget {
+class RecordWindow : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     // Navigation buttons: 0 first, 1 previous, 2 next, 3 last.
@@ -40,6 +41,8 @@ public:
     int modo() const { return modo_; }
     // The rows of the last navigation statement.
     const Recordset& filas() const { return filas_; }
+    // "Nuevo" or "Modificar" in progress: a record being typed.
+    bool hasUnsavedWork() const override { return editando_; }
 
     // The window's checks in screen order, up to the field with that tab
     // index (0: every field). The first failure is shown and ends the chain.
@@ -99,5 +102,6 @@ private:
     Diseno d_;
     Recordset filas_;
     int modo_ = 0;
+    bool editando_ = false;
     bool colocada_ = false;
 };

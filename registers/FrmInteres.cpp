@@ -86,6 +86,7 @@ void FrmInteres::CargaCuentas()
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+    cargadas_.take(GridCuentas);
 }
 
 void FrmInteres::CmdGuardar_Click()

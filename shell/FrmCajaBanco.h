@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/forms/UnsavedWork.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -6,7 +8,7 @@ class QPushButton;
 
 // The cash and bank codes window: the two three-character codes kept in the
 // parameter row.
-class FrmCajaBanco : public QWidget {
+class FrmCajaBanco : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmCajaBanco(QWidget* parent = nullptr);
@@ -15,6 +17,9 @@ public:
     QLineEdit* TxtBanco;
     QPushButton* CmdGuardar;   // "Guardar"
     QPushButton* CmdSalir;     // "Cerrar"
+
+    // A code changed since the parameters were read, and not saved.
+    bool hasUnsavedWork() const override { return leidos_.changed(); }
 
 public slots:
     void CmdGuardar_Click();
@@ -25,5 +30,6 @@ protected:
 
 private:
     void Form_Load();
+    FieldsAsLoaded leidos_;
     bool placed_ = false;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/forms/UnsavedWork.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -9,7 +11,7 @@ class QPushButton;
 // The accounting parameters window: the period in process, the entry
 // counters, the result accounts, the year-end date and the municipality's
 // names of the single ParametroCont row, edited by hand.
-class frmParametros : public QWidget {
+class frmParametros : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit frmParametros(QWidget* parent = nullptr);
@@ -32,6 +34,9 @@ public:
     QPushButton* cmdOk;     // "Aceptar"
     QPushButton* cmdSalir;  // "Cancelar"
 
+    // A box changed since the row was read, and not saved.
+    bool hasUnsavedWork() const override { return leidos_.changed(); }
+
 public slots:
     void cmdOk_Click();
     void cmdSalir_Click();
@@ -52,5 +57,7 @@ private:
     // and whether another workstation moved them since.
     QVariant seqLeida_;
     QVariant numLeida_;
+    // The boxes as the row was read into them.
+    FieldsAsLoaded leidos_;
     bool placed_ = false;
 };
