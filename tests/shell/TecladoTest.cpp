@@ -116,6 +116,7 @@ TEST_F(TecladoDb, TheDocumentTypeListIsChosenByTypingAndOpensWithAltDown)
     ASSERT_TRUE(w);
     w->cmdNuevo->click();
     w->txtFecha->setFocus(Qt::TabFocusReason);
+    w->txtFecha->selectAll();   // the date typed over today's
     QTest::keyClicks(w->txtFecha, "16/03/2026");
     QTest::keyClick(w->txtFecha, Qt::Key_Tab);
     ASSERT_EQ(foco(), "DC");
@@ -143,6 +144,11 @@ TEST_F(TecladoDb, TheDocumentTypeListIsChosenByTypingAndOpensWithAltDown)
         QTest::keyClick(w->DC, Qt::Key_Backspace);
     QTest::keyClick(w->DC, 'a');
     EXPECT_EQ(w->DC->currentText(), "Partida de Apertura");
+    // Back to the diary entry (an opening entry dated 16 March would be
+    // refused as the type is left).
+    QTest::keyClick(w->DC, Qt::Key_Backspace);
+    QTest::keyClick(w->DC, 'D', Qt::ShiftModifier);
+    EXPECT_EQ(w->DC->currentText(), "Partida de Diario");
     // Leaving with a type chosen checks it without a word.
     QTest::keyClick(w->DC, Qt::Key_Tab);
     EXPECT_EQ(foco(), "txtNumDoc");
@@ -231,6 +237,7 @@ TEST_F(TecladoDb, TheDocumentTypeListFindsTheAccentedLetterTyped)
         SCOPED_TRACE(c.nombre);
         w->cmdNuevo->click();
         w->txtFecha->setFocus(Qt::TabFocusReason);
+        w->txtFecha->selectAll();
         QTest::keyClicks(w->txtFecha, "16/03/2026");
         QTest::keyClick(w->txtFecha, Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), w->DC);
