@@ -1,14 +1,10 @@
 // The chart of accounts inside the main window, typed with keys and picked
 // with F5 the way an accountant does it.
-#include "DbFixture.h"
 #include "platform/forms/Tecleo.h"
+#include "shell/VentanaPrincipalFixture.h"
 
-#include "catalog/RetornoSeleccion.h"
 #include "catalog/frmCuentas.h"
 #include "catalog/frmListaCat.h"
-#include "platform/forms/WindowRegistry.h"
-#include "shell/Ventanas.h"
-#include "shell/frmMDI.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,48 +13,20 @@
 #include <QTest>
 #include <QTreeWidget>
 
-class CuentasTecladoDb : public DbTest {
+class CuentasTecladoDb : public VentanaPrincipalFixture {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        seedDemo(QDate(2026, 3, 15));
-        registerWindows();
-        mdi = new frmMDI;
-        mdi->show();
-        mdi->resize(1280, 860);
-        QApplication::setActiveWindow(mdi);
-        mdi->applyLevel(1);
+        VentanaPrincipalFixture::SetUp();
         w = qobject_cast<frmCuentas*>(WindowRegistry::instance().show(QStringLiteral("frmCuentas")));
         ASSERT_TRUE(w);
         eventos();
-    }
-    void TearDown() override
-    {
-        delete mdi;
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WindowRegistry::instance().clearRequested();
-        RetornoSeleccion = {};
-        DbTest::TearDown();
-    }
-    static void eventos()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    static QString foco()
-    {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(ninguno)");
     }
     static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
         eventos();
     }
-    frmMDI* mdi = nullptr;
     frmCuentas* w = nullptr;
 };
 

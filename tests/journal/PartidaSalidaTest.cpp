@@ -1,16 +1,12 @@
 // The journal-entry window inside the main window, left by a click, a
 // stray key or the module's close while an entry is half typed: what was
 // typed stays where the user put it.
-#include "DbFixture.h"
 #include "platform/forms/EntradaEnEspera.h"
 #include "platform/forms/Tecleo.h"
+#include "shell/VentanaPrincipalFixture.h"
 
 #include "journal/frmPartida.h"
 #include "platform/forms/Forms.h"
-#include "platform/forms/WindowRegistry.h"
-#include "shell/Inicio.h"
-#include "shell/Ventanas.h"
-#include "shell/frmMDI.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,51 +14,29 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
-class PartidaSalidaDb : public DbTest {
+class PartidaSalidaDb : public VentanaPrincipalFixture {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        seedDemo(QDate(2026, 3, 15));
-        SesionUsuario.sUsuario = QStringLiteral("CONTA");
-        registerWindows();
-        mdi = new frmMDI;
-        mdi->show();
-        mdi->resize(1600, 1000);
-        QApplication::setActiveWindow(mdi);
-        mdi->applyLevel(0);
+        VentanaPrincipalFixture::SetUp();
         w = frmPartida::Instancia();
         ASSERT_TRUE(w);
         eventos();
-    }
-    void TearDown() override
-    {
-        delete mdi.data();
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WindowRegistry::instance().clearRequested();
-        DbTest::TearDown();
-    }
-    static void eventos()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
     }
     static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
         eventos();
     }
-    static QWidget* foco() { return QApplication::focusWidget(); }
+    static QWidget* conFoco() { return QApplication::focusWidget(); }
     std::pair<int, int> editor() const
     {
-        EXPECT_EQ(foco(), w->txtFlex);
+        EXPECT_EQ(conFoco(), w->txtFlex);
         return {w->Flex->currentRow(), w->Flex->currentColumn()};
     }
     QString celda(int fila, int col) const
@@ -75,11 +49,11 @@ protected:
     {
         QTest::mouseClick(w->cmdNuevo, Qt::LeftButton);
         eventos();
-        ASSERT_EQ(foco(), w->txtFecha);
+        ASSERT_EQ(conFoco(), w->txtFecha);
         w->txtFecha->selectAll();
         tecleaAlPaso("16/03/2026", 0);
         tecla(Qt::Key_Tab);
-        ASSERT_EQ(foco(), w->DC);
+        ASSERT_EQ(conFoco(), w->DC);
         tecleaAlPaso("Partida de D", 0);
         ASSERT_EQ(boundValue(w->DC).toString(), "PD");
         tecla(Qt::Key_Tab);
@@ -105,7 +79,6 @@ protected:
         tecla(Qt::Key_Tab);
         ASSERT_EQ(editor(), std::make_pair(2, 0));
     }
-    QPointer<frmMDI> mdi;
     frmPartida* w = nullptr;
 };
 
@@ -138,8 +111,8 @@ TEST_F(PartidaSalidaDb, AClickOutOfTheEmptyAccountCellLeavesTheFocusWhereItWasCl
         QWidget* campo = c.campo(w);
         QTest::mouseClick(campo, Qt::LeftButton, Qt::NoModifier, QPoint(campo->width() - 4, campo->fontMetrics().height() / 2 + 3));
         eventos();
-        EXPECT_TRUE(foco() == campo || foco() == campo->parentWidget()) << "the focus went to "
-            << (foco() ? foco()->objectName().toStdString() : "nothing");
+        EXPECT_TRUE(conFoco() == campo || conFoco() == campo->parentWidget()) << "the focus went to "
+            << (conFoco() ? conFoco()->objectName().toStdString() : "nothing");
         tecleaAlPaso(" de marzo", 0);
         EXPECT_EQ(c.texto(w), QString::fromLatin1(c.esperado));
         EXPECT_EQ(w->modo(), frmPartida::Nuevo) << "nothing was saved by the blank";
@@ -151,7 +124,7 @@ TEST_F(PartidaSalidaDb, AClickOutOfTheEmptyAccountCellLeavesTheFocusWhereItWasCl
         clicEnCelda(w->Flex, 2, 0);
         ASSERT_EQ(editor(), std::make_pair(2, 0));
         tecla(Qt::Key_Tab);
-        ASSERT_EQ(foco(), w->cmdOk);
+        ASSERT_EQ(conFoco(), w->cmdOk);
         tecla(Qt::Key_Space);
         EXPECT_EQ(w->modo(), frmPartida::Consulta) << boxes.texts().join(" | ").toStdString();
         EXPECT_EQ(partidas(), antes + 1);
@@ -241,7 +214,7 @@ TEST_F(PartidaSalidaDb, ADateThatIsNoDateIsKeptAsTypedAndNamed)
         tecla(Qt::Key_Tab);
         EXPECT_EQ(w->txtFecha->text(), QString::fromLatin1(c.queda));
         EXPECT_EQ(boxes.texts(), c.valida ? QStringList{} : QStringList{invalida});
-        EXPECT_EQ(foco(), w->DC) << "the focus moves on";
+        EXPECT_EQ(conFoco(), w->DC) << "the focus moves on";
 
         boxes.clear();
         QTest::mouseClick(w->cmdOk, Qt::LeftButton);
@@ -255,7 +228,7 @@ TEST_F(PartidaSalidaDb, ADateThatIsNoDateIsKeptAsTypedAndNamed)
         EXPECT_EQ(boxes.texts(), QStringList{invalida});
         EXPECT_EQ(w->modo(), frmPartida::Nuevo);
         EXPECT_EQ(w->txtFecha->text(), QString::fromLatin1(c.queda));
-        EXPECT_EQ(foco(), w->txtFecha) << "the date is to be put right";
+        EXPECT_EQ(conFoco(), w->txtFecha) << "the date is to be put right";
         w->cmdCancelar->click();
     }
 }

@@ -1,14 +1,11 @@
 // Closing the module ("Cerrar Modulo" or the main window's close box) over
 // work typed and not saved: every window that can hold such work is asked,
 // the user is asked, and "No" leaves everything as it was.
-#include "DbFixture.h"
+#include "VentanaPrincipalFixture.h"
 #include "platform/forms/EntradaEnEspera.h"
 #include "platform/forms/Tecleo.h"
 
 #include "platform/forms/Grids.h"
-#include "platform/forms/WindowRegistry.h"
-#include "shell/Ventanas.h"
-#include "shell/frmMDI.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,13 +18,7 @@
 #include <functional>
 
 namespace {
-void eventos()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void eventos() { VentanaPrincipalFixture::eventos(); }
 
 template <class T>
 T* hijo(QWidget* w, const char* nombre)
@@ -70,29 +61,7 @@ void enCelda(QWidget* w, const char* rejilla, int fila, int col, const char* tex
 }
 } // namespace
 
-class CierreModuloDb : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        seedDemo(QDate(2026, 3, 15));
-        registerWindows();
-        mdi = new frmMDI;
-        mdi->show();
-        mdi->resize(1600, 1000);
-        QApplication::setActiveWindow(mdi);
-        mdi->applyLevel(1);
-    }
-    void TearDown() override
-    {
-        delete mdi.data();
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WindowRegistry::instance().clearRequested();
-        DbTest::TearDown();
-    }
-    QPointer<frmMDI> mdi;
-};
+class CierreModuloDb : public VentanaPrincipalFixture {};
 
 TEST_F(CierreModuloDb, EveryWindowHoldingUnsavedWorkMakesTheCloseAskAndNoKeepsIt)
 {
