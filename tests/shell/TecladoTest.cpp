@@ -335,7 +335,9 @@ TEST_F(TecladoDb, AClickIntoAnEmptyDateBoxTypesTheDateFromItsStart)
         ASSERT_TRUE(caja->isVisible() && caja->isEnabled());
         caja->clear();
         ASSERT_EQ(caja->text(), "//");
-        QTest::mouseClick(caja, Qt::LeftButton, Qt::NoModifier, QPoint(caja->width() * 3 / 4, caja->height() / 2));
+        // The click lands on the year's second place.
+        const int x = caja->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0")) + 4;
+        QTest::mouseClick(caja, Qt::LeftButton, Qt::NoModifier, QPoint(x, caja->height() / 2));
         eventos();
         ASSERT_TRUE(caja->hasFocus());
         tecleaAlPaso(QStringLiteral("01122026"), 0);
