@@ -426,7 +426,7 @@ void frmPartida::txtFlexLostFocus(bool conTab)
     if (conTab && cuenta == CuentaRevisada::Vacia) {
         // An empty account cell left with a key ends the lines: "Acepta"
         // takes the focus. Left with a click, the control clicked keeps it.
-        cmdOk->setFocus(Qt::TabFocusReason);
+        cmdOk->setFocus();
         if (!avisoPendiente.isEmpty())
             StatusBar->showMessage(avisoPendiente);
         else
