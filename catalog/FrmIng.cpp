@@ -123,6 +123,7 @@ void FrmIng::FormatGrid()
     cargadas_.clear();
     layoutGrid(GridCatastro, {QStringLiteral("Id"), QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta")},
                {500, 2100, 4500}, kLineasVacias);
+    listadas_.take(GridCatastro);
 }
 
 void FrmIng::llenaGrid(Recordset& rs)
@@ -151,6 +152,8 @@ void FrmIng::CargarCuentas()
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+    // The lines listed are the ones stored.
+    listadas_.take(GridCatastro);
 }
 
 void FrmIng::BuscarCuentas()
@@ -177,6 +180,7 @@ void FrmIng::BuscarCuentas()
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+    listadas_.take(GridCatastro);
 }
 
 void FrmIng::recarga()

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/FilaCargada.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QHash>
 #include <QWidget>
@@ -15,7 +16,7 @@ class QTableWidget;
 // table marked TpoMod 2, listed and typed in a grid. The entry lines of
 // years before 2013 take their account names from these rows (see
 // NombreCuentaAnterior.h).
-class FrmIng : public QWidget {
+class FrmIng : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmIng(QWidget* parent = nullptr);
@@ -46,6 +47,9 @@ public:
     static constexpr int kLargoCuenta = 30;
     static constexpr int kLargoNombre = 200;
 
+    // Names typed or changed in the grid and not saved.
+    bool hasUnsavedWork() const override { return listadas_.changed(GridCatastro); }
+
 public slots:
     void CmdBuscar_Click();
     void CmdGuardar_Click();
@@ -62,6 +66,8 @@ private:
     // the search box holds text, otherwise every name.
     void recarga();
 
+    // The grid as the last listing left it.
+    GridAsLoaded listadas_;
     bool placed_ = false;
     // The stored lines as the grid loaded them, by key: a save rewrites a
     // line only while it is still so.

@@ -134,6 +134,7 @@ void RecordWindow::abrir()
 
 void RecordWindow::setEditando(bool editando)
 {
+    editando_ = editando;
     Utilities::BloqueaControles(this, editando ? 0 : 1);
 }
 

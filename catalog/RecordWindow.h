@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QString>
 #include <QWidget>
@@ -20,7 +21,7 @@ class QStatusBar;
 // the hooks below; the buttons, their order, the browse/edit switch and the
 // statements that read and delete rows live here. The table and key names
 // are the window's own constants, never user input; every value is bound.
-class RecordWindow : public QWidget {
+class RecordWindow : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     // Navigation buttons: 0 first, 1 previous, 2 next, 3 last.
@@ -41,6 +42,8 @@ public:
     int modo() const { return modo_; }
     // The rows of the last navigation statement.
     const Recordset& filas() const { return filas_; }
+    // "Nuevo" or "Modificar" in progress: a record being typed.
+    bool hasUnsavedWork() const override { return editando_; }
 
     // The window's checks in screen order, up to the field with that tab
     // index (0: every field). The first failure is shown and ends the chain.
@@ -107,5 +110,6 @@ private:
     // The row on screen as it was read: a modification is saved only over it.
     FilaCargada cargada_;
     int modo_ = 0;
+    bool editando_ = false;
     bool colocada_ = false;
 };

@@ -56,6 +56,13 @@ bool abreListaConF5(QWidget* caja, QObject* watched, QEvent* event)
     return true;
 }
 
+void devuelveFoco()
+{
+    QWidget* caja = controlRecordado();
+    if (caja && caja->isVisible() && caja->isEnabled() && !caja->hasFocus())
+        caja->setFocus(Qt::OtherFocusReason);
+}
+
 void registerTarget(QWidget* window) { RetornoSeleccion.frmActivo = window; }
 
 void clearTarget(QWidget* window)

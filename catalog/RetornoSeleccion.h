@@ -39,6 +39,10 @@ void abreListaCuentas(QWidget* caja);
 // modifiers) opens the list for it; returns whether it did, and so whether
 // the key is taken.
 bool abreListaConF5(QWidget* caja, QObject* watched, QEvent* event);
+// After a pick, the box the list was opened for takes the focus again, for
+// the code to be checked and the typing to go on from there (a window
+// brought back to the front would otherwise give it to its first field).
+void devuelveFoco();
 // Registers a window as the target of picks; clears only its own registration.
 void registerTarget(QWidget* window);
 void clearTarget(QWidget* window);

@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
+#include "platform/forms/Keyboard.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +234,7 @@ frmCuentas::frmCuentas(QWidget* parent)
 
 void frmCuentas::setEditing(bool editing)
 {
+    editando_ = editing;
     Utilities::BloqueaControles(this, editing ? 0 : 1);
     FrmB->setEnabled(editing);
 }
@@ -611,8 +614,15 @@ bool frmCuentas::eventFilter(QObject* watched, QEvent* event)
     if (Retorno::abreListaConF5(txtCtaMayor, watched, event))
         return true;
     // A key going down in the list loads the account selected at that
-    // moment; an arrow moves the selection only afterwards.
-    if (watched == Listadescri && event->type() == QEvent::KeyPress)
-        SeleccionarCuenta();
+    // moment; an arrow moves the selection only afterwards. While an account
+    // is being typed, Tab passing through the list (and Shift or Alt pressed
+    // on their way to another key) chooses nothing: only a key meant for the
+    // list replaces what was typed.
+    if (watched == Listadescri && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const bool depaso = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || Keyboard::onlyModifies(*k);
+        if (!(editando_ && depaso))
+            SeleccionarCuenta();
+    }
     return QWidget::eventFilter(watched, event);
 }

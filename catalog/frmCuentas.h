@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ class QStatusBar;
 class QTreeWidget;
 
 // The chart of accounts: create, modify, delete and look up accounts.
-class frmCuentas : public QWidget {
+class frmCuentas : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit frmCuentas(QWidget* parent = nullptr);
@@ -45,6 +46,8 @@ public:
     QStatusBar* StatusBar1;
 
     int mode() const { return modo_; }
+    // "Nuevo" or "Modificar" in progress: an account being typed.
+    bool hasUnsavedWork() const override { return editando_; }
     bool ValidarCampos(int tabIndex);
     // Shows the account of the list's selected item.
     void SeleccionarCuenta();
@@ -75,6 +78,7 @@ private:
     QString deleteRefusal(const QString& code);
 
     int modo_ = 0;
+    bool editando_ = false;
     int tipoBanco_ = 1;
     Recordset cuenta_;
     // The account on screen as it was read: a modification is saved only

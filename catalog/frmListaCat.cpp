@@ -107,7 +107,8 @@ void frmListaCat::CmdBuscar_Click() { CargarCuentas(); }
 void frmListaCat::FlexCont_DblClick()
 {
     const int row = FlexCont->currentRow();
-    if (FlexCont->rowCount() > 0 && row >= 0) {
+    const bool elegida = FlexCont->rowCount() > 0 && row >= 0;
+    if (elegida) {
         const QString code = FlexCont->item(row, 1) ? FlexCont->item(row, 1)->text() : QString();
         RetornoSeleccion.sCtaRetorno = code;
         // Written at once only into a plain text box of the registered window.
@@ -116,6 +117,8 @@ void frmListaCat::FlexCont_DblClick()
             box->setText(code);
     }
     closeChildWindow(this);
+    if (elegida)
+        Retorno::devuelveFoco();
 }
 
 void frmListaCat::btnCerrar_Click() { closeChildWindow(this); }

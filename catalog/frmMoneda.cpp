@@ -166,6 +166,7 @@ void frmMoneda::MostrarFila()
 
 void frmMoneda::setEditando(bool editando)
 {
+    editando_ = editando;
     Utilities::BloqueaControles(this, editando ? 0 : 1);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/forms/UnsavedWork.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -9,7 +11,7 @@ class Recordset;
 
 // Currencies: the rows of the data environment's Moneda recordset, one at a
 // time, with the recordset's own moves, adds, changes and deletes.
-class frmMoneda : public QWidget {
+class frmMoneda : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit frmMoneda(QWidget* parent = nullptr);
@@ -34,6 +36,8 @@ public:
     // Checks the boxes in screen order up to the one with that tab index
     // (0: both); the first failure is shown and ends the chain.
     bool Valida(int tabIndex);
+    // "Nuevo" or "Modificar" in progress: a currency being typed.
+    bool hasUnsavedWork() const override { return editando_; }
 
 public slots:
     void cmdFirst_Click();
@@ -60,5 +64,6 @@ private:
     void releeEn(const QString& codigo);
 
     bool nuevo_ = false;     // the boxes hold a currency not yet in the table
+    bool editando_ = false;
     bool colocada_ = false;
 };

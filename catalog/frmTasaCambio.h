@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/forms/UnsavedWork.h"
+
 #include <QWidget>
 
 class QDate;
@@ -9,7 +11,7 @@ class Recordset;
 // Exchange rates: the selling and buying rate of a currency on a date, in a
 // grid over the data environment's TasaCambio recordset. One row at a time
 // is changed: the new one, or the one chosen before Modificar.
-class frmTasaCambio : public QWidget {
+class frmTasaCambio : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit frmTasaCambio(QWidget* parent = nullptr);
@@ -31,6 +33,8 @@ public:
     bool Valida(int tabIndex);
     // The grid row being edited, or -1 in browse mode.
     int filaEnEdicion() const { return pendiente_; }
+    // A rate being typed ("Nuevo" or "Modificar" in progress).
+    bool hasUnsavedWork() const override { return pendiente_ >= 0; }
 
 public slots:
     void CmdNuevo_Click();

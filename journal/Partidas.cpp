@@ -285,6 +285,8 @@ QString RevisaEncabezado(const QString& tipo, const QString& numero, const QStri
 
 bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero, qint64 excepto)
 {
+    if (numero.trimmed().isEmpty())
+        return false;
     const Recordset rs = con.Execute(QStringLiteral("select PartSequencial from Partida where TipoDocumento = ? "
                                                     "and NumDocumento = ? and PartSequencial <> ?"),
                                      {SinBlancosFinales(tipo), SinBlancosFinales(numero), excepto});

@@ -30,6 +30,7 @@ inline const QString kFechaAnterior =
     QStringLiteral("No puede Ingresar, Modificar o Eliminar Transacciones con fecha anterior al período en proceso.");
 inline const QString kFechaPosterior =
     QStringLiteral("No puede ingresar transacciones con fecha posterior al período en proceso.");
+inline const QString kFechaInvalida = QStringLiteral("Debe ingresar una fecha valida.");
 inline const QString kModificaAnterior =
     QStringLiteral("No puede Modificar Transacciones con fecha anterior al período en proceso.");
 inline const QString kEliminaAnterior =
@@ -100,7 +101,8 @@ struct Resultado {
     qint64 bitacora = 0;     // done: the key of its audit row in BitacoraPendiente
 };
 
-// Whether another entry than `excepto` carries this type and number.
+// Whether another entry than `excepto` carries this type and number. An
+// empty (or blank) number is no document number: it never duplicates one.
 bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero, qint64 excepto = 0);
 
 // Each of the three changes below also writes its audit row (user and

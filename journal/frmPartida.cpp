@@ -542,12 +542,19 @@ bool frmPartida::ValidaEncabezado(int tabIndex)
     bErrorEncabezado = false;
     QDate fecha = Utilities::LeeFecha(txtFecha->text());
     if (!fecha.isValid()) {
-        txtFecha->setText(Utilities::FormateaFecha(txtFecha->text()));
-        fecha = Utilities::LeeFecha(txtFecha->text());
+        // A short form (eight or six digits, the day alone) is completed; a
+        // text that still is no date stays as typed, to be put right. It is
+        // said when the date is left and at "Acepta", not again as each
+        // later field is left.
+        const QString completa = Utilities::FormateaFecha(txtFecha->text());
+        fecha = Utilities::LeeFecha(completa);
         if (!fecha.isValid()) {
+            if (tabIndex == 0 || tabIndex == 3)
+                MsgBox(Partidas::kFechaInvalida);
             bErrorEncabezado = true;
             return false;
         }
+        txtFecha->setText(completa);
     }
     const QDate inicio = rsParametroCont.State() && !rsParametroCont.isEOF()
                              ? rsParametroCont.date(QStringLiteral("MesActivoInicio")) : QDate();

@@ -2,6 +2,7 @@
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
 #include "journal/Partidas.h"
+#include "platform/forms/UnsavedWork.h"
 #include "shell/Utilities.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ class ModeloListaPartidas;
 // "Ingreso de Partidas Contables": journal entries are typed, browsed,
 // modified and deleted here. The header on the right, the lines grid under
 // it with its cell editor, and on the left the entry list with its searches.
-class frmPartida : public QWidget {
+class frmPartida : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     // byModo: what the window is doing.
@@ -85,6 +86,8 @@ public:
     QLabel* Lbltotal;
 
     int modo() const { return byModo; }
+    // An entry being typed or modified is lost if the window closes.
+    bool hasUnsavedWork() const override { return byModo == Nuevo || byModo == Modifica; }
 
     // Loads the entry with that internal key into the header and the grid.
     // The mode stays; while an entry is being typed or modified nothing is
@@ -203,6 +206,10 @@ private:
     // The debits and the credits of every line, exact.
     std::pair<Money, Money> totales() const;
     void avisoLinea(const QString& mensaje, bool conPitido);
+    // An amount cell left holding no amount (letters, a third decimal, a
+    // number too large) is marked where it stands, its reason as its tip and
+    // in the status bar; the mark goes once it holds an amount.
+    void marcaMonto(int fila, int col);
 
     // Save.
     bool revisaLineas();

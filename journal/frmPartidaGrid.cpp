@@ -69,6 +69,9 @@ QString muestraMonto(const Money& m)
     return m.rounded(2) == m ? m.format(kFormatoMonto) : m.formatFull();
 }
 
+// The ground of an amount cell left holding no amount.
+const QColor kFondoIlegible(0xFF, 0xC8, 0xC8);
+
 // Amounts stay below a trillion so that the totals of any entry fit the
 // exact money type and the server's money columns.
 const Money kMontoMaximo = Money::fromUnits(1000000000000LL);
@@ -247,6 +250,23 @@ std::pair<Money, Money> frmPartida::totales() const
     return {debitos, creditos};
 }
 
+void frmPartida::marcaMonto(int fila, int col)
+{
+    QTableWidgetItem* it = Flex->item(fila, col);
+    if (!it)
+        return;
+    QString rechazo;
+    valorCelda(fila, col, &rechazo);
+    if (rechazo.isEmpty()) {
+        it->setData(Qt::BackgroundRole, QVariant());
+        it->setToolTip(QString());
+        return;
+    }
+    it->setBackground(kFondoIlegible);
+    it->setToolTip(rechazo);
+    avisoLinea(rechazo, false);
+}
+
 void frmPartida::avisoLinea(const QString& mensaje, bool conPitido)
 {
     StatusBar->showMessage(mensaje);
@@ -398,6 +418,7 @@ void frmPartida::txtFlexValidate()
         }
         return;
     }
+    marcaMonto(filaEditor, colEditor);
     // A positive debit with no credit ends the line: the Tab that follows
     // skips the credit cell.
     const Money debito = valorCelda(filaEditor, ColDebito);
@@ -414,8 +435,9 @@ void frmPartida::txtFlexLostFocus(bool conTab)
     const CuentaRevisada cuenta = cuentaRevisada;
     cuentaRevisada = CuentaRevisada::No;
     if (conTab && cuenta == CuentaRevisada::Vacia) {
-        // An empty account cell ends the lines: the focus stays on "Acepta",
-        // where the account check put it.
+        // An empty account cell left with a key ends the lines: "Acepta"
+        // takes the focus. Left with a click, the control clicked keeps it.
+        cmdOk->setFocus();
         if (!avisoPendiente.isEmpty())
             StatusBar->showMessage(avisoPendiente);
         else
@@ -482,10 +504,10 @@ bool frmPartida::ValidaCuenta()
     if (fila < 0)
         return true;
     const QString codigo = celda(fila, ColCuenta);
-    if (codigo.trimmed().isEmpty()) {
-        cmdOk->setFocus();
+    // An empty account ends the lines; where the focus goes then is for
+    // the way the cell was left to say (txtFlexLostFocus).
+    if (codigo.trimmed().isEmpty())
         return true;
-    }
     const Recordset rs = con().Execute(
         QStringLiteral("select CtaContable, NombreCta, Operable from Catalogo where CtaContable = ?"),
         {Utilities::SinBlancosFinales(codigo)});

@@ -58,7 +58,7 @@ void frmPartida::cmdOk_Click()
         if (txtFlex->isVisible())
             guardaEditor();
         if (!ValidaEncabezado(0) || bErrorEncabezado) {
-            if (txtFecha->text().isEmpty())
+            if (!Utilities::LeeFecha(txtFecha->text()).isValid())
                 txtFecha->setFocus();
             return;
         }

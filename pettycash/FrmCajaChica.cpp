@@ -666,6 +666,26 @@ Arqueos::Textos FrmCajaChica::textos() const
     return t;
 }
 
+bool FrmCajaChica::hasUnsavedWork() const
+{
+    // A stored count is shown for reading only: nothing of it can be saved.
+    if (!LblId->text().isEmpty())
+        return false;
+    if (cellBeingTyped(GridCheques))
+        return true;
+    const Arqueos::Textos t = textos();
+    QStringList escritos = {t.fecha, t.hora, t.responsable, t.idResponsable, t.empleado, t.idEmpleado, t.testigos,
+                            t.fondo};
+    for (const QString& c : t.cantidades)
+        escritos << c;
+    for (const Arqueos::Textos::Fila& f : t.filas)
+        escritos << f.fecha << f.factura << f.descripcion << f.valor;
+    for (const QString& e : escritos)
+        if (!e.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 void FrmCajaChica::enfoca(const Arqueos::Rechazo& r)
 {
     QWidget* campo = txtFecha;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Arqueos.h"
 #include "CifrasCaja.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
 #include <array>
@@ -24,7 +25,7 @@ class QTreeWidget;
 // totals to the surplus and shortage boxes. The key of the stored count shown
 // (LblId) sets the state: empty, a count can be saved; a key, the print
 // button shows and nothing can be saved.
-class FrmCajaChica : public QWidget {
+class FrmCajaChica : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmCajaChica(QWidget* parent = nullptr);
@@ -85,6 +86,10 @@ public:
     void BuscaArqueos();
     // Loads the count of the selected list item.
     void CargaDatos();
+
+    // A new count (no stored key shown) with anything typed into it: a
+    // field, a denomination, the fund or an expense row.
+    bool hasUnsavedWork() const override;
 
 public slots:
     void CmdNuevo_Click();

@@ -353,6 +353,7 @@ void FrmCTrlDG::CargaDatos(const QString& noPrestamo)
         if (!c)
             return;
         ponTextos(c->textos);
+        mostrados_ = textos();
         LblId->setText(QString::number(c->id));
         cargado_ = c;
         FormatGrid();
@@ -365,6 +366,7 @@ void FrmCTrlDG::CargaDatos(const QString& noPrestamo)
 void FrmCTrlDG::LimpiaCampos()
 {
     ponTextos({});
+    mostrados_ = textos();
     LblId->clear();
     cargado_.reset();
     FormatGrid();

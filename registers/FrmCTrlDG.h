@@ -1,5 +1,6 @@
 #pragma once
 #include "Financiamientos.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QDate>
 #include <QWidget>
@@ -18,7 +19,7 @@ class QTreeWidget;
 // CTrl_FinGenerales, and shows for a loaded loan the budget module's cheque
 // payments split into capital and interest. The rules and statements are in
 // Financiamientos.h.
-class FrmCTrlDG : public QWidget {
+class FrmCTrlDG : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmCTrlDG(QWidget* parent = nullptr);
@@ -67,6 +68,10 @@ public:
     // The payments of the loan number in the field.
     void CargaPagos();
 
+    // The fields hold other texts than the loan loaded (or the empty form)
+    // showed: a loan typed or changed and not saved.
+    bool hasUnsavedWork() const override { return textos() != mostrados_; }
+
     // The day a date typed in short form is completed with (today unless
     // set).
     void setHoy(const QDate& dia) { hoy_ = dia; }
@@ -98,6 +103,8 @@ private:
     QDate hoy() const { return hoy_.isValid() ? hoy_ : QDate::currentDate(); }
 
     QDate hoy_;
+    // What the fields showed when the loan was loaded or the form emptied.
+    Financiamientos::Textos mostrados_;
     bool placed_ = false;
     // The loan on screen as it was loaded, while one is.
     std::optional<Financiamientos::Cargado> cargado_;

@@ -87,6 +87,7 @@ void FrmInteres::CargaCuentas()
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+    cargadas_.take(GridCuentas);
 }
 
 void FrmInteres::CmdGuardar_Click()

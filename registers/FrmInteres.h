@@ -1,5 +1,6 @@
 #pragma once
 #include "CuentasInteres.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QVector>
 #include <QWidget>
@@ -12,7 +13,7 @@ class QTableWidget;
 // The interest object codes: the stored codes in a grid, codes typed into
 // it saved by "Guardar", a stored code deleted by a double-click on its row.
 // The rules and statements are in CuentasInteres.h.
-class FrmInteres : public QWidget {
+class FrmInteres : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmInteres(QWidget* parent = nullptr);
@@ -32,6 +33,9 @@ public:
 
     static constexpr int kFilasVacias = 14;
 
+    // Codes typed or changed in the grid and not saved.
+    bool hasUnsavedWork() const override { return cargadas_.changed(GridCuentas); }
+
 public slots:
     void CmdGuardar_Click();
     void CmdSalir_Click();
@@ -41,6 +45,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The grid as the last load left it.
+    GridAsLoaded cargadas_;
     bool placed_ = false;
     // The codes as the grid last loaded them: a save rewrites a stored code
     // only while it is still so.

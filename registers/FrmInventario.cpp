@@ -130,6 +130,7 @@ FrmInventario::FrmInventario(QWidget* parent)
 
     CargaAnios();
     FormatGrid();
+    cargado_.take(GridCatastro);
 }
 
 void FrmInventario::showEvent(QShowEvent* e)
@@ -213,6 +214,7 @@ void FrmInventario::Listadescri_Click()
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+    cargado_.take(GridCatastro);
 }
 
 void FrmInventario::BuscaBienes()
@@ -226,6 +228,7 @@ void FrmInventario::BuscaBienes()
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+    cargado_.take(GridCatastro);
 }
 
 void FrmInventario::CmdBuscar_Click()
@@ -267,6 +270,7 @@ void FrmInventario::CmdGuardar_Click()
         return;
     }
     FormatGrid();
+    cargado_.take(GridCatastro);
     CargaAnios();
     if (!TxtBuscar->text().isEmpty())
         BuscaBienes();

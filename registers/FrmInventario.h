@@ -1,5 +1,6 @@
 #pragma once
 #include "Bienes.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ class QTreeWidget;
 // together; a double-click deletes an item; "Nuevo Periodo" brings the
 // items of the year in process as new items of a typed year. The rules and
 // statements are in Bienes.h.
-class FrmInventario : public QWidget {
+class FrmInventario : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmInventario(QWidget* parent = nullptr);
@@ -58,6 +59,10 @@ public:
 
     static constexpr int kFilasVacias = 199;
 
+    // Items typed or changed in the grid and not saved, the rows a
+    // carry-forward brought included.
+    bool hasUnsavedWork() const override { return cargado_.changed(GridCatastro); }
+
 public slots:
     void Listadescri_Click();
     void CmdBuscar_Click();
@@ -83,5 +88,7 @@ private:
     // only while it is still so.
     QVector<Bienes::Fila> cargadas_;
     QButtonGroup* tipos_;
+    // The grid as the last year pick, search or save left it.
+    GridAsLoaded cargado_;
     bool placed_ = false;
 };

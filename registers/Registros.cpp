@@ -71,6 +71,9 @@ QString ValorNoValido(const QString& campo, const QString& texto, int fila)
 {
     const QString donde = fila > 0 ? QStringLiteral("\"%1\", fila %2").arg(campo).arg(fila)
                                    : QStringLiteral("\"%1\"").arg(campo);
+    // Nothing typed is no wrong value: what is missing is named.
+    if (texto.trimmed().isEmpty())
+        return QStringLiteral("Debe ingresar un valor en %1.").arg(donde);
     return QStringLiteral("Valor no válido en %1: %2").arg(donde, texto);
 }
 

@@ -29,7 +29,8 @@ QString PatronUsuario(const QString& texto);
 QString PatronContiene(const QString& texto);
 
 // 'Valor no válido en "<campo>": <texto>'; a grid row (from 1) is named
-// after the field.
+// after the field. With nothing typed (blanks only): 'Debe ingresar un valor
+// en "<campo>".'.
 QString ValorNoValido(const QString& campo, const QString& texto, int fila = 0);
 
 // The description of a failure of the data layer (or any other).

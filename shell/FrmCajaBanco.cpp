@@ -52,6 +52,7 @@ FrmCajaBanco::FrmCajaBanco(QWidget* parent)
     connect(CmdSalir, &QPushButton::clicked, this, &FrmCajaBanco::CmdSalir_Click);
 
     Form_Load();
+    leidos_.take({TxtCaja, TxtBanco});
 }
 
 void FrmCajaBanco::showEvent(QShowEvent* e)

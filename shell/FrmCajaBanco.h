@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/FilaCargada.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
 
@@ -8,7 +9,7 @@ class QPushButton;
 
 // The cash and bank codes window: the two three-character codes kept in the
 // parameter row.
-class FrmCajaBanco : public QWidget {
+class FrmCajaBanco : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmCajaBanco(QWidget* parent = nullptr);
@@ -17,6 +18,9 @@ public:
     QLineEdit* TxtBanco;
     QPushButton* CmdGuardar;   // "Guardar"
     QPushButton* CmdSalir;     // "Cerrar"
+
+    // A code changed since the parameters were read, and not saved.
+    bool hasUnsavedWork() const override { return leidos_.changed(); }
 
 public slots:
     void CmdGuardar_Click();
@@ -27,6 +31,7 @@ protected:
 
 private:
     void Form_Load();
+    FieldsAsLoaded leidos_;
     bool placed_ = false;
     // The two codes as they were read: they are written only over these.
     FilaCargada cargados_;

@@ -8,6 +8,7 @@
 #include "frmSplashVELKO.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "platform/forms/WindowRegistry.h"
 #include "statements/rptNotasEstados.h"
 
@@ -603,8 +604,40 @@ void frmMDI::ImporPar_Click()
     }
 }
 
+QStringList frmMDI::windowsWithUnsavedWork() const
+{
+    QStringList names;
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        // A window closed a moment ago lingers hidden until it is deleted.
+        if (sub->isHidden())
+            continue;
+        const auto* work = dynamic_cast<const UnsavedWork*>(sub->widget());
+        if (work && work->hasUnsavedWork()) {
+            // The caption without the dots and colons that frame some of them.
+            QString name = sub->widget()->windowTitle();
+            while (!name.isEmpty() && QStringLiteral(".: ").contains(name.front()))
+                name.remove(0, 1);
+            while (!name.isEmpty() && QStringLiteral(".: ").contains(name.back()))
+                name.chop(1);
+            names << (name.isEmpty() ? sub->widget()->windowTitle() : name);
+        }
+    }
+    return names;
+}
+
 void frmMDI::closeEvent(QCloseEvent* e)
 {
+    // Closing the module closes every window: an entry being typed or
+    // modified, or values typed and not saved, would be lost without a word.
+    const QStringList conTrabajo = windowsWithUnsavedWork();
+    if (!conTrabajo.isEmpty() &&
+        MsgBox(QStringLiteral("Hay datos sin guardar en: %1.\n\nSi cierra el módulo se perderán. "
+                              "¿Desea cerrar el módulo de todos modos?")
+                   .arg(conTrabajo.join(QStringLiteral(", "))),
+               MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Cuidado..!")) != MsgResult::Yes) {
+        e->ignore();
+        return;
+    }
     area_->closeAllSubWindows();
     e->accept();
     // With the main window gone the program ends.

@@ -66,6 +66,9 @@ public:
     static bool RevisaChequesPendientes(Recordset& parametros, QString* fallo = nullptr);
     static bool RevisaPartidasDescuadradas(QString* fallo = nullptr);
 
+    // The captions of the open windows that hold work not saved yet.
+    QStringList windowsWithUnsavedWork() const;
+
 public slots:
     void ImporPar_Click();
     // "Notas a Estados Financieros": a new preview of the notes each time.

@@ -174,6 +174,9 @@ frmParametros::frmParametros(QWidget* parent)
         setTabOrder(orden[i - 1], orden[i]);
 
     Form_Load();
+    leidos_.take({txtNumPartidaActual, txtSeqPartidaActual, txtTipoNumPartidas, txtFechaCierreAnuak, txtMesActivoInicio,
+                  txtMesActivoFin, txtNombreEmpresa, txtRtnEmpresa, txtCtaResultadoPeriodo, txtCtaResultadoNeto,
+                  txtInicioSistema});
 }
 
 void frmParametros::showEvent(QShowEvent* e)

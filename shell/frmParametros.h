@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/FilaCargada.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -11,7 +12,7 @@ class QPushButton;
 // The accounting parameters window: the period in process, the entry
 // counters, the result accounts, the year-end date and the municipality's
 // names of the single ParametroCont row, edited by hand.
-class frmParametros : public QWidget {
+class frmParametros : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit frmParametros(QWidget* parent = nullptr);
@@ -33,6 +34,9 @@ public:
 
     QPushButton* cmdOk;     // "Aceptar"
     QPushButton* cmdSalir;  // "Cancelar"
+
+    // A box changed since the row was read, and not saved.
+    bool hasUnsavedWork() const override { return leidos_.changed(); }
 
 public slots:
     void cmdOk_Click();
@@ -58,5 +62,7 @@ private:
     // written only over these values (a month-end closing on another
     // workstation moves the period in process meanwhile).
     FilaCargada cargados_;
+    // The boxes as the row was read into them.
+    FieldsAsLoaded leidos_;
     bool placed_ = false;
 };

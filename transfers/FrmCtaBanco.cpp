@@ -3,6 +3,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 
@@ -140,3 +141,13 @@ void FrmCtaBanco::CmdGuardar_Click()
 }
 
 void FrmCtaBanco::CmdSalir_Click() { closeChildWindow(this); }
+
+bool FrmCtaBanco::hasUnsavedWork() const
+{
+    if (cellBeingTyped(GridBanco))
+        return true;
+    for (int r = 0; r < GridBanco->rowCount(); ++r)
+        if (chequeDeFila(r) && !cellText(GridBanco, r, ColCuenta).trimmed().isEmpty())
+            return true;
+    return false;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "ChequesSinBanco.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QVector>
 #include <QWidget>
@@ -16,7 +17,7 @@ class QTableWidget;
 // writes them into the cheques' own movements and closes, "Salir" and the
 // close box close without writing. The transfer runs again at the next
 // pending-work check.
-class FrmCtaBanco : public QWidget {
+class FrmCtaBanco : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmCtaBanco(QWidget* parent = nullptr);
@@ -36,6 +37,9 @@ public:
     // The cheque a grid row stands for; none for the heading, expense and
     // empty rows.
     const ChequesSinBanco::Cheque* chequeDeFila(int row) const;
+
+    // A bank or cash account typed for a cheque and not saved.
+    bool hasUnsavedWork() const override;
 
 public slots:
     void CmdGuardar_Click();

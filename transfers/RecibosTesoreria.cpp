@@ -749,7 +749,10 @@ Corrida Traslada(Connection& con, Variante variante, const Avance& avance)
             c.grabada = g.grabada;
             if (!g.mensaje.isEmpty()) {
                 c.mensajes << g.mensaje;
-                c.cierraVentana = false;
+                // Receipts another workstation handed over meanwhile leave
+                // this run nothing to do: the window closes after saying so.
+                // Any receipt still pending waits for the next check.
+                c.cierraVentana = g.mensaje == LotePartidas::kYaTrasladados;
             }
         }
         if (!b.excluidos.isEmpty())

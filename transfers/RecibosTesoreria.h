@@ -309,7 +309,8 @@ Generacion GeneraPartidas(Connection& con, const Armado* armado, Variante varian
 
 struct Corrida {
     QStringList mensajes;        // what the user is told, in order
-    bool cierraVentana = true;   // false after the SystemParam refusal and a failed write
+    bool cierraVentana = true;   // false after the SystemParam refusal and a failed write (not
+                                 // after finding the receipts handed over by another workstation)
     bool grabada = false;
     bool cancelada = false;
     Parametros parametros;

@@ -15,7 +15,8 @@ class QTableWidget;
 // journal entries while it opens (the registry calls Form_Load right after
 // its first show), without asking anything; only its caption band shows,
 // as a notice. It closes itself when the entries are written, when nothing
-// is pending and after the refusals that end the run; it stays open after
+// is pending, when another workstation has handed the receipts over
+// meanwhile and after the refusals that end the run; it stays open after
 // the SystemParam refusal and after a failed write, until Esc closes it.
 class frmImpFromTes : public QWidget {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
@@ -253,6 +254,31 @@ private:
     }
 };
 
+// A click into an empty masked box ("__/__/____") leaves the cursor at its
+// first place, wherever the mouse landed: the keys typed next fill the box
+// from its start (01122026 reads 01/12/2026, never "__/__/_011").
+class MaskedBoxFromStart : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // The press has put the cursor where the mouse landed by the time
+        // the button comes up.
+        if (e->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || box->inputMask().isEmpty())
+            return false;
+        for (QChar c : box->text())
+            if (c.isLetterOrNumber())
+                return false;
+        box->setCursorPosition(0);
+        return false;
+    }
+};
+
 } // namespace
 
 void installHabits()
@@ -263,6 +289,7 @@ void installHabits()
     filter = new EnterPresses(qApp);
     qApp->installEventFilter(filter);
     qApp->installEventFilter(new ChildMnemonics(qApp));
+    qApp->installEventFilter(new MaskedBoxFromStart(qApp));
 }
 
 void typeToFind(QComboBox* combo)

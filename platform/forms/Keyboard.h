@@ -11,7 +11,9 @@ namespace Keyboard {
 // as Space does, in every window and message box of the application. And
 // Alt+letter in a window of the main window's work area uses that window's
 // own button (or labelled field) with the letter underlined before the main
-// window's menus. Installed once; later calls do nothing.
+// window's menus. And a click into an empty masked box (a date box) leaves
+// its cursor at the first place, so that typing fills it from its start.
+// Installed once; later calls do nothing.
 void installHabits();
 
 // A drop-down list chosen by typing the start of an item: each key adds to

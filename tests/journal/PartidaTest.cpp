@@ -197,8 +197,9 @@ TEST_F(PartidaDb, HeaderChecksRunInScreenOrder)
         {"02/03/2026", "PI", "H-6", {enero}, false, "02/03/2026"},
         {"10/03/2026", "PD", "PD-001", {" Partida de Diario PD-001 ya existe. No puede haber duplicados."}, false,
          "10/03/2026"},
-        {"123", "PD", "H-8", {}, false, ""},
-        {"31/02/2026", "PD", "H-9", {}, false, ""},
+        // A text that is no date stays as typed and is named as such.
+        {"123", "PD", "H-8", {Partidas::kFechaInvalida}, false, "123"},
+        {"31/02/2026", "PD", "H-9", {Partidas::kFechaInvalida}, false, "31/02/2026"},
         {"15032026", "PD", "H-10", {}, true, "15/03/2026"},
     };
     // The key is never typed.

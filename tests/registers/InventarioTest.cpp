@@ -253,7 +253,10 @@ TEST_F(InventarioDb, ARefusedSaveWritesNothingLeavesTheGridAsTypedAndSavesOnceWh
     };
     const Caso casos[] = {
         {3, "2x", "Valor no válido en \"Cantidad\", fila 3: 2x"},
-        {3, "", "Valor no válido en \"Cantidad\", fila 3: "},
+        // An empty cell names what is missing.
+        {3, "", "Debe ingresar un valor en \"Cantidad\", fila 3."},
+        {8, "", "Debe ingresar un valor en \"Año\", fila 3."},
+        {8, "  ", "Debe ingresar un valor en \"Año\", fila 3."},
         {4, "abc", "Valor no válido en \"Valor\", fila 3: abc"},
         {4, "1.000,5", "Valor no válido en \"Valor\", fila 3: 1.000,5"},
         {8, "26", "Valor no válido en \"Año\", fila 3: 26"},

@@ -116,6 +116,7 @@ TEST_F(TecladoDb, TheDocumentTypeListIsChosenByTypingAndOpensWithAltDown)
     ASSERT_TRUE(w);
     w->cmdNuevo->click();
     w->txtFecha->setFocus(Qt::TabFocusReason);
+    w->txtFecha->selectAll();   // the date typed over today's
     QTest::keyClicks(w->txtFecha, "16/03/2026");
     QTest::keyClick(w->txtFecha, Qt::Key_Tab);
     ASSERT_EQ(foco(), "DC");
@@ -143,6 +144,11 @@ TEST_F(TecladoDb, TheDocumentTypeListIsChosenByTypingAndOpensWithAltDown)
         QTest::keyClick(w->DC, Qt::Key_Backspace);
     QTest::keyClick(w->DC, 'a');
     EXPECT_EQ(w->DC->currentText(), "Partida de Apertura");
+    // Back to the diary entry (an opening entry dated 16 March would be
+    // refused as the type is left).
+    QTest::keyClick(w->DC, Qt::Key_Backspace);
+    QTest::keyClick(w->DC, 'D', Qt::ShiftModifier);
+    EXPECT_EQ(w->DC->currentText(), "Partida de Diario");
     // Leaving with a type chosen checks it without a word.
     QTest::keyClick(w->DC, Qt::Key_Tab);
     EXPECT_EQ(foco(), "txtNumDoc");
@@ -231,6 +237,7 @@ TEST_F(TecladoDb, TheDocumentTypeListFindsTheAccentedLetterTyped)
         SCOPED_TRACE(c.nombre);
         w->cmdNuevo->click();
         w->txtFecha->setFocus(Qt::TabFocusReason);
+        w->txtFecha->selectAll();
         QTest::keyClicks(w->txtFecha, "16/03/2026");
         QTest::keyClick(w->txtFecha, Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), w->DC);
@@ -307,4 +314,41 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
     ASSERT_TRUE(consultas);
     EXPECT_TRUE(consultas->isVisible());
     consultas->close();
+}
+
+TEST_F(TecladoDb, AClickIntoAnEmptyDateBoxTypesTheDateFromItsStart)
+{
+    // The masked date boxes of several windows, clicked near their right end.
+    struct Caso { const char* ventana; const char* caja; };
+    const Caso casos[] = {
+        {"frmReportes", "txtFechaDesde"}, {"frmReportes", "txtFechaHasta"}, {"frmTransCuenta", "txtFecha1"},
+        {"frmTransPend", "txtFecha2"},    {"frmImpFromTes22", "txtFecha"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.ventana) + " " + c.caja);
+        QWidget* w = WindowRegistry::instance().show(QString::fromLatin1(c.ventana));
+        ASSERT_TRUE(w);
+        eventos();
+        auto* caja = w->findChild<QLineEdit*>(QString::fromLatin1(c.caja));
+        ASSERT_TRUE(caja);
+        ASSERT_FALSE(caja->inputMask().isEmpty());
+        ASSERT_TRUE(caja->isVisible() && caja->isEnabled());
+        caja->clear();
+        ASSERT_EQ(caja->text(), "//");
+        // The click lands on the year's second place.
+        const int x = caja->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0")) + 4;
+        QTest::mouseClick(caja, Qt::LeftButton, Qt::NoModifier, QPoint(x, caja->height() / 2));
+        eventos();
+        ASSERT_TRUE(caja->hasFocus());
+        tecleaAlPaso(QStringLiteral("01122026"), 0);
+        EXPECT_EQ(caja->text(), "01/12/2026");
+        // A box that holds a date keeps the cursor where the click put it.
+        const QPoint fin(caja->width() - 3, caja->height() / 2);
+        QTest::mouseClick(caja, Qt::LeftButton, Qt::NoModifier, fin);
+        EXPECT_GT(caja->cursorPosition(), 0);
+        caja->clear();
+        closeChildWindow(w);
+        eventos();
+    }
+    boxes.clear();
 }

@@ -743,6 +743,31 @@ TEST_F(TrasladoTesoreriaDb, TheProgressSeesTheFourStagesAndStoppingInAnyWritesNo
     }
 }
 
+// Receipts another workstation hands over while this run assembles its
+// entries leave the run nothing to do: it says so, writes nothing, and its
+// window (only a caption band, waiting for Esc otherwise) closes.
+TEST_F(TrasladoTesoreriaDb, ReceiptsHandedOverMeanwhileByAnotherWorkstationEndTheRunAndCloseTheWindow)
+{
+    for (const RT::Variante variante : {RT::Variante::PorRecibo, RT::Variante::PorDia}) {
+        SCOPED_TRACE(variante == RT::Variante::PorDia ? "per day" : "per receipt");
+        bool entregados = false;
+        const RT::Corrida c = RT::Traslada(con(), variante, [&](const QString& etapa, int, int) {
+            if (etapa == RT::kEtapaArmado && !entregados) {
+                con().ExecuteAction("update Recibo set SentToCont = 1");
+                entregados = true;
+            }
+            return true;
+        });
+        ASSERT_TRUE(entregados);
+        EXPECT_FALSE(c.grabada);
+        EXPECT_EQ(c.mensajes, QStringList{LotePartidas::kYaTrasladados});
+        EXPECT_TRUE(c.cierraVentana) << "nothing is left for the window to do";
+        EXPECT_TRUE(asientos().isEmpty());
+        EXPECT_EQ(contador(), 4);
+        con().ExecuteAction("update Recibo set SentToCont = 0");
+    }
+}
+
 TEST(TrasladoTesoreriaVariante, PerDayOnlyForTheConfiguredCode)
 {
     const QString configurado = AppSettings::configuredMunicipalityCode();

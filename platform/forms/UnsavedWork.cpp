@@ -1,0 +1,99 @@
+#include "UnsavedWork.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace {
+
+QString valueOf(const QWidget* field)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(field))
+        return e->text();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(field))
+        return t->toPlainText();
+    if (const auto* t = qobject_cast<const QTextEdit*>(field))
+        return t->toPlainText();
+    if (const auto* c = qobject_cast<const QComboBox*>(field))
+        return QString::number(c->currentIndex()) + QLatin1Char('\n') + c->currentText();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(field))
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return QString();
+}
+
+QStringList rowTexts(const QTableWidget* grid, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* it = grid->item(row, c);
+        texts << (it ? it->text() : QString());
+    }
+    return texts;
+}
+
+} // namespace
+
+void FieldsAsLoaded::take(const QList<QWidget*>& fields)
+{
+    fields_.clear();
+    values_.clear();
+    for (QWidget* f : fields) {
+        fields_ << f;
+        values_ << valueOf(f);
+    }
+}
+
+bool FieldsAsLoaded::changed() const
+{
+    for (qsizetype i = 0; i < fields_.size(); ++i)
+        if (fields_.at(i) && valueOf(fields_.at(i)) != values_.at(i))
+            return true;
+    return false;
+}
+
+void GridAsLoaded::take(const QTableWidget* grid)
+{
+    rows_.clear();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QStringList texts = rowTexts(grid, r);
+        if (!texts.value(0).trimmed().isEmpty())
+            rows_.insert(texts.value(0).trimmed(), texts);
+    }
+}
+
+bool GridAsLoaded::changed(const QTableWidget* grid) const
+{
+    if (cellBeingTyped(grid))
+        return true;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QStringList texts = rowTexts(grid, r);
+        const QString key = texts.value(0).trimmed();
+        if (key.isEmpty()) {
+            for (const QString& t : texts)
+                if (!t.trimmed().isEmpty())
+                    return true;
+        } else if (rows_.value(key) != texts) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool cellBeingTyped(const QAbstractItemView* view)
+{
+    if (!view)
+        return false;
+    // A cell's editor lives on the view's viewport, over its cell.
+    for (const QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>()) {
+        if (!editor->isVisible())
+            continue;
+        const QModelIndex cell = view->indexAt(editor->geometry().center());
+        if (editor->text() != cell.data(Qt::EditRole).toString())
+            return true;
+    }
+    return false;
+}
