@@ -87,7 +87,7 @@ void FrmInteres::CargaCuentas()
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
-    cargadas_.take(GridCuentas);
+    rejillaCargada_.take(GridCuentas);
 }
 
 void FrmInteres::CmdGuardar_Click()

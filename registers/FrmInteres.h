@@ -34,7 +34,7 @@ public:
     static constexpr int kFilasVacias = 14;
 
     // Codes typed or changed in the grid and not saved.
-    bool hasUnsavedWork() const override { return cargadas_.changed(GridCuentas); }
+    bool hasUnsavedWork() const override { return rejillaCargada_.changed(GridCuentas); }
 
 public slots:
     void CmdGuardar_Click();
@@ -46,7 +46,7 @@ protected:
 
 private:
     // The grid as the last load left it.
-    GridAsLoaded cargadas_;
+    GridAsLoaded rejillaCargada_;
     bool placed_ = false;
     // The codes as the grid last loaded them: a save rewrites a stored code
     // only while it is still so.

@@ -7,6 +7,7 @@
 #include "platform/forms/Tecleo.h"
 
 #include "journal/frmPartida.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/WindowRegistry.h"
 #include "registers/FrmInventario.h"
 #include "shell/Ventanas.h"
