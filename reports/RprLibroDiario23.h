@@ -65,6 +65,7 @@ private:
     Money cSumaDebito;
     Money cSumaCredito;
     QString sDocAnterior;
+    bool primeraLinea_ = true;   // no line printed yet in this run
     qint64 totalLineas_ = 0;
     RowStream filas_;
     // Prior-year names looked up in this run, by account code.
