@@ -827,6 +827,19 @@ TEST_F(WholeTextsDb, TheDemoReportsPrintEveryTextWhole)
             EXPECT_EQ(baseline("lblMunicipalidad"), baseline("TxtMunicipalidad"));
             EXPECT_EQ(baseline("lblDepartamento"), baseline("TxtDepartamento"));
             EXPECT_EQ(baseline("lblRango"), baseline("TxtDe"));
+            // Each value prints on its underline, centred, not past it.
+            for (const auto& [value, rule] : {std::pair{"TxtMunicipalidad", "linMunicipalidad"},
+                                              std::pair{"TxtDepartamento", "linDepartamento"}}) {
+                const PrintedItem* v = p.find(QString::fromLatin1(value));
+                const PrintedItem* r = p.find(QString::fromLatin1(rule));
+                ASSERT_TRUE(v && r) << value;
+                for (const QString& line : v->text.split('\n')) {
+                    const qreal w = ReportText::width(line, v->font);
+                    const qreal left = v->rect.x() + (v->rect.width() - w) / 2;
+                    EXPECT_GE(left, r->rect.x()) << value;
+                    EXPECT_LE(left + w, r->rect.x() + r->rect.width()) << value;
+                }
+            }
         }
         if (r.kind == 10) {
             EXPECT_EQ(doc.texts(QStringLiteral("Etiqueta1")), QStringList{"Tipo de Cuenta: Activos"});
