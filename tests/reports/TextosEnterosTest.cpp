@@ -865,6 +865,15 @@ TEST_F(WholeTextsDb, TheLargestAmountsPrintWholeApartAndUnderTheirEntryInEveryRe
         // The statements print every account's name whole.
         for (const QString& nombre : r.doc.texts(QStringLiteral("txtNombreCta")))
             EXPECT_TRUE(nombres.contains(whole(nombre))) << nombre.toStdString();
+        // Each page of the journal book begins with a line that carries
+        // its entry's date, number, document and type, though document 530
+        // goes on from the page before.
+        if (r.kind == 40) {
+            ASSERT_GT(r.doc.pageCount(), 2);
+            for (const PrintedPage& p : r.doc.pages)
+                for (const char* columna : {"TxtFecha", "TxtNoPartida", "TxtNoDoc", "TxtTpoDoc"})
+                    EXPECT_FALSE(p.texts(QString::fromLatin1(columna)).value(0).isEmpty()) << columna << " page " << p.number;
+        }
         // The ratios print one figure of each kind on a line, not columns
         // of a ledger.
         if (r.kind != 11) {

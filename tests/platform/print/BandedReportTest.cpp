@@ -365,7 +365,7 @@ TEST(PrintBanded, ALastLineTakenAlongByTheReportFooterKeepsItsGroupsHeader)
     const PrintedDocument doc = reporte(lineas, true);
     const PrintedPage& segunda = doc.pages[1];
     ASSERT_EQ(segunda.texts("txtMonto").size(), 1);
-    EXPECT_EQ(segunda.texts("txtGrupo"), QStringList{"A"});
+    ASSERT_EQ(segunda.texts("txtGrupo"), QStringList{"A"});
     EXPECT_LT(segunda.find("txtGrupo")->rect.top(), segunda.find("txtMonto")->rect.top());
     EXPECT_EQ(segunda.texts("fnMonto"), QStringList{QString::number(lineas) + ".00"});
     EXPECT_EQ(segunda.texts("lblFirma").size(), 1);
