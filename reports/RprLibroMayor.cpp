@@ -42,7 +42,7 @@ QVariantList parametros(const QString& codigo, const QDate& desde, const QDate& 
 RprLibroMayor::RprLibroMayor()
 {
     const ReportFont negrita{QStringLiteral("Arial"), 10, true};
-    const ReportFont detalle{QStringLiteral("Arial"), 9};
+    const ReportFont letra{QStringLiteral("Arial"), 9};
     const LetrasInforme letras;
 
     ReportLayout& l = layout();
@@ -55,9 +55,10 @@ RprLibroMayor::RprLibroMayor()
 
     // Three columns of amounts as large as the program keeps
     // (-9,999,999,999,999.99 at 9 points), a gutter apart, at the right
-    // edge; the description wraps in what they leave. The totals end where
-    // their columns' figures end.
-    const int ancho = 1830, debito = 8301, credito = 10251, saldo = 12201;
+    // edge; the date, entry and document close up to their own widths and
+    // the description takes what is left, wrapping when longer. The totals
+    // end where their columns' figures end.
+    const int ancho = 1830, debito = 8301, credito = 10251, saldo = 12201, detalle = 3430;
 
     ReportSection& rh = l.reportHeader(QStringLiteral("ReportHeader"), 1410);
     rh.label("lblTitulo", "REPORTE DE LIBRO MAYOR", {142, 142, 3118, 283}, negrita);
@@ -77,31 +78,31 @@ RprLibroMayor::RprLibroMayor()
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
     ph.hline("linEncabezado1", 0, 14031, 0);
     ph.hline("linEncabezado2", 0, 14031, 283);
-    ph.label("lblFecha", "Fecha", {142, 0, 1275, 283}, negrita);
-    ph.label("lblNoPartida", "No. Partida", {1417, 0, 1134, 283}, negrita);
-    ph.label("lblNoDoc", "No. Doc.", {2835, 0, 1134, 283}, negrita);
-    ph.label("lblDetalle", "Detalle", {4110, 0, debito - 120 - 4110, 283}, negrita, ReportAlign::Center);
+    ph.label("lblFecha", "Fecha", {142, 0, 1000, 283}, negrita);
+    ph.label("lblNoPartida", "No. Partida", {1180, 0, 1134, 283}, negrita);
+    ph.label("lblNoDoc", "No. Doc.", {2410, 0, 1000, 283}, negrita);
+    ph.label("lblDetalle", "Detalle", {detalle, 0, debito - 120 - detalle, 283}, negrita, ReportAlign::Center);
     ph.label("lblDebito", "Debito", {debito, 0, ancho, 283}, negrita, ReportAlign::Right);
     ph.label("lblCredito", "Credito", {credito, 0, ancho, 283}, negrita, ReportAlign::Right);
     ph.label("lblSaldo", "Saldo", {saldo, 0, ancho, 283}, negrita, ReportAlign::Right);
 
     ReportSection& d = l.detail(QStringLiteral("Detail"), 255);
-    d.field("TxtFecha", {}, {142, 0, 1275, 283}, QStringLiteral("dd/mm/yyyy"), detalle);
-    d.field("TxtCuenta", {}, {1559, 0, 850, 283}, {}, detalle);
-    d.field("TxtDoc", {}, {2835, 0, 850, 283}, {}, detalle);
-    d.field("TxtNombre", {}, {4110, 0, debito - 120 - 4110, 283}, {}, detalle);
-    d.field("TxtDebito", {}, {debito, 0, ancho, 283}, kMonto, detalle, ReportAlign::Right);
-    d.field("TxtCredito", {}, {credito, 0, ancho, 283}, kMonto, detalle, ReportAlign::Right);
-    d.field("TxtSaldo", {}, {saldo, 0, ancho, 283}, kMonto, detalle, ReportAlign::Right);
+    d.field("TxtFecha", {}, {142, 0, 1000, 283}, QStringLiteral("dd/mm/yyyy"), letra);
+    d.field("TxtCuenta", {}, {1322, 0, 850, 283}, {}, letra);
+    d.field("TxtDoc", {}, {2410, 0, 900, 283}, {}, letra);
+    d.field("TxtNombre", {}, {detalle, 0, debito - 120 - detalle, 283}, {}, letra);
+    d.field("TxtDebito", {}, {debito, 0, ancho, 283}, kMonto, letra, ReportAlign::Right);
+    d.field("TxtCredito", {}, {credito, 0, ancho, 283}, kMonto, letra, ReportAlign::Right);
+    d.field("TxtSaldo", {}, {saldo, 0, ancho, 283}, kMonto, letra, ReportAlign::Right);
     d.hline("linDetalle", 0, 14031, 283);
 
     l.pageFooter(QStringLiteral("PageFooter"), 0);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("ReportFooter"), 1785);
     rf.label("lblTotal", "T O T A L:", {6880, 142, 1300, 283}, negrita);
-    rf.field("TxtSumDebito", {}, {debito, 142, ancho, 283}, kMonto, detalle, ReportAlign::Right);
-    rf.field("TxtSumCredito", {}, {credito, 142, ancho, 283}, kMonto, detalle, ReportAlign::Right);
-    rf.field("TxtSumSaldo", {}, {saldo, 142, ancho, 283}, kMonto, detalle, ReportAlign::Right);
+    rf.field("TxtSumDebito", {}, {debito, 142, ancho, 283}, kMonto, letra, ReportAlign::Right);
+    rf.field("TxtSumCredito", {}, {credito, 142, ancho, 283}, kMonto, letra, ReportAlign::Right);
+    rf.field("TxtSumSaldo", {}, {saldo, 142, ancho, 283}, kMonto, letra, ReportAlign::Right);
     rf.hline("linTotal", debito, 14031, 425);
     rf.hline("linFirma", 5244, 8504, 1559);
     rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1559, 14031, 283}, letras.columna, ReportAlign::Center);

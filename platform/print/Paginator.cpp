@@ -64,26 +64,38 @@ bool isFigure(const ReportControl& c)
     return c.kind() == ControlKind::Sum || c.format().contains('#') || c.format().contains('0');
 }
 
-// The least room between two texts side by side on a line: the width of
-// a blank of the larger of their fonts, so that they read and copy as two
-// words, and the gutter between two figures.
-int gapBetween(const ReportControl& a, const ReportFont& fa, const ReportControl& b, const ReportFont& fb)
-{
-    if (isFigure(a) && isFigure(b))
-        return kGutter;
-    return std::max({kGap, ReportText::blankWidth(fa), ReportText::blankWidth(fb)});
-}
+// What keeps two texts of a section apart on a line: the width of a blank
+// of the larger of their fonts, so that they read and copy as two words,
+// and the gutter between two figures. Taken once per section laid out.
+struct Spacing {
+    QVector<int> blank;      // a blank of each control's font
+    QVector<bool> figure;    // whether it prints a figure
+
+    Spacing(const ReportSection& s, const QVector<ReportFont>& fonts)
+    {
+        for (const ReportControl& c : s.controls()) {
+            const int i = int(blank.size());
+            blank << (isText(c) ? ReportText::blankWidth(fonts[i]) : 0);
+            figure << isFigure(c);
+        }
+    }
+    int between(int a, int b) const
+    {
+        if (figure[a] && figure[b])
+            return kGutter;
+        return std::max({kGap, blank[a], blank[b]});
+    }
+};
 
 // The free room beside a text control on its line: up to the nearest
 // visible control or upright rule that shares some of its height, or the
-// printable edge, always a gap short of a neighbour (gapBetween for a
+// printable edge, always a gap short of a neighbour (Spacing for a
 // text). A gap towards a text that may run into it too (one not aligned
 // away from it) is shared half and half. Two controls drawn overlapping
 // share the overlap: a negative room narrows the control.
-ReportText::Room roomOf(const ReportSection& s, const QVector<QRect>& places, const QVector<ReportFont>& fonts,
-                        int index, int printableRight)
+ReportText::Room roomOf(const ReportSection& s, const QVector<QRect>& places, const Spacing& spacing, int index,
+                        int printableRight)
 {
-    const ReportControl& mine = s.controls()[index];
     const QRect me = places[index];
     const int myRight = me.x() + me.width();
     ReportText::Room room{std::max(0, me.x()), std::max(0, printableRight - myRight)};
@@ -106,7 +118,7 @@ ReportText::Room roomOf(const ReportSection& s, const QVector<QRect>& places, co
             if (!sharesHeight(p.y(), p.y() + p.height()))
                 continue;
             const int right = p.x() + p.width();
-            const int gap = gapBetween(mine, fonts[index], o, fonts[at]);
+            const int gap = spacing.between(index, at);
             // Towards a text whose ink reaches its edge the whole gap is
             // kept; a gap both may run into is shared, half of it each.
             const bool shareRight = o.alignment() != ReportAlign::Left;
@@ -141,6 +153,7 @@ ReportText::Room roomOf(const ReportSection& s, const QVector<QRect>& places, co
 // this way moves on that line only. Controls drawn overlapping first share
 // the overlap at its middle.
 void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVector<ReportFont>& fonts,
+               const Spacing& spacing,
                QVector<QRect>& places, int printableRight)
 {
     const auto& controls = s.controls();
@@ -204,7 +217,7 @@ void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVec
         // to it, so that a date or an amount that gave is never broken.
         int shrink = 0;
         if (!caption) {
-            const ReportText::Room r = roomOf(s, places, fonts, n, printableRight);
+            const ReportText::Room r = roomOf(s, places, spacing, n, printableRight);
             const int own = places[n].width() + std::min(0, r.left) + std::min(0, r.right);
             shrink = std::min(amount, std::max(0, own - keep(n)));
         }
@@ -216,7 +229,7 @@ void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVec
         }
         int freed = shrink;
         if (freed < amount) {
-            const ReportText::Room r = roomOf(s, places, fonts, n, printableRight);
+            const ReportText::Room r = roomOf(s, places, spacing, n, printableRight);
             int move = std::min(amount - freed, std::max(0, leftSide ? r.left : r.right));
             if (move < amount - freed)
                 move += take(n, leftSide, amount - freed - move, depth + 1);
@@ -230,7 +243,7 @@ void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVec
         for (int c = 0; c < count; ++c) {
             if (!active(c) || texts[c].isEmpty() || controls[c].canGrow())
                 continue;
-            const ReportText::Room room = roomOf(s, places, fonts, c, printableRight);
+            const ReportText::Room room = roomOf(s, places, spacing, c, printableRight);
             const int own = places[c].width() + std::min(0, room.left) + std::min(0, room.right);
             const int l = std::max(0, room.left), r = std::max(0, room.right);
             const ReportAlign align = controls[c].alignment();
@@ -516,7 +529,8 @@ Paginator::Materialised Paginator::materialise(const ReportSection& s, const QVe
             strings[i] = given.value(i);
         ++i;
     }
-    claimRoom(s, strings, fonts, places, printableRight_);
+    const Spacing spacing(s, fonts);
+    claimRoom(s, strings, fonts, spacing, places, printableRight_);
 
     QVector<ReportText::Placed> texts(count);
     int maxGrowth = 0;
@@ -525,7 +539,7 @@ Paginator::Materialised Paginator::materialise(const ReportSection& s, const QVe
             continue;
         ReportText::Placed& t = texts[c];
         t = ReportText::place(strings[c], fonts[c], places[c], controls[c].alignment(),
-                              roomOf(s, places, fonts, c, printableRight_), controls[c].canGrow());
+                              roomOf(s, places, spacing, c, printableRight_), controls[c].canGrow());
         if (!controls[c].isVisible())
             t.growth = 0;
         maxGrowth = std::max(maxGrowth, t.growth);
