@@ -603,15 +603,20 @@ protected:
         for (const auto& [codigo, nombre] : {std::pair{"PD", "Partida de Diario"}, std::pair{"PI", "Partida de Apertura"}})
             con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES (?, ?, 'D')",
                                 {QString::fromLatin1(codigo), QString::fromLatin1(nombre)});
+        const QString largos[] = {QStringLiteral("DEPOSITOS DE TRANSFERENCIAS DEL GOBIERNO CENTRAL A"),
+                                  QStringLiteral("CUENTAS POR PAGAR A PROVEEDORES Y CONTRATISTAS DEL"),
+                                  QStringLiteral("IMPUESTOS SOBRE BIENES INMUEBLES URBANOS Y RURALES")};
+        for (const QString& largo : largos)
+            ASSERT_EQ(largo.size(), 50) << largo.toStdString();
         cuenta("1", "ACTIVO", 1, 10);
         cuenta("11", "ACTIVO CORRIENTE", 2, 10);
-        cuenta("1110101", kName50, 3, 10);
+        cuenta("1110101", largos[0], 3, 10);
         cuenta("2", "PASIVO", 1, 20);
         cuenta("21", "PASIVO CORRIENTE", 2, 20);
-        cuenta("2110101", QStringLiteral("CUENTAS POR PAGAR A PROVEEDORES Y CONTRATISTAS DEL"), 3, 20);
+        cuenta("2110101", largos[1], 3, 20);
         cuenta("4", "INGRESOS", 1, 40);
         cuenta("41", "INGRESOS CORRIENTES", 2, 40);
-        cuenta("4110101", QStringLiteral("IMPUESTO SOBRE BIENES INMUEBLES URBANOS Y RURALES 1"), 3, 40);
+        cuenta("4110101", largos[2], 3, 40);
         cuenta("5", "GASTOS", 1, 50);
         cuenta("51", "GASTOS CORRIENTES", 2, 50);
         std::vector<QByteArray> gastos;
@@ -855,7 +860,7 @@ TEST_F(WholeTextsDb, TheDemoReportsPrintEveryTextWhole)
 // and every page's first line under its entry.
 TEST_F(WholeTextsDb, TheLargestAmountsPrintWholeApartAndUnderTheirEntryInEveryReport)
 {
-    libroExtremo();
+    ASSERT_NO_FATAL_FAILURE(libroExtremo());
     const QSet<QString> numeros = numerosDelLibro();
     QStringList nombres;
     for (Recordset rs = con().Execute(QStringLiteral("SELECT NombreCta FROM Catalogo")); !rs.isEOF(); rs.MoveNext())
