@@ -14,6 +14,12 @@ rptMovPend::rptMovPend()
     l.margins = {1080, 1080, 1080, 1080};
     l.font = {QStringLiteral("Arial"), 8.25};
 
+    // Two columns of amounts as large as the program keeps
+    // (-9,999,999,999,999.99), a gutter apart, at the right edge; the
+    // description wraps in what they leave and the totals end where the
+    // figures end.
+    const int ancho = 1680, debitos = 6600, creditos = 8400;
+
     l.reportHeader(QStringLiteral("Sección4"), 0);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1620);
@@ -27,18 +33,18 @@ rptMovPend::rptMovPend()
     ph.label("Etiqueta4", "Numero", {660, 1065, 1020, 210}, letras.negrita);
     ph.label("Etiqueta5", "Doc.", {660, 1275, 1020, 210}, letras.negrita);
     ph.label("Etiqueta6", "Fecha", {1740, 1275, 960, 210}, letras.negrita);
-    ph.label("Etiqueta7", "Detalle de Partida", {2760, 1275, 4020, 210}, letras.negrita);
-    ph.label("Etiqueta8", "Debitos", {6840, 1275, 1560, 210}, letras.negrita, ReportAlign::Right);
-    ph.label("Etiqueta9", "Creditos", {8520, 1275, 1560, 210}, letras.negrita, ReportAlign::Right);
+    ph.label("Etiqueta7", "Detalle de Partida", {2760, 1275, debitos - 120 - 2760, 210}, letras.negrita);
+    ph.label("Etiqueta8", "Debitos", {debitos, 1275, ancho, 210}, letras.negrita, ReportAlign::Right);
+    ph.label("Etiqueta9", "Creditos", {creditos, 1275, ancho, 210}, letras.negrita, ReportAlign::Right);
     ph.hline(QStringLiteral("Línea1"), 0, 10080, 1545);
 
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 240);
     d.field("txtTipoDocumento", "TipoDocumento", {0, 0, 600, 240});
     d.field("txtNumDocumento", "NumDocumento", {660, 0, 1020, 240});
     d.field("txtFechaPartida", "FechaPartida", {1740, 0, 960, 240}, QStringLiteral("dd/mm/yyyy"));
-    d.field("txtDescripcionPartida", "DescripcionPartida", {2760, 0, 4020, 240}).setCanGrow();
-    d.field("txtDebitos", "Debitos", {6840, 0, 1560, 240}, dinero, {}, ReportAlign::Right);
-    d.field("txtCreditos", "Creditos", {8520, 0, 1560, 240}, dinero, {}, ReportAlign::Right);
+    d.field("txtDescripcionPartida", "DescripcionPartida", {2760, 0, debitos - 120 - 2760, 240}).setCanGrow();
+    d.field("txtDebitos", "Debitos", {debitos, 0, ancho, 240}, dinero, {}, ReportAlign::Right);
+    d.field("txtCreditos", "Creditos", {creditos, 0, ancho, 240}, dinero, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Sección3"), 480);
     pf.hline(QStringLiteral("Línea2"), 0, 10080, 30);
@@ -49,10 +55,10 @@ rptMovPend::rptMovPend()
     pf.label("Etiqueta12", "%p", {9540, 120, 540, 240}, letras.pie);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 480);
-    rf.hline(QStringLiteral("Línea3"), 6840, 10080, 30);
-    rf.label("Etiqueta13", "Total", {5640, 120, 1080, 240}, letras.negrita, ReportAlign::Right);
-    rf.sum(QStringLiteral("Función1"), "Debitos", {6840, 120, 1560, 240}, dinero, letras.negrita);
-    rf.sum(QStringLiteral("Función2"), "Creditos", {8520, 120, 1560, 240}, dinero, letras.negrita);
+    rf.hline(QStringLiteral("Línea3"), debitos, 10080, 30);
+    rf.label("Etiqueta13", "Total", {debitos - 120 - 1080, 120, 1080, 240}, letras.negrita, ReportAlign::Right);
+    rf.sum(QStringLiteral("Función1"), "Debitos", {debitos, 120, ancho, 240}, dinero, letras.negrita);
+    rf.sum(QStringLiteral("Función2"), "Creditos", {creditos, 120, ancho, 240}, dinero, letras.negrita);
 }
 
 void rptMovPend::Initialize()

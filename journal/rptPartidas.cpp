@@ -33,6 +33,12 @@ rptPartidas::rptPartidas(bool oneType)
              ReportAlign::Center);
     ph.label("lblTitle", {}, {0, 765, 9885, 195}, {}, ReportAlign::Center);
 
+    // Two columns of amounts as large as the program keeps
+    // (-9,999,999,999,999.99), a gutter apart; the account name wraps in
+    // what they leave, and the headings and the entry's totals end where
+    // the figures end.
+    const int ancho = 1680, debito = 6375, credito = 8175;
+
     ReportGroup& g = l.groupOnChild(oneType ? QStringLiteral("Transaccion2") : QStringLiteral("Transaccion"));
     ReportSection& gh = g.header(QStringLiteral("Sección1"), 1005);
     gh.hline(QStringLiteral("Line1"), 0, 9885, 60);
@@ -45,23 +51,25 @@ rptPartidas::rptPartidas(bool oneType)
     gh.label("Etiqueta3", "Num. Doc", {1200, 765, 825, 240}, letras.negrita);
     gh.label("Etiqueta5", "Cuenta", {2310, 750, 1290, 240}, letras.negrita);
     gh.label("Label1", "Nombre Cuenta", {3690, 750, 2250, 240}, letras.negrita);
-    gh.label("Etiqueta6", QStringLiteral("Débito"), {7455, 765, 795, 240}, letras.negrita, ReportAlign::Right);
-    gh.label("Etiqueta7", QStringLiteral("Crédito"), {9060, 765, 825, 240}, letras.negrita, ReportAlign::Right);
+    gh.label("Etiqueta6", QStringLiteral("Débito"), {debito + ancho - 795, 765, 795, 240}, letras.negrita,
+             ReportAlign::Right);
+    gh.label("Etiqueta7", QStringLiteral("Crédito"), {credito + ancho - 825, 765, 825, 240}, letras.negrita,
+             ReportAlign::Right);
 
     ReportSection& d = l.detail(QStringLiteral("Section1"), 240);
     d.field("txtTipoDocumento", "TipoDocumento", {60, 0, 765, 240});
     d.field("txtNumDocumento", "NumDocumento", {1230, 0, 765, 240});
     d.field("txtCtaContable", "CtaContable", {2220, 0, 1440, 240});
-    d.field("Text1", "NombreCta", {3735, 0, 2940, 240});
-    d.field("txtDebito", "Debito", {6765, 0, 1440, 240}, money, {}, ReportAlign::Right);
-    d.field("txtCredito", "Credito", {8415, 0, 1440, 240}, money, {}, ReportAlign::Right);
+    d.field("Text1", "NombreCta", {3735, 0, debito - 120 - 3735, 240});
+    d.field("txtDebito", "Debito", {debito, 0, ancho, 240}, money, {}, ReportAlign::Right);
+    d.field("txtCredito", "Credito", {credito, 0, ancho, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& gf = g.footer(QStringLiteral("Sección2"), 555);
-    gf.hline(QStringLiteral("Línea2"), 6705, 9810, 45);
-    gf.hline(QStringLiteral("Línea1"), 6705, 9810, 75);
-    gf.label("Etiqueta9", "Total:", {5505, 135, 1095, 225}, letras.negrita, ReportAlign::Right);
-    gf.sum(QStringLiteral("Función1"), "Debito", {6765, 120, 1440, 240}, money);
-    gf.sum(QStringLiteral("Función2"), "Credito", {8415, 105, 1440, 240}, money);
+    gf.hline(QStringLiteral("Línea2"), debito, credito + ancho, 45);
+    gf.hline(QStringLiteral("Línea1"), debito, credito + ancho, 75);
+    gf.label("Etiqueta9", "Total:", {debito - 120 - 1095, 135, 1095, 225}, letras.negrita, ReportAlign::Right);
+    gf.sum(QStringLiteral("Función1"), "Debito", {debito, 120, ancho, 240}, money);
+    gf.sum(QStringLiteral("Función2"), "Credito", {credito, 105, ancho, 240}, money);
     gf.hline(QStringLiteral("Line2"), 0, 9885, 555);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 585);

@@ -66,12 +66,14 @@ private:
 void Municipio(ReportSection& rh)
 {
     const ReportFont negrita{QStringLiteral("Arial"), 10, true};
+    // Each value stays on its underline, a long one wrapping under itself,
+    // clear of the next caption.
     rh.label("lblMunicipalidad", "MUNICIPALIDAD:", {195, 780, 1710, 283}, negrita);
-    rh.field("TxtMunicipalidad", {}, {1950, 735, 2760, 283}, {}, {}, ReportAlign::Center);
-    rh.hline("linMunicipalidad", 1995, 4695, 1050);
-    rh.label("lblDepartamento", "DEPARTAMENTO:", {4785, 780, 1800, 283}, negrita);
-    rh.field("TxtDepartamento", {}, {6615, 750, 2670, 283}, {}, {}, ReportAlign::Center);
-    rh.hline("linDepartamento", 6585, 9285, 1050);
+    rh.field("TxtMunicipalidad", {}, {1950, 735, 4200, 283}, {}, {}, ReportAlign::Center).setCanGrow();
+    rh.hline("linMunicipalidad", 1950, 6150, 1050);
+    rh.label("lblDepartamento", "DEPARTAMENTO:", {6330, 780, 1800, 283}, negrita);
+    rh.field("TxtDepartamento", {}, {8160, 750, 3400, 283}, {}, {}, ReportAlign::Center).setCanGrow();
+    rh.hline("linDepartamento", 8160, 11560, 1050);
 }
 
 void LlenaEncabezado(PageLayoutReport& libro, const CamposLibro& campos)

@@ -51,10 +51,17 @@ RprLibroDiario23::RprLibroDiario23()
 
     ReportSection& rh = l.reportHeader(QStringLiteral("ReportHeader"), 1140);
     rh.label("lblTitulo", "REPORTE DE LIBRO DIARIO", {195, 150, 3855, 283}, negrita);
-    rh.label("lblRango", QStringLiteral("DE") + QString(29, ' ') + QStringLiteral("A"), {4185, 150, 2655, 283}, negrita);
+    // The range's box ends at its "A", before the end date.
+    rh.label("lblRango", QStringLiteral("DE") + QString(29, ' ') + QStringLiteral("A"), {4185, 150, 2150, 283}, negrita);
     rh.field("TxtDe", {}, {4560, 165, 1065, 283}, QStringLiteral("dd/mm/yyyy"));
     rh.field("TxtAF", {}, {6435, 150, 1260, 283}, QStringLiteral("dd/mm/yyyy"));
     LibroImpreso::Municipio(rh);
+
+    // Two columns of amounts as large as the program keeps
+    // (-9,999,999,999,999.99: 8 points on the lines, 9 in the totals), a
+    // gutter apart, at the right edge; the totals end where their columns'
+    // figures end, and the account name wraps in what they leave.
+    const int ancho = 1630, anchoTotal = 1830, finDebito = 12898, finCredito = 14882;
 
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
     ph.hline("linEncabezado1", 0, 14882, 142);
@@ -65,18 +72,20 @@ RprLibroDiario23::RprLibroDiario23()
     ph.label("lblTpoDoc", "Tpo. Doc.", {3543, 142, 1418, 283}, letras.columna, ReportAlign::Center);
     ph.label("lblCuenta", "Cuenta", {5102, 142, 1418, 283}, letras.columna, ReportAlign::Center);
     ph.label("lblNombreCuenta", "Nombre Cuenta", {6661, 142, 3260, 283}, letras.columna);
-    ph.label("lblDebito", "Debito", {11480, 142, 1418, 283}, letras.columna, ReportAlign::Right);
-    ph.label("lblCredito", "Credito", {13465, 142, 1417, 283}, letras.columna, ReportAlign::Right);
+    ph.label("lblDebito", "Debito", {finDebito - ancho, 142, ancho, 283}, letras.columna, ReportAlign::Right);
+    ph.label("lblCredito", "Credito", {finCredito - ancho, 142, ancho, 283}, letras.columna, ReportAlign::Right);
 
+    // The entry's date, number, document and type head its lines: on its
+    // first line, and again on the first line of a page it goes on to.
     ReportSection& d = l.detail(QStringLiteral("Detail"), 285);
-    d.field("TxtFecha", {}, {142, 0, 992, 283}, QStringLiteral("dd/mm/yyyy"), detalle);
-    d.field("TxtNoPartida", {}, {1276, 0, 992, 283}, {}, detalle);
-    d.field("TxtNoDoc", {}, {2409, 0, 993, 283}, {}, detalle);
-    d.field("TxtTpoDoc", {}, {3543, 0, 1418, 283}, {}, detalle);
+    d.field("TxtFecha", {}, {142, 0, 992, 283}, QStringLiteral("dd/mm/yyyy"), detalle).setHeadsGroup();
+    d.field("TxtNoPartida", {}, {1276, 0, 992, 283}, {}, detalle).setHeadsGroup();
+    d.field("TxtNoDoc", {}, {2409, 0, 993, 283}, {}, detalle).setHeadsGroup();
+    d.field("TxtTpoDoc", {}, {3543, 0, 1418, 283}, {}, detalle).setHeadsGroup();
     d.field("TxtCuenta", {}, {5244, 0, 1276, 283}, {}, detalle);
-    d.field("TxtNombre", {}, {6661, 0, 4819, 283}, {}, detalle);
-    d.field("TxtDebito", {}, {11480, 0, 1418, 283}, kMonto, detalle, ReportAlign::Right);
-    d.field("TxtCredito", {}, {13465, 0, 1417, 283}, kMonto, detalle, ReportAlign::Right);
+    d.field("TxtNombre", {}, {6661, 0, finDebito - ancho - 120 - 6661, 283}, {}, detalle);
+    d.field("TxtDebito", {}, {finDebito - ancho, 0, ancho, 283}, kMonto, detalle, ReportAlign::Right);
+    d.field("TxtCredito", {}, {finCredito - ancho, 0, ancho, 283}, kMonto, detalle, ReportAlign::Right);
     d.hline("Line69", 0, 14882, 0);
 
     l.pageFooter(QStringLiteral("PageFooter"), 0);
@@ -84,8 +93,8 @@ RprLibroDiario23::RprLibroDiario23()
     ReportSection& rf = l.reportFooter(QStringLiteral("ReportFooter"), 1605);
     rf.hline("linTotal1", 10913, 14882, 0);
     rf.label("lblTotal", "T O T A L:", {9638, 142, 1275, 283}, negrita);
-    rf.field("TxtSumDebito", {}, {11055, 142, 1843, 283}, kMonto, total, ReportAlign::Right);
-    rf.field("TxtSumCredito", {}, {13039, 142, 1843, 283}, kMonto, total, ReportAlign::Right);
+    rf.field("TxtSumDebito", {}, {finDebito - anchoTotal, 142, anchoTotal, 283}, kMonto, total, ReportAlign::Right);
+    rf.field("TxtSumCredito", {}, {finCredito - anchoTotal, 142, anchoTotal, 283}, kMonto, total, ReportAlign::Right);
     rf.hline("linTotal2", 10913, 14882, 425);
     rf.hline("linFirma", 5244, 8504, 1417);
     rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1417, 14031, 283}, letras.columna, ReportAlign::Center);
@@ -124,6 +133,7 @@ void RprLibroDiario23::ReportStart()
     cSumaDebito = Money();
     cSumaCredito = Money();
     sDocAnterior.clear();
+    primeraLinea_ = true;
     totalLineas_ = 0;
     filas_.close();
     nombresAnteriores_.limpia();
@@ -153,13 +163,20 @@ void RprLibroDiario23::DetailFormat()
     const QString doc = filas_.text(QStringLiteral("NumDocumento"));
     const bool primera = doc != sDocAnterior;
     const QDate fecha = filas_.date(QStringLiteral("FechaPartida"));
-    control(QStringLiteral("TxtFecha")).setText(primera ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    control(QStringLiteral("TxtNoPartida")).setText(primera ? filas_.text(QStringLiteral("NumPartida")) : QString());
-    control(QStringLiteral("TxtNoDoc")).setText(primera ? doc : QString());
-    control(QStringLiteral("TxtTpoDoc")).setText(primera ? filas_.text(QStringLiteral("NombreDoc")) : QString());
+    // A line of the document above prints its entry columns only where a
+    // page begins with it. The book's first line, when it has no document
+    // number, matches the empty start and prints none.
+    const bool sinColumnas = !primera && primeraLinea_;
+    control(QStringLiteral("TxtFecha")).setText(sinColumnas ? QString() : fecha.toString(QStringLiteral("dd/MM/yyyy")));
+    control(QStringLiteral("TxtNoPartida")).setText(sinColumnas ? QString() : filas_.text(QStringLiteral("NumPartida")));
+    control(QStringLiteral("TxtNoDoc")).setText(sinColumnas ? QString() : doc);
+    control(QStringLiteral("TxtTpoDoc")).setText(sinColumnas ? QString() : filas_.text(QStringLiteral("NombreDoc")));
     control(QStringLiteral("Line69")).setVisible(primera);
     if (primera)
         sDocAnterior = doc;
+    else
+        continuesGroup();
+    primeraLinea_ = false;
 
     const QString cuenta = filas_.text(QStringLiteral("CtaContable"));
     control(QStringLiteral("TxtCuenta")).setText(cuenta);

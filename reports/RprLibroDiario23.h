@@ -2,9 +2,9 @@
 // The printed journal book ("Libro Diario") of a date range: every line of
 // the entries dated in the range, summed per account within each entry, in
 // date and document order; the entry's date, numbers and document type on
-// the first line of each document only, the debit and credit totals at the
-// end and the municipal accountant's signature line. Letter paper,
-// landscape.
+// the first line of each document, and again on the first line of a page a
+// document goes on to; the debit and credit totals at the end and the
+// municipal accountant's signature line. Letter paper, landscape.
 //
 // The report window's printed run of kind 40, once its dates are checked
 // and the range has lines:
@@ -65,6 +65,7 @@ private:
     Money cSumaDebito;
     Money cSumaCredito;
     QString sDocAnterior;
+    bool primeraLinea_ = true;   // no line printed yet in this run
     qint64 totalLineas_ = 0;
     RowStream filas_;
     // Prior-year names looked up in this run, by account code.

@@ -25,7 +25,7 @@ ModConta::SeleccionLineas seleccion(Connection& con, const QString& codigo, cons
 RprLibroMayor::RprLibroMayor()
 {
     const ReportFont negrita{QStringLiteral("Arial"), 10, true};
-    const ReportFont detalle{QStringLiteral("Arial"), 9};
+    const ReportFont letra{QStringLiteral("Arial"), 9};
     const LetrasInforme letras;
 
     ReportLayout& l = layout();
@@ -36,13 +36,22 @@ RprLibroMayor::RprLibroMayor()
     l.width = 14055;
     l.font = {QStringLiteral("Arial"), 10};
 
+    // Three columns of amounts as large as the program keeps
+    // (-9,999,999,999,999.99 at 9 points), a gutter apart, at the right
+    // edge; the date, entry and document close up to their own widths and
+    // the description takes what is left, wrapping when longer. The totals
+    // end where their columns' figures end.
+    const int ancho = 1830, debito = 8301, credito = 10251, saldo = 12201, detalle = 3430;
+
     ReportSection& rh = l.reportHeader(QStringLiteral("ReportHeader"), 1410);
     rh.label("lblTitulo", "REPORTE DE LIBRO MAYOR", {142, 142, 3118, 283}, negrita);
-    rh.label("lblRango", QStringLiteral("DE") + QString(29, ' ') + QStringLiteral("A"), {3260, 142, 2693, 283}, negrita);
+    // The range's box ends at its "A", before the end date.
+    rh.label("lblRango", QStringLiteral("DE") + QString(29, ' ') + QStringLiteral("A"), {3260, 142, 2200, 283}, negrita);
     rh.field("TxtDe", {}, {3685, 142, 1134, 283}, QStringLiteral("dd/mm/yyyy"));
     rh.field("TxtAF", {}, {5528, 142, 1275, 283}, QStringLiteral("dd/mm/yyyy"));
     rh.label("lblCuenta", "CUENTA:", {6945, 142, 992, 283}, negrita);
-    rh.field("tXTCuenta2", {}, {7937, 142, 5528, 283});
+    // A long name wraps under itself, leaving the dates on their line.
+    rh.field("tXTCuenta2", {}, {7937, 142, 6094, 283}).setCanGrow();
     LibroImpreso::Municipio(rh);
     // The box holds the widest balance an account can have, with a sign.
     rh.label("lblSaldoAnterior", "SALDO ANTERIOR", {9480, 1134, 2220, 283}, negrita, ReportAlign::Center);
@@ -52,32 +61,32 @@ RprLibroMayor::RprLibroMayor()
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
     ph.hline("linEncabezado1", 0, 14031, 0);
     ph.hline("linEncabezado2", 0, 14031, 283);
-    ph.label("lblFecha", "Fecha", {142, 0, 1417, 283}, negrita);
-    ph.label("lblNoPartida", "No. Partida", {1417, 0, 1134, 283}, negrita);
-    ph.label("lblNoDoc", "No. Doc.", {2835, 0, 1134, 283}, negrita);
-    ph.label("lblDetalle", "Detalle", {4110, 0, 5528, 283}, negrita, ReportAlign::Center);
-    ph.label("lblDebito", "Debito", {9071, 0, 1417, 283}, negrita, ReportAlign::Right);
-    ph.label("lblCredito", "Credito", {11055, 0, 1417, 283}, negrita, ReportAlign::Right);
-    ph.label("lblSaldo", "Saldo", {12614, 0, 1417, 283}, negrita, ReportAlign::Right);
+    ph.label("lblFecha", "Fecha", {142, 0, 1000, 283}, negrita);
+    ph.label("lblNoPartida", "No. Partida", {1180, 0, 1134, 283}, negrita);
+    ph.label("lblNoDoc", "No. Doc.", {2410, 0, 1000, 283}, negrita);
+    ph.label("lblDetalle", "Detalle", {detalle, 0, debito - 120 - detalle, 283}, negrita, ReportAlign::Center);
+    ph.label("lblDebito", "Debito", {debito, 0, ancho, 283}, negrita, ReportAlign::Right);
+    ph.label("lblCredito", "Credito", {credito, 0, ancho, 283}, negrita, ReportAlign::Right);
+    ph.label("lblSaldo", "Saldo", {saldo, 0, ancho, 283}, negrita, ReportAlign::Right);
 
     ReportSection& d = l.detail(QStringLiteral("Detail"), 255);
-    d.field("TxtFecha", {}, {142, 0, 1275, 283}, QStringLiteral("dd/mm/yyyy"), detalle);
-    d.field("TxtCuenta", {}, {1559, 0, 850, 283}, {}, detalle);
-    d.field("TxtDoc", {}, {2835, 0, 850, 283}, {}, detalle);
-    d.field("TxtNombre", {}, {4110, 0, 5528, 283}, {}, detalle);
-    d.field("TxtDebito", {}, {9071, 0, 1417, 283}, kMonto, detalle, ReportAlign::Right);
-    d.field("TxtCredito", {}, {11055, 0, 1417, 283}, kMonto, detalle, ReportAlign::Right);
-    d.field("TxtSaldo", {}, {12614, 0, 1417, 283}, kMonto, detalle, ReportAlign::Right);
+    d.field("TxtFecha", {}, {142, 0, 1000, 283}, QStringLiteral("dd/mm/yyyy"), letra);
+    d.field("TxtCuenta", {}, {1322, 0, 850, 283}, {}, letra);
+    d.field("TxtDoc", {}, {2410, 0, 900, 283}, {}, letra);
+    d.field("TxtNombre", {}, {detalle, 0, debito - 120 - detalle, 283}, {}, letra);
+    d.field("TxtDebito", {}, {debito, 0, ancho, 283}, kMonto, letra, ReportAlign::Right);
+    d.field("TxtCredito", {}, {credito, 0, ancho, 283}, kMonto, letra, ReportAlign::Right);
+    d.field("TxtSaldo", {}, {saldo, 0, ancho, 283}, kMonto, letra, ReportAlign::Right);
     d.hline("linDetalle", 0, 14031, 283);
 
     l.pageFooter(QStringLiteral("PageFooter"), 0);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("ReportFooter"), 1785);
-    rf.label("lblTotal", "T O T A L:", {6520, 142, 1275, 283}, negrita);
-    rf.field("TxtSumDebito", {}, {8646, 142, 1700, 283}, kMonto, detalle, ReportAlign::Right);
-    rf.field("TxtSumCredito", {}, {10772, 142, 1700, 283}, kMonto, detalle, ReportAlign::Right);
-    rf.field("TxtSumSaldo", {}, {12614, 142, 1417, 283}, kMonto, detalle, ReportAlign::Right);
-    rf.hline("linTotal", 8362, 14031, 425);
+    rf.label("lblTotal", "T O T A L:", {6880, 142, 1300, 283}, negrita);
+    rf.field("TxtSumDebito", {}, {debito, 142, ancho, 283}, kMonto, letra, ReportAlign::Right);
+    rf.field("TxtSumCredito", {}, {credito, 142, ancho, 283}, kMonto, letra, ReportAlign::Right);
+    rf.field("TxtSumSaldo", {}, {saldo, 142, ancho, 283}, kMonto, letra, ReportAlign::Right);
+    rf.hline("linTotal", debito, 14031, 425);
     rf.hline("linFirma", 5244, 8504, 1559);
     rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1559, 14031, 283}, letras.columna, ReportAlign::Center);
 }

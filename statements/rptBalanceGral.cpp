@@ -11,8 +11,6 @@
 #include <QApplication>
 
 namespace {
-// The declared width of the name column.
-constexpr int kAnchoNombre = 50;
 const QString kFormato = QStringLiteral("#,##0.00");
 } // namespace
 
@@ -52,7 +50,8 @@ rptBalanceGral::rptBalanceGral()
     rf.label("lblActivos", {}, {1620, 570, 1875, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormato);
     rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {4440, 600, 1740, 240}, letras.negrita,
              ReportAlign::Right);
-    rf.label("lblPasCap", {}, {6285, 600, 1650, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormato);
+    // The total ends where the balances of the column above it end.
+    rf.label("lblPasCap", {}, {6255, 600, 1650, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormato);
     rf.hline(QStringLiteral("Line1"), 60, 60 + 2865, 1920);
     rf.label("Label1", QStringLiteral("Firma Alcalde(sa) Municipal"), {60, 1965, 2820, 255}, letras.negrita,
              ReportAlign::Center);
@@ -69,11 +68,13 @@ rptBalanceGral& rptBalanceGral::instance()
 
 QString rptBalanceGral::NombreImpreso(int nivel, const QString& nombre)
 {
+    // Whole: a name cut to the column's 50 characters after its indent
+    // would print another name. A long one wraps, each line set in alike.
     if (nivel == 2)
-        return (QStringLiteral("   ") + nombre).left(kAnchoNombre);
+        return QStringLiteral("   ") + nombre;
     if (nivel > 2)
-        return (QStringLiteral("      ") + nombre).left(kAnchoNombre);
-    return nombre.left(kAnchoNombre);
+        return QStringLiteral("      ") + nombre;
+    return nombre;
 }
 
 void rptBalanceGral::Initialize()

@@ -39,13 +39,12 @@ public:
     void SetupData(const QDate& dFecha, qint16 nNivel);
 
     // The balance table of the last run, zero rows included but filtered out
-    // (columns of BalanceGeneral::ComoRecordset, names indented and cut to
-    // 50 characters).
+    // (columns of BalanceGeneral::ComoRecordset, names indented, whole).
     const Recordset& tabla() const { return tabla_; }
 
     // A name as the printed balance sheet shows it: three blanks (level 2)
-    // or six (deeper) before it, then cut to the column's 50 characters;
-    // levels 0 and 1 unchanged.
+    // or six (deeper) before it, the name whole; levels 0 and 1 unchanged.
+    // A name longer than the column wraps with its indent on every line.
     static QString NombreImpreso(int nivel, const QString& nombre);
 
 protected:

@@ -39,9 +39,10 @@ bool PageLayoutReport::runInto(PageSink* sink, const Progress& progress, Printed
             throw DbError(QStringLiteral("El reporte no terminó de formatear su detalle."));
         again_ = false;
         skip_ = false;
+        continues_ = false;
         DetailFormat();
         if (detail && !skip_) {
-            pages.place(*detail, ownText);
+            pages.place(*detail, ownText, continues_);
             ++lines;
             if (progress && !progress(lines, pages.currentPage()))
                 return false;

@@ -74,6 +74,11 @@ protected:
     void formatDetailAgain() { again_ = true; }
     // From DetailFormat: this formatting prints no detail.
     void skipDetail() { skip_ = true; }
+    // From DetailFormat: this line continues the group of the line above
+    // (an entry's second line): the fields that head the group
+    // (ReportControl::setHeadsGroup) print on it only when it is the first
+    // line of a page.
+    void continuesGroup() { continues_ = true; }
 
 private:
     // Lays the run out into the sink (or into the document returned);
@@ -85,4 +90,5 @@ private:
     bool cancelled_ = false;
     bool again_ = false;
     bool skip_ = false;
+    bool continues_ = false;
 };

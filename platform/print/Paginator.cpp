@@ -17,6 +17,9 @@ constexpr int kGap = 24;
 constexpr int kHalfRule = (kRuleWidth + 1) / 2;
 // Texts whose tops lie this close are on one line.
 constexpr int kSameLine = 60;
+// The gutter between two figures side by side on a line (six points): two
+// amounts of neighbouring columns read as two, never as one number.
+constexpr int kGutter = 120;
 
 bool isText(const ReportControl& c)
 {
@@ -55,13 +58,43 @@ std::pair<int, int> spanOf(const PrintedItem& i)
     return {std::min(a, b), std::max(a, b)};
 }
 
+// A control that prints a figure: an amount, a count or a sum.
+bool isFigure(const ReportControl& c)
+{
+    return c.kind() == ControlKind::Sum || c.format().contains('#') || c.format().contains('0');
+}
+
+// What keeps two texts of a section apart on a line: the width of a blank
+// of the larger of their fonts, so that they read and copy as two words,
+// and the gutter between two figures. Taken once per section laid out.
+struct Spacing {
+    QVector<int> blank;      // a blank of each control's font
+    QVector<bool> figure;    // whether it prints a figure
+
+    Spacing(const ReportSection& s, const QVector<ReportFont>& fonts)
+    {
+        for (const ReportControl& c : s.controls()) {
+            const int i = int(blank.size());
+            blank << (isText(c) ? ReportText::blankWidth(fonts[i]) : 0);
+            figure << isFigure(c);
+        }
+    }
+    int between(int a, int b) const
+    {
+        if (figure[a] && figure[b])
+            return kGutter;
+        return std::max({kGap, blank[a], blank[b]});
+    }
+};
+
 // The free room beside a text control on its line: up to the nearest
 // visible control or upright rule that shares some of its height, or the
-// printable edge, always a gap short of a neighbour. A gap towards a text
-// that may run into it too (one not aligned away from it) is shared half
-// and half. Two controls drawn overlapping share the overlap: a negative
-// room narrows the control.
-ReportText::Room roomOf(const ReportSection& s, const QVector<QRect>& places, int index, int printableRight)
+// printable edge, always a gap short of a neighbour (Spacing for a
+// text). A gap towards a text that may run into it too (one not aligned
+// away from it) is shared half and half. Two controls drawn overlapping
+// share the overlap: a negative room narrows the control.
+ReportText::Room roomOf(const ReportSection& s, const QVector<QRect>& places, const Spacing& spacing, int index,
+                        int printableRight)
 {
     const QRect me = places[index];
     const int myRight = me.x() + me.width();
@@ -85,20 +118,21 @@ ReportText::Room roomOf(const ReportSection& s, const QVector<QRect>& places, in
             if (!sharesHeight(p.y(), p.y() + p.height()))
                 continue;
             const int right = p.x() + p.width();
+            const int gap = spacing.between(index, at);
             // Towards a text whose ink reaches its edge the whole gap is
             // kept; a gap both may run into is shared, half of it each.
             const bool shareRight = o.alignment() != ReportAlign::Left;
             const bool shareLeft = o.alignment() != ReportAlign::Right;
             if (p.x() >= myRight)
-                upright(p.x(), shareRight, shareRight ? kGap / 2 : kGap);
+                upright(p.x(), shareRight, shareRight ? (gap + 1) / 2 : gap);
             else if (right <= me.x())
-                upright(right, shareLeft, shareLeft ? kGap / 2 : kGap);
+                upright(right, shareLeft, shareLeft ? (gap + 1) / 2 : gap);
             else if (p.x() <= me.x() && right >= myRight)
                 room = {0, 0};   // a caption around it: it keeps to its own box
             else if (p.x() > me.x() && right > myRight)   // overlapping by design: each keeps half the overlap
-                room.right = std::min(room.right, -((myRight - p.x() + 1) / 2) - kGap / 2);
+                room.right = std::min(room.right, -((myRight - p.x() + 1) / 2) - (gap + 1) / 2);
             else if (p.x() < me.x() && right < myRight)
-                room.left = std::min(room.left, -((right - me.x() + 1) / 2) - kGap / 2);
+                room.left = std::min(room.left, -((right - me.x() + 1) / 2) - (gap + 1) / 2);
         } else if (o.kind() == ControlKind::Line && p.width() == 0) {
             if (sharesHeight(std::min(p.y(), p.y() + p.height()), std::max(p.y(), p.y() + p.height())))
                 upright(p.x(), false, kGap / 2 + kHalfRule);
@@ -119,6 +153,7 @@ ReportText::Room roomOf(const ReportSection& s, const QVector<QRect>& places, in
 // this way moves on that line only. Controls drawn overlapping first share
 // the overlap at its middle.
 void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVector<ReportFont>& fonts,
+               const Spacing& spacing,
                QVector<QRect>& places, int printableRight)
 {
     const auto& controls = s.controls();
@@ -177,7 +212,15 @@ void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVec
         if (n < 0)
             return 0;
         const bool caption = controls[n].kind() == ControlKind::Label;
-        const int shrink = caption ? 0 : std::min(amount, std::max(0, places[n].width() - keep(n)));
+        // It gives only what it holds beyond its longest run where it
+        // prints: its box less the gaps it keeps from neighbours drawn up
+        // to it, so that a date or an amount that gave is never broken.
+        int shrink = 0;
+        if (!caption) {
+            const ReportText::Room r = roomOf(s, places, spacing, n, printableRight);
+            const int own = places[n].width() + std::min(0, r.left) + std::min(0, r.right);
+            shrink = std::min(amount, std::max(0, own - keep(n)));
+        }
         if (shrink > 0) {
             if (leftSide)
                 places[n].setRight(places[n].right() - shrink);
@@ -186,7 +229,7 @@ void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVec
         }
         int freed = shrink;
         if (freed < amount) {
-            const ReportText::Room r = roomOf(s, places, n, printableRight);
+            const ReportText::Room r = roomOf(s, places, spacing, n, printableRight);
             int move = std::min(amount - freed, std::max(0, leftSide ? r.left : r.right));
             if (move < amount - freed)
                 move += take(n, leftSide, amount - freed - move, depth + 1);
@@ -200,7 +243,7 @@ void claimRoom(const ReportSection& s, const QVector<QString>& texts, const QVec
         for (int c = 0; c < count; ++c) {
             if (!active(c) || texts[c].isEmpty() || controls[c].canGrow())
                 continue;
-            const ReportText::Room room = roomOf(s, places, c, printableRight);
+            const ReportText::Room room = roomOf(s, places, spacing, c, printableRight);
             const int own = places[c].width() + std::min(0, room.left) + std::min(0, room.right);
             const int l = std::max(0, room.left), r = std::max(0, room.right);
             const ReportAlign align = controls[c].alignment();
@@ -453,7 +496,22 @@ Paginator::Paginator(const ReportLayout& layout, const QDate& printDate, TextOf 
     bottom_ = std::max(layout.margins.bottom(), kPrintableMargin);
 }
 
+QVector<QString> Paginator::textsOf(const ReportSection& s, const TextOf& textOf)
+{
+    QVector<QString> texts;
+    texts.reserve(int(s.controls().size()));
+    for (const ReportControl& c : s.controls())
+        texts << (c.kind() == ControlKind::Field || c.kind() == ControlKind::Sum ? textOf(c) : QString());
+    return texts;
+}
+
 Paginator::Materialised Paginator::materialise(const ReportSection& s, const TextOf& textOf, int page) const
+{
+    return materialise(s, textsOf(s, textOf), page, true);
+}
+
+Paginator::Materialised Paginator::materialise(const ReportSection& s, const QVector<QString>& given, int page,
+                                               bool headings) const
 {
     Materialised m;
     const auto& controls = s.controls();
@@ -465,12 +523,14 @@ Paginator::Materialised Paginator::materialise(const ReportSection& s, const Tex
     for (const ReportControl& c : controls) {
         places[i] = c.place();
         fonts[i] = c.font().isDefault() ? layout_.font : c.font();
-        if (isText(c))
-            strings[i] = c.kind() == ControlKind::Label ? ReportText::expandCodes(c.text(), printDate_, page, 0)
-                                                        : textOf(c);
+        if (c.kind() == ControlKind::Label)
+            strings[i] = ReportText::expandCodes(c.text(), printDate_, page, 0);
+        else if (isText(c) && (headings || !c.headsGroup()))
+            strings[i] = given.value(i);
         ++i;
     }
-    claimRoom(s, strings, fonts, places, printableRight_);
+    const Spacing spacing(s, fonts);
+    claimRoom(s, strings, fonts, spacing, places, printableRight_);
 
     QVector<ReportText::Placed> texts(count);
     int maxGrowth = 0;
@@ -479,7 +539,7 @@ Paginator::Materialised Paginator::materialise(const ReportSection& s, const Tex
             continue;
         ReportText::Placed& t = texts[c];
         t = ReportText::place(strings[c], fonts[c], places[c], controls[c].alignment(),
-                              roomOf(s, places, c, printableRight_), controls[c].canGrow());
+                              roomOf(s, places, spacing, c, printableRight_), controls[c].canGrow());
         if (!controls[c].isVisible())
             t.growth = 0;
         maxGrowth = std::max(maxGrowth, t.growth);
@@ -619,6 +679,7 @@ void Paginator::openPage()
     y_ = top_;
     ink_ = INT_MIN;
     bodyOnPage_ = false;
+    detailOnPage_ = false;
     breakPending_ = false;
     body_.clear();
     if (const ReportSection* h = layout_.pageHeaderSection(); h && h->isVisible())
@@ -697,9 +758,9 @@ int Paginator::tailFor(SectionKind kind, const Materialised& next) const
     // Only when it, the headers of the groups going on and the section
     // after it fit on the next page.
     int repeated = 0;
-    for (const OpenGroup& g : open_)
-        if (g.header && !(g.page == currentPage() && g.index >= from))
-            repeated += materialise(*g.header, g.textOf, currentPage() + 1).height + kGap;
+    for (const OpenGroup& g : body_[from].open)
+        if (g.header)
+            repeated += materialise(*g.header, g.texts, currentPage() + 1, true).height + kGap;
     const int tail = y_ - body_[from].top;
     if (bodyTop_ + repeated + kGap + tail + kGap + next.height > bodyBottom())
         return -1;
@@ -714,7 +775,9 @@ void Paginator::groupWithoutFooter()
         open_.removeLast();
 }
 
-void Paginator::place(const ReportSection& s, const TextOf& textOf)
+bool Paginator::headingsShown(bool continues) const { return !continues || !detailOnPage_; }
+
+void Paginator::place(const ReportSection& s, const TextOf& textOf, bool continues)
 {
     if (!s.isVisible()) {
         // A hidden header or footer still opens or ends its group: the
@@ -730,111 +793,84 @@ void Paginator::place(const ReportSection& s, const TextOf& textOf)
     if (bodyOnPage_ && (breakPending_ || before)) {
         closePage();
         openPage();
-        repeatOpenHeaders(-1);
+        repeatHeaders(open_);
     }
-    Materialised m = materialise(s, textOf, currentPage());
+    QVector<QString> texts = textsOf(s, textOf);
+    Materialised m = materialise(s, texts, currentPage(), headingsShown(continues));
     int top = clearOf(m, y_);
     if (bodyOnPage_ && !fits(m, top)) {
         // A footer never starts a page alone, nor does a group header end
-        // one: the sections that belong with it go along.
+        // one: the sections that belong with it go along, laid out again on
+        // the next page under the headers of the groups they belong to (a
+        // group whose footer goes along has ended, yet its last lines are
+        // still its own), and the first line there carries its group's
+        // heading.
         const int from = tailFor(s.kind(), m);
-        QVector<PrintedItem> carried;
-        QVector<PrintedPage::PendingCount> carriedCounts;
-        QVector<Placement> carriedBody;
-        int oldTop = 0, oldY = 0, oldInk = INT_MIN;
+        QVector<Placement> carried;
+        QVector<OpenGroup> headers = open_;
         if (from >= 0) {
             const Placement& first = body_[from];
-            carried = page_.items.mid(first.firstItem);
+            headers = first.open;
             page_.items.resize(first.firstItem);
             for (qsizetype k = 0; k < page_.pendingCounts.size();) {
-                if (page_.pendingCounts[k].item >= first.firstItem) {
-                    PrintedPage::PendingCount moved = page_.pendingCounts.takeAt(k);
-                    moved.item -= first.firstItem;
-                    carriedCounts << moved;
-                } else {
+                if (page_.pendingCounts[k].item >= first.firstItem)
+                    page_.pendingCounts.removeAt(k);
+                else
                     ++k;
-                }
             }
-            carriedBody = body_.mid(from);
-            oldTop = first.top;
-            oldY = y_;
-            oldInk = ink_;
             y_ = first.yBefore;
             ink_ = first.inkBefore;
+            carried = body_.mid(from);
             body_.resize(from);
         }
         closePage();
         openPage();
-        repeatOpenHeaders(from);
-        if (!carried.isEmpty()) {
-            const Placement& first = carriedBody.first();
-            int newTop = y_;
-            if (first.inks && ink_ != INT_MIN)
-                newTop = std::max(newTop, ink_ + kGap - first.inkTop);
-            const int delta = newTop - oldTop;
-            const int base = int(page_.items.size());
-            for (PrintedItem& item : carried) {
-                item.rect.translate(0, delta);
-                page_.items << std::move(item);
-            }
-            for (PrintedPage::PendingCount c : carriedCounts) {
-                c.item += base;
-                page_.pendingCounts << c;
-            }
-            const int bodyBase = int(body_.size());
-            for (Placement p : carriedBody) {
-                p.firstItem = p.firstItem - carriedBody.first().firstItem + base;
-                p.top += delta;
-                body_ << p;
-            }
-            for (OpenGroup& g : open_)
-                if (g.header && g.page == currentPage() - 1 && g.index >= from) {
-                    g.page = currentPage();
-                    g.index = g.index - from + bodyBase;
-                }
-            y_ = oldY + delta;
-            ink_ = oldInk == INT_MIN ? ink_ : std::max(ink_, oldInk + delta);
-            bodyOnPage_ = true;
+        repeatHeaders(headers);
+        for (Placement& p : carried) {
+            const Materialised again = materialise(*p.section, p.texts, currentPage(), headingsShown(p.continues));
+            putBody(*p.section, again, clearOf(again, y_), std::move(p.texts), p.continues, std::move(p.open));
         }
-        // Only the page codes of its labels change on the new page.
-        m = materialise(s, textOf, currentPage());
+        // Only the page codes of its labels, and its group's heading, may
+        // change on the new page.
+        m = materialise(s, texts, currentPage(), headingsShown(continues));
         top = clearOf(m, y_);
     }
-    putBody(s, std::move(m), top);
+    const QVector<QString> kept = s.kind() == SectionKind::GroupHeader ? texts : QVector<QString>();
+    putBody(s, std::move(m), top, std::move(texts), continues, open_);
     if (s.kind() == SectionKind::GroupHeader)
-        open_ << OpenGroup{&s, textOf, currentPage(), int(body_.size()) - 1};
+        open_ << OpenGroup{&s, kept};
     else if (s.kind() == SectionKind::GroupFooter && !open_.isEmpty())
         open_.removeLast();
     breakPending_ = s.pageBreak() == PageBreak::After || s.pageBreak() == PageBreak::BeforeAndAfter;
 }
 
-void Paginator::putBody(const ReportSection& s, Materialised m, int top)
+void Paginator::putBody(const ReportSection& s, Materialised m, int top, QVector<QString> texts, bool continues,
+                        QVector<OpenGroup> open)
 {
     Placement here;
     here.kind = s.kind();
+    here.section = &s;
+    here.texts = std::move(texts);
+    here.continues = continues;
+    here.open = std::move(open);
     here.firstItem = int(page_.items.size());
     here.top = top;
     here.yBefore = y_;
     here.inkBefore = ink_;
-    here.inkTop = m.inkTop;
-    here.inks = m.inks();
     put(s, std::move(m), top);
-    body_ << here;
+    body_ << std::move(here);
     bodyOnPage_ = true;
+    detailOnPage_ = detailOnPage_ || s.kind() == SectionKind::Detail;
 }
 
-void Paginator::repeatOpenHeaders(int carriedFrom)
+void Paginator::repeatHeaders(const QVector<OpenGroup>& headers)
 {
-    const int previous = currentPage() - 1;
-    for (OpenGroup& g : open_) {
-        if (!g.header)
+    for (qsizetype k = 0; k < headers.size(); ++k) {
+        const OpenGroup& h = headers[k];
+        if (!h.header)
             continue;   // a group that prints no header
-        if (carriedFrom >= 0 && g.page == previous && g.index >= carriedFrom)
-            continue;   // it came along: it is on this page already
-        const Materialised m = materialise(*g.header, g.textOf, currentPage());
-        putBody(*g.header, m, clearOf(m, y_));
-        g.page = currentPage();
-        g.index = int(body_.size()) - 1;
+        const Materialised m = materialise(*h.header, h.texts, currentPage(), true);
+        putBody(*h.header, m, clearOf(m, y_), h.texts, false, headers.mid(0, k));
     }
 }
 

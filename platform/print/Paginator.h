@@ -9,11 +9,15 @@
 // from the paper's edges (a design wider than its margins leave is moved
 // left as far as that); no two texts, nor a text and a rule, come closer
 // than a point, inside a section or across two (a section is moved down
-// when the one above reaches into it); and a page never holds only a
-// footer: the report's or a group's footer takes the last detail along to
-// the next page, and a detail the group headers just above it. A group
-// that goes on over a page break has its header again at the top of the
-// next page, so its lines never print without their headings.
+// when the one above reaches into it); two texts side by side on a line
+// keep at least a blank of their font apart, two figures a gutter of six
+// points, and a run no line may break (a date, an amount, a code) takes the
+// room it needs from its neighbours rather than break; and a page never
+// holds only a footer: the report's or a group's footer takes the last
+// detail along to the next page, and a detail the group headers just above
+// it. A group that goes on over a page break has its header again at the
+// top of the next page, also for its last lines that a footer takes along
+// after it has ended, so its lines never print without their headings.
 //
 // Finished pages are kept in the document that finish() returns, or, when a
 // sink is given, handed to the sink one by one as they are closed, so that
@@ -42,7 +46,13 @@ public:
     // has no header or no footer is opened or ended by the two calls below,
     // so that only the headers of groups still going on are repeated on a
     // new page.
-    void place(const ReportSection& section, const TextOf& textOf);
+    //
+    // A detail that continues its group (an entry's second and later
+    // lines, in a book that prints the entry's date and document on its
+    // first line only) says so: its controls that head the group
+    // (ReportControl::headsGroup) print only when it is the first line of
+    // its page, so that every page's lines carry their entry.
+    void place(const ReportSection& section, const TextOf& textOf, bool continuesGroup = false);
     void groupWithoutHeader();
     void groupWithoutFooter();
     // Closes the last page. Without a sink: fills in the page counts and
@@ -63,17 +73,32 @@ private:
         int inkBottom = -1;
         bool inks() const { return inkTop <= inkBottom; }
     };
-    // A body section placed on the page being filled.
+    // A group going on: its header, with the texts it printed (never read
+    // again from rows the report may have left); no header for a group
+    // that prints none.
+    struct OpenGroup {
+        const ReportSection* header = nullptr;
+        QVector<QString> texts;
+    };
+    // A body section placed on the page being filled, with what lays it
+    // out again on the next page when it goes along with a footer.
     struct Placement {
         SectionKind kind;
+        const ReportSection* section = nullptr;
+        QVector<QString> texts;
+        bool continues = false;
+        QVector<OpenGroup> open;   // the groups going on when it was placed
         int firstItem = 0;     // its first item in the page's items
         int top = 0;           // where it was placed
         int yBefore = 0;       // where the page stood before it
         int inkBefore = 0;     // the page's lowest ink before it
-        int inkTop = 0;        // its own ink top, from its top
-        bool inks = false;
     };
+    // The texts of a section's fields and sums, as textOf gives them.
+    static QVector<QString> textsOf(const ReportSection& s, const TextOf& textOf);
     Materialised materialise(const ReportSection& s, const TextOf& textOf, int page) const;
+    // Laid out from given texts; headings false leaves the controls that
+    // head a group empty.
+    Materialised materialise(const ReportSection& s, const QVector<QString>& texts, int page, bool headings) const;
     void put(const ReportSection& s, Materialised m, int top);
     void put(const ReportSection& s, const TextOf& textOf, int top);
     // Where a section that would go at y goes: low enough to keep clear of
@@ -83,6 +108,8 @@ private:
     // The body sections at the foot of the page that go to the next page
     // with a section of that kind; -1 for none.
     int tailFor(SectionKind kind, const Materialised& next) const;
+    // Whether a detail prints its group's heading here.
+    bool headingsShown(bool continues) const;
     void openPage();
     void closePage();
     int bodyBottom() const;
@@ -97,23 +124,15 @@ private:
     int y_ = 0;              // where the next section goes on the current page
     int ink_ = 0;            // the lowest ink on the current page
     bool bodyOnPage_ = false;
+    bool detailOnPage_ = false;
     bool breakPending_ = false;
     QVector<Placement> body_;   // the body sections of the current page
-    // The group headers whose groups are still open, outermost first, with
-    // where they stand (page and body index) and how their texts are had;
-    // no header for a group that prints none.
-    struct OpenGroup {
-        const ReportSection* header = nullptr;
-        TextOf textOf;
-        int page = 0;
-        int index = 0;
-    };
-    QVector<OpenGroup> open_;
+    QVector<OpenGroup> open_;   // the groups going on, outermost first
     // Places a body section at the foot of the page, with no page break.
-    void putBody(const ReportSection& s, Materialised m, int top);
-    // Lays the open groups' headers out again at the top of a new page,
-    // all but those that came along with the page's first sections.
-    void repeatOpenHeaders(int carriedFrom);
+    void putBody(const ReportSection& s, Materialised m, int top, QVector<QString> texts, bool continues,
+                 QVector<OpenGroup> open);
+    // Lays those groups' headers out again at the top of a new page.
+    void repeatHeaders(const QVector<OpenGroup>& headers);
 
     // The page as the layout uses it.
     int left_ = 0;           // where the design's left edge prints

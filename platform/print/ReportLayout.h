@@ -71,6 +71,10 @@ public:
     const ReportFont& font() const { return font_; }
     ReportAlign alignment() const { return align_; }
     bool canGrow() const { return canGrow_; }
+    // A detail field that heads its group: a book prints an entry's date
+    // and document on the entry's first line only, and a line continuing
+    // the entry prints them only as the first line of a page.
+    bool headsGroup() const { return headsGroup_; }
     bool isVisible() const { return visible_; }
     // Turns a field's value into its text instead of the format
     // (e.g. a flag printed as "Si" or nothing).
@@ -87,6 +91,7 @@ public:
     // A text that does not fit grows the control (and its section) instead
     // of being cut at the control's height.
     ReportControl& setCanGrow(bool grow = true) { canGrow_ = grow; return *this; }
+    ReportControl& setHeadsGroup(bool heads = true) { headsGroup_ = heads; return *this; }
     ReportControl& setConverter(std::function<QString(const QVariant&)> f) { convert_ = std::move(f); return *this; }
 
 private:
@@ -99,6 +104,7 @@ private:
     ReportFont font_;
     ReportAlign align_ = ReportAlign::Left;
     bool canGrow_ = false;
+    bool headsGroup_ = false;
     bool visible_ = true;
     std::function<QString(const QVariant&)> convert_;
 };

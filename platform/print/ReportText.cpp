@@ -362,6 +362,11 @@ qreal width(const QString& text, const ReportFont& font)
     return latin >= 0 ? latin : m.metrics.horizontalAdvance(text);
 }
 
+int blankWidth(const ReportFont& font)
+{
+    return int(std::ceil(measureOf(font).latinWidth(QStringLiteral(" "))));
+}
+
 bool fits(const QString& text, const ReportFont& font, int width)
 {
     const Measure& m = measureOf(font);

@@ -38,6 +38,8 @@ int lineHeight(const ReportFont& font);
 int ascent(const ReportFont& font);
 // How wide a line of text prints in that font, in twips (never less).
 qreal width(const QString& text, const ReportFont& font);
+// How wide a blank prints in that font, in twips, rounded up.
+int blankWidth(const ReportFont& font);
 // Whether a text prints on one line no wider than that.
 bool fits(const QString& text, const ReportFont& font, int width);
 

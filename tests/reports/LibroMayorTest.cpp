@@ -158,9 +158,10 @@ TEST_F(LibroMayorDb, TheHeaderIsLaidOutAsDesignedAndTwoRunsPrintTheSameBook)
     const PrintedPage& p = uno->pages[0];
     const int m = 840;
     EXPECT_EQ(p.find("lblTitulo")->rect.topLeft(), QPoint(m + 142, 940 + 142));
-    // The account keeps a gap off "CUENTA:", which ends where it begins.
+    // The account keeps a gap off "CUENTA:", which ends where it begins:
+    // half a blank of their 10 points, the caption keeping the other half.
     EXPECT_GE(p.find("tXTCuenta2")->rect.left(), m + 7937);
-    EXPECT_LE(p.find("tXTCuenta2")->rect.left(), m + 7937 + 24);
+    EXPECT_LE(p.find("tXTCuenta2")->rect.left(), m + 7937 + 28);
     EXPECT_EQ(p.find("boxSaldoAnterior")->kind, PrintedItem::Kind::Box);
     EXPECT_EQ(p.find("boxSaldoAnterior")->rect, QRect(m + 11790, 940 + 992, 2241, 425));
     EXPECT_TRUE(p.find("boxSaldoAnterior")->rect.contains(p.find("TxtSaldoAnterior")->rect));

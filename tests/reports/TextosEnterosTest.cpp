@@ -65,6 +65,8 @@ struct Ink {
     QRectF box;
     int item = -1;   // the text's index on the page; -1 for a rule
     QString text;
+    double blank = 0;     // how wide a blank of its font prints
+    bool figure = false;  // a word of an amount
 };
 
 QList<Ink> inkOf(const PrintedItem& item, int index)
@@ -92,7 +94,7 @@ QList<Ink> inkOf(const PrintedItem& item, int index)
                 ++j;
             const qreal left = x + fm.horizontalAdvance(line.left(i));
             out << Ink{QRectF(QPointF(left, top), QPointF(left + fm.horizontalAdvance(line.mid(i, j - i)), bottom)),
-                       index, line.mid(i, j - i)};
+                       index, line.mid(i, j - i), fm.horizontalAdvance(QStringLiteral(" ")), isFigure(item.text)};
             i = j;
         }
     }
@@ -132,8 +134,15 @@ double apart(const QRectF& a, const QRectF& b)
 }
 
 // What is wrong with the document's pages.
-QStringList faultsOf(const PrintedDocument& doc, const Kinds& kinds)
+QStringList faultsOf(const PrintedDocument& doc, const ReportLayout& layout)
 {
+    const Kinds kinds = kindsOf(layout);
+    // The controls of the detail that head an entry's lines.
+    QSet<QString> heads;
+    if (const ReportSection* d = layout.detailSection())
+        for (const ReportControl& c : d->controls())
+            if (c.headsGroup())
+                heads << c.name();
     QStringList faults;
     const QRectF printable(kPrintableMargin, kPrintableMargin, doc.pageSize.width() - 2 * kPrintableMargin,
                            doc.pageSize.height() - 2 * kPrintableMargin);
@@ -178,20 +187,52 @@ QStringList faultsOf(const PrintedDocument& doc, const Kinds& kinds)
                 texts << ink;
             }
         }
-        // No two texts, nor a text and a rule, closer than a point.
+        // No two texts closer than a point, nor a text and a rule; two
+        // texts side by side on a line at least a blank of the larger font
+        // apart, and two figures a gutter of six points, so that they read
+        // and copy as two.
         std::sort(texts.begin(), texts.end(), [](const Ink& a, const Ink& b) { return a.box.top() < b.box.top(); });
         for (qsizetype a = 0; a < texts.size(); ++a) {
-            for (qsizetype b = a + 1; b < texts.size() && texts[b].box.top() < texts[a].box.bottom() + kPoint; ++b)
-                if (texts[a].item != texts[b].item && apart(texts[a].box, texts[b].box) < kPoint)
+            for (qsizetype b = a + 1; b < texts.size() && texts[b].box.top() < texts[a].box.bottom() + kPoint; ++b) {
+                const Ink& x = texts[a];
+                const Ink& y = texts[b];
+                if (x.item == y.item)
+                    continue;
+                const bool oneLine = x.box.top() < y.box.bottom() && y.box.top() < x.box.bottom();
+                const double least = !oneLine ? kPoint : x.figure && y.figure ? 6 * kPoint - 0.5
+                                                                              : std::max(x.blank, y.blank) - 0.5;
+                if (apart(x.box, y.box) < least)
                     fault(QStringLiteral("%1 \"%2\" touches %3 \"%4\"")
-                              .arg(p.items[texts[a].item].name, texts[a].text, p.items[texts[b].item].name,
-                                   texts[b].text));
+                              .arg(p.items[x.item].name, x.text, p.items[y.item].name, y.text));
+            }
             for (const Ink& s : std::as_const(strokes))
                 if (apart(texts[a].box, s.box) < kPoint)
                     fault(QStringLiteral("rule %1 touches %2 \"%3\"").arg(s.text, p.items[texts[a].item].name, texts[a].text));
         }
         if (anyDetail && !lines)
             fault(QStringLiteral("no line, only headings and footers"));
+
+        // The first line of a page stands under its group's header there
+        // and prints its entry's heading (date, document): no line without
+        // its entry.
+        const bool grouped = std::find(kinds.begin(), kinds.end(), SectionKind::GroupHeader) != kinds.end();
+        bool header = false, firstLine = true, carries = false;
+        QSet<QString> seen;
+        for (const PrintedItem& i : p.items) {
+            const SectionKind k = kinds.value(i.section, SectionKind::PageHeader);
+            header = header || k == SectionKind::GroupHeader;
+            if (k != SectionKind::Detail)
+                continue;
+            if (firstLine && grouped && !header)
+                fault(QStringLiteral("the first line, %1 \"%2\", under no group header").arg(i.name, i.text));
+            firstLine = false;
+            if (heads.contains(i.name) && !seen.contains(i.name)) {
+                seen << i.name;
+                carries = carries || (i.visible && !i.text.isEmpty());
+            }
+        }
+        if (!heads.isEmpty() && !firstLine && !carries)
+            fault(QStringLiteral("the first line prints none of its entry's heading"));
 
         // Texts of one line of a section (a caption and its value, "Pág."
         // and its number) stand on one baseline.
@@ -269,35 +310,161 @@ QStringList faultsOf(const PrintedDocument& doc, const Kinds& kinds)
     return faults;
 }
 
-// The words of a written PDF outside the printable area, as a PDF reader
-// finds them (pdftotext -bbox); nullopt when pdftotext is not installed.
-std::optional<QStringList> wordsOutside(const QString& pdf)
+// A page of a written PDF as a PDF reader finds it (pdftotext -bbox): its
+// size and its words with their boxes, in points.
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+struct PdfPage {
+    QSizeF size;
+    QVector<PdfWord> words;
+};
+
+// The pages of a written PDF; nullopt when pdftotext is not installed.
+std::optional<QVector<PdfPage>> pdfPages(const QString& pdf)
 {
     const std::optional<QString> words = pdfText(pdf, QStringLiteral("-bbox"));
     if (!words)
         return std::nullopt;
-    if (words->isEmpty())
-        return QStringList{QStringLiteral("pdftotext failed")};
-    QStringList out;
-    const double margin = kPrintableMargin / kPoint;
-    double width = 0, height = 0;
+    QVector<PdfPage> pages;
     QXmlStreamReader xml(*words);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamAttributes a = xml.attributes();
+        auto at = [&](const char* n) { return a.value(QLatin1String(n)).toDouble(); };
         if (xml.name() == QLatin1String("page")) {
-            width = a.value(QLatin1String("width")).toDouble();
-            height = a.value(QLatin1String("height")).toDouble();
-        } else if (xml.name() == QLatin1String("word")) {
-            const double x0 = a.value(QLatin1String("xMin")).toDouble(), x1 = a.value(QLatin1String("xMax")).toDouble();
-            const double y0 = a.value(QLatin1String("yMin")).toDouble(), y1 = a.value(QLatin1String("yMax")).toDouble();
-            const QString word = xml.readElementText();
-            if (x0 < margin - 0.05 || y0 < margin - 0.05 || x1 > width - margin + 0.05 || y1 > height - margin + 0.05)
-                out << QStringLiteral("\"%1\" at %2,%3-%4,%5 pt").arg(word).arg(x0).arg(y0).arg(x1).arg(y1);
+            pages << PdfPage{QSizeF(at("width"), at("height")), {}};
+        } else if (xml.name() == QLatin1String("word") && !pages.isEmpty()) {
+            const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+            pages.last().words << PdfWord{box, xml.readElementText()};
         }
     }
+    return pages;
+}
+
+// The words of a written PDF outside the printable area; nullopt when
+// pdftotext is not installed.
+std::optional<QStringList> wordsOutside(const QString& pdf)
+{
+    const std::optional<QVector<PdfPage>> pages = pdfPages(pdf);
+    if (!pages)
+        return std::nullopt;
+    if (pages->isEmpty())
+        return QStringList{QStringLiteral("pdftotext failed")};
+    QStringList out;
+    const double margin = kPrintableMargin / kPoint;
+    for (const PdfPage& p : *pages)
+        for (const PdfWord& w : p.words) {
+            const QRectF& b = w.box;
+            if (b.left() < margin - 0.05 || b.top() < margin - 0.05 || b.right() > p.size.width() - margin + 0.05
+                || b.bottom() > p.size.height() - margin + 0.05)
+                out << QStringLiteral("\"%1\" at %2,%3-%4,%5 pt")
+                           .arg(w.text).arg(b.left()).arg(b.top()).arg(b.right()).arg(b.bottom());
+        }
     return out;
+}
+
+// Two words of a line of the PDF closer than a blank of their font: they
+// read and copy as one ("0.00999,998,802,542.21"). A word's box is as high
+// as its font's line (1.15 times its size, in the faces of the reports),
+// and a blank is 0.278 of the size.
+QStringList wordsTooClose(const QVector<PdfPage>& pages)
+{
+    QStringList out;
+    for (int n = 0; n < pages.size(); ++n) {
+        const QVector<PdfWord>& words = pages[n].words;
+        for (const PdfWord& a : words)
+            for (const PdfWord& b : words) {
+                if (&a == &b || b.box.left() < a.box.left())
+                    continue;
+                const double shared = std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+                if (shared < std::min(a.box.height(), b.box.height()) / 2)
+                    continue;   // not on one line
+                const double blank = 0.278 * std::max(a.box.height(), b.box.height()) / 1.15;
+                const double gap = b.box.left() - a.box.right();
+                if (gap < blank - 0.25)
+                    out << QStringLiteral("page %1: \"%2\" and \"%3\" %4 pt apart")
+                               .arg(n + 1).arg(a.text, b.text).arg(gap, 0, 'f', 2);
+            }
+    }
+    return out;
+}
+
+// Words of the PDF made of digits and their signs that are no whole date
+// ("31/12/202" and "6" of a date broken across two lines), no whole amount
+// or ratio and no whole number the ledger holds (`whole`: its codes,
+// document and entry numbers, levels, years and the numbers in its names)
+// nor a page number.
+QStringList brokenFigures(const QVector<PdfPage>& pages, const QSet<QString>& whole)
+{
+    static const QRegularExpression digits(QStringLiteral(R"(^[\d.,/()\-]*\d[\d.,/()\-]*$)"));
+    static const QRegularExpression date(QStringLiteral(R"(^\d{2}/\d{2}/\d{4}$)"));
+    static const QRegularExpression number(QStringLiteral(R"(^\d+$)"));
+    static const QRegularExpression decimal(QStringLiteral(R"(^-?\d+\.\d+$)"));   // a ratio
+    QStringList out;
+    for (int n = 0; n < pages.size(); ++n)
+        for (const PdfWord& w : pages[n].words) {
+            if (!digits.match(w.text).hasMatch() || date.match(w.text).hasMatch() || isFigure(w.text)
+                || decimal.match(w.text).hasMatch())
+                continue;
+            if (number.match(w.text).hasMatch() && (whole.contains(w.text) || w.text.toInt() <= pages.size()))
+                continue;
+            out << QStringLiteral("page %1: \"%2\"").arg(n + 1).arg(w.text);
+        }
+    return out;
+}
+
+// Each column of figures prints on one right edge, page after page, and
+// the totals and right-aligned headings over it end there too.
+QStringList misaligned(const PrintedDocument& doc, const ReportLayout& declared)
+{
+    ReportLayout l = declared;
+    const ReportSection* detail = l.detailSection();
+    if (!detail)
+        return {};
+    QSet<QString> out;
+    auto rightOf = [](const PrintedItem& i) { return i.rect.x() + i.rect.width(); };
+    for (const ReportControl& column : detail->controls()) {
+        if (column.kind() != ControlKind::Field || column.alignment() != ReportAlign::Right
+            || !(column.format().contains('#') || column.format().contains('0')))
+            continue;
+        QSet<int> edges;
+        for (const PrintedPage& p : doc.pages)
+            for (const PrintedItem& i : p.items)
+                if (i.name == column.name() && i.visible && !i.text.isEmpty())
+                    edges << rightOf(i);
+        if (edges.isEmpty())
+            continue;
+        if (edges.size() > 1) {
+            out << QStringLiteral("%1 ends at %2 places").arg(column.name()).arg(edges.size());
+            continue;
+        }
+        const int edge = *edges.begin();
+        const QRect c = column.place();
+        // The texts over and under it: right-aligned, their boxes across
+        // its right edge.
+        for (ReportSection* s : l.sections()) {
+            if (s->kind() == SectionKind::Detail || s->kind() == SectionKind::PageFooter
+                || s->kind() == SectionKind::ReportHeader)
+                continue;
+            for (const ReportControl& o : s->controls()) {
+                const QRect b = o.place();
+                if (o.kind() == ControlKind::Line || o.kind() == ControlKind::Box || o.alignment() != ReportAlign::Right
+                    || b.x() >= c.x() + c.width() || b.x() + b.width() <= c.x() + c.width() - c.width() / 2)
+                    continue;
+                for (const PrintedPage& p : doc.pages)
+                    for (const PrintedItem& i : p.items)
+                        if (i.name == o.name() && i.visible && !i.text.isEmpty() && rightOf(i) != edge)
+                            out << QStringLiteral("%1 ends %2 twips off the figures of %3")
+                                       .arg(o.name()).arg(rightOf(i) - edge).arg(column.name());
+            }
+        }
+    }
+    QStringList sorted = out.values();
+    sorted.sort();
+    return sorted;
 }
 
 QString whole(QString printed) { return printed.remove('\n').remove(' '); }
@@ -401,7 +568,169 @@ void keepPdf(const PrintedDocument& doc, const QString& name)
 
 } // namespace
 
-class WholeTextsDb : public ReportesFixture {};
+class WholeTextsDb : public ReportesFixture {
+protected:
+    // One report as the report window (or the notes' menu item) printed it.
+    struct Printed {
+        const char* name;
+        int kind;   // 0: the notes
+        const PrintedDocument& doc;
+        const ReportLayout& layout;
+        QString pdf;   // the report written as PDF
+    };
+
+    // Every report the report window prints, and the notes, for February
+    // and March 2026 (the month: March, down to `level`), the account
+    // `account` and the account type "Activos", each written as PDF and
+    // handed to `check`.
+    // The largest amounts the program keeps on 50-character names, with
+    // ordinary ones: three accounts of assets, liabilities and income of
+    // 50 characters; in February an entry of -9,999,999,999,999.99 (no
+    // journal line can be typed past 999,999,999,999.99, so it is written
+    // straight into the tables), in March one of 999,999,999,999.99, thirty
+    // of 1,234,567.89 and document 530 of sixty lines, which goes on over a
+    // page break in the books. Every entry numbered; none posted.
+    void libroExtremo()
+    {
+        parametros(QDate(2025, 1, 1), QDate(2026, 3, 1));
+        DatosEmpresa.sNombreEmpresa = QStringLiteral("MUNICIPALIDAD DE EJEMPLO");
+        DatosEmpresa.sNombreDepartamento = QStringLiteral("DEPARTAMENTO DE EJEMPLO");
+        for (const auto& [codigo, nombre, clase] :
+             {std::tuple{"10", "Activos", 0}, std::tuple{"20", "Pasivos", 1}, std::tuple{"30", "Patrimonio", 2},
+              std::tuple{"40", "Ingresos", 3}, std::tuple{"50", "Gastos", 4}})
+            con().ExecuteAction("INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) VALUES (?, ?, ?)",
+                                {QString::fromLatin1(codigo), QString::fromLatin1(nombre), clase});
+        for (const auto& [codigo, nombre] : {std::pair{"PD", "Partida de Diario"}, std::pair{"PI", "Partida de Apertura"}})
+            con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES (?, ?, 'D')",
+                                {QString::fromLatin1(codigo), QString::fromLatin1(nombre)});
+        const QString largos[] = {QStringLiteral("DEPOSITOS DE TRANSFERENCIAS DEL GOBIERNO CENTRAL A"),
+                                  QStringLiteral("CUENTAS POR PAGAR A PROVEEDORES Y CONTRATISTAS DEL"),
+                                  QStringLiteral("IMPUESTOS SOBRE BIENES INMUEBLES URBANOS Y RURALES")};
+        for (const QString& largo : largos)
+            ASSERT_EQ(largo.size(), 50) << largo.toStdString();
+        cuenta("1", "ACTIVO", 1, 10);
+        cuenta("11", "ACTIVO CORRIENTE", 2, 10);
+        cuenta("1110101", largos[0], 3, 10);
+        cuenta("2", "PASIVO", 1, 20);
+        cuenta("21", "PASIVO CORRIENTE", 2, 20);
+        cuenta("2110101", largos[1], 3, 20);
+        cuenta("4", "INGRESOS", 1, 40);
+        cuenta("41", "INGRESOS CORRIENTES", 2, 40);
+        cuenta("4110101", largos[2], 3, 40);
+        cuenta("5", "GASTOS", 1, 50);
+        cuenta("51", "GASTOS CORRIENTES", 2, 50);
+        std::vector<QByteArray> gastos;
+        for (int k = 0; k < 60; ++k) {
+            gastos.push_back(QStringLiteral("51101%1").arg(k, 2, 10, QChar('0')).toLatin1());
+            cuenta(QString::fromLatin1(gastos.back()), QStringLiteral("SUELDOS Y SALARIOS DEL PERSONAL PERMANENTE %1").arg(k), 3, 50);
+        }
+        partida(1, QDate(2026, 2, 10), "PD", {{"1110101", "-9999999999999.99", "0"}, {"2110101", "0", "-9999999999999.99"}});
+        partida(2, QDate(2026, 3, 5), "PD", {{"1110101", "999999999999.99", "0"}, {"4110101", "0", "999999999999.99"}});
+        for (int k = 0; k < 30; ++k)
+            partida(10 + k, QDate(2026, 3, 6), "PD", {{gastos[k].constData(), "1234567.89", "0"}, {"1110101", "0", "1234567.89"}});
+        std::vector<Linea> lineas;
+        for (const QByteArray& g : gastos)
+            lineas.push_back({g.constData(), "1234567.89", "0"});
+        lineas.push_back({"1110101", "0", "74074073.40"});
+        partida(530, QDate(2026, 3, 7), "PD", lineas, 0,
+                QStringLiteral("PAGO DE LA PLANILLA DE MARZO A LOS EMPLEADOS PERMANENTES Y POR CONTRATO DE LA ALCALDIA"));
+        con().ExecuteAction("UPDATE Partida SET NumPartida = PartSequencial");
+    }
+
+    // The whole numbers the ledger prints: its codes, levels, the numbers
+    // in its names, document and entry numbers, and the years.
+    QSet<QString> numerosDelLibro()
+    {
+        QSet<QString> out{QStringLiteral("2025"), QStringLiteral("2026")};
+        for (Recordset rs = con().Execute(QStringLiteral("SELECT CtaContable, NivelCuenta, NombreCta FROM Catalogo"));
+             !rs.isEOF(); rs.MoveNext()) {
+            out << rs.text(QStringLiteral("CtaContable")) << rs.text(QStringLiteral("NivelCuenta"));
+            for (const QString& palabra : rs.text(QStringLiteral("NombreCta")).split(' '))
+                out << palabra;
+        }
+        for (Recordset rs = con().Execute(QStringLiteral("SELECT NumDocumento, NumPartida FROM Partida")); !rs.isEOF();
+             rs.MoveNext())
+            out << rs.text(QStringLiteral("NumDocumento")) << rs.text(QStringLiteral("NumPartida"));
+        return out;
+    }
+
+    void everyReport(const QString& account, const char* level, const std::function<void(const Printed&)>& check)
+    {
+        const Layouts layouts;
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        struct Case {
+            const char* name;
+            int kind;
+            std::function<void(frmReportes*)> fill;
+            const ReportLayout* layout;
+        };
+        auto month = [](const char* nivel) {
+            return [=](frmReportes* w) {
+                w->txtMes->setText("03");
+                w->txtAno->setText("2026");
+                w->txtCuenta->setText(QString::fromLatin1(nivel));
+            };
+        };
+        auto dates = [](frmReportes* w) {
+            w->txtFechaDesde->setText("01/02/2026");
+            w->txtFechaHasta->setText("31/03/2026");
+        };
+        auto withAccount = [&](frmReportes* w) {
+            dates(w);
+            w->txtCuenta->setText(account);
+        };
+        auto type = [](const char* name) {
+            return [=](frmReportes* w) { w->DC->setCurrentIndex(w->DC->findText(QString::fromUtf8(name))); };
+        };
+        const Case cases[] = {
+            {"balanza", 6, month(level), &layouts.balComprob.layoutDeclared()},
+            {"balance", 7, month(level), &layouts.balance.layoutDeclared()},
+            {"resultado", 8, month(level), &layouts.estResAcum.layoutDeclared()},
+            {"diario", 40, dates, &layouts.diario.layoutDeclared()},
+            {"mayor", 41, withAccount, &layouts.libroMayor.layoutDeclared()},
+            {"partidas", 1,
+             [&](frmReportes* w) {
+                 dates(w);
+                 w->ChkTodos->setChecked(true);
+             },
+             &layouts.partidas.layoutDeclared()},
+            {"partidas-tipo", 1,
+             [&](frmReportes* w) {
+                 dates(w);
+                 w->ChkTodos->setChecked(false);
+                 w->DC->setCurrentIndex(w->DC->findText("Partida de Diario"));
+             },
+             &layouts.partidas2.layoutDeclared()},
+            {"pendientes", 2, dates, &layouts.movPend.layoutDeclared()},
+            {"movimientos", 3, withAccount, &layouts.transCuenta.layoutDeclared()},
+            {"auxiliares", 5, type("Activos"), &layouts.auxiliares.layoutDeclared()},
+            {"fondos", 9, month(""), &layouts.ingresosGastos.layoutDeclared()},
+            {"catalogo", 10, type("Activos"), &layouts.catalogo.layoutDeclared()},
+            {"razones", 11, dates, &layouts.razones.layoutDeclared()},
+            {"notas", 0, nullptr, &layouts.notas.layoutDeclared()},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name);
+            const qsizetype before = previews.size();
+            if (k.kind == 0) {
+                rptNotasEstados::Muestra();
+            } else {
+                pide(k.kind);
+                k.fill(w);
+                imprime();
+            }
+            ASSERT_EQ(previews.size(), before + 1) << boxes.texts().join('|').toStdString();
+            const PrintedDocument& doc = documento();
+            ASSERT_GT(doc.pageCount(), 0);
+            keepPdf(doc, QString::fromLatin1(k.name));
+            const QString pdf = tmp.filePath(QString::fromLatin1(k.name) + ".pdf");
+            QString error;
+            ASSERT_TRUE(ReportRender::writePdf(doc, pdf, &error)) << error.toStdString();
+            check(Printed{k.name, k.kind, doc, *k.layout, pdf});
+        }
+    }
+};
 
 // A 50-character name in every field and caption of every printed report,
 // and the widest amount in every figure, print whole: inside the printable
@@ -413,7 +742,7 @@ TEST_F(WholeTextsDb, ANameOfFiftyCharactersInEveryFieldOfEveryReportPrintsWhole)
     for (const auto& [name, layout] : layouts.all()) {
         QStringList expected;
         const PrintedDocument doc = layOutWithLongNames(*layout, 3, &expected);
-        EXPECT_EQ(faultsOf(doc, kindsOf(*layout)), QStringList()) << name;
+        EXPECT_EQ(faultsOf(doc, *layout), QStringList()) << name;
         keepPdf(doc, QStringLiteral("largo-%1").arg(QLatin1String(name)));
         // Each control's text is there in full, whatever lines it took.
         QStringList printed;
@@ -450,7 +779,7 @@ TEST_F(WholeTextsDb, AReportOfExactlyOnePageOfLinesLeavesNoPageOfFootersAlone)
         const int lines = int(many.pages[0].texts(line).size());
         ASSERT_GT(lines, 0) << name;
         const PrintedDocument doc = layOutWithLongNames(*layout, lines);
-        EXPECT_EQ(faultsOf(doc, kindsOf(*layout)), QStringList()) << name << ", " << lines << " lines";
+        EXPECT_EQ(faultsOf(doc, *layout), QStringList()) << name << ", " << lines << " lines";
         keepPdf(doc, QStringLiteral("pagina-%1").arg(QLatin1String(name)));
     }
 }
@@ -465,88 +794,14 @@ TEST_F(WholeTextsDb, TheDemoReportsPrintEveryTextWhole)
     DatosEmpresa.sNombreEmpresa = par.text(QStringLiteral("NombreEmpresa"));
     DatosEmpresa.sNombreDepartamento = par.text(QStringLiteral("NombreDepartamento"));
     DatosEmpresa.sNombreModulo = QStringLiteral("Modulo de Contabilidad General - Sistema VELKO");
-    const Layouts layouts;
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
 
-    struct Case {
-        const char* name;
-        int kind;   // 0: the notes, which preview from the menu
-        std::function<void(frmReportes*)> fill;
-        const ReportLayout* layout;
-    };
-    auto month = [](const char* level) {
-        return [=](frmReportes* w) {
-            w->txtMes->setText("03");
-            w->txtAno->setText("2026");
-            w->txtCuenta->setText(QString::fromLatin1(level));
-        };
-    };
-    auto dates = [](frmReportes* w) {
-        w->txtFechaDesde->setText("01/02/2026");
-        w->txtFechaHasta->setText("31/03/2026");
-    };
-    auto type = [](const char* name) {
-        return [=](frmReportes* w) { w->DC->setCurrentIndex(w->DC->findText(QString::fromUtf8(name))); };
-    };
-    const Case cases[] = {
-        {"balanza", 6, month("5"), &layouts.balComprob.layoutDeclared()},
-        {"balance", 7, month("5"), &layouts.balance.layoutDeclared()},
-        {"resultado", 8, month("5"), &layouts.estResAcum.layoutDeclared()},
-        {"diario", 40, dates, &layouts.diario.layoutDeclared()},
-        {"mayor", 41,
-         [&](frmReportes* w) {
-             dates(w);
-             w->txtCuenta->setText("111");
-         },
-         &layouts.libroMayor.layoutDeclared()},
-        {"partidas", 1,
-         [&](frmReportes* w) {
-             dates(w);
-             w->ChkTodos->setChecked(true);
-         },
-         &layouts.partidas.layoutDeclared()},
-        {"partidas-tipo", 1,
-         [&](frmReportes* w) {
-             dates(w);
-             w->ChkTodos->setChecked(false);
-             w->DC->setCurrentIndex(w->DC->findText("Partida de Diario"));
-         },
-         &layouts.partidas2.layoutDeclared()},
-        {"movimientos", 3,
-         [&](frmReportes* w) {
-             dates(w);
-             w->txtCuenta->setText("111");
-         },
-         &layouts.transCuenta.layoutDeclared()},
-        {"auxiliares", 5, type("Activos"), &layouts.auxiliares.layoutDeclared()},
-        {"fondos", 9, month(""), &layouts.ingresosGastos.layoutDeclared()},
-        {"catalogo", 10, type("Activos"), &layouts.catalogo.layoutDeclared()},
-        {"razones", 11, dates, &layouts.razones.layoutDeclared()},
-        {"notas", 0, nullptr, &layouts.notas.layoutDeclared()},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        const qsizetype before = previews.size();
-        if (k.kind == 0) {
-            rptNotasEstados::Muestra();
-        } else {
-            pide(k.kind);
-            k.fill(w);
-            imprime();
-        }
-        ASSERT_EQ(previews.size(), before + 1) << boxes.texts().join('|').toStdString();
-        const PrintedDocument& doc = documento();
-        ASSERT_GT(doc.pageCount(), 0);
-        EXPECT_EQ(faultsOf(doc, kindsOf(*k.layout)), QStringList());
-        keepPdf(doc, QString::fromLatin1(k.name));
-        const QString pdf = tmp.filePath(QString::fromLatin1(k.name) + ".pdf");
-        QString error;
-        ASSERT_TRUE(ReportRender::writePdf(doc, pdf, &error)) << error.toStdString();
-        if (const std::optional<QStringList> outside = wordsOutside(pdf)) {
+    everyReport(QStringLiteral("111"), "5", [&](const Printed& r) {
+        const PrintedDocument& doc = r.doc;
+        EXPECT_EQ(faultsOf(doc, r.layout), QStringList());
+        if (const std::optional<QStringList> outside = wordsOutside(r.pdf)) {
             EXPECT_EQ(*outside, QStringList());
         }
-        if (k.kind == 6) {
+        if (r.kind == 6) {
             // Every name of the chart, in full.
             QStringList names;
             for (Recordset rs = con().Execute(QStringLiteral("SELECT NombreCta FROM Catalogo WHERE NivelCuenta <= 5"));
@@ -565,7 +820,7 @@ TEST_F(WholeTextsDb, TheDemoReportsPrintEveryTextWhole)
             }
             EXPECT_EQ(baselines.size(), 1) << baselines.values().size();
         }
-        if (k.kind == 40 || k.kind == 41) {
+        if (r.kind == 40 || r.kind == 41) {
             EXPECT_EQ(doc.texts(QStringLiteral("TxtMunicipalidad")).value(0), DatosEmpresa.sNombreEmpresa.trimmed());
             EXPECT_EQ(doc.texts(QStringLiteral("TxtDepartamento")).value(0), DatosEmpresa.sNombreDepartamento);
             // A caption and its value on one baseline.
@@ -577,9 +832,61 @@ TEST_F(WholeTextsDb, TheDemoReportsPrintEveryTextWhole)
             EXPECT_EQ(baseline("lblMunicipalidad"), baseline("TxtMunicipalidad"));
             EXPECT_EQ(baseline("lblDepartamento"), baseline("TxtDepartamento"));
             EXPECT_EQ(baseline("lblRango"), baseline("TxtDe"));
+            // Each value prints on its underline, centred, not past it.
+            for (const auto& [value, rule] : {std::pair{"TxtMunicipalidad", "linMunicipalidad"},
+                                              std::pair{"TxtDepartamento", "linDepartamento"}}) {
+                const PrintedItem* v = p.find(QString::fromLatin1(value));
+                const PrintedItem* r = p.find(QString::fromLatin1(rule));
+                ASSERT_TRUE(v && r) << value;
+                for (const QString& line : v->text.split('\n')) {
+                    const qreal w = ReportText::width(line, v->font);
+                    const qreal left = v->rect.x() + (v->rect.width() - w) / 2;
+                    EXPECT_GE(left, r->rect.x()) << value;
+                    EXPECT_LE(left + w, r->rect.x() + r->rect.width()) << value;
+                }
+            }
         }
-        if (k.kind == 10) {
+        if (r.kind == 10) {
             EXPECT_EQ(doc.texts(QStringLiteral("Etiqueta1")), QStringList{"Tipo de Cuenta: Activos"});
         }
-    }
+    });
+}
+
+// The largest amounts the program keeps, 50-character names and an entry
+// going on over a page break, through every report the report window
+// prints and the notes, written as PDF: no two words of a line closer than
+// a blank of their font, every date, amount, code and name whole, each
+// column's figures, totals and right-aligned headings on one right edge,
+// and every page's first line under its entry.
+TEST_F(WholeTextsDb, TheLargestAmountsPrintWholeApartAndUnderTheirEntryInEveryReport)
+{
+    ASSERT_NO_FATAL_FAILURE(libroExtremo());
+    const QSet<QString> numeros = numerosDelLibro();
+    QStringList nombres;
+    for (Recordset rs = con().Execute(QStringLiteral("SELECT NombreCta FROM Catalogo")); !rs.isEOF(); rs.MoveNext())
+        nombres << whole(rs.text(QStringLiteral("NombreCta")));
+    everyReport(QStringLiteral("1110101"), "3", [&](const Printed& r) {
+        EXPECT_EQ(faultsOf(r.doc, r.layout), QStringList());
+        // The statements print every account's name whole.
+        for (const QString& nombre : r.doc.texts(QStringLiteral("txtNombreCta")))
+            EXPECT_TRUE(nombres.contains(whole(nombre))) << nombre.toStdString();
+        // Each page of the journal book begins with a line that carries
+        // its entry's date, number, document and type, though document 530
+        // goes on from the page before.
+        if (r.kind == 40) {
+            ASSERT_GT(r.doc.pageCount(), 2);
+            for (const PrintedPage& p : r.doc.pages)
+                for (const char* columna : {"TxtFecha", "TxtNoPartida", "TxtNoDoc", "TxtTpoDoc"})
+                    EXPECT_FALSE(p.texts(QString::fromLatin1(columna)).value(0).isEmpty()) << columna << " page " << p.number;
+        }
+        // The ratios print one figure of each kind on a line, not columns
+        // of a ledger.
+        if (r.kind != 11) {
+            EXPECT_EQ(misaligned(r.doc, r.layout), QStringList());
+        }
+        if (const std::optional<QVector<PdfPage>> pages = pdfPages(r.pdf)) {
+            EXPECT_EQ(wordsTooClose(*pages), QStringList());
+            EXPECT_EQ(brokenFigures(*pages, numeros), QStringList());
+        }
+    });
 }

@@ -172,11 +172,20 @@ TEST_F(BalGerAcumDb, NamesAreIndentedWithinTheirWidthOnScreenAndPrinted)
             out << t.text("NombreCta");
         return out;
     }();
+    // On paper the names print whole, indented: a cut name would read as
+    // another account.
     EXPECT_EQ(datos.at(0), cincuenta);
-    EXPECT_EQ(datos.at(1), "   " + cincuenta.left(47));
-    EXPECT_EQ(datos.at(2), "      " + cincuenta.left(44));
+    EXPECT_EQ(datos.at(1), "   " + cincuenta);
+    EXPECT_EQ(datos.at(2), "      " + cincuenta);
     EXPECT_EQ(datos.at(6), cincuenta);
-    EXPECT_EQ(impresos.size(), datos.size());
+    ASSERT_EQ(impresos.size(), datos.size());
+    for (int i = 0; i < impresos.size(); ++i) {
+        EXPECT_EQ(impresos.at(i).simplified(), datos.at(i).simplified()) << i;
+        // Every line a name wraps to is set in as its first.
+        const QString sangria = datos.at(i).left(datos.at(i).size() - datos.at(i).trimmed().size());
+        for (const QString& linea : impresos.at(i).split('\n'))
+            EXPECT_TRUE(linea.startsWith(sangria) && !linea.at(sangria.size()).isSpace()) << linea.toStdString();
+    }
 }
 
 TEST_F(BalGerAcumDb, FailuresAndACancelKeepTheListAndTotals)

@@ -129,7 +129,7 @@ Esperado enPantalla(const QVector<BalanceGeneral::Fila>& todas, int nivel)
 }
 
 // The printed report: every row in the table, names indented by three or
-// six blanks and cut to 50; the rows with a balance printed; "Activos:" the
+// six blanks and whole; the rows with a balance printed; "Activos:" the
 // level-1 asset balance, "Pasivo + Capital:" the sum of the level-1
 // credit-positive balances.
 Esperado impreso(const QVector<BalanceGeneral::Fila>& todas, int nivel)
@@ -140,9 +140,9 @@ Esperado impreso(const QVector<BalanceGeneral::Fila>& todas, int nivel)
         if (f.NivelCuenta > nivel)
             continue;
         if (f.NivelCuenta == 2)
-            f.NombreCta = ("   " + f.NombreCta).left(50);
+            f.NombreCta = "   " + f.NombreCta;
         else if (f.NivelCuenta > 2)
-            f.NombreCta = ("      " + f.NombreCta).left(50);
+            f.NombreCta = "      " + f.NombreCta;
         e.filas << fila(f);
         if (!f.Acumulado.isZero())
             e.quedan << f.CtaContable;

@@ -335,3 +335,76 @@ TEST(PrintBanded, AGroupWithoutAFooterEndsWithItsRowsAndIsNeverRepeatedAfterward
             EXPECT_EQ(suma, "3.00") << k.what;
     }
 }
+
+// The last line of a group that the report's footer takes along to a new
+// page goes there under its group's header, though the group has ended.
+TEST(PrintBanded, ALastLineTakenAlongByTheReportFooterKeepsItsGroupsHeader)
+{
+    auto reporte = [](int lineas, bool firma) {
+        auto r = std::make_unique<Report>();
+        ReportLayout& l = r->layout();
+        l.pageHeader("Cabecera", 600).label("lblTitulo", "Listado", {0, 0, 4000, 300});
+        ReportGroup& g = l.groupOnField("Grupo");
+        g.header("Grupo", 600).field("txtGrupo", "Grupo", {0, 0, 1500, 240});
+        g.footer("PieGrupo", 300).sum("fnMonto", "Monto", {3000, 0, 1500, 240}, "#,##0.00");
+        l.detail("Detalle", 1000).field("txtMonto", "Monto", {3000, 0, 1500, 240}, "#,##0.00", {}, ReportAlign::Right);
+        if (firma)
+            l.reportFooter("Firma", 3000).label("lblFirma", "Firma Contador(a) Municipal", {0, 2700, 4000, 240});
+        QVector<QVector<QVariant>> values;
+        for (int i = 0; i < lineas; ++i)
+            values << QVector<QVariant>{QStringLiteral("A"), money("1")};
+        r->setRows(rows({"Grupo", "Monto"}, values));
+        return r->layOut();
+    };
+    // As many lines as leave the group's footer on the first page and the
+    // signature none.
+    int lineas = 1;
+    while (lineas < 30 && !(reporte(lineas, false).pageCount() == 1 && reporte(lineas, true).pageCount() == 2))
+        ++lineas;
+    ASSERT_LT(lineas, 30);
+    const PrintedDocument doc = reporte(lineas, true);
+    const PrintedPage& segunda = doc.pages[1];
+    ASSERT_EQ(segunda.texts("txtMonto").size(), 1);
+    ASSERT_EQ(segunda.texts("txtGrupo"), QStringList{"A"});
+    EXPECT_LT(segunda.find("txtGrupo")->rect.top(), segunda.find("txtMonto")->rect.top());
+    EXPECT_EQ(segunda.texts("fnMonto"), QStringList{QString::number(lineas) + ".00"});
+    EXPECT_EQ(segunda.texts("lblFirma").size(), 1);
+    EXPECT_EQ(doc.texts("txtMonto").size(), lineas);
+}
+
+// Columns drawn edge to edge: two figures too wide for them print whole a
+// gutter of six points apart, and a name beside a figure a blank apart,
+// so that they read as two.
+TEST(PrintBanded, NeighbouringFiguresKeepAGutterAndTextsABlankApart)
+{
+    Report r;
+    ReportLayout& l = r.layout();
+    l.font = {QStringLiteral("Arial"), 8.25};
+    ReportSection& d = l.detail("Detalle", 255);
+    d.field("txtNombre", "Nombre", {0, 0, 2000, 240});
+    d.field("txtDebito", "Debito", {2000, 0, 1200, 240}, "#,##0.00", {}, ReportAlign::Right);
+    d.field("txtCredito", "Credito", {3200, 0, 1200, 240}, "#,##0.00", {}, ReportAlign::Right);
+    r.setRows(rows({"Nombre", "Debito", "Credito"},
+                   {{QStringLiteral("TRANSFERENCIAS CORRIENTES DEL GOBIERNO"), money("0"), money("999999999999.99")},
+                    {QStringLiteral("CAJA"), money("-9999999999999.99"), money("-9999999999999.99")}}));
+    const PrintedDocument doc = r.layOut();
+    const ReportFont f = l.font;
+    // Where each text inks on its first line.
+    auto ink = [&](const PrintedItem& i) {
+        const QString line = i.text.section('\n', 0, 0);
+        const qreal w = ReportText::width(line, f);
+        const qreal left = i.align == ReportAlign::Right ? i.rect.x() + i.rect.width() - w : i.rect.x();
+        return std::pair<qreal, qreal>{left, left + w};
+    };
+    for (const PrintedItem* nombre : {&doc.pages[0].items[0], &doc.pages[0].items[3]}) {
+        const PrintedItem& debito = *(nombre + 1);
+        const PrintedItem& credito = *(nombre + 2);
+        for (const PrintedItem* i : {nombre, &debito, &credito})
+            EXPECT_FALSE(i->text.contains('\n') && i != nombre) << i->text.toStdString();
+        qreal finNombre = 0;
+        for (const QString& line : nombre->text.split('\n'))
+            finNombre = std::max(finNombre, nombre->rect.x() + ReportText::width(line, f));
+        EXPECT_GE(ink(debito).first - finNombre, ReportText::blankWidth(f) - 1) << nombre->text.toStdString();
+        EXPECT_GE(ink(credito).first - ink(debito).second, 120 - 1) << debito.text.toStdString();
+    }
+}

@@ -16,6 +16,10 @@ public:
     struct Fila { QString doc; QString cuenta; Money debito; };
     QVector<Fila> filas;
     QStringList events;
+    // The document number heads its lines, as in the journal book: set on
+    // every line, printed on a document's first line and where a page
+    // begins with one of its later lines.
+    bool encabeza = false;
 
     Libro()
     {
@@ -58,7 +62,10 @@ protected:
         }
         const Fila& f = filas[fila_ - 1];
         const bool nuevo = f.doc != docAnterior_;
-        control("TxtNoDoc").setText(nuevo ? f.doc : QString());
+        control("TxtNoDoc").setHeadsGroup(encabeza);
+        control("TxtNoDoc").setText(nuevo || encabeza ? f.doc : QString());
+        if (!nuevo && encabeza)
+            continuesGroup();
         control("Line69").setVisible(nuevo);
         docAnterior_ = f.doc;
         control("TxtCuenta").setText(f.cuenta);
@@ -146,4 +153,82 @@ TEST(PrintBook, ACancelledStartShowsNothing)
     EXPECT_EQ(libro.Show(), nullptr);
     EXPECT_EQ(previewsOpen(), before);
     EXPECT_FALSE(libro.events.contains("detail"));
+}
+
+// A document going on over a page break prints its number again on the
+// first line of the next page, also when the totals take its last line
+// along to a page of its own; its other lines print none.
+TEST(PrintBook, ADocumentGoingOnToAnotherPageHasItsNumberOnThatPagesFirstLine)
+{
+    // How many lines the first page holds.
+    Libro medida;
+    for (int i = 0; i < 80; ++i)
+        medida.filas << Libro::Fila{QStringLiteral("D1"), QStringLiteral("111%1").arg(i), Money::fromUnits(1)};
+    const std::optional<PrintedDocument> largo = medida.run();
+    ASSERT_TRUE(largo && largo->pageCount() > 1);
+    const int porPagina = int(largo->pages[0].texts("TxtCuenta").size());
+
+    // 80 lines break inside the document; as many lines as the first page
+    // holds send the last one along with the totals.
+    for (const int lineas : {80, porPagina}) {
+        Libro libro;
+        libro.encabeza = true;
+        for (int i = 0; i < lineas; ++i)
+            libro.filas << Libro::Fila{i < 3 ? QStringLiteral("D0") : QStringLiteral("D1"), QStringLiteral("111%1").arg(i),
+                                       Money::fromUnits(1)};
+        const std::optional<PrintedDocument> doc = libro.run();
+        ASSERT_TRUE(doc);
+        ASSERT_GT(doc->pageCount(), 1) << lineas;
+        EXPECT_EQ(doc->texts("TxtCuenta").size(), lineas);
+        for (const PrintedPage& p : doc->pages) {
+            const QStringList docs = p.texts("TxtNoDoc");
+            ASSERT_FALSE(docs.isEmpty()) << lineas << " page " << p.number;
+            EXPECT_EQ(docs.first(), p.number == 1 ? "D0" : "D1") << lineas << " page " << p.number;
+            // Only a document's first line prints it besides.
+            const QStringList cuentas = p.texts("TxtCuenta");
+            for (int k = 1; k < docs.size(); ++k)
+                EXPECT_EQ(docs[k], cuentas[k] == "1113" ? "D1" : "") << lineas << " page " << p.number << " line " << k;
+        }
+        EXPECT_EQ(doc->pages.last().texts("TxtSumDebito"), QStringList{QString::number(lineas) + ".00"});
+    }
+}
+
+// A date between a range caption drawn wider than its text and a long
+// value that takes the room it lacks from the captions and dates before it:
+// the date gives only what it does not print, and stays whole.
+TEST(PrintBook, ADateNextToALongHeaderValueStaysWhole)
+{
+    class Cabecera : public PageLayoutReport {
+    public:
+        Cabecera()
+        {
+            ReportLayout& l = layout();
+            l.orientation = PageOrientation::Landscape;
+            l.margins = {840, 940, 840, 940};
+            l.font = {QStringLiteral("Arial"), 10};
+            const ReportFont negrita{QStringLiteral("Arial"), 10, true};
+            ReportSection& rh = l.reportHeader("ReportHeader", 1410);
+            rh.label("lblTitulo", "REPORTE DE LIBRO MAYOR", {142, 142, 3118, 283}, negrita);
+            rh.label("lblRango", "DE" + QString(29, ' ') + "A", {3260, 142, 2693, 283}, negrita);
+            rh.field("TxtDe", {}, {3685, 142, 1134, 283});
+            rh.field("TxtAF", {}, {5528, 142, 1275, 283});
+            rh.label("lblCuenta", "CUENTA:", {6945, 142, 992, 283}, negrita);
+            rh.field("tXTCuenta2", {}, {7937, 142, 5528, 283});
+            l.detail("Detail", 255).field("TxtFecha", {}, {142, 0, 1275, 283});
+        }
+
+    protected:
+        void ReportStart() override
+        {
+            control("TxtDe").setText("01/01/2026");
+            control("TxtAF").setText("31/12/2026");
+            control("tXTCuenta2").setText("1110101 - TRANSFERENCIAS CORRIENTES DEL GOBIERNO CENTRAL PARA");
+        }
+        void DetailFormat() override { control("TxtFecha").setText("31/12/2026"); }
+    };
+    Cabecera libro;
+    const std::optional<PrintedDocument> doc = libro.run();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->texts("TxtDe"), QStringList{"01/01/2026"});
+    EXPECT_EQ(doc->texts("TxtAF"), QStringList{"31/12/2026"});
 }
