@@ -27,7 +27,7 @@ QVector<Fila> filas(Connection& con, const QString& sql, const QVariantList& par
     for (Recordset rs = con.Execute(sql, params); !rs.isEOF(); rs.MoveNext()) {
         Fila f;
         for (int c = 0; c < kColumnas; ++c)
-            f[c] = Registros::TextoPlano(rs.value(QLatin1String(kCampos[c])));
+            f[c] = Registros::TextoCampo(rs.value(QLatin1String(kCampos[c])));
         out.append(f);
     }
     return out;
