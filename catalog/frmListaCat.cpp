@@ -19,7 +19,11 @@
 frmListaCat::frmListaCat(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("frmListaCat"), QStringLiteral("Listado de Catalogo de Cuentas"), 6615, 6405);
+    // A name of 50 characters shows on one line: the window is this much
+    // wider than designed (twips).
+    constexpr int kMas = 1400;
+    setupChildWindow(this, QStringLiteral("frmListaCat"), QStringLiteral("Listado de Catalogo de Cuentas"), 6615 + kMas,
+                     6405);
     // The box the picked code is for: the one that had the focus as the list opened.
     Retorno::recuerdaControl(QApplication::focusWidget());
 
@@ -29,17 +33,17 @@ frmListaCat::frmListaCat(QWidget* parent)
     Label1->setStyleSheet(QStringLiteral("font-weight: bold; color: #400000;"));
     txtString = new QLineEdit(this);
     txtString->setObjectName(QStringLiteral("txtString"));
-    txtString->setGeometry(twipsRect(1080, 210, 3255, 315));
+    txtString->setGeometry(twipsRect(1080, 210, 3255 + kMas, 315));
     CmdBuscar = new QPushButton(QStringLiteral("Buscar"), this);
     CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
-    CmdBuscar->setGeometry(twipsRect(4440, 180, 975, 375));
+    CmdBuscar->setGeometry(twipsRect(4440 + kMas, 180, 975, 375));
     CmdBuscar->setDefault(true);
     btnCerrar = new QPushButton(QStringLiteral("Cerrar"), this);
     btnCerrar->setObjectName(QStringLiteral("btnCerrar"));
-    btnCerrar->setGeometry(twipsRect(5520, 180, 975, 375));
+    btnCerrar->setGeometry(twipsRect(5520 + kMas, 180, 975, 375));
     FlexCont = new QTableWidget(this);
     FlexCont->setObjectName(QStringLiteral("FlexCont"));
-    FlexCont->setGeometry(twipsRect(120, 720, 6375, 5535));
+    FlexCont->setGeometry(twipsRect(120, 720, 6375 + kMas, 5535));
     FlexCont->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FlexCont->setSelectionBehavior(QAbstractItemView::SelectRows);
     FlexCont->setSelectionMode(QAbstractItemView::SingleSelection);

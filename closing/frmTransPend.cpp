@@ -3,6 +3,7 @@
 #include "MovPendientes.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -17,10 +18,15 @@
 #include <QTableWidget>
 
 namespace {
-const int kAncho = 8790;
+// The amount columns hold the widest total, so do the boxes of the totals
+// under them: the window is this much wider than designed (8790 twips).
+const int kMas = 1800;
+const int kAncho = 8790 + kMas;
 const int kAlto = 6060;
 const int kAltoBarra = 315;
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+
+constexpr int kColDetalle = 4;
 
 struct Columna {
     const char* campo;
@@ -33,7 +39,7 @@ const Columna kColumnas[] = {
     {"NumPartida", "# Part.", 600, false},
     {"TipoDocumento", "TD", 435, false},
     {"NumDocumento", "# Doc.", 690, false},
-    {"DescripcionPartida", "Detalle", 2490, false},
+    {"DescripcionPartida", "Detalle", 2490, false},   // kColDetalle
     {"FechaPartida", "Fecha", 1080, false},
     {"Debitos", "Débitos", 1275, true},
     {"Creditos", "Créditos", 1275, true},
@@ -66,11 +72,10 @@ frmTransPend::frmTransPend(QWidget* parent)
 
     DataGrid1 = new QTableWidget(this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setGeometry(twipsRect(120, 660, 8550, 4020));
+    DataGrid1->setGeometry(twipsRect(120, 660, 8550 + kMas, 4020));
     DataGrid1->verticalHeader()->hide();
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DataGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DataGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The columns are as narrow as designed: a small font lets a date fit.
     QFont letra = DataGrid1->font();
@@ -88,8 +93,7 @@ frmTransPend::frmTransPend(QWidget* parent)
         l->setStyleSheet(QStringLiteral("background-color: #404040; color: white;"));
         return l;
     };
-    // Under the columns they total: the grid's left edge and the widths of
-    // the columns before them.
+    // Under the columns they total (placed there with the columns' widths).
     lblDebitos = total("lblDebitos", twipsRect(135 + 5295, 4740, 1275, 285));
     lblCreditos = total("lblCreditos", twipsRect(135 + 5295 + 1275, 4740, 1275, 285));
 
@@ -138,10 +142,18 @@ void frmTransPend::FormatGrid()
     for (const Columna& c : kColumnas)
         titulos << QString::fromUtf8(c.titulo);
     DataGrid1->setHorizontalHeaderLabels(titulos);
+    QVector<int> dinero;
     for (int i = 0; i < int(std::size(kColumnas)); ++i) {
         DataGrid1->setColumnWidth(i, twipsToPixels(kColumnas[i].ancho));
         DataGrid1->setColumnHidden(i, kColumnas[i].ancho == 0);
+        if (kColumnas[i].dinero)
+            dinero << i;
     }
+    // The amounts take the room of the widest total (the boxes under them
+    // show the totals); the description what is left.
+    fitAmountColumns(DataGrid1, dinero, kColDetalle, Amounts::kWidestTotal);
+    placeUnderColumn(lblDebitos, DataGrid1, dinero.at(0));
+    placeUnderColumn(lblCreditos, DataGrid1, dinero.at(1));
 }
 
 void frmTransPend::cmdOk_Click()

@@ -3,6 +3,7 @@
 #include "Partidas.h"
 #include "frmPartida.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -16,33 +17,29 @@
 #include <QTableWidget>
 
 namespace {
-// The balance as plain number text: no grouping, no fixed decimals.
-QString plainNumber(const Money& m)
-{
-    QString t = m.toDecimalString();
-    while (t.contains('.') && (t.endsWith('0') || t.endsWith('.')))
-        t.chop(1);
-    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
-}
+constexpr int kColSaldo = 4;
+// The balance column holds the widest line: the window is this much wider
+// than designed (twips).
+constexpr int kMas = 400;
 } // namespace
 
 FrmDescua::FrmDescua(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("FrmDescua"), QStringLiteral(".:: Verifique estas Partidas ::."), 6645, 6840);
+    setupChildWindow(this, QStringLiteral("FrmDescua"), QStringLiteral(".:: Verifique estas Partidas ::."), 6645 + kMas, 6840);
     // A fixed border with a control box: the close box closes it as "Salir" does.
     setProperty("closeBox", true);
 
     auto* band = new QLabel(QStringLiteral(".:::  Verifique estas Partidas ::."), this);
-    band->setGeometry(twipsRect(0, 0, 6645, 435));
+    band->setGeometry(twipsRect(0, 0, 6645 + kMas, 435));
     band->setAlignment(Qt::AlignCenter);
     band->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: 18pt 'Arial';"));
     auto* note = new QLabel(QStringLiteral("Doble Click para Seleccionar la partida"), this);
-    note->setGeometry(twipsRect(120, 450, 6495, 255));
+    note->setGeometry(twipsRect(120, 450, 6495 + kMas, 255));
 
     GridBanco = new QTableWidget(this);
     GridBanco->setObjectName(QStringLiteral("GridBanco"));
-    GridBanco->setGeometry(twipsRect(120, 720, 6495, 5295));
+    GridBanco->setGeometry(twipsRect(120, 720, 6495 + kMas, 5295));
     GridBanco->verticalHeader()->hide();
     GridBanco->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Only the tick boxes change; every cell's text is read-only.
@@ -54,7 +51,7 @@ FrmDescua::FrmDescua(QWidget* parent)
     };
     CmdEliminar = button("CmdEliminar", QStringLiteral("&Eliminar"), 120);
     CmdGuardar = button("CmdGuardar", QStringLiteral("&Guardar"), 2775);
-    CmdSalir = button("CmdSalir", QStringLiteral("&Salir"), 5520);
+    CmdSalir = button("CmdSalir", QStringLiteral("&Salir"), 5520 + kMas);
     connect(CmdEliminar, &QPushButton::clicked, this, &FrmDescua::CmdEliminar_Click);
     connect(CmdSalir, &QPushButton::clicked, this, &FrmDescua::CmdSalir_Click);
 
@@ -76,6 +73,8 @@ void FrmDescua::FormatGrid()
     const int widths[5] = {600, 1200, 1200, 1220, 1420};
     for (int c = 0; c < 5; ++c)
         GridBanco->setColumnWidth(c, twipsToPixels(widths[c]));
+    GridBanco->horizontalHeaderItem(kColSaldo)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitAmountColumns(GridBanco, {kColSaldo});
     GridBanco->setRowCount(0);
     addRow({});
 }
@@ -91,6 +90,8 @@ void FrmDescua::addRow(const QStringList& cells)
                               : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
         if (c == 0)
             item->setCheckState(Qt::Unchecked);
+        if (c == kColSaldo)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         GridBanco->setItem(row, c, item);
     }
 }
@@ -123,7 +124,7 @@ void FrmDescua::CargaPartidas()
     };
     QVector<QStringList> descuadradas, incompletas;
     for (; !rs.isEOF(); rs.MoveNext())
-        descuadradas << cellsOf(rs, plainNumber(rs.money(QStringLiteral("debitos")) - rs.money(QStringLiteral("creditos"))));
+        descuadradas << cellsOf(rs, (rs.money(QStringLiteral("debitos")) - rs.money(QStringLiteral("creditos"))).formatFull());
     rs.Close();
     rs.Open(QStringLiteral("SELECT FechaPartida, NumPartida, NumDocumento, PartSequencial From Partida "
                            "WHERE PartSequencial NOT IN (SELECT PartSequencial FROM Transaccion)"));
@@ -136,6 +137,7 @@ void FrmDescua::CargaPartidas()
     addRow({});
     for (const QStringList& fila : std::as_const(incompletas))
         addRow(fila);
+    fitAmountColumns(GridBanco, {kColSaldo});
 }
 
 void FrmDescua::setTicked(int row, bool ticked)

@@ -166,7 +166,8 @@ private:
     // list nor the account names of the lines grid at today's fonts: the
     // list panel and the entry's part are this much wider (twips).
     static constexpr int kMasLista = 1200;
-    static constexpr int kMasPartida = 1500;
+    // The amount columns and totals hold the widest amounts as well.
+    static constexpr int kMasPartida = 2700;
 
     void construyeEncabezado(QFrame* marco);
     void construyeRejilla(QFrame* marco);
@@ -180,6 +181,11 @@ private:
     void reiniciaRejilla();
     void encabezadosRejilla();
     void anchoRejilla(bool conBarra);
+    // The amount columns as wide as the widest line and every amount they
+    // show, the description with what is left, the totals under their
+    // columns.
+    void colocaColumnas();
+    QLabel* lblTotalCaption = nullptr;
     bool cargaPartida(qint64 llave);
     void validaCampo(int tabIndex);
     void agregaCondicion(int tabIndex);

@@ -5,6 +5,7 @@
 
 #include "catalog/NombreCuentaAnterior.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
@@ -114,8 +115,6 @@ void frmPartida::construyeRejilla(QFrame* marco)
     Flex->setColumnWidth(ColCuenta, c0);
     Flex->setColumnWidth(ColDebito, c2);
     Flex->setColumnWidth(ColCredito, c3);
-    Flex->setColumnWidth(ColNombre, std::max(fm.horizontalAdvance(QStringLiteral("Descripción")),
-                                             Flex->width() - 2 * Flex->frameWidth() - c0 - c2 - c3));
     Flex->installEventFilter(this);
     connect(Flex, &QTableWidget::cellPressed, this, [this] { FlexGotFocus(); });
 
@@ -133,24 +132,38 @@ void frmPartida::construyeRejilla(QFrame* marco)
 
     // The two totals stand under their columns.
     const int yTotal = twipsToPixels(5535), hTotal = twipsToPixels(285);
-    const int x2 = Flex->x() + Flex->frameWidth() + Flex->columnViewportPosition(ColDebito);
-    const int x3 = Flex->x() + Flex->frameWidth() + Flex->columnViewportPosition(ColCredito);
-    auto* total = new QLabel(QStringLiteral("TOTAL:"), marco);
-    total->setGeometry(x2 - twipsToPixels(1335), yTotal, twipsToPixels(1215), hTotal);
-    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    total->setStyleSheet(QStringLiteral("font-weight: bold; color: #0000C0;"));
-    auto etiquetaTotal = [marco](const char* name, const QRect& r) {
+    lblTotalCaption = new QLabel(QStringLiteral("TOTAL:"), marco);
+    lblTotalCaption->setGeometry(0, yTotal, twipsToPixels(1215), hTotal);
+    lblTotalCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotalCaption->setStyleSheet(QStringLiteral("font-weight: bold; color: #0000C0;"));
+    auto etiquetaTotal = [marco, yTotal, hTotal](const char* name) {
         auto* l = new QLabel(marco);
         l->setObjectName(QLatin1String(name));
-        l->setGeometry(r);
+        l->setGeometry(0, yTotal, 0, hTotal);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: bold 8pt 'Arial'; padding-right: 3px;"));
         return l;
     };
-    lblTotal1 = etiquetaTotal("lblTotal1", QRect(x2, yTotal, Flex->columnWidth(ColDebito) - 1, hTotal));
-    lblTotal2 = etiquetaTotal("lblTotal2", QRect(x3, yTotal, Flex->columnWidth(ColCredito) - 1, hTotal));
+    lblTotal1 = etiquetaTotal("lblTotal1");
+    lblTotal2 = etiquetaTotal("lblTotal2");
     lblTotal1->setText(Money().format(kFormatoMonto));
     lblTotal2->setText(Money().format(kFormatoMonto));
+    colocaColumnas();
+}
+
+void frmPartida::colocaColumnas()
+{
+    fitAmountColumns(Flex, {ColDebito, ColCredito});
+    const QFontMetrics fm(Flex->horizontalHeader()->font());
+    const int ancho = lAnchoGrid > 0 ? lAnchoGrid : Flex->width();
+    Flex->setColumnWidth(ColNombre, std::max(fm.horizontalAdvance(QStringLiteral("Descripción")),
+                                             ancho - 2 * Flex->frameWidth() - Flex->columnWidth(ColCuenta)
+                                                 - Flex->columnWidth(ColDebito) - Flex->columnWidth(ColCredito)));
+    const int x2 = Flex->x() + Flex->frameWidth() + Flex->columnViewportPosition(ColDebito);
+    const int x3 = Flex->x() + Flex->frameWidth() + Flex->columnViewportPosition(ColCredito);
+    lblTotal1->setGeometry(x2, lblTotal1->y(), Flex->columnWidth(ColDebito) - 1, lblTotal1->height());
+    lblTotal2->setGeometry(x3, lblTotal2->y(), Flex->columnWidth(ColCredito) - 1, lblTotal2->height());
+    lblTotalCaption->move(x2 - twipsToPixels(1335), lblTotalCaption->y());
 }
 
 void frmPartida::encabezadosRejilla()
@@ -187,6 +200,8 @@ void frmPartida::ponCelda(int fila, int columna, const QString& texto)
         if (it->text() != texto)
             it->setData(kMontoGuardado, QVariant());
         it->setText(texto);
+    } else if (columna == ColDebito || columna == ColCredito) {
+        setAmountCell(Flex, fila, columna, texto);
     } else {
         Flex->setItem(fila, columna, new QTableWidgetItem(texto));
     }
@@ -526,6 +541,8 @@ bool frmPartida::ValidaCuenta()
     }
     Flex->setCurrentCell(fila, ColNombre);
     ponCelda(fila, ColNombre, rs.text(QStringLiteral("NombreCta")));
+    // A long name goes on over more lines of its row.
+    growRowsForLongTexts(Flex);
     return true;
 }
 
@@ -708,5 +725,9 @@ void frmPartida::CargaTransacciones()
     Flex->setCurrentCell(0, ColCuenta);
     // From eight lines on the vertical scroll bar needs its room.
     anchoRejilla(lineas >= 8);
+    // An amount stored wider than the widest line widens its column; a
+    // long name goes on over more lines of its row.
+    colocaColumnas();
+    growRowsForLongTexts(Flex);
     CalculaTotales();
 }

@@ -58,7 +58,8 @@ QString ValorIlegible(const QString& texto)
         cuenta = QStringLiteral("la suma no lo puede contar");
     }
     return QStringLiteral("\"%1\" no es una cantidad: %2 y el arqueo no se puede guardar así. "
-                          "Escriba la cantidad con punto decimal y sin separador de miles.")
+                          "Escriba la cantidad con punto decimal y, si separa los miles, con comas de tres en tres "
+                          "cifras (1,234.56).")
         .arg(texto, cuenta);
 }
 

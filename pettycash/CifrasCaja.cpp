@@ -200,7 +200,10 @@ QString Decimal::cifra() const
     const bool cero = centesimos.empty();
     if (centesimos.size() < 3)
         centesimos.insert(0, 3 - centesimos.size(), '0');
-    std::string texto = centesimos.substr(0, centesimos.size() - 2) + '.' + centesimos.substr(centesimos.size() - 2);
+    std::string enteros = centesimos.substr(0, centesimos.size() - 2);
+    for (std::ptrdiff_t i = std::ptrdiff_t(enteros.size()) - 3; i > 0; i -= 3)
+        enteros.insert(size_t(i), 1, ',');
+    std::string texto = enteros + '.' + centesimos.substr(centesimos.size() - 2);
     if (negativo_ && !cero)
         texto.insert(0, 1, '-');
     return QString::fromLatin1(texto.data(), qsizetype(texto.size()));
@@ -244,6 +247,12 @@ Lectura Lee(const QString& texto)
     bool negativo = false;
     if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
         negativo = t[i++] == QLatin1Char('-');
+    // Integer digits grouped by thousands: the commas go, the digits stay.
+    static const QRegularExpression miles(QStringLiteral("\\d{1,3}(?:,\\d{3})+(?!\\d)"));
+    if (const QRegularExpressionMatch m = miles.match(t, i, QRegularExpression::NormalMatch,
+                                                          QRegularExpression::AnchorAtOffsetMatchOption);
+        m.hasMatch())
+        t.remove(i, m.capturedLength()).insert(i, m.captured().remove(QLatin1Char(',')));
     std::string digitos;
     long long decimales = 0;
     bool punto = false;
@@ -367,11 +376,6 @@ QString PatronFondo(const QString& texto)
     QString limpio = texto;
     limpio.remove(QLatin1Char(','));
     return Valor(limpio).cifra();
-}
-
-QString TextoPlano(Money m)
-{
-    return m.toPlainString();
 }
 
 } // namespace CajaChica

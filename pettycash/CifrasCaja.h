@@ -42,9 +42,10 @@ public:
     Decimal operator-() const;
     bool operator==(const Decimal&) const = default;
 
-    // The figure as the window writes it ("#####0.00"): at least one integer
-    // digit, no thousands separator, a point and two decimals, rounded half
-    // away from zero; a value rounding to zero is "0.00", never "-0.00".
+    // The figure as the window writes it: at least one integer digit
+    // grouped by thousands, a point and two decimals ("999,500.00"), rounded
+    // half away from zero; a value rounding to zero is "0.00", never
+    // "-0.00".
     QString cifra() const;
     // The exact value as money, when it has at most four decimals and lies
     // within the money range.
@@ -65,8 +66,10 @@ private:
 // The leading-number reading of a text: blanks, tabs and line feeds anywhere
 // are skipped; then the longest leading part that forms a decimal number is
 // read (an optional sign, digits with at most one point, an optional
-// exponent); reading stops at the first other character, so a comma ends the
-// number. No leading number, the empty text included, reads as 0.
+// exponent); reading stops at the first other character. Thousands commas
+// are read where they stand in their places, as the figures are written
+// ("1,101,117.99"); any other comma ends the number ("75,50" reads 75). No
+// leading number, the empty text included, reads as 0.
 struct Lectura {
     Decimal valor;
     // The whole text (blanks aside) is that one number.
@@ -109,11 +112,8 @@ struct Reparto {
 Reparto Reparte(const QString& diferencia);
 
 // The assigned fund when its box is left: a number as the user writes one
-// (sign, thousands separators, blanks around) becomes its figure, "1,500"
-// "1500.00"; any other text, the empty one included, stays as typed.
+// (sign, thousands separators, blanks around) becomes its figure, "1500"
+// "1,500.00"; any other text, the empty one included, stays as typed.
 QString PatronFondo(const QString& texto);
-
-// Money as plain text without trailing zeros: "5000", "450.5", "-0.05".
-QString TextoPlano(Money m);
 
 } // namespace CajaChica

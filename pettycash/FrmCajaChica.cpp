@@ -1,6 +1,7 @@
 #include "FrmCajaChica.h"
 
 #include "ClArqueoCH.h"
+#include "platform/forms/Amounts.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
@@ -36,6 +37,11 @@ constexpr int kColFactura = 2;
 constexpr int kColDescripcion = 3;
 constexpr int kColValor = 4;
 
+// The cash frame's figures hold the widest total: the frame, and so the
+// window, is this much wider than designed (twips); the frames right of
+// it keep their places from its right edge.
+constexpr int kMasEfectivo = 1500;
+
 // Captions: transparent, bold, dark red.
 QLabel* rotulo(QWidget* parent, const QString& texto, const QRect& r, Qt::Alignment a = Qt::AlignLeft)
 {
@@ -67,6 +73,7 @@ QLabel* cifra(QWidget* parent, const QString& nombre, const QRect& r, unsigned c
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, bgrColor(color));
     l->setPalette(p);
+    Amounts::fitAmountBox(l);
     return l;
 }
 
@@ -148,14 +155,14 @@ FrmCajaChica::FrmCajaChica(QWidget* parent)
     : QWidget(parent)
 {
     setupChildWindow(this, QStringLiteral("FrmCajaChica"),
-                     QStringLiteral(".::::: Arqueo de Caja Chica o Fondo Rotatorio :::::."), 15525, 9000);
+                     QStringLiteral(".::::: Arqueo de Caja Chica o Fondo Rotatorio :::::."), 15525 + kMasEfectivo, 9000);
     setProperty("closeBox", true);
     setProperty("minButton", true);
     // It places itself (at the top); the main window must not centre it after.
     setProperty("uncentred", true);
 
     lblTitulo = addTitleBand(this, QStringLiteral(".:::::  Arqueo de Caja Chica o Fondo Rotatorio ::::."),
-                             twipsRect(3720, 0, 11895, 375));
+                             twipsRect(3720, 0, 11895 + kMasEfectivo, 375));
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
 
     LblId = new QLabel(this);
@@ -182,20 +189,22 @@ FrmCajaChica::FrmCajaChica(QWidget* parent)
     btnPrint->setStyleSheet(QStringLiteral("background-color: white;"));
     btnPrint->hide();
 
-    rotulo(this, QStringLiteral("Sobrante L."), twipsRect(7800, 8040, 1150, 255));
-    TxtSobrante = caja(this, "TxtSobrante", twipsRect(9000, 7920, 1695, 285));
-    rotulo(this, QStringLiteral("Faltante L."), twipsRect(11280, 8040, 1150, 255));
-    TxtFaltante = caja(this, "TxtFaltante", twipsRect(12480, 7920, 1695, 285));
+    // The surplus and the shortage hold the widest total.
+    rotulo(this, QStringLiteral("Sobrante L."), twipsRect(7800 + kMasEfectivo, 8040, 1150, 255));
+    TxtSobrante = caja(this, "TxtSobrante", twipsRect(9000 + kMasEfectivo, 7920, 2400, 285));
+    rotulo(this, QStringLiteral("Faltante L."), twipsRect(11580 + kMasEfectivo, 8040, 1150, 255));
+    TxtFaltante = caja(this, "TxtFaltante", twipsRect(12780 + kMasEfectivo, 7920, 2400, 285));
     for (QLineEdit* e : {TxtSobrante, TxtFaltante}) {
         e->setAlignment(Qt::AlignRight);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
+        Amounts::fitAmountBox(e);
     }
 
-    CmdNuevo = addButton(this, QStringLiteral("CmdNuevo"), QStringLiteral("&Limpiar"), twipsRect(7800, 8400, 1095, 495));
-    CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(11760, 8400, 1095, 495));
-    cmdCancelar = addButton(this, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), twipsRect(13080, 8400, 1095, 495));
-    CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(14280, 8400, 1095, 495));
+    CmdNuevo = addButton(this, QStringLiteral("CmdNuevo"), QStringLiteral("&Limpiar"), twipsRect(7800 + kMasEfectivo, 8400, 1095, 495));
+    CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(11760 + kMasEfectivo, 8400, 1095, 495));
+    cmdCancelar = addButton(this, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), twipsRect(13080 + kMasEfectivo, 8400, 1095, 495));
+    CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(14280 + kMasEfectivo, 8400, 1095, 495));
     // The buttons that discard what is typed do not first check it.
     for (QWidget* b : {static_cast<QWidget*>(CmdNuevo), static_cast<QWidget*>(cmdCancelar),
                        static_cast<QWidget*>(CmdSalir)})
@@ -272,7 +281,7 @@ void FrmCajaChica::construyeGenerales()
 {
     auto* marco = new QGroupBox(QStringLiteral("Datos Generales"), this);
     marco->setObjectName(QStringLiteral("FraGenerales"));
-    marco->setGeometry(twipsRect(7680, 480, 7815, 2415));
+    marco->setGeometry(twipsRect(7680 + kMasEfectivo, 480, 7815, 2415));
     rotulo(marco, QStringLiteral("Fecha:"), twipsRect(240, 225, 1275, 255));
     txtFecha = caja(marco, "txtFecha", twipsRect(240, 480, 1275, 285), 10);
     rotulo(marco, QStringLiteral("Hora:"), twipsRect(240, 825, 1095, 255));
@@ -301,10 +310,10 @@ void FrmCajaChica::construyeBilletes()
 {
     auto* marco = new QGroupBox(QStringLiteral("Detalle de Billetes y Monedas"), this);
     marco->setObjectName(QStringLiteral("FraBilletes"));
-    marco->setGeometry(twipsRect(3840, 480, 3735, 7815));
+    marco->setGeometry(twipsRect(3840, 480, 3735 + kMasEfectivo, 7815));
     rotulo(marco, QStringLiteral("Cantidad"), twipsRect(240, 360, 700, 255));
     rotulo(marco, QStringLiteral("Denominación "), twipsRect(940, 360, 1260, 255), Qt::AlignRight);
-    rotulo(marco, QStringLiteral("Valor"), twipsRect(2640, 360, 615, 255), Qt::AlignHCenter);
+    rotulo(marco, QStringLiteral("Valor"), twipsRect(2400, 360, 1095 + kMasEfectivo, 255), Qt::AlignHCenter);
 
     const auto& denominaciones = CajaChica::Denominaciones();
     for (int i = 0; i < CajaChica::kNumDenominaciones; ++i) {
@@ -312,31 +321,31 @@ void FrmCajaChica::construyeBilletes()
         const int top = 720 + 360 * i;
         TxtCant[size_t(i)] = caja(marco, d.caja, twipsRect(240, top, 615, 285));
         rotulo(marco, QString::fromUtf8(d.titulo), twipsRect(900, top, 1035, 285), Qt::AlignRight);
-        Val[size_t(i)] = cifra(marco, QString::fromLatin1(d.etiqueta), twipsRect(2400, top - 45, 1095, 375));
+        Val[size_t(i)] = cifra(marco, QString::fromLatin1(d.etiqueta), twipsRect(2400, top - 45, 1095 + kMasEfectivo, 375));
     }
 
     auto* linea = new QFrame(marco);
     linea->setFrameShape(QFrame::HLine);
-    linea->setGeometry(twipsRect(120, 5880, 3480, 30));
+    linea->setGeometry(twipsRect(120, 5880, 3480 + kMasEfectivo, 30));
 
     rotulo(marco, QStringLiteral("Sumatoria Efectivo:"), twipsRect(120, 6060, 1995, 255), Qt::AlignRight);
-    SumEfec = cifra(marco, QStringLiteral("SumEfec"), twipsRect(2160, 6000, 1335, 375));
+    SumEfec = cifra(marco, QStringLiteral("SumEfec"), twipsRect(2160, 6000, 1335 + kMasEfectivo, 375));
     rotulo(marco, QStringLiteral("Sumatoria Gastos:"), twipsRect(120, 6420, 1995, 255), Qt::AlignRight);
-    SumCheques = cifra(marco, QStringLiteral("SumCheques"), twipsRect(2160, 6360, 1335, 375));
-    bandaTotal(marco, QStringLiteral("    TOTAL"), twipsRect(0, 6720, 3735, 255));
-    SumTotal = cifra(marco, QStringLiteral("SumTotal"), twipsRect(2160, 6720, 1335, 255), 0x00FFE7E3);
+    SumCheques = cifra(marco, QStringLiteral("SumCheques"), twipsRect(2160, 6360, 1335 + kMasEfectivo, 375));
+    bandaTotal(marco, QStringLiteral("    TOTAL"), twipsRect(0, 6720, 3735 + kMasEfectivo, 255));
+    SumTotal = cifra(marco, QStringLiteral("SumTotal"), twipsRect(2160, 6720, 1335 + kMasEfectivo, 255), 0x00FFE7E3);
     rotulo(marco, QStringLiteral("Fondo Asignado"), twipsRect(120, 7065, 2295, 255), Qt::AlignRight);
-    SumDispo = caja(marco, "SumDispo", twipsRect(2520, 7050, 975, 285));
+    SumDispo = caja(marco, "SumDispo", twipsRect(2520, 7050, 975 + kMasEfectivo, 285));
     SumDispo->setAlignment(Qt::AlignRight);
     rotulo(marco, QStringLiteral("Diferencia"), twipsRect(120, 7500, 1995, 255), Qt::AlignRight);
-    SumDif = cifra(marco, QStringLiteral("SumDif"), twipsRect(2160, 7440, 1335, 375));
+    SumDif = cifra(marco, QStringLiteral("SumDif"), twipsRect(2160, 7440, 1335 + kMasEfectivo, 375));
 }
 
 void FrmCajaChica::construyeGastos()
 {
     auto* marco = new QGroupBox(QStringLiteral("Relación de Gastos Segun Comprobantes"), this);
     marco->setObjectName(QStringLiteral("FraGastos"));
-    marco->setGeometry(twipsRect(7680, 3000, 7815, 4695));
+    marco->setGeometry(twipsRect(7680 + kMasEfectivo, 3000, 7815, 4695));
 
     GridCheques = new QTableWidget(marco);
     GridCheques->setObjectName(QStringLiteral("GridCheques"));
@@ -351,7 +360,8 @@ void FrmCajaChica::construyeGastos()
     editOnClickOfCurrentCell(GridCheques);
 
     bandaTotal(marco, QStringLiteral("                    TOTAL  "), twipsRect(120, 4320, 7575, 255));
-    SumChk = cifra(marco, QStringLiteral("SumChk"), twipsRect(6000, 4320, 1575, 255), 0x00FFE7E3);
+    // The vouchers' total ends under the amount column.
+    SumChk = cifra(marco, QStringLiteral("SumChk"), twipsRect(7695 - 2550, 4320, 2550, 255), 0x00FFE7E3);
 }
 
 void FrmCajaChica::showEvent(QShowEvent* e)
@@ -423,6 +433,8 @@ void FrmCajaChica::marcaValor(int fila)
     QTableWidgetItem* it = GridCheques->item(fila, kColValor);
     if (!it)
         return;
+    // Typed or loaded, an amount stands at the right of its column.
+    it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (ilegible(it->text())) {
         it->setBackground(kFondoIlegible);
         it->setToolTip(Arqueos::ValorIlegible(it->text()));
@@ -599,6 +611,9 @@ void FrmCajaChica::FormatGrid()
     for (int c = 0; c < 5; ++c)
         GridCheques->setColumnWidth(c, twipsToPixels(anchos[c]));
     GridCheques->setColumnHidden(0, true);
+    // The amounts take the room of the widest line; the description what is
+    // left.
+    fitAmountColumns(GridCheques, {kColValor}, kColDescripcion);
     GridCheques->setRowCount(kFilasGastos);
     GridCheques->setCurrentCell(0, kColFecha);
 }
@@ -833,7 +848,7 @@ void FrmCajaChica::CargaDatos()
         protege([&] {
             SumDispo->setText(h.isNull(QStringLiteral("Disponibilidad"))
                                   ? QString()
-                                  : CajaChica::TextoPlano(h.money(QStringLiteral("Disponibilidad"))));
+                                  : h.money(QStringLiteral("Disponibilidad")).formatFull());
         });
         ponLblId(QString::number(h.integer(QStringLiteral("IdGenerales"))));
 
@@ -859,11 +874,12 @@ void FrmCajaChica::CargaDatos()
                 ponCelda(f, kColFactura, v.text(QStringLiteral("Factura")));
                 ponCelda(f, kColDescripcion, v.text(QStringLiteral("DescGasto")));
                 ponCelda(f, kColValor,
-                         v.isNull(QStringLiteral("valor")) ? QString()
-                                                           : CajaChica::TextoPlano(v.money(QStringLiteral("valor"))));
+                         v.isNull(QStringLiteral("valor")) ? QString() : v.money(QStringLiteral("valor")).formatFull());
+                marcaValor(f);
                 if (!celda(f, kColValor).isEmpty())
                     ponSumChk(CajaChica::Suma(SumChk->text(), celda(f, kColValor)));
             }
+            fitAmountColumns(GridCheques, {kColValor}, kColDescripcion);
             growRowsForLongTexts(GridCheques);
             ponSumEfec(sumaEfectivo());
         });

@@ -26,7 +26,7 @@ Fila fila(const Recordset& rs)
 {
     Fila f;
     for (int c = 0; c < kColumnas; ++c)
-        f[c] = Registros::TextoPlano(rs.value(QLatin1String(kCampos[c])));
+        f[c] = Registros::TextoCampo(rs.value(QLatin1String(kCampos[c])));
     return f;
 }
 

@@ -21,6 +21,9 @@ constexpr int kLargoNumero = 30;
 constexpr int kLargoTexto = 100;
 // Widest quantity and value a cell takes.
 constexpr int kLargoCifra = 20;
+// Widest value a cell shows, grouped by thousands: the editor opened on a
+// stored value takes it whole ("-999,999,999,999,999.00").
+constexpr int kLargoValor = 23;
 
 // Asset types (Inventario.Tipo): 1 Terrenos ... 5 Equipo de Transporte.
 constexpr int kPrimerTipo = 1;

@@ -120,7 +120,7 @@ Cargado cargado(const Recordset& rs)
     Cargado c;
     c.id = rs.integer(QStringLiteral("IdGenerales"));
     for (int i = 0; i < kCampos; ++i)
-        c.textos[i] = Registros::TextoPlano(rs.value(QLatin1String(columnas[i])));
+        c.textos[i] = Registros::TextoCampo(rs.value(QLatin1String(columnas[i])));
     return c;
 }
 

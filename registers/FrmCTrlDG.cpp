@@ -72,27 +72,32 @@ QGroupBox* marco(QWidget* parent, const char* nombre, const QString& titulo, con
 // number and lender side by side at today's fonts: the panel, and so the
 // window, is this much wider (twips).
 constexpr int kMasBusqueda = 1500;
+// The loan's amounts show the widest total and the payments' columns the
+// widest line: the loan's part is this much wider too (twips).
+constexpr int kMasDatos = 1800;
+// An amount box, as wide as the widest total.
+constexpr int kAnchoMonto = 2400;
 
 FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     : QWidget(parent)
 {
     setupChildWindow(this, QStringLiteral("FrmCTrlDG"), QStringLiteral(".::::: CONTROL DE FINANCIAMIENTO :::::."),
-                     9525 + kMasBusqueda, 8820);
+                     9525 + kMasBusqueda + kMasDatos, 8820);
     setProperty("closeBox", true);
     // The sizes of the design fit its small dialog font.
     QFont letra = font();
     letra.setPointSizeF(8.25);
     setFont(letra);
 
-    Label1 = addTitleBand(this, QStringLiteral(".:::::  Control de Financiamiento ::::."), twipsRect(0, 0, 9525 + kMasBusqueda, 495));
+    Label1 = addTitleBand(this, QStringLiteral(".:::::  Control de Financiamiento ::::."), twipsRect(0, 0, 9525 + kMasBusqueda + kMasDatos, 495));
     Label1->setObjectName(QStringLiteral("Label1"));
     // The key of the loaded loan is drawn over the band's right end.
     LblIdTitulo = new QLabel(QStringLiteral("ID ->"), this);
     LblIdTitulo->setObjectName(QStringLiteral("LblIdTitulo"));
-    LblIdTitulo->setGeometry(twipsRect(7980 + kMasBusqueda, 120, 615, 255));
+    LblIdTitulo->setGeometry(twipsRect(7980 + kMasBusqueda + kMasDatos, 120, 615, 255));
     LblId = new QLabel(this);
     LblId->setObjectName(QStringLiteral("LblId"));
-    LblId->setGeometry(twipsRect(8580 + kMasBusqueda, 120, 825, 255));
+    LblId->setGeometry(twipsRect(8580 + kMasBusqueda + kMasDatos, 120, 825, 255));
     LblId->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (auto [l, color] : {std::pair{LblIdTitulo, 0x00C0C0C0u}, std::pair{LblId, 0x0080C0FFu}}) {
         QPalette p = l->palette();
@@ -136,7 +141,7 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
             [this](QTreeWidgetItem* item) { CargaDatos(item->text(0)); });
 
     // The loan's fields.
-    FraDatos = marco(this, "FraDatos", QStringLiteral("Datos Generales"), twipsRect(2400 + kMasBusqueda, 600, 7005, 4095));
+    FraDatos = marco(this, "FraDatos", QStringLiteral("Datos Generales"), twipsRect(2400 + kMasBusqueda, 600, 7005 + kMasDatos, 4095));
     const int col[] = {120, 1845, 3570, 5295};
     etiqueta(FraDatos, QStringLiteral("No. Préstamo "), twipsRect(col[0], 300, 1605, 255));
     etiqueta(FraDatos, QStringLiteral("No. Acta"), twipsRect(col[1], 300, 1605, 255));
@@ -147,7 +152,7 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     TxtNoDictamen = caja(FraDatos, "TxtNoDictamen", twipsRect(col[2], 540, 1605, 315), Financiamientos::kLargoNumero);
     TxtNoConvenio = caja(FraDatos, "TxtNoConvenio", twipsRect(col[3], 540, 1605, 315), Financiamientos::kLargoNumero);
     etiqueta(FraDatos, QStringLiteral("Entidad"), twipsRect(120, 945, 1605, 255));
-    TxtEntidad = memo(FraDatos, "TxtEntidad", twipsRect(120, 1185, 6780, 555));
+    TxtEntidad = memo(FraDatos, "TxtEntidad", twipsRect(120, 1185, 6780 + kMasDatos, 555));
 
     auto* periodo = marco(FraDatos, "FraPeriodo", QStringLiteral("Periodo del Financiamiento"),
                           twipsRect(120, 1830, 2760, 1335));
@@ -159,28 +164,28 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     TxtPlazo = caja(periodo, "TxtPlazo", twipsRect(1200, 990, 1440, 285), 3);
 
     auto* financiamiento = marco(FraDatos, "FraFinanciamiento", QStringLiteral(" Financiamiento"),
-                                 twipsRect(3000, 1830, 3900, 1335));
+                                 twipsRect(3000, 1830, 2400 + kAnchoMonto, 1335));
     etiqueta(financiamiento, QStringLiteral("Tasa de Interés "), twipsRect(120, 300, 2160, 255));
-    TxtTasa = caja(financiamiento, "TxtTasa", twipsRect(2280, 270, 1500, 285));
+    TxtTasa = caja(financiamiento, "TxtTasa", twipsRect(2280, 270, kAnchoMonto, 285));
     etiqueta(financiamiento, QStringLiteral("Monto del Financiamiento"), twipsRect(120, 660, 2160, 255));
-    TxtMontoFin = caja(financiamiento, "TxtMontoFin", twipsRect(2280, 630, 1500, 285));
+    TxtMontoFin = caja(financiamiento, "TxtMontoFin", twipsRect(2280, 630, kAnchoMonto, 285));
     etiqueta(financiamiento, QStringLiteral("Monto de desembolsos"), twipsRect(120, 1020, 2160, 255));
-    TxtMontoDes = caja(financiamiento, "TxtMontoDes", twipsRect(2280, 990, 1500, 285));
+    TxtMontoDes = caja(financiamiento, "TxtMontoDes", twipsRect(2280, 990, kAnchoMonto, 285));
 
     etiqueta(FraDatos, QStringLiteral("Uso del Financiamiento"), twipsRect(120, 3225, 2400, 255));
-    TxtUsoFin = memo(FraDatos, "TxtUsoFin", twipsRect(120, 3465, 6780, 495));
+    TxtUsoFin = memo(FraDatos, "TxtUsoFin", twipsRect(120, 3465, 6780 + kMasDatos, 495));
 
     // The payments of the loaded loan.
-    FraPagado = marco(this, "FraPagado", QStringLiteral("Pagado"), twipsRect(2400 + kMasBusqueda, 4755, 7005, 3300));
+    FraPagado = marco(this, "FraPagado", QStringLiteral("Pagado"), twipsRect(2400 + kMasBusqueda, 4755, 7005 + kMasDatos, 3300));
     GridCheques = new QTableWidget(FraPagado);
     GridCheques->setObjectName(QStringLiteral("GridCheques"));
-    GridCheques->setGeometry(twipsRect(135, 240, 6735, 3015));
+    GridCheques->setGeometry(twipsRect(135, 240, 6735 + kMasDatos, 3015));
     setupReadOnlyGrid(GridCheques);
 
     CmdEliminar = addButton(this, QStringLiteral("CmdEliminar"), QStringLiteral("&Eliminar"), twipsRect(120, 8190, 1215, 435));
-    CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(5400 + kMasBusqueda, 8190, 1215, 435));
-    CmdCancelar = addButton(this, QStringLiteral("CmdCancelar"), QStringLiteral("&Cancelar"), twipsRect(6735 + kMasBusqueda, 8190, 1215, 435));
-    CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(8070 + kMasBusqueda, 8190, 1215, 435));
+    CmdGuardar = addButton(this, QStringLiteral("CmdGuardar"), QStringLiteral("&Guardar"), twipsRect(5400 + kMasBusqueda + kMasDatos, 8190, 1215, 435));
+    CmdCancelar = addButton(this, QStringLiteral("CmdCancelar"), QStringLiteral("&Cancelar"), twipsRect(6735 + kMasBusqueda + kMasDatos, 8190, 1215, 435));
+    CmdSalir = addButton(this, QStringLiteral("CmdSalir"), QStringLiteral("&Salir"), twipsRect(8070 + kMasBusqueda + kMasDatos, 8190, 1215, 435));
     connect(CmdGuardar, &QPushButton::clicked, this, &FrmCTrlDG::CmdGuardar_Click);
     connect(CmdEliminar, &QPushButton::clicked, this, &FrmCTrlDG::CmdEliminar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmCTrlDG::CmdCancelar_Click);
@@ -384,6 +389,7 @@ void FrmCTrlDG::FormatGrid()
                {QString(), QStringLiteral("Fecha Pago"), QStringLiteral("No. Orden"), QStringLiteral("Capital"),
                 QStringLiteral("Interes"), QStringLiteral("Cuotas Pagadas")},
                {0, 1120, 1190, 1370, 1370, 1400}, kFilasVacias);   // "Cuotas Pagadas" whole
+    fitAmountColumns(GridCheques, {ColCapital, ColInteres});
 }
 
 void FrmCTrlDG::CargaPagos()
@@ -394,20 +400,20 @@ void FrmCTrlDG::CargaPagos()
             FormatGrid();
             return;
         }
-        auto monto = [](const std::optional<Money>& m) { return m ? m->toPlainString() : QString(); };
+        auto monto = [](const std::optional<Money>& m) { return m ? m->formatFull() : QString(); };
         for (const Financiamientos::Pago& p : pagos) {
             // Payment k goes into data row k and the grid gains a row, so
             // the empty rows always follow the payments.
             const int fila = p.cuota - 1;
             setCellText(GridCheques, fila, ColFecha, p.fecha.toString(QStringLiteral("dd/MM/yyyy")));
             setCellText(GridCheques, fila, ColOrden, p.orden);
-            setCellText(GridCheques, fila, ColCapital, monto(p.capital));
-            setCellText(GridCheques, fila, ColInteres, monto(p.interes));
+            setAmountCell(GridCheques, fila, ColCapital, monto(p.capital));
+            setAmountCell(GridCheques, fila, ColInteres, monto(p.interes));
             setCellText(GridCheques, fila, ColCuota, QString::number(p.cuota));
-            for (int c : {ColCapital, ColInteres, ColCuota})
-                GridCheques->item(fila, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            GridCheques->item(fila, ColCuota)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             GridCheques->insertRow(GridCheques->rowCount());
         }
+        fitAmountColumns(GridCheques, {ColCapital, ColInteres});
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

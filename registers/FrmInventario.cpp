@@ -100,7 +100,7 @@ FrmInventario::FrmInventario(QWidget* parent)
     GridCatastro->setObjectName(QStringLiteral("GridCatastro"));
     GridCatastro->setGeometry(twipsRect(1080, 2040, 15615, 6015));
     setupEditableGrid(GridCatastro, {0, Bienes::kLargoNumero, Bienes::kLargoTexto, Bienes::kLargoCifra,
-                                     Bienes::kLargoCifra, Bienes::kLargoTexto, Bienes::kLargoTexto, Bienes::kLargoTexto,
+                                     Bienes::kLargoValor, Bienes::kLargoTexto, Bienes::kLargoTexto, Bienes::kLargoTexto,
                                      kLargoAnio});
 
     Label3 = new QLabel(QStringLiteral("Año:"), this);
@@ -154,8 +154,11 @@ void FrmInventario::FormatGrid()
                {QStringLiteral("Id"), QStringLiteral("No Inventario"), QStringLiteral("Descripción"),
                 QStringLiteral("Cantidad"), QStringLiteral("Valor"), QStringLiteral("Asignado a:"),
                 QStringLiteral("Cargo"), QStringLiteral("Ubicacion"), QStringLiteral("Año")},
-               // "Año" as wide as a year at today's fonts; "Ubicacion" gives the room.
+               // "Año" as wide as a year at today's fonts; "Ubicacion" gives the
+               // room, also to the values.
                {500, 1300, 3200, 900, 1400, 2300, 2300, 2800, 600}, kFilasVacias);
+    setAmountColumns(GridCatastro, {Bienes::Valor});
+    fitAmountColumns(GridCatastro, {Bienes::Valor}, Bienes::Ubicacion);
 }
 
 void FrmInventario::CargaAnios()
@@ -195,6 +198,7 @@ void FrmInventario::llenaGrid(const QVector<Bienes::Fila>& filas)
             setCellText(GridCatastro, i, c, filas.at(i)[c]);
         GridCatastro->insertRow(GridCatastro->rowCount());
     }
+    fitAmountColumns(GridCatastro, {Bienes::Valor}, Bienes::Ubicacion);
 }
 
 void FrmInventario::Listadescri_Click()

@@ -8,13 +8,13 @@
 
 namespace Registros {
 
-QString TextoPlano(const QVariant& valor)
+QString TextoCampo(const QVariant& valor)
 {
     if (!valor.isValid() || valor.isNull())
         return {};
     const int tipo = valor.metaType().id();
     if (tipo == qMetaTypeId<Money>())
-        return valor.value<Money>().toPlainString();
+        return valor.value<Money>().formatFull();
     switch (tipo) {
     case QMetaType::QDate:
         return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -10,9 +10,11 @@
 
 namespace Registros {
 
-// A stored value as plain text: numbers without grouping or trailing zeros
-// ("125.5", "80"), dates "dd/mm/yyyy", NULL as "".
-QString TextoPlano(const QVariant& valor);
+// A stored value as a field or cell shows it: an amount grouped by
+// thousands with two decimals, all it has when more ("1,250,000.00",
+// "12.3456"); other numbers without grouping or trailing zeros ("125.5",
+// "80"); dates "dd/mm/yyyy"; NULL as "".
+QString TextoCampo(const QVariant& valor);
 
 // A decimal number as typed with a point: an optional sign, digits and
 // decimals, blanks around; no thousands separator ("1,5" is refused).

@@ -10,6 +10,23 @@
 
 namespace Estados {
 
+namespace {
+// Money columns as wide as the widest total and the widest amount they
+// hold; the name column takes the rest.
+void AjustaColumnas(QTableWidget* grid, const QVector<ColumnaGrid>& columnas)
+{
+    QVector<int> dinero;
+    int resto = -1;
+    for (int i = 0; i < columnas.size(); ++i) {
+        if (columnas[i].campo.tipo == Dato::Dinero)
+            dinero << i;
+        if (columnas[i].ocupaResto)
+            resto = i;
+    }
+    fitAmountColumns(grid, dinero, resto, Amounts::kWidestTotal);
+}
+} // namespace
+
 QVariant Valor(const Recordset& rs, const Campo& campo)
 {
     if (rs.isNull(campo.nombre))
@@ -64,6 +81,7 @@ void FormateaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas)
         if (columnas[i].campo.tipo == Dato::Dinero)
             grid->horizontalHeaderItem(i)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+    AjustaColumnas(grid, columnas);
 }
 
 void LlenaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas, const Recordset& lista)
@@ -83,6 +101,7 @@ void LlenaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas, const R
             grid->setItem(fila, c, item);
         }
     }
+    AjustaColumnas(grid, columnas);
     // A name or description wider than its column goes on over more lines
     // of its row, which grows for them.
     growRowsForLongTexts(grid);

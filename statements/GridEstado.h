@@ -34,16 +34,21 @@ QString TextoCelda(const QVariant& valor, const QString& mascara);
 struct ColumnaGrid {
     QString titulo;
     Campo campo;
-    int anchoTwips = 1000;
+    int anchoTwips = 1000;   // money columns: at least this wide
     QString mascara;   // for money; empty shows "#,##0.00"
+    // The column (the name or description) that takes what the others
+    // leave of the grid's width.
+    bool ocupaResto = false;
 };
 
 // Read-only, whole-row selection, headings and widths of the columns; the
-// rows are emptied.
+// rows are emptied. A statement's figures are sums of lines: a money column
+// is as wide as the widest total (Amounts::kWidestTotal).
 void FormateaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas);
 // One grid row per visible row of the list, in its order (the list's cursor
-// does not move); money right-aligned; a text wider than its column wraps
-// and its row grows. A closed list empties the grid.
+// does not move); money right-aligned, whole on one line, its column
+// widened for the widest amount it holds; a text wider than its column
+// wraps and its row grows. A closed list empties the grid.
 void LlenaGrid(QTableWidget* grid, const QVector<ColumnaGrid>& columnas, const Recordset& lista);
 
 } // namespace Estados

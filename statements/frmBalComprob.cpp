@@ -6,6 +6,7 @@
 #include "HojaEstado.h"
 #include "MesEnProceso.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -29,7 +30,7 @@ const QVector<Estados::ColumnaGrid>& columnas()
     using Estados::Dato;
     static const QVector<Estados::ColumnaGrid> c = {
         {QStringLiteral("Cuenta"), {QStringLiteral("CtaContable"), Dato::Texto}, 1125, {}},
-        {QStringLiteral("Nombre de cuenta"), {QStringLiteral("NombreCta"), Dato::Texto}, 2490, {}},
+        {QStringLiteral("Nombre de cuenta"), {QStringLiteral("NombreCta"), Dato::Texto}, 2490, {}, true},
         {QStringLiteral("Saldo Anterior"), {QStringLiteral("SaldoAnterior"), Dato::Dinero}, 1515, QStringLiteral("#,##0.00")},
         {QStringLiteral("Debitos"), {QStringLiteral("DebitoMensual"), Dato::Dinero}, 1350, QStringLiteral("#,##0.00")},
         {QStringLiteral("Creditos"), {QStringLiteral("CreditoMensual"), Dato::Dinero}, 1350, QStringLiteral("#,##0.00")},
@@ -38,24 +39,31 @@ const QVector<Estados::ColumnaGrid>& columnas()
     };
     return c;
 }
+
+// The four amount columns hold the widest total: the window is that much
+// wider than designed (9885 twips), and its controls keep their places
+// from its right edge.
+constexpr int kAncho = 13500;
+constexpr int kMas = kAncho - 9885;
 } // namespace
 
 frmBalComprob::frmBalComprob(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("frmBalComprob"), QStringLiteral("Balance de Comprobación"), 9885, 6810);
+    setupChildWindow(this, QStringLiteral("frmBalComprob"), QStringLiteral("Balance de Comprobación"), kAncho, 6810);
 
     lblPeriodo = new QLabel(this);
     lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
-    lblPeriodo->setGeometry(twipsRect(0, 0, 9885, 495));
+    lblPeriodo->setGeometry(twipsRect(0, 0, kAncho, 495));
     lblPeriodo->setAlignment(Qt::AlignCenter);
     lblPeriodo->setStyleSheet(QStringLiteral("background-color: #515151; color: white; font: bold 14.25pt 'Arial';"));
 
     DataGrid1 = new QTableWidget(this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setGeometry(twipsRect(120, 600, 9645, 4800));
+    DataGrid1->setGeometry(twipsRect(120, 600, 9645 + kMas, 4800));
 
-    // The totals stand under the debit and credit columns of the grid.
+    // The totals stand under the debit and credit columns of the grid
+    // (placed there once the columns have their widths).
     auto total = [this](const char* name, int left) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
@@ -80,11 +88,11 @@ frmBalComprob::frmBalComprob(QWidget* parent)
     UpDown1->setGeometry(twipsRect(300, 300, 480, 390));
 
     cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
-                           twipsRect(4800, 6000, 1575, 540));
+                           twipsRect(4800 + kMas, 6000, 1575, 540));
     cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel, y Exporta los datos aqui mostrados"));
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(6480, 6000, 1575, 540));
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(6480 + kMas, 6000, 1575, 540));
     cmdOk->setToolTip(QStringLiteral("Vuelve a consultar la base de datos, y llena la lista."));
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Salir"), twipsRect(8160, 6000, 1575, 540));
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Salir"), twipsRect(8160 + kMas, 6000, 1575, 540));
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
 
     connect(cmdOk, &QPushButton::clicked, this, &frmBalComprob::cmdOk_Click);
@@ -113,12 +121,23 @@ frmBalComprob::frmBalComprob(QWidget* parent)
     cmdOk_Click();
 }
 
-void frmBalComprob::FormatGrid() { Estados::FormateaGrid(DataGrid1, columnas()); }
+void frmBalComprob::FormatGrid()
+{
+    Estados::FormateaGrid(DataGrid1, columnas());
+    alineaTotales();
+}
 
 void frmBalComprob::muestraLista()
 {
     FormatGrid();
     Estados::LlenaGrid(DataGrid1, columnas(), lista_);
+    alineaTotales();
+}
+
+void frmBalComprob::alineaTotales()
+{
+    placeUnderColumn(txtDebitos, DataGrid1, 3);
+    placeUnderColumn(txtCreditos, DataGrid1, 4);
 }
 
 void frmBalComprob::cmdOk_Click()

@@ -49,6 +49,8 @@ public slots:
 
 private:
     void muestraLista();
+    // The month's totals under the debit and credit columns.
+    void alineaTotales();
 
     Recordset lista_;
     bool abierta_ = true;

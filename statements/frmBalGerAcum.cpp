@@ -5,6 +5,7 @@
 #include "GridEstado.h"
 #include "HojaEstado.h"
 #include "MesEnProceso.h"
+#include "platform/forms/Amounts.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -24,15 +25,21 @@
 namespace {
 const QString kNivelNoValido = QStringLiteral("Error 207: Debe ingresar un nivel válido.");
 const QString kFormatoTotal = QStringLiteral("###,##0.00");
-// The declared width of the chart's names.
-constexpr int kAnchoNombre = 50;
+// The value column and the totals hold the widest total and a name of 50
+// characters shows on one line: the window is that much wider than designed
+// (8655 twips); the totals and buttons keep their places from its right
+// edge.
+constexpr int kAncho = 9600;
+constexpr int kMas = kAncho - 8655;
+// A total's box, as wide as the widest total.
+constexpr int kAnchoTotal = 2400;
 
 const QVector<Estados::ColumnaGrid>& columnas()
 {
     using Estados::Dato;
     static const QVector<Estados::ColumnaGrid> c = {
         {QStringLiteral("Cuenta"), {QStringLiteral("CtaContable"), Dato::Texto}, 1500, {}},
-        {QStringLiteral("Descripcion de la Cuenta"), {QStringLiteral("NombreCta"), Dato::Texto}, 4650, {}},
+        {QStringLiteral("Descripcion de la Cuenta"), {QStringLiteral("NombreCta"), Dato::Texto}, 4650, {}, true},
         {QStringLiteral("Valor"), {QStringLiteral("DebitoMensual"), Dato::Dinero}, 1800, QStringLiteral("#,##0.00")},
     };
     return c;
@@ -75,29 +82,29 @@ std::optional<int> frmBalGerAcum::NivelDeTexto(const QString& texto)
 
 QString frmBalGerAcum::NombreIndentado(int nivel, const QString& nombre)
 {
-    // An indented name stays within the column's declared width.
+    // The whole name after its indent: nothing is cut to keep a width.
     if (nivel == 2)
-        return QStringLiteral("   ") + nombre.left(kAnchoNombre - 4);
+        return QStringLiteral("   ") + nombre;
     if (nivel > 2)
-        return QStringLiteral("      ") + nombre.left(kAnchoNombre - 7);
+        return QStringLiteral("      ") + nombre;
     return nombre;
 }
 
 frmBalGerAcum::frmBalGerAcum(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("frmBalGerAcum"), QStringLiteral("Balance General"), 8655, 7215);
+    setupChildWindow(this, QStringLiteral("frmBalGerAcum"), QStringLiteral("Balance General"), kAncho, 7215);
     const QString banda = QStringLiteral("background-color: #515151; color: white;");
 
     lblPeriodo = new QLabel(this);
     lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
-    lblPeriodo->setGeometry(twipsRect(15, 0, 8580, 435));
+    lblPeriodo->setGeometry(twipsRect(15, 0, 8580 + kMas, 435));
     lblPeriodo->setAlignment(Qt::AlignCenter);
     lblPeriodo->setStyleSheet(banda + QStringLiteral("font: bold 14.25pt 'Arial';"));
 
     dg = new QTableWidget(this);
     dg->setObjectName(QStringLiteral("dg"));
-    dg->setGeometry(twipsRect(105, 480, 8415, 4950));
+    dg->setGeometry(twipsRect(105, 480, 8415 + kMas, 4950));
 
     Frame1 = new QGroupBox(QStringLiteral("Nivel de Cuenta "), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -124,19 +131,26 @@ frmBalGerAcum::frmBalGerAcum(QWidget* parent)
         l->setStyleSheet(banda);
         return l;
     };
-    // The captions keep their right edges; this platform's faces are wider
-    // than the designed ones, so they reach further left.
-    Label2 = leyenda("Label2", QStringLiteral("Activos:"), twipsRect(5100, 5505, 1875, 315));
-    lblActivos = total("lblActivos", twipsRect(7080, 5535, 1335, 255));
-    Label3 = leyenda("Label3", QStringLiteral("Pasivos + Capital:"), twipsRect(4230, 5865, 2745, 375));
-    lblPasivosCapital = total("lblPasivosCapital", twipsRect(7080, 5880, 1335, 255));
+    // The totals end where the grid ends; the captions end just left of
+    // them (this platform's faces are wider than the designed ones, so they
+    // reach further left).
+    const int xTotal = 8415 + kMas + 105 - kAnchoTotal;
+    lblActivos = total("lblActivos", twipsRect(xTotal, 5535, kAnchoTotal, 255));
+    lblPasivosCapital = total("lblPasivosCapital", twipsRect(xTotal, 5880, kAnchoTotal, 255));
+    for (QLabel* l : {lblActivos, lblPasivosCapital})
+        Amounts::fitAmountBox(l);
+    const int xLeyenda = lblActivos->x() - twipsToPixels(105);
+    Label2 = leyenda("Label2", QStringLiteral("Activos:"), twipsRect(0, 5505, 1875, 315));
+    Label2->move(xLeyenda - Label2->width(), Label2->y());
+    Label3 = leyenda("Label3", QStringLiteral("Pasivos + Capital:"), twipsRect(0, 5865, 2745, 375));
+    Label3->move(xLeyenda - Label3->width(), Label3->y());
 
     cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
-                           twipsRect(4200, 6525, 1575, 600));
+                           twipsRect(4200 + kMas, 6525, 1575, 600));
     cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel con los datos mostrados aqui."));
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5925, 6525, 1320, 600));
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5925 + kMas, 6525, 1320, 600));
     cmdOk->setToolTip(QStringLiteral("Vuelve a consultar la base de datos, y llena la lista."));
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cerrar"), twipsRect(7290, 6525, 1245, 585));
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cerrar"), twipsRect(7290 + kMas, 6525, 1245, 585));
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
 
     connect(cmdOk, &QPushButton::clicked, this, &frmBalGerAcum::cmdOk_Click);

@@ -46,9 +46,8 @@ public:
     // rounded to the nearest whole number, halves to the even one; nullopt
     // beyond the 16-bit range.
     static std::optional<int> NivelDeTexto(const QString& texto);
-    // A name as this window shows it: level 2 three blanks and its first 46
-    // characters, deeper six blanks and its first 43, levels 0 and 1 as
-    // stored.
+    // A name as this window shows it: level 2 after three blanks, deeper
+    // after six, levels 0 and 1 as stored; always whole.
     static QString NombreIndentado(int nivel, const QString& nombre);
 
     void FormatGrid();

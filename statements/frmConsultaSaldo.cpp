@@ -3,6 +3,7 @@
 #include "ConsultaSaldo.h"
 #include "MesEnProceso.h"
 #include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Amounts.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
@@ -19,12 +20,17 @@
 namespace {
 const QString kSinCuenta = QStringLiteral("Error: No existe cuenta contable, con ese codigo.");
 const QString kMoney = QStringLiteral("#,##0.00");
+// An account name of 50 characters and the widest total show whole: the
+// window is that much wider than designed (7590 twips); the buttons keep
+// their places from its right edge.
+constexpr int kAncho = 9600;
+constexpr int kMas = kAncho - 7590;
 } // namespace
 
 frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("frmConsultaSaldo"), QStringLiteral("Consulta de Saldos"), 7590, 4425);
+    setupChildWindow(this, QStringLiteral("frmConsultaSaldo"), QStringLiteral("Consulta de Saldos"), kAncho, 4425);
     const QString caption = QStringLiteral("font: bold 8.25pt 'MS Sans Serif'; color: #400000;");
     const QString value = QStringLiteral("background-color: #515151; color: white; padding-right: 3px;");
 
@@ -41,19 +47,20 @@ frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     txtCuenta->setGeometry(twipsRect(1920, 330, 1800, 315));
     lblNombre = new QLabel(this);
     lblNombre->setObjectName(QStringLiteral("lblNombre"));
-    lblNombre->setGeometry(twipsRect(3840, 330, 3600, 315));
+    lblNombre->setGeometry(twipsRect(3840, 330, 3600 + kMas, 315));
 
     lblPeriodo = new QLabel(QStringLiteral("Estado al"), this);
     lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
-    lblPeriodo->setGeometry(twipsRect(1920, 870, 5520, 285));
+    lblPeriodo->setGeometry(twipsRect(1920, 870, 5520 + kMas, 285));
     lblPeriodo->setStyleSheet(caption);
 
     auto valor = [this, &value](const char* name, int top) {
         auto* l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
-        l->setGeometry(twipsRect(3000, top, 1800, 285));
+        l->setGeometry(twipsRect(3000, top, 2400, 285));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setStyleSheet(value);
+        Amounts::fitAmountBox(l);
         return l;
     };
     etiqueta(QStringLiteral("Saldo Mes Anterior:"), twipsRect(600, 1380, 2280, 285));
@@ -66,9 +73,9 @@ frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     lblSaldoActual = valor("lblSaldoActual", 2640);
 
     const QString boton = QStringLiteral("background-color: #7BB5DB;");
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Mostrar Datos"), twipsRect(3960, 3240, 1620, 495));
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Mostrar Datos"), twipsRect(3960 + kMas, 3240, 1620, 495));
     cmdOk->setStyleSheet(boton);
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Salir"), twipsRect(5760, 3240, 1620, 495));
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Salir"), twipsRect(5760 + kMas, 3240, 1620, 495));
     cmdSalir->setStyleSheet(boton);
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
     connect(cmdOk, &QPushButton::clicked, this, &frmConsultaSaldo::cmdOk_Click);
@@ -78,7 +85,7 @@ frmConsultaSaldo::frmConsultaSaldo(QWidget* parent)
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(twipsRect(0, 4035, 7590, 390));
+    StatusBar1->setGeometry(twipsRect(0, 4035, kAncho, 390));
     setFocusHint(txtCuenta, StatusBar1, QStringLiteral("Ingrese el código de la cuenta contable."));
     txtCuenta->installEventFilter(this);
 

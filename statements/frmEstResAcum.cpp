@@ -5,6 +5,7 @@
 #include "GridEstado.h"
 #include "HojaEstado.h"
 #include "MesEnProceso.h"
+#include "platform/forms/Amounts.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -31,13 +32,19 @@ const QVector<Estados::ColumnaGrid>& columnas()
     using Estados::Dato;
     static const QVector<Estados::ColumnaGrid> c = {
         {QStringLiteral("Cuenta"), {QStringLiteral("CtaContable"), Dato::Texto}, 1200, {}},
-        {QStringLiteral("Descripcion de la Cuenta"), {QStringLiteral("NombreCta"), Dato::Texto}, 3060, {}},
+        {QStringLiteral("Descripcion de la Cuenta"), {QStringLiteral("NombreCta"), Dato::Texto}, 3060, {}, true},
         {QStringLiteral("Debitos"), {QStringLiteral("DebitoMensual"), Dato::Dinero}, 1260, kMoney},
         {QStringLiteral("Creditos"), {QStringLiteral("CreditoMensual"), Dato::Dinero}, 1260, kMoney},
         {QStringLiteral("Valor"), {QStringLiteral("Saldo"), Dato::Dinero}, 1260, kMoneyParentesis},
     };
     return c;
 }
+
+// The amount columns and the result hold the widest total: the window is
+// that much wider than designed (8610 twips); the buttons keep their places
+// from its right edge.
+constexpr int kAncho = 11700;
+constexpr int kMas = kAncho - 8610;
 
 // The month in process with both its days; nullopt otherwise.
 std::optional<Estados::Mes> mesEnProceso()
@@ -60,18 +67,18 @@ public:
 frmEstResAcum::frmEstResAcum(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("frmEstResAcum"), QStringLiteral("Estado de Resultado"), 8610, 7170);
+    setupChildWindow(this, QStringLiteral("frmEstResAcum"), QStringLiteral("Estado de Resultado"), kAncho, 7170);
     const QString banda = QStringLiteral("background-color: #424242; color: white;");
 
     lblPeriodo = new QLabel(this);
     lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
-    lblPeriodo->setGeometry(twipsRect(0, 0, 8685, 375));
+    lblPeriodo->setGeometry(twipsRect(0, 0, 8685 + kMas, 375));
     lblPeriodo->setAlignment(Qt::AlignCenter);
     lblPeriodo->setStyleSheet(banda + QStringLiteral("font: bold 13.5pt 'MS Sans Serif';"));
 
     dg = new QTableWidget(this);
     dg->setObjectName(QStringLiteral("dg"));
-    dg->setGeometry(twipsRect(135, 375, 8415, 5535));
+    dg->setGeometry(twipsRect(135, 375, 8415 + kMas, 5535));
 
     Label2 = new QLabel(QStringLiteral("Resultado del período:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -80,9 +87,10 @@ frmEstResAcum::frmEstResAcum(QWidget* parent)
     Label2->setStyleSheet(QStringLiteral("font: bold 8.25pt 'MS Sans Serif'; background: transparent;"));
     lblSaldo = new QLabel(this);
     lblSaldo->setObjectName(QStringLiteral("lblSaldo"));
-    lblSaldo->setGeometry(twipsRect(4455, 5925, 1275, 255));
+    lblSaldo->setGeometry(twipsRect(4455, 5925, 2400, 255));
     lblSaldo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblSaldo->setStyleSheet(banda + QStringLiteral("padding-right: 3px;"));
+    Amounts::fitAmountBox(lblSaldo);
 
     Frame1 = new QGroupBox(QStringLiteral("Nivel de Cuenta"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -97,11 +105,11 @@ frmEstResAcum::frmEstResAcum(QWidget* parent)
     txtNivel->setValidator(new UnCaracter(txtNivel));
 
     cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
-                           twipsRect(4155, 6390, 1440, 540));
+                           twipsRect(4155 + kMas, 6390, 1440, 540));
     cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel con los datos mostrados aqui."));
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5640, 6390, 1365, 540));
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5640 + kMas, 6390, 1365, 540));
     cmdOk->setToolTip(QStringLiteral("Vuelve a consultar la base de datos, y llena la lista."));
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cerrar"), twipsRect(7065, 6375, 1365, 555));
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Cerrar"), twipsRect(7065 + kMas, 6375, 1365, 555));
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
 
     // The captions fit the buttons' designed width in a small face.

@@ -3,6 +3,7 @@
 #include "EstadoResultado.h"
 #include "GridEstado.h"
 #include "MesEnProceso.h"
+#include "platform/forms/Amounts.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -24,25 +25,30 @@ const QVector<Estados::ColumnaGrid>& columnas()
     using Estados::Dato;
     static const QVector<Estados::ColumnaGrid> c = {
         {QStringLiteral("Cuenta"), {QStringLiteral("CtaContable"), Dato::Texto}, 1200, {}},
-        {QStringLiteral("Descripcion de la Cuenta"), {QStringLiteral("NombreCta"), Dato::Texto}, 3150, {}},
+        {QStringLiteral("Descripcion de la Cuenta"), {QStringLiteral("NombreCta"), Dato::Texto}, 3150, {}, true},
         {QStringLiteral("Debitos"), {QStringLiteral("DebitoMensual"), Dato::Dinero}, 1260, kMoney},
         {QStringLiteral("Creditos"), {QStringLiteral("CreditoMensual"), Dato::Dinero}, 1260, kMoney},
         {QStringLiteral("Saldo"), {QStringLiteral("Saldo"), Dato::Dinero}, 1260, QStringLiteral("#,##0.00;(#,##0.00)")},
     };
     return c;
 }
+
+// The amount columns and the result hold the widest total: the window is
+// that much wider than designed (8835 twips).
+constexpr int kAncho = 11900;
+constexpr int kMas = kAncho - 8835;
 } // namespace
 
 frmEstResMes::frmEstResMes(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("frmEstResMes"), QStringLiteral("Estado de Resultado"), 8835, 6615);
+    setupChildWindow(this, QStringLiteral("frmEstResMes"), QStringLiteral("Estado de Resultado"), kAncho, 6615);
     const QString banda = QStringLiteral("background-color: #424242; color: white;");
     const QString negrita = QStringLiteral("font: bold 8.25pt 'MS Sans Serif'; background: transparent;");
 
     lblPeriodo = new QLabel(this);
     lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
-    lblPeriodo->setGeometry(twipsRect(0, 0, 8835, 375));
+    lblPeriodo->setGeometry(twipsRect(0, 0, kAncho, 375));
     lblPeriodo->setAlignment(Qt::AlignCenter);
     lblPeriodo->setStyleSheet(banda + QStringLiteral("font: bold 13.5pt 'MS Sans Serif';"));
 
@@ -58,18 +64,21 @@ frmEstResMes::frmEstResMes(QWidget* parent)
 
     dg = new QTableWidget(this);
     dg->setObjectName(QStringLiteral("dg"));
-    dg->setGeometry(twipsRect(135, 870, 8565, 4200));
+    dg->setGeometry(twipsRect(135, 870, 8565 + kMas, 4200));
 
     Label2 = new QLabel(QStringLiteral("Resultado del periodo:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twipsRect(2400, 5130, 3000, 285));
+    Label2->setGeometry(twipsRect(2400 + kMas, 5130, 3000, 285));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2->setStyleSheet(negrita);
     lblSaldo = new QLabel(this);
     lblSaldo->setObjectName(QStringLiteral("lblSaldo"));
-    lblSaldo->setGeometry(twipsRect(5490, 5130, 1400, 285));
+    lblSaldo->setGeometry(twipsRect(5490 + kMas, 5130, 1400, 285));
     lblSaldo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblSaldo->setStyleSheet(banda + QStringLiteral("padding-right: 3px;"));
+    // The result grows to the left, into the caption's free room.
+    Amounts::fitAmountBox(lblSaldo);
+    Label2->move(lblSaldo->x() - Label2->width() - twipsToPixels(90), Label2->y());
 
     // A row of picture buttons, as the record windows have; only cmdOk and
     // cmdSalir do anything.

@@ -5,7 +5,9 @@
 #include "HojaEstado.h"
 #include "MovimientosCuenta.h"
 #include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Amounts.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/Utilities.h"
@@ -29,19 +31,27 @@ const QVector<Estados::ColumnaGrid>& columnas()
         {QStringLiteral("# Doc."), {QStringLiteral("NumDocumento"), Dato::Texto}, 915, {}},
         // The date takes 120 twips of the description's width, so that the
         // whole day-first date shows in the screen font.
-        {QStringLiteral("Detalle"), {QStringLiteral("DescripcionPartida"), Dato::Texto}, 1880, {}},
+        {QStringLiteral("Detalle"), {QStringLiteral("DescripcionPartida"), Dato::Texto}, 1880, {}, true},
         {QStringLiteral("Fecha"), {QStringLiteral("FechaPartida"), Dato::Fecha}, 1095, {}},
         {QStringLiteral("Débitos"), {QStringLiteral("Debito"), Dato::Dinero}, 1351, kMoney},
         {QStringLiteral("Créditos"), {QStringLiteral("Credito"), Dato::Dinero}, 1351, kMoney},
     };
     return c;
 }
+
+// The amount columns and the boxes of the balances hold the widest total:
+// the window is that much wider than designed (8700 twips), and the
+// buttons keep their places from its right edge.
+constexpr int kAncho = 12100;
+constexpr int kMas = kAncho - 8700;
+// A balance box, as wide as the widest total.
+constexpr int kAnchoSaldo = 2400;
 } // namespace
 
 frmTransCuenta::frmTransCuenta(QWidget* parent)
     : QWidget(parent)
 {
-    setupChildWindow(this, QStringLiteral("frmTransCuenta"), QStringLiteral("Movimientos por cuenta"), 8700, 7215);
+    setupChildWindow(this, QStringLiteral("frmTransCuenta"), QStringLiteral("Movimientos por cuenta"), kAncho, 7215);
     const QString negrita = QStringLiteral("font: bold 9.75pt 'MS Sans Serif';");
     const QString valor = QStringLiteral("background-color: #515151; color: white; padding-right: 3px;");
 
@@ -67,8 +77,7 @@ frmTransCuenta::frmTransCuenta(QWidget* parent)
 
     DataGrid1 = new QTableWidget(this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setGeometry(twipsRect(120, 660, 8460, 4440));
-    DataGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DataGrid1->setGeometry(twipsRect(120, 660, 8460 + kMas, 4440));
     DataGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto valorEn = [this, &valor](const char* name, QRect place) {
@@ -79,24 +88,26 @@ frmTransCuenta::frmTransCuenta(QWidget* parent)
         l->setStyleSheet(valor);
         return l;
     };
-    // The totals stand under the debit and credit columns of the grid.
-    const int debitos = 120 + 735 + 510 + 915 + 2000 + 975;
-    etiqueta(QStringLiteral("Total:"), twipsRect(debitos - 1320, 5160, 1200, 285), negrita);
-    lblDebitos = valorEn("lblDebitos", twipsRect(debitos, 5160, 1351, 285));
-    lblCreditos = valorEn("lblCreditos", twipsRect(debitos + 1351, 5160, 1351, 285));
+    // The totals stand under the debit and credit columns of the grid
+    // (placed there once the columns have their widths).
+    lblTotal = etiqueta(QStringLiteral("Total:"), twipsRect(0, 5160, 1200, 285), negrita);
+    lblDebitos = valorEn("lblDebitos", twipsRect(0, 5160, 1351, 285));
+    lblCreditos = valorEn("lblCreditos", twipsRect(0, 5160, 1351, 285));
     etiqueta(QStringLiteral("Saldo Anterior:"), twipsRect(120, 5580, 1800, 285), negrita);
-    lblSaldoAnterior = valorEn("lblSaldoAnterior", twipsRect(2040, 5580, 1560, 285));
+    lblSaldoAnterior = valorEn("lblSaldoAnterior", twipsRect(2040, 5580, kAnchoSaldo, 285));
     etiqueta(QStringLiteral("Movimiento:"), twipsRect(120, 5940, 1800, 285), negrita);
-    lblMovimiento = valorEn("lblMovimiento", twipsRect(2040, 5940, 1560, 285));
+    lblMovimiento = valorEn("lblMovimiento", twipsRect(2040, 5940, kAnchoSaldo, 285));
     etiqueta(QStringLiteral("Saldo:"), twipsRect(120, 6300, 1800, 285), negrita);
-    lblSaldo = valorEn("lblSaldo", twipsRect(2040, 6300, 1560, 285));
+    lblSaldo = valorEn("lblSaldo", twipsRect(2040, 6300, kAnchoSaldo, 285));
+    for (QLabel* l : {lblSaldoAnterior, lblMovimiento, lblSaldo})
+        Amounts::fitAmountBox(l);
 
     cmdToExcel = addButton(this, QStringLiteral("cmdToExcel"), QStringLiteral("Exportar a Excel"),
-                           twipsRect(3720, 6000, 1620, 540));
+                           twipsRect(3720 + kMas, 6000, 1620, 540));
     cmdToExcel->setToolTip(QStringLiteral("Abre MS Excel, y Exporta los datos aqui mostrados"));
-    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5460, 6000, 1500, 540));
+    cmdOk = addButton(this, QStringLiteral("cmdOk"), QStringLiteral("Renovar Lista"), twipsRect(5460 + kMas, 6000, 1500, 540));
     cmdOk->setToolTip(QStringLiteral("Ejecuta o graba los datos en pantalla"));
-    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Salir"), twipsRect(7080, 6000, 1500, 540));
+    cmdSalir = addButton(this, QStringLiteral("cmdSalir"), QStringLiteral("Salir"), twipsRect(7080 + kMas, 6000, 1500, 540));
     cmdSalir->setToolTip(QStringLiteral("Cierra esta ventana"));
     connect(cmdOk, &QPushButton::clicked, this, &frmTransCuenta::cmdOk_Click);
     connect(cmdToExcel, &QPushButton::clicked, this, &frmTransCuenta::cmdToExcel_Click);
@@ -105,7 +116,7 @@ frmTransCuenta::frmTransCuenta(QWidget* parent)
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(twipsRect(0, 6825, 8700, 390));
+    StatusBar1->setGeometry(twipsRect(0, 6825, kAncho, 390));
     setFocusHint(txtCuenta, StatusBar1, QStringLiteral("Ingrese el codigo de la cuenta contable a consultar."));
     setFocusHint(txtFecha1, StatusBar1,
                  QStringLiteral("Ingrese la fecha desde la cual desea las transacciones. Preferiblemente el 1ero del mes"));
@@ -115,7 +126,18 @@ frmTransCuenta::frmTransCuenta(QWidget* parent)
     FormatGrid();
 }
 
-void frmTransCuenta::FormatGrid() { Estados::FormateaGrid(DataGrid1, columnas()); }
+void frmTransCuenta::FormatGrid()
+{
+    Estados::FormateaGrid(DataGrid1, columnas());
+    alineaTotales();
+}
+
+void frmTransCuenta::alineaTotales()
+{
+    placeUnderColumn(lblDebitos, DataGrid1, 5);
+    placeUnderColumn(lblCreditos, DataGrid1, 6);
+    lblTotal->move(lblDebitos->x() - lblTotal->width() - twipsToPixels(120), lblTotal->y());
+}
 
 void frmTransCuenta::Form_Activate() { Retorno::pasteWaitingAccount(this); }
 
@@ -151,6 +173,7 @@ void frmTransCuenta::cmdOk_Click()
     lblCreditos->setText(r.creditos.format(kMoney));
     FormatGrid();
     Estados::LlenaGrid(DataGrid1, columnas(), lista_);
+    alineaTotales();
     lblSaldo->setText(r.saldo().format(kMoney));
     lblMovimiento->setText(r.movimiento().format(kMoney));
 }

@@ -50,5 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The totals (and their caption) under the debit and credit columns.
+    void alineaTotales();
+    QLabel* lblTotal = nullptr;
     Recordset lista_;
 };

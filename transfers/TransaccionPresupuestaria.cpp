@@ -57,7 +57,7 @@ QString DescripcionCuentaEgreso(Connection& con, const QString& codigo)
 
 QString Valor(const Linea& linea)
 {
-    return linea.valor ? linea.valor->format(QStringLiteral("######0.00")) : QString();
+    return linea.valor ? linea.valor->format(QStringLiteral("#,##0.00")) : QString();
 }
 
 QString Tasa(const Linea& linea)

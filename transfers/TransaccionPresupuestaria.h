@@ -40,7 +40,7 @@ Movimiento Lee(Connection& con, const QString& cheque, const QDate& fecha);
 // The description of an expense budget code in CatalogoEgreso, or "".
 QString DescripcionCuentaEgreso(Connection& con, const QString& codigo);
 
-// The amounts as the dialog shows them ("######0.00") and their total, the
+// The amounts as the dialog shows them ("#,##0.00") and their total, the
 // amount handed back: each line at two decimals, a line without amount 0.
 QString Valor(const Linea& linea);
 QString Tasa(const Linea& linea);

@@ -2,6 +2,7 @@
 
 #include "ChequesDelDia.h"
 #include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Amounts.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
@@ -67,6 +68,7 @@ void formateaRejilla(QTableWidget* grid, const QStringList& titulos, Qt::Alignme
     layoutGrid(grid, titulos, {0, 1000, 600, 1000, 3000, 1210, 1210}, 0);
     for (int c = ColFecha; c < grid->columnCount(); ++c)
         grid->horizontalHeaderItem(c)->setTextAlignment(alineacion(c, vertical));
+    fitAmountColumns(grid, {ColDebitos, ColCreditos});
 }
 
 void escribeFila(QTableWidget* grid, int fila, const QStringList& celdas, Qt::Alignment vertical)
@@ -75,6 +77,8 @@ void escribeFila(QTableWidget* grid, int fila, const QStringList& celdas, Qt::Al
         auto* item = new QTableWidgetItem(celdas[c]);
         item->setTextAlignment(alineacion(c, vertical));
         grid->setItem(fila, c, item);
+        if ((c == ColDebitos || c == ColCreditos) && grid->columnWidth(c) < amountColumnWidth(grid, celdas[c]))
+            grid->setColumnWidth(c, amountColumnWidth(grid, celdas[c]));
     }
 }
 
@@ -83,7 +87,7 @@ Totales agregaTotales(QWidget* ventana)
     Totales t;
     t.caja = new QFrame(ventana);
     t.caja->setObjectName(QStringLiteral("Shape1"));
-    t.caja->setGeometry(twipsRect(5655, 4050, 2535, 495));
+    t.caja->setGeometry(twipsRect(5655 + kMasMontos, 4050, 2535, 495));
     t.caja->setFrameStyle(QFrame::Box | QFrame::Plain);
     QPalette borde = t.caja->palette();
     borde.setColor(QPalette::WindowText, bgrColor(0x00808080));
@@ -95,9 +99,27 @@ Totales agregaTotales(QWidget* ventana)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
-    t.debitos = total(QStringLiteral("lblTotalDebitos"), 5775);
-    t.creditos = total(QStringLiteral("lblTotalCreditos"), 6975);
+    t.debitos = total(QStringLiteral("lblTotalDebitos"), 5775 + kMasMontos);
+    t.creditos = total(QStringLiteral("lblTotalCreditos"), 6975 + kMasMontos);
+    ensanchaTotales(t.debitos, t.creditos, t.caja);
     return t;
+}
+
+void ensanchaTotales(QLabel* debitos, QLabel* creditos, QFrame* caja)
+{
+    const int hueco = debitos->geometry().left() < creditos->geometry().left()
+        ? creditos->geometry().left() - debitos->geometry().right() - 1
+        : 0;
+    Amounts::fitAmountBox(creditos);
+    debitos->resize(std::max(debitos->width(), creditos->width()), debitos->height());
+    debitos->move(creditos->x() - hueco - debitos->width(), debitos->y());
+    if (caja) {
+        const int margen = debitos->x() - caja->x();
+        const QRect r = caja->geometry();
+        if (margen < twipsToPixels(120))
+            caja->setGeometry(debitos->x() - twipsToPixels(120), r.y(), r.right() + 1 - (debitos->x() - twipsToPixels(120)),
+                              r.height());
+    }
 }
 
 Botones agregaBotones(QWidget* ventana, const QString& textoOk, const QRect& lugarOk, const QRect& lugarSalir)

@@ -26,6 +26,11 @@ namespace VentanaTraslado {
 
 inline const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 inline const QString kFormatoMonto = QStringLiteral("#,##0.00");
+// The amount columns hold the widest line and the totals the widest total:
+// the grids, the totals' box and the windows are this much wider than
+// designed (twips), and what stands right of the grid keeps its place from
+// its right edge.
+inline constexpr int kMasMontos = 1500;
 
 // An amount as the grids and totals show it; empty for none.
 QString monto(const std::optional<Money>& m);
@@ -46,21 +51,28 @@ void preparaRejilla(QTableWidget* grid);
 QTableWidget* agregaRejilla(QWidget* ventana, const QRect& lugar);
 
 // Empties the grid and gives it its headings, column 0 hidden and the
-// widths every transfer grid has; the headings of the amounts are aligned
-// right, the others left, `vertical` as the window was designed.
+// widths every transfer grid has (the amounts' as wide as the widest line);
+// the headings of the amounts are aligned right, the others left,
+// `vertical` as the window was designed.
 void formateaRejilla(QTableWidget* grid, const QStringList& titulos, Qt::Alignment vertical);
 
-// Writes a grid row: the amounts aligned right, the other cells left.
+// Writes a grid row: the amounts aligned right, the other cells left; an
+// amount column widens for an amount wider than it.
 void escribeFila(QTableWidget* grid, int fila, const QStringList& celdas, Qt::Alignment vertical);
 
 // The grey box under the amount columns, with the debit and credit totals
-// right-aligned in it.
+// right-aligned in it, each as wide as the widest total; the box keeps its
+// right edge and reaches further left.
 struct Totales {
     QFrame* caja;
     QLabel* debitos;
     QLabel* creditos;
 };
 Totales agregaTotales(QWidget* ventana);
+// The two totals side by side, each as wide as the widest total, the
+// credits ending where they end now, the debits left of them; the box, when
+// given, around both.
+void ensanchaTotales(QLabel* debitos, QLabel* creditos, QFrame* caja = nullptr);
 
 // The window's "cmdOk", captioned `textoOk`, and "cmdSalir", "Cancelar",
 // the window's cancel button, with their tool tips.

@@ -32,7 +32,7 @@ frmImpFromPres::frmImpFromPres(QWidget* parent)
     : QWidget(parent), guarda_(new ActivationGuard(this))
 {
     setupChildWindow(this, QStringLiteral("frmImpFromPres"),
-                     QStringLiteral("Transferencia de Movimiento desde Presupuesto"), 8325, 5805);
+                     QStringLiteral("Transferencia de Movimiento desde Presupuesto"), 8325 + kMasMontos, 5805);
 
     const SelectorDia dia = agregaSelectorDia(this);
     Label1 = dia.etiqueta;
@@ -44,7 +44,7 @@ frmImpFromPres::frmImpFromPres(QWidget* parent)
     cmdBuscar = dia.buscar;
     connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromPres::CmdBuscar_Click);
 
-    Flex = agregaRejilla(this, twipsRect(135, 690, 8055, 3375));
+    Flex = agregaRejilla(this, twipsRect(135, 690, 8055 + kMasMontos, 3375));
     connect(Flex, &QTableWidget::cellDoubleClicked, this, [this] { Flex_DblClick(); });
 
     const Totales totales = agregaTotales(this);
@@ -52,8 +52,8 @@ frmImpFromPres::frmImpFromPres(QWidget* parent)
     lblTotalDebitos = totales.debitos;
     lblTotalCreditos = totales.creditos;
 
-    const Botones botones = agregaBotones(this, QStringLiteral("Transferir Datos"), twipsRect(5205, 4830, 1560, 510),
-                                          twipsRect(6885, 4822, 1305, 525));
+    const Botones botones = agregaBotones(this, QStringLiteral("Transferir Datos"), twipsRect(5205 + kMasMontos, 4830, 1560, 510),
+                                          twipsRect(6885 + kMasMontos, 4822, 1305, 525));
     cmdOk = botones.ok;
     connect(cmdOk, &QPushButton::clicked, this, &frmImpFromPres::cmdOk_Click);
     cmdSalir = botones.salir;

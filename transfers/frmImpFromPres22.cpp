@@ -44,7 +44,7 @@ frmImpFromPres22::frmImpFromPres22(QWidget* parent)
 {
     // The client area is 4650 twips high; the two buttons lie below it.
     setupChildWindow(this, QStringLiteral("frmImpFromPres22"),
-                     QStringLiteral("Transferencia de Movimiento desde Presupuesto"), 9495, 4650);
+                     QStringLiteral("Transferencia de Movimiento desde Presupuesto"), 9495 + kMasMontos, 4650);
 
     Label1 = new QLabel(QStringLiteral("Fechas a Trasladar:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -67,13 +67,13 @@ frmImpFromPres22::frmImpFromPres22(QWidget* parent)
     cmdBuscar->setVisible(false);
     connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromPres22::cmdBuscar_Click);
 
-    Flex = agregaRejilla(this, twipsRect(120, 570, 9255, 3180));
+    Flex = agregaRejilla(this, twipsRect(120, 570, 9255 + kMasMontos, 3180));
     connect(Flex, &QTableWidget::cellDoubleClicked, this, [this] { Flex_DblClick(); });
 
     // The totals in a grey frame below the grid, under their columns.
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(twipsRect(120, 3840, 9255, 480));
+    Shape1->setGeometry(twipsRect(120, 3840, 9255 + kMasMontos, 480));
     Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Shape1->setAutoFillBackground(true);
     QPalette gris = Shape1->palette();
@@ -86,11 +86,13 @@ frmImpFromPres22::frmImpFromPres22(QWidget* parent)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
-    lblTotalDebitos = total("lblTotalDebitos", 5700);
-    lblTotalCreditos = total("lblTotalCreditos", 6930);
+    lblTotalDebitos = total("lblTotalDebitos", 5700 + kMasMontos);
+    lblTotalCreditos = total("lblTotalCreditos", 6930 + kMasMontos);
+    ensanchaTotales(lblTotalDebitos, lblTotalCreditos);
 
-    const Botones botones = agregaBotones(this, QStringLiteral("Transferir Datos"), twipsRect(6180, 5025, 1455, 435),
-                                          twipsRect(7740, 5040, 1455, 435));
+    const Botones botones = agregaBotones(this, QStringLiteral("Transferir Datos"),
+                                          twipsRect(6180 + kMasMontos, 5025, 1455, 435),
+                                          twipsRect(7740 + kMasMontos, 5040, 1455, 435));
     cmdOk = botones.ok;
     cmdSalir = botones.salir;
     connect(cmdSalir, &QPushButton::clicked, this, &frmImpFromPres22::cmdSalir_Click);

@@ -33,7 +33,7 @@ frmImpFromTes22::frmImpFromTes22(QWidget* parent)
     : QWidget(parent), guarda_(new ActivationGuard(this))
 {
     setupChildWindow(this, QStringLiteral("frmImpFromTes22"), QStringLiteral("Transferencia de Movimiento desde Tesorería"),
-                     8355, 5790);
+                     8355 + kMasMontos, 5790);
 
     const SelectorDia dia = agregaSelectorDia(this);
     Label1 = dia.etiqueta;
@@ -42,15 +42,15 @@ frmImpFromTes22::frmImpFromTes22(QWidget* parent)
     cmdBuscar = dia.buscar;
     connect(cmdBuscar, &QPushButton::clicked, this, &frmImpFromTes22::CmdBuscar_Click);
 
-    Flex = agregaRejilla(this, twipsRect(135, 690, 8055, 3375));
+    Flex = agregaRejilla(this, twipsRect(135, 690, 8055 + kMasMontos, 3375));
 
     const Totales totales = agregaTotales(this);
     Shape1 = totales.caja;
     lblTotalDebitos = totales.debitos;
     lblTotalCreditos = totales.creditos;
 
-    const Botones botones = agregaBotones(this, QStringLiteral("Importar Datos"), twipsRect(5265, 4965, 1425, 510),
-                                          twipsRect(6885, 4950, 1305, 525));
+    const Botones botones = agregaBotones(this, QStringLiteral("Importar Datos"), twipsRect(5265 + kMasMontos, 4965, 1425, 510),
+                                          twipsRect(6885 + kMasMontos, 4950, 1305, 525));
     cmdOk = botones.ok;
     connect(cmdOk, &QPushButton::clicked, this, &frmImpFromTes22::cmdOk_Click);
     cmdSalir = botones.salir;

@@ -2,8 +2,10 @@
 
 #include "VentanaTraslado.h"
 #include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Amounts.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
@@ -85,6 +87,9 @@ frmTrPresEg::frmTrPresEg(QWidget* parent)
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTotal->setStyleSheet(QStringLiteral(
         "background-color: black; color: white; font-weight: bold; border: 1px solid gray; padding-right: 3px;"));
+    // The total holds the widest total, reaching left; its caption before it.
+    Amounts::fitAmountBox(lblTotal);
+    Label6->move(lblTotal->x() - twipsToPixels(105) - Label6->width(), Label6->y());
 
     Label7 = etiqueta("Label7", QStringLiteral("Cuenta Contable:"), 5370);
     txtCtaContable = new QLineEdit(Frame1);
@@ -126,6 +131,7 @@ void frmTrPresEg::FormatGrid()
     const int relleno[] = {25, 91, 22};
     for (int c = 0; c < 3; ++c)
         flex->setColumnWidth(c, fm.horizontalAdvance(titulos[c].leftJustified(relleno[c])) + 8);
+    fitAmountColumns(flex, {ColValor});
 }
 
 void frmTrPresEg::Form_Load()
@@ -161,6 +167,7 @@ void frmTrPresEg::CargaDetalle(const TransaccionPresupuestaria::Movimiento& m)
             flex->setItem(r, c, item);
         }
     }
+    fitAmountColumns(flex, {ColValor});
     const QRect g = flex->geometry();
     flex->setGeometry(g.x(), g.y(), twipsToPixels(m.lineasDelUltimo > kLineasSinBarra ? kAnchoGridAncho : kAnchoGrid),
                       g.height());

@@ -1,5 +1,6 @@
 #include "Grids.h"
 
+#include "Amounts.h"
 #include "Keyboard.h"
 
 #include "Forms.h"
@@ -21,6 +22,13 @@
 
 namespace {
 
+// A column setAmountColumns marked, of the grid whose model this is.
+bool isAmountColumn(const QAbstractItemModel* model, int column)
+{
+    const QObject* view = model ? model->parent() : nullptr;
+    return view && view->property("amountColumns").toList().contains(column);
+}
+
 class LimitedEditor : public QStyledItemDelegate {
 public:
     LimitedEditor(QObject* parent, QVector<int> maxLengths) : QStyledItemDelegate(parent), max_(std::move(maxLengths)) {}
@@ -35,6 +43,13 @@ public:
             editor->setMaxLength(max);
         editor->setFrame(false);
         return editor;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        if (isAmountColumn(model, index.column()))
+            model->setData(index, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
     }
 
 private:
@@ -283,7 +298,79 @@ void setCellText(QTableWidget* grid, int row, int col, const QString& text)
     auto* it = new QTableWidgetItem(text);
     if (col == 0 && isEditableGrid(grid))
         it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+    if (isAmountColumn(grid->model(), col))
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->setItem(row, col, it);
+}
+
+void setAmountColumns(QTableWidget* grid, const QVector<int>& columns)
+{
+    QVariantList list;
+    for (int c : columns)
+        list << c;
+    grid->setProperty("amountColumns", list);
+}
+
+void setAmountCell(QTableWidget* grid, int row, int col, const QString& text)
+{
+    setCellText(grid, row, col, text);
+    grid->item(row, col)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+namespace {
+// What a cell needs for a text on one line: the text, the item's margins as
+// the view lays an item out and the grid line, and two blanks to spare (a
+// box under the column, with its frame, shows the same text).
+int cellWidthFor(const QTableWidget* grid, const QFontMetrics& fm, const QString& text)
+{
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    return fm.horizontalAdvance(text + QStringLiteral("  ")) + margin + (grid->showGrid() ? 1 : 0);
+}
+} // namespace
+
+int amountColumnWidth(const QTableWidget* grid, const QString& text)
+{
+    return cellWidthFor(grid, QFontMetrics(grid->font()), text);
+}
+
+void fitAmountColumns(QTableWidget* grid, const QVector<int>& columns, int fill, const QString& widest)
+{
+    const QFontMetrics fm(grid->font());
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    const int headingMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+    auto headingWidth = [&](int c) {
+        const QTableWidgetItem* h = grid->horizontalHeaderItem(c);
+        return h ? heading.horizontalAdvance(h->text()) + headingMargin : 0;
+    };
+    for (int c : columns) {
+        int need = std::max(cellWidthFor(grid, fm, widest), headingWidth(c));
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (const QTableWidgetItem* it = grid->item(r, c); it && !it->text().isEmpty())
+                need = std::max(need, cellWidthFor(grid, it->data(Qt::FontRole).isValid() ? QFontMetrics(it->font()) : fm,
+                                                   it->text()));
+        if (grid->columnWidth(c) < need)
+            grid->setColumnWidth(c, need);
+    }
+    if (fill < 0 || fill >= grid->columnCount())
+        return;
+    int others = 0;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (c != fill && !grid->isColumnHidden(c))
+            others += grid->columnWidth(c);
+    const int bar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    const int room = grid->contentsRect().width() - bar - others;
+    grid->setColumnWidth(fill, std::max(room, headingWidth(fill)));
+}
+
+void placeUnderColumn(QWidget* box, const QTableWidget* grid, int column)
+{
+    // Counted from the grid's own edge: the viewport may not be laid out
+    // before the window first shows.
+    const int x = grid->x() + grid->frameWidth()
+        + (grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->width())
+        + grid->columnViewportPosition(column);
+    box->setGeometry(x, box->y(), grid->columnWidth(column), box->height());
+    box->setFont(grid->font());
 }
 
 void setLabelEdit(QTreeWidget* list, int maxLength,

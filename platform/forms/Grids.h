@@ -1,4 +1,6 @@
 #pragma once
+#include "Amounts.h"
+
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -49,6 +51,30 @@ void setLabelEdit(QTreeWidget* list, int maxLength,
 // column becomes as tall as the text wrapped at the column's width needs
 // (the grid wraps its texts); the other rows keep their height.
 void growRowsForLongTexts(QTableWidget* grid);
+
+// An amount cell: the text right-aligned (a stored or computed amount as
+// Money::formatFull writes it). In an editable grid column 0 stays read-only.
+void setAmountCell(QTableWidget* grid, int row, int col, const QString& text);
+// Columns of amounts: every cell setCellText writes there, or the user types
+// there in an editable grid, is right-aligned.
+void setAmountColumns(QTableWidget* grid, const QVector<int>& columns);
+// Amount columns wide enough for `widest` (the widest line unless told
+// otherwise), for the widest text each holds and for their headings,
+// measured in the grid's font as its cells lay text out, with two blanks'
+// room to spare; a column already wider keeps its width. When `fill` names
+// a column, that column takes what the others leave of the grid's width (a
+// vertical scroll bar's room kept), at least its heading; the grid scrolls
+// across only when the amounts leave it less.
+void fitAmountColumns(QTableWidget* grid, const QVector<int>& columns, int fill = -1,
+                      const QString& widest = Amounts::kWidestLine);
+// The width a column of the grid needs for the text on one line, as
+// fitAmountColumns measures it.
+int amountColumnWidth(const QTableWidget* grid, const QString& text);
+
+// A box that totals a grid column, under it: as wide as the column, where
+// the column shows, in the grid's face (for which the column is sized).
+// The box and the grid share a parent.
+void placeUnderColumn(QWidget* box, const QTableWidget* grid, int column);
 
 // A list whose texts go on over more lines of their rows where a column is
 // too narrow for them: each row as tall as its texts wrapped at their

@@ -55,7 +55,8 @@ TEST_F(DescuaDb, ListsUnbalancedEntriesOfTheYearThenABlankRowThenEntriesWithoutL
 {
     FrmDescua w;
     EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"60", "61", "62", "", "64", "65"}));
-    EXPECT_EQ(column(w.GridBanco, 4), (QStringList{"0.5", "10", "-10", "", "Incompleta", "Incompleta"}));
+    // Balances grouped by thousands, with two decimals (all they have when more).
+    EXPECT_EQ(column(w.GridBanco, 4), (QStringList{"0.50", "10.00", "-10.00", "", "Incompleta", "Incompleta"}));
     EXPECT_EQ(column(w.GridBanco, 2), (QStringList{"", "", "", "", "", ""}));
     EXPECT_EQ(column(w.GridBanco, 1).first(), QStringLiteral("10/03/2026"));
     for (int c = 1; c < 5; ++c)

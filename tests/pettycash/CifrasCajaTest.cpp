@@ -29,7 +29,11 @@ TEST(CifrasCaja, TheLeadingNumberReadingTakesTheLongestNumberAtTheStart)
         {"", "0.00", false},
         {"abc", "0.00", false},
         {"2x", "2.00", false},
-        {"1,000", "1.00", false},         // the comma ends the number
+        {"1,000", "1,000.00", true},      // thousands commas in their places are read
+        {"-1,234,567.891", "-1,234,567.89", true},
+        {"75,50", "75.00", false},        // any other comma ends the number
+        {"1,2345", "1.00", false},
+        {"1234,567", "1,234.00", false},
         {"-2", "-2.00", true},
         {"+1.5", "1.50", true},
         {" 1 2 ", "12.00", true},         // blanks anywhere are skipped
@@ -38,7 +42,7 @@ TEST(CifrasCaja, TheLeadingNumberReadingTakesTheLongestNumberAtTheStart)
         {".5", "0.50", true},
         {"5.", "5.00", true},
         {"1.2.3", "1.20", false},
-        {"1e3", "1000.00", true},
+        {"1e3", "1,000.00", true},
         {"1E-2", "0.01", true},
         {"2.5e+1", "25.00", true},
         {"1e", "1.00", false},            // an exponent needs a digit
@@ -50,7 +54,7 @@ TEST(CifrasCaja, TheLeadingNumberReadingTakesTheLongestNumberAtTheStart)
         {"0.005", "0.01", true},          // half a cent away from zero
         {"-0.005", "-0.01", true},
         {"-0.004", "0.00", true},         // never "-0.00"
-        {"123456789012345678901234567890.125", "123456789012345678901234567890.13", true},
+        {"123456789012345678901234567890.125", "123,456,789,012,345,678,901,234,567,890.13", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texto);
@@ -61,7 +65,7 @@ TEST(CifrasCaja, TheLeadingNumberReadingTakesTheLongestNumberAtTheStart)
     // Larger than any number the old reading held: the rule stops.
     EXPECT_THROW(Lee("1e400"), Desbordamiento);
     EXPECT_THROW(Lee(QString(400, QLatin1Char('9'))), Desbordamiento);
-    EXPECT_EQ(Lee("1e300").valor.cifra().size(), 301 + 3);
+    EXPECT_EQ(Lee("1e300").valor.cifra().size(), 301 + 100 + 3);   // a comma every three digits
 }
 
 TEST(CifrasCaja, EachCountBoxValuesItsReadingTimesTheDenomination)
@@ -76,7 +80,8 @@ TEST(CifrasCaja, EachCountBoxValuesItsReadingTimesTheDenomination)
         {kFila100, "abc", "0.00"},
         {kFila100, "1.5", "150.00"},
         {kFila100, "-2", "-200.00"},
-        {kFila100, "1,000", "100.00"},
+        {kFila100, "1,000", "100,000.00"},
+        {kFila100, "1,00", "100.00"},
         {kFila100, "", "0.00"},
         {kFila100, "0", "0.00"},
         {kFila005, "3", "0.15"},          // not 0.15000000000000002
@@ -84,8 +89,9 @@ TEST(CifrasCaja, EachCountBoxValuesItsReadingTimesTheDenomination)
         {kFila001, "0.5", "0.01"},        // half a cent rounds away from zero
         {kFila001, "-0.5", "-0.01"},
         {kFila001, "-0.4", "0.00"},
-        {kFila500, "6", "3000.00"},
-        {kFila500, "1e12", "500000000000000.00"},
+        {kFila500, "6", "3,000.00"},
+        {kFila500, "1999", "999,500.00"},
+        {kFila500, "1e12", "500,000,000,000,000.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fila) + " " + c.cantidad);
@@ -114,7 +120,9 @@ TEST(CifrasCaja, TheChainGivesTotalDifferenceAndItsSplit)
         {"600.00", "50.00", "650.004", "650.00", "0.00", "", ""},   // rounds to zero: no "-0.00", no split
         {"600.00", "50.00", "650.005", "650.00", "-0.01", "", "-0.01"},
         {"600.00", "50.00", "abc", "650.00", "650.00", "650.00", ""},
-        {"600.00", "50.00", "1,500", "650.00", "649.00", "649.00", ""},   // while typing the comma cuts
+        {"600.00", "50.00", "1,500", "650.00", "-850.00", "", "-850.00"},   // thousands commas are read
+        {"600.00", "50.00", "1,5", "650.00", "649.00", "649.00", ""},       // a comma out of place cuts
+        {"1,000,000.00", "1,234,567.89", "1,250,000", "2,234,567.89", "984,567.89", "984,567.89", ""},
         {"0.00", "0.00", "", "0.00", "0.00", "", ""},
     };
     for (const Case& c : cases) {
@@ -138,7 +146,7 @@ TEST(CifrasCaja, TheRunningVoucherSumIsRoundedAfterEachRow)
     suma = Suma(suma, "10.004");
     EXPECT_EQ(s(suma), "20.00");
     EXPECT_EQ(s(Suma("20.00", "0.005")), "20.01");
-    EXPECT_EQ(s(SumaCifras({"3000.00", "1000.00", "200.00", "25.00", "0.00"})), "4225.00");
+    EXPECT_EQ(s(SumaCifras({"3,000.00", "1,000.00", "200.00", "25.00", "0.00"})), "4,225.00");
     EXPECT_EQ(s(SumaCifras({"0.15", "0.70", "-0.85"})), "0.00");
 }
 
@@ -150,11 +158,13 @@ TEST(CifrasCaja, TheFundBecomesAFigureOnlyWhenItIsANumber)
     };
     const Case cases[] = {
         {"700", "700.00"},
-        {"1,500", "1500.00"},
-        {" 1,500.5 ", "1500.50"},
+        {"1500", "1,500.00"},
+        {"1,500", "1,500.00"},
+        {" 1,500.5 ", "1,500.50"},
+        {"1,250,000.00", "1,250,000.00"},
         {"-25", "-25.00"},
         {"0.005", "0.01"},
-        {"1e3", "1000.00"},
+        {"1e3", "1,000.00"},
         {"abc", "abc"},
         {"1,5", "1,5"},       // no thousands grouping: not a number
         {"12x", "12x"},
@@ -200,8 +210,13 @@ TEST(CifrasCaja, ExactValuesConvertToMoneyAndCountsOnlyWhenTheyFit)
     EXPECT_FALSE(Lee("1.5").valor.entero32().has_value());
     EXPECT_FALSE(Lee("3000000000").valor.entero32().has_value());
 
-    EXPECT_EQ(s(TextoPlano(Money::fromUnits(5000))), "5000");
-    EXPECT_EQ(s(TextoPlano(Money::fromRaw(4505000))), "450.5");
-    EXPECT_EQ(s(TextoPlano(Money::fromRaw(-500))), "-0.05");
-    EXPECT_EQ(s(TextoPlano(Money())), "0");
+
+    // A stored amount as the window shows it (grouped, its decimals) reads
+    // back whole as the same amount.
+    for (const Money m : {Money::fromUnits(1250000), Money::fromRaw(4505000), Money::fromRaw(-500), Money(),
+                          Money::fromRaw(99999999999999999LL), Money::fromRaw(-12345678901234LL)}) {
+        const Lectura l = Lee(m.formatFull());
+        EXPECT_TRUE(l.completa) << m.formatFull().toStdString();
+        EXPECT_EQ(l.valor.money(), m) << m.formatFull().toStdString();
+    }
 }

@@ -11,14 +11,16 @@ class CajaChicaDb : public CajaChicaFixture {};
 TEST_F(CajaChicaDb, OpensAsDesignedWithTheDemoCountListed)
 {
     EXPECT_EQ(w->windowTitle(), ".::::: Arqueo de Caja Chica o Fondo Rotatorio :::::.");
-    EXPECT_EQ(w->size(), QSize(twipsToPixels(15525), twipsToPixels(9000)));
+    // Wider than designed by its cash frame, whose figures hold the widest
+    // total; what stands right of it keeps its place from there.
+    EXPECT_EQ(w->size(), QSize(twipsToPixels(15525 + 1500), twipsToPixels(9000)));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     EXPECT_EQ(w->lblTitulo->text(), ".:::::  Arqueo de Caja Chica o Fondo Rotatorio ::::.");
-    EXPECT_EQ(w->lblTitulo->geometry(), twipsRect(3720, 0, 11895, 375));
+    EXPECT_EQ(w->lblTitulo->geometry(), twipsRect(3720, 0, 11895 + 1500, 375));
     EXPECT_EQ(w->LblId->geometry(), twipsRect(3960, 0, 735, 255));
-    EXPECT_EQ(w->CmdGuardar->geometry(), twipsRect(11760, 8400, 1095, 495));
-    EXPECT_EQ(w->TxtSobrante->geometry(), twipsRect(9000, 7920, 1695, 285));
-    EXPECT_EQ(w->SumDispo->geometry(), twipsRect(2520, 7050, 975, 285));
+    EXPECT_EQ(w->CmdGuardar->geometry(), twipsRect(11760 + 1500, 8400, 1095, 495));
+    EXPECT_EQ(w->TxtSobrante->geometry(), twipsRect(9000 + 1500, 7920, 2400, 285));
+    EXPECT_EQ(w->SumDispo->geometry(), twipsRect(2520, 7050, 975 + 1500, 285));
     EXPECT_EQ(w->TxtCant[13]->geometry(), twipsRect(240, 5400, 615, 285));
     EXPECT_EQ(w->GridCheques->geometry(), twipsRect(120, 240, 7575, 3975));
 
@@ -50,15 +52,22 @@ TEST_F(CajaChicaDb, OpensAsDesignedWithTheDemoCountListed)
     for (const QLabel* v : w->Val)
         EXPECT_EQ(v->text(), "0.00");
 
-    // The grid: hidden column 0, four headings at their widths, 19 rows.
+    // The grid: hidden column 0, four headings, 19 rows; the date and the
+    // invoice at their widths, the amount as wide as the widest line, the
+    // description with what is left, all four in view.
     ASSERT_EQ(w->GridCheques->columnCount(), 5);
     EXPECT_TRUE(w->GridCheques->isColumnHidden(0));
-    const int anchos[] = {1220, 1600, 2940, 1420};
     const char* titulos[] = {"Fecha", "Factura o Recibo", "Descripcion del Gasto", "Valor"};
-    for (int c = 1; c <= 4; ++c) {
+    for (int c = 1; c <= 4; ++c)
         EXPECT_EQ(w->GridCheques->horizontalHeaderItem(c)->text(), titulos[c - 1]);
-        EXPECT_EQ(w->GridCheques->columnWidth(c), twipsToPixels(anchos[c - 1]));
-    }
+    EXPECT_EQ(w->GridCheques->columnWidth(1), twipsToPixels(1220));
+    EXPECT_EQ(w->GridCheques->columnWidth(2), twipsToPixels(1600));
+    EXPECT_GT(w->GridCheques->columnWidth(4),
+              QFontMetrics(w->GridCheques->font()).horizontalAdvance(QStringLiteral("-9,999,999,999,999.99")));
+    int columnas = 0;
+    for (int c = 1; c <= 4; ++c)
+        columnas += w->GridCheques->columnWidth(c);
+    EXPECT_LE(columnas, w->GridCheques->viewport()->width());
     EXPECT_EQ(w->GridCheques->rowCount(), 19);
 
     // A new count: one blank in the names and the split boxes, nothing stored shown.
@@ -182,7 +191,8 @@ TEST_F(CajaChicaDb, TheFiguresFollowWhatIsTyped)
         {"700", "-50.00", "", "-50.00"},
         {"600", "50.00", "50.00", ""},
         {"650", "0.00", "", ""},
-        {"1,500", "649.00", "649.00", ""},   // the comma cuts the number while typing
+        {"1,5", "649.00", "649.00", ""},     // a comma out of its place cuts the number
+        {"1,500", "-850.00", "", "-850.00"},   // thousands commas are read as typed
     };
     w->SumDispo->setFocus(Qt::TabFocusReason);
     for (const Paso& p : pasos) {
@@ -192,9 +202,9 @@ TEST_F(CajaChicaDb, TheFiguresFollowWhatIsTyped)
         EXPECT_EQ(w->TxtSobrante->text(), p.sobrante);
         EXPECT_EQ(w->TxtFaltante->text(), p.faltante);
     }
-    // Left: the whole number, without its separator.
+    // Left: the whole number, grouped by thousands.
     w->TxtHora->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(w->SumDispo->text(), "1500.00");
+    EXPECT_EQ(w->SumDispo->text(), "1,500.00");
     EXPECT_EQ(w->SumDif->text(), "-850.00");
     EXPECT_EQ(w->TxtFaltante->text(), "-850.00");
     escribe(w->SumDispo, "abc");
@@ -206,7 +216,7 @@ TEST_F(CajaChicaDb, TheFiguresFollowWhatIsTyped)
     EXPECT_EQ(boxes.texts(), QStringList{"Desbordamiento: el número es demasiado grande."});
     EXPECT_EQ(w->SumEfec->text(), "600.00");
     escribe(w->TxtCant[0], "1");
-    EXPECT_EQ(w->SumEfec->text(), "1100.00");
+    EXPECT_EQ(w->SumEfec->text(), "1,100.00");
 }
 
 TEST_F(CajaChicaDb, EveryGridEditResumsTheAmountsAndCompletesEveryDate)
@@ -341,7 +351,7 @@ TEST_F(CajaChicaDb, KeysTypedRightAfterAClickOnTheCurrentCellAreAllKept)
         clicYTeclea(w->GridCheques, 0, 4, "4250.75", ms);
         enter();
         EXPECT_EQ(celdaTexto(1, 4), "4250.75");
-        EXPECT_EQ(w->SumCheques->text(), "4250.75");
+        EXPECT_EQ(w->SumCheques->text(), "4,250.75");
     }
     // A click on the current cell alone still opens it, once the time for a
     // double-click has passed.
@@ -404,7 +414,8 @@ TEST_F(CajaChicaDb, AVoucherAmountTheTotalsReadOnlyInPartIsMarkedFromTheKeyThatB
     EXPECT_EQ(it->text(), "75,50");
     EXPECT_EQ(it->background().color(), marcado);
     EXPECT_EQ(it->toolTip(), "\"75,50\" no es una cantidad: la suma lo cuenta como 75.00 y el arqueo no se puede "
-                             "guardar así. Escriba la cantidad con punto decimal y sin separador de miles.");
+                             "guardar así. Escriba la cantidad con punto decimal y, si separa los miles, con comas "
+                             "de tres en tres cifras (1,234.56).");
     EXPECT_EQ(w->SumCheques->text(), "75.00");
 
     // Typed again as an amount: unmarked and counted in full.

@@ -87,16 +87,16 @@ TEST_F(GuardaArqueoDb, ValuesAreReadInFullBeforeAnythingIsWritten)
          "Valor no válido en \"L. 500.00\": 2x", "TxtCant500", 0, 0},
         {"conteo fraccion", [this](auto* w) { escribe(w->TxtCant[1], "1.5"); },
          "Valor no válido en \"100.00\": 1.5", "TxCant100", 0, 0},
-        {"conteo con coma", [this](auto* w) { escribe(w->TxtCant[2], "1,000"); },
-         "Valor no válido en \"50.00\": 1,000", "TxtCan50", 0, 0},
+        {"conteo con coma", [this](auto* w) { escribe(w->TxtCant[2], "1,00"); },
+         "Valor no válido en \"50.00\": 1,00", "TxtCan50", 0, 0},
         {"conteo enorme", [this](auto* w) { escribe(w->TxtCant[13], "1e300"); },
          "Valor no válido en \"0.01\": 1e300", "TxtCan01", 0, 0},
         {"fecha de gasto", [this](auto*) { celda(2, 4, "5"); celda(2, 1, "99999999"); },
          "Fila 2: Debe ingresar una fecha valida.", "GridCheques", 2, 1},
         {"gasto sin valor", [this](auto*) { celda(3, 1, "09/03/2026"); },
          "Valor no válido en \"gastos, fila 3, Valor\": ", "GridCheques", 3, 4},
-        {"valor con coma", [this](auto*) { celda(1, 4, "1,000"); },
-         "Valor no válido en \"gastos, fila 1, Valor\": 1,000", "GridCheques", 1, 4},
+        {"valor con coma", [this](auto*) { celda(1, 4, "1,00"); },
+         "Valor no válido en \"gastos, fila 1, Valor\": 1,00", "GridCheques", 1, 4},
         {"valor enorme", [this](auto*) { celda(1, 4, "1e300"); },
          "Valor no válido en \"gastos, fila 1, Valor\": 1e300", "GridCheques", 1, 4},
         {"valor con cinco decimales", [this](auto*) { celda(1, 4, "10.00001"); },
@@ -288,7 +288,8 @@ TEST_F(GuardaArqueoDb, TypedVoucherAmountsAreKeptAsTypedAndStoredOrRefusedWhole)
         const char* tecleado;
         const char* guardado;   // the stored amount, or nullptr when refused
     } cases[] = {
-        {"1.234,56", nullptr}, {"12,34,5", nullptr}, {"12,34", nullptr}, {"1,234.56", nullptr},
+        // Thousands commas in their places are read; any other comma is not.
+        {"1.234,56", nullptr}, {"12,34,5", nullptr}, {"12,34", nullptr}, {"1,234.56", "1234.56"},
         {"-5", "-5.00"},       {"1e3", "1000.00"},   {"\u0661\u0662\u0663", nullptr},
     };
     for (const auto& c : cases) {

@@ -104,21 +104,22 @@ TEST_F(ListaArqueosDb, TheDemoCountReopensWithItsFiguresAndCannotBeSavedAgain)
     EXPECT_EQ(w->TxtIdResp->text(), "0801198012345");
     EXPECT_EQ(w->TxtEmpleado->text(), "Juan Perez");
     EXPECT_EQ(w->TxtTestigos->toPlainText(), "Ana Ruiz");
-    EXPECT_EQ(w->SumDispo->text(), "5000");
+    // Stored amounts show grouped by thousands, with their decimals.
+    EXPECT_EQ(w->SumDispo->text(), "5,000.00");
     QStringList cantidades, valores;
     for (int i : {0, 1, 2, 3, 7}) {
         cantidades << w->TxtCant[size_t(i)]->text();
         valores << w->Val[size_t(i)]->text();
     }
     EXPECT_EQ(cantidades, QStringList({"6", "10", "4", "", "25"}));
-    EXPECT_EQ(valores, QStringList({"3000.00", "1000.00", "200.00", "0.00", "25.00"}));
+    EXPECT_EQ(valores, QStringList({"3,000.00", "1,000.00", "200.00", "0.00", "25.00"}));
     EXPECT_EQ(QStringList({celdaTexto(1, 1), celdaTexto(1, 2), celdaTexto(1, 3), celdaTexto(1, 4)}),
-              QStringList({"02/03/2026", "F-0012", "Compra de papeleria", "450"}));
-    EXPECT_EQ(celdaTexto(2, 4), "300");
-    EXPECT_EQ(w->SumEfec->text(), "4225.00");
+              QStringList({"02/03/2026", "F-0012", "Compra de papeleria", "450.00"}));
+    EXPECT_EQ(celdaTexto(2, 4), "300.00");
+    EXPECT_EQ(w->SumEfec->text(), "4,225.00");
     EXPECT_EQ(w->SumChk->text(), "750.00");
     EXPECT_EQ(w->SumCheques->text(), "750.00");
-    EXPECT_EQ(w->SumTotal->text(), "4975.00");
+    EXPECT_EQ(w->SumTotal->text(), "4,975.00");
     EXPECT_EQ(w->SumDif->text(), "-25.00");
     EXPECT_EQ(w->TxtFaltante->text(), "-25.00");
     EXPECT_EQ(w->TxtSobrante->text(), "");
@@ -127,7 +128,7 @@ TEST_F(ListaArqueosDb, TheDemoCountReopensWithItsFiguresAndCannotBeSavedAgain)
 
     // Typed over, the figures follow; nothing can be stored.
     escribe(w->TxtCant[3], "2");
-    EXPECT_EQ(w->SumEfec->text(), "4265.00");
+    EXPECT_EQ(w->SumEfec->text(), "4,265.00");
     EXPECT_EQ(w->TxtSobrante->text(), "15.00");
     const int antes = cuantos("CCH_Generales");
     w->CmdGuardar_Click();
@@ -202,7 +203,7 @@ TEST_F(ListaArqueosDb, AMouseClickOnAnItemReopensIt)
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w->Listadescri->viewport(), &release);
     EXPECT_EQ(w->LblId->text(), QString::number(demoId()));
-    EXPECT_EQ(w->SumTotal->text(), "4975.00");
+    EXPECT_EQ(w->SumTotal->text(), "4,975.00");
 }
 
 TEST_F(ListaArqueosDb, WithoutAParameterRowTheListIsEmptyAndSaysWhy)

@@ -76,7 +76,7 @@ protected:
              !rs.isEOF(); rs.MoveNext()) {
             QStringList f;
             for (int i = 0; i < rs.fieldCount(); ++i)
-                f << Registros::TextoPlano(rs.value(i));
+                f << Registros::TextoCampo(rs.value(i));
             out << f.join('|');
         }
         return out;
@@ -118,7 +118,7 @@ TEST_F(FinanciamientoDb, OpensAsDesignedWithTheNewestLoansListed)
     EXPECT_EQ(w->windowTitle(), QStringLiteral(".::::: CONTROL DE FINANCIAMIENTO :::::."));
     // Wider than the old design by its search panel, whose list shows the
     // number and the lender side by side.
-    EXPECT_EQ(w->size(), QSize(twipsToPixels(9525 + 1500), twipsToPixels(8820)));
+    EXPECT_EQ(w->size(), QSize(twipsToPixels(9525 + 1500 + 1800), twipsToPixels(8820)));
     EXPECT_TRUE(w->property("closeBox").toBool());
     EXPECT_EQ(w->Label1->text(), QStringLiteral(".:::::  Control de Financiamiento ::::."));
     EXPECT_EQ(w->LblIdTitulo->text(), QStringLiteral("ID ->"));
@@ -183,7 +183,7 @@ TEST_F(FinanciamientoDb, PaymentsSplitIntoCapitalAndInterestByTheObjectCode)
     abre();
 
     ASSERT_TRUE(clicEnLista(w->Listadescri, "L-1"));
-    EXPECT_EQ(filas(w->GridCheques, 1), (QStringList{"10/01/2026|OP-0|0|50|1", "10/01/2026|OP-1|125.5|80|2",
+    EXPECT_EQ(filas(w->GridCheques, 1), (QStringList{"10/01/2026|OP-0|0.00|50.00|1", "10/01/2026|OP-1|125.50|80.00|2",
                                                      "05/02/2026|OP-3|||3"}));
     // Three payments, then the 19 empty rows (23 rows with the heading).
     EXPECT_EQ(w->GridCheques->rowCount(), 3 + FrmCTrlDG::kFilasVacias);
@@ -191,29 +191,29 @@ TEST_F(FinanciamientoDb, PaymentsSplitIntoCapitalAndInterestByTheObjectCode)
     EXPECT_EQ(w->GridCheques->item(1, 3)->textAlignment() & Qt::AlignRight, int(Qt::AlignRight));
 
     ASSERT_TRUE(clicEnLista(w->Listadescri, "L-2"));
-    EXPECT_EQ(filas(w->GridCheques, 1), QStringList{"01/03/2026|OP-7|31|7.25|1"});
+    EXPECT_EQ(filas(w->GridCheques, 1), QStringList{"01/03/2026|OP-7|31.00|7.25|1"});
     EXPECT_EQ(w->GridCheques->rowCount(), 1 + FrmCTrlDG::kFilasVacias);
 
     // Typing another number does not refill the grid; clearing empties it.
     w->TxtNoPrestamo->setText("L-1");
-    EXPECT_EQ(filas(w->GridCheques, 1), QStringList{"01/03/2026|OP-7|31|7.25|1"});
+    EXPECT_EQ(filas(w->GridCheques, 1), QStringList{"01/03/2026|OP-7|31.00|7.25|1"});
     w->CmdCancelar->click();
     EXPECT_TRUE(filas(w->GridCheques).isEmpty());
     EXPECT_EQ(w->GridCheques->rowCount(), FrmCTrlDG::kFilasVacias);
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
-TEST_F(FinanciamientoDb, DemoLoanLoadsAsPlainTextWithItsChequePayment)
+TEST_F(FinanciamientoDb, DemoLoanLoadsWithItsAmountsGroupedAndItsChequePayment)
 {
     seedDemo(QDate(2026, 3, 15));
     abre();
     ASSERT_TRUE(clicEnLista(w->Listadescri, "PR-001"));
     EXPECT_EQ(textosEnPantalla(),
               (QStringList{"PR-001", "ACTA-015", "DICT-003", "CONV-07", "Banco Uno, S.A.", "01/07/2025", "30/06/2030",
-                           "60", "12.5", "300000", "300000", "Construccion del mercado municipal"}));
+                           "60", "12.5", "300,000.00", "300,000.00", "Construccion del mercado municipal"}));
     EXPECT_EQ(w->LblId->text(),
               con().scalar("SELECT IdGenerales FROM CTrl_FinGenerales WHERE NoPrestamo = 'PR-001'").toString());
-    EXPECT_EQ(filas(w->GridCheques, 1), QStringList{"12/03/2026|OP-046|8000|1500|1"});
+    EXPECT_EQ(filas(w->GridCheques, 1), QStringList{"12/03/2026|OP-046|8,000.00|1,500.00|1"});
 }
 
 TEST_F(FinanciamientoDb, TheFirstEmptyFieldIsAskedForAndNothingIsWritten)
@@ -254,7 +254,7 @@ TEST_F(FinanciamientoDb, TheFirstEmptyFieldIsAskedForAndNothingIsWritten)
     boxes.clear();
     w->CmdGuardar->click();
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join('/').toStdString();
-    EXPECT_EQ(guardados(), QStringList{"PR-100| |DICT-1|CONV-1| |01/02/2026|31/01/2031|60|9.75|1250000.5|1000000| "});
+    EXPECT_EQ(guardados(), QStringList{"PR-100| |DICT-1|CONV-1| |01/02/2026|31/01/2031|60|9.75|1,250,000.50|1,000,000.00| "});
 }
 
 TEST_F(FinanciamientoDb, ValuesThatAreNoDateNumberOrAmountAreRefusedBeforeAnyWrite)
@@ -315,8 +315,8 @@ TEST_F(FinanciamientoDb, AStoredNumberIsUpdatedInEveryTwinOnlyAfterYes)
     boxes.answer(MsgResult::Yes);
     w->CmdGuardar->click();
     EXPECT_EQ(boxes.unexpected(), 0);
-    const QString escrito = QStringLiteral("PR-100|ACTA-1|DICT-1|CONV-1|Banco Dos|01/02/2026|31/01/2031|60|9.75|1250000.5|1000000|Agua potable");
-    EXPECT_EQ(guardados(), (QStringList{escrito, escrito, "PR-200|A|D|C|Otro|01/01/2026|01/01/2027|12|10.5|1000|900|Uso"}));
+    const QString escrito = QStringLiteral("PR-100|ACTA-1|DICT-1|CONV-1|Banco Dos|01/02/2026|31/01/2031|60|9.75|1,250,000.50|1,000,000.00|Agua potable");
+    EXPECT_EQ(guardados(), (QStringList{escrito, escrito, "PR-200|A|D|C|Otro|01/01/2026|01/01/2027|12|10.5|1,000.00|900.00|Uso"}));
     Q_UNUSED(otro);
     // The form is emptied and the list relisted, silently.
     EXPECT_EQ(textosEnPantalla(), QStringList(Financiamientos::kCampos, QString()));
@@ -340,13 +340,13 @@ TEST_F(FinanciamientoDb, ANewNumberIsInsertedEvenFromALoadedLoanWhoseRowStays)
     const QStringList despues = guardados();
     ASSERT_EQ(despues.size(), 2);
     EXPECT_EQ(despues[0], antes[0]);
-    EXPECT_EQ(despues[1], QStringLiteral("O'Brien_%1|A|D|C|Caja 'Rural' de Ahorro, ñandú|01/01/2026|01/01/2027|12|10.5|1234.5|900|Uso"));
-    // The new loan heads the list and loads back as typed.
+    EXPECT_EQ(despues[1], QStringLiteral("O'Brien_%1|A|D|C|Caja 'Rural' de Ahorro, ñandú|01/01/2026|01/01/2027|12|10.5|1,234.50|900.00|Uso"));
+    // The new loan heads the list and loads back, its amounts grouped.
     EXPECT_EQ(columnaLista(w->Listadescri), (QStringList{"O'Brien_%1", "PR-001"}));
     EXPECT_TRUE(w->LblId->text().isEmpty());
     ASSERT_TRUE(clicEnLista(w->Listadescri, "O'Brien_%1"));
     EXPECT_EQ(w->TxtEntidad->toPlainText(), QStringLiteral("Caja 'Rural' de Ahorro, ñandú"));
-    EXPECT_EQ(w->TxtMontoFin->text(), QStringLiteral("1234.5"));
+    EXPECT_EQ(w->TxtMontoFin->text(), QStringLiteral("1,234.50"));
 }
 
 TEST_F(FinanciamientoDb, DeleteRemovesExactlyTheLoadedRowAfterTheQuestion)

@@ -16,10 +16,11 @@
 
 namespace {
 // The demo items of this year (2026) and of the year before.
-const QString kTerreno2026 = QStringLiteral("INV-0001|Terreno del plantel municipal|1|250000|Alcaldia|N/A|Barrio El Centro|2026");
-const QString kTerreno2025 = QStringLiteral("INV-0001|Terreno del plantel municipal|1|250000|Alcaldia|N/A|Barrio El Centro|2025");
-const QString kEscritorio = QStringLiteral("INV-0101|Escritorio metalico|4|3500|Maria Lopez|Tesorera|Tesoreria|2026");
-const QString kComputadora = QStringLiteral("INV-0102|Computadora de escritorio|2|18000|Juan Perez|Contador|Contabilidad|2026");
+// As the grid shows them: values grouped by thousands, with two decimals.
+const QString kTerreno2026 = QStringLiteral("INV-0001|Terreno del plantel municipal|1|250,000.00|Alcaldia|N/A|Barrio El Centro|2026");
+const QString kTerreno2025 = QStringLiteral("INV-0001|Terreno del plantel municipal|1|250,000.00|Alcaldia|N/A|Barrio El Centro|2025");
+const QString kEscritorio = QStringLiteral("INV-0101|Escritorio metalico|4|3,500.00|Maria Lopez|Tesorera|Tesoreria|2026");
+const QString kComputadora = QStringLiteral("INV-0102|Computadora de escritorio|2|18,000.00|Juan Perez|Contador|Contabilidad|2026");
 } // namespace
 
 class InventarioDb : public VentanaRegistroFixture<FrmInventario> {
@@ -39,7 +40,8 @@ protected:
                      asignado, anio, tipo})
             .toLongLong();
     }
-    // Every stored item as "number|description|quantity|value|assigned|post|place|year|type", by key.
+    // Every stored item as "number|description|quantity|value|assigned|post|place|year|type", by key;
+    // the value as plain decimal text ("18000.5").
     QStringList guardados()
     {
         QStringList out;
@@ -48,7 +50,9 @@ protected:
              !rs.isEOF(); rs.MoveNext()) {
             QStringList f;
             for (int i = 0; i < rs.fieldCount(); ++i)
-                f << (rs.isNull(rs.fieldName(i)) ? QStringLiteral("NULL") : Registros::TextoPlano(rs.value(i)));
+                f << (rs.isNull(rs.fieldName(i))                         ? QStringLiteral("NULL")
+                      : rs.value(i).metaType().id() == qMetaTypeId<Money>() ? rs.value(i).value<Money>().toPlainString()
+                                                                            : Registros::TextoCampo(rs.value(i)));
             out << f.join('|');
         }
         return out;
@@ -87,9 +91,15 @@ TEST_F(InventarioDb, OpensWithTheYearsListedTheGridEmptyAndTheFirstTypeSelected)
         cabeceras << w->GridCatastro->horizontalHeaderItem(c)->text();
     EXPECT_EQ(cabeceras, (QStringList{"Id", "No Inventario", "Descripción", "Cantidad", "Valor", "Asignado a:", "Cargo",
                                       "Ubicacion", "Año"}));
-    // "Año" as wide as a year; "Ubicacion" a little narrower for it.
-    EXPECT_EQ(w->GridCatastro->columnWidth(7), twipsToPixels(2800));
+    // "Año" as wide as a year, "Valor" as the widest line; "Ubicacion" takes
+    // what is left, so that every column is in view.
     EXPECT_EQ(w->GridCatastro->columnWidth(8), twipsToPixels(600));
+    EXPECT_GT(w->GridCatastro->columnWidth(4),
+              QFontMetrics(w->GridCatastro->font()).horizontalAdvance(QStringLiteral("-9,999,999,999,999.99")));
+    int columnas = 0;
+    for (int c = 0; c < w->GridCatastro->columnCount(); ++c)
+        columnas += w->GridCatastro->columnWidth(c);
+    EXPECT_LE(columnas, w->GridCatastro->viewport()->width());
     EXPECT_EQ(w->GridCatastro->rowCount(), FrmInventario::kFilasVacias);
     EXPECT_TRUE(items().isEmpty());
     EXPECT_TRUE(boxes.shown().isEmpty());
@@ -150,7 +160,7 @@ TEST_F(InventarioDb, ManyItemsKeepTheEmptyRowsBelowThem)
     ASSERT_TRUE(clicEnLista(w->Listadescri, "2024"));
     EXPECT_EQ(w->GridCatastro->rowCount(), 250 + FrmInventario::kFilasVacias);
     EXPECT_EQ(items().size(), 250);
-    EXPECT_EQ(items().first(), QStringLiteral("M-0|Silla 0|1|10.5||Cargo|Bodega|2024"));
+    EXPECT_EQ(items().first(), QStringLiteral("M-0|Silla 0|1|10.50||Cargo|Bodega|2024"));
 }
 
 TEST_F(InventarioDb, SaveRewritesEveryColumnMovesTheYearAndInsertsTypedRows)
@@ -182,12 +192,12 @@ TEST_F(InventarioDb, SaveRewritesEveryColumnMovesTheYearAndInsertsTypedRows)
     // number leaves its stored item as it was.
     w->TxtBuscar->setText("mesa");
     w->CmdBuscar->click();
-    ASSERT_EQ(items(), QStringList{"O'Neil_%1|Mesa 'grande' ñ|2.5|1500.5||Conserje|Bodega|2026"});
+    ASSERT_EQ(items(), QStringList{"O'Neil_%1|Mesa 'grande' ñ|2.5|1,500.50||Conserje|Bodega|2026"});
     escribe(w->GridCatastro, 0, 1, "");
     escribe(w->GridCatastro, 0, 2, "Mesa cambiada");
     w->CmdGuardar->click();
     EXPECT_EQ(guardados(), esperados);
-    EXPECT_EQ(items(), QStringList{"O'Neil_%1|Mesa 'grande' ñ|2.5|1500.5||Conserje|Bodega|2026"});
+    EXPECT_EQ(items(), QStringList{"O'Neil_%1|Mesa 'grande' ñ|2.5|1,500.50||Conserje|Bodega|2026"});
 }
 
 // The type options choose what a year pick or a search shows and what new
@@ -220,7 +230,7 @@ TEST_F(InventarioDb, SavingKeepsEveryStoredItemsTypeAndGivesNewRowsTheTypeSelect
     // Each shows under its own type.
     ASSERT_TRUE(clicEnLista(w->Listadescri, "2026"));
     EXPECT_EQ(items(), (QStringList{kEscritorio, kComputadora,
-                                    "INV-0301|Archivero metalico|2|4200.5|Ana Ruiz|Secretaria|Secretaria|2026"}));
+                                    "INV-0301|Archivero metalico|2|4,200.50|Ana Ruiz|Secretaria|Secretaria|2026"}));
     QTest::mouseClick(w->OptTerreno, Qt::LeftButton);
     ASSERT_TRUE(clicEnLista(w->Listadescri, "2026"));
     EXPECT_EQ(items(), QStringList{kTerreno2026});

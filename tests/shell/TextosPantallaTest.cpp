@@ -2,8 +2,11 @@
 // heading, button or short box narrower than what it holds.
 #include "DbFixture.h"
 
+#include "platform/db/Money.h"
+
 #include "platform/forms/WindowRegistry.h"
 #include "platform/print/ReportPreview.h"
+#include "shell/Inicio.h"
 #include "shell/Ventanas.h"
 #include "shell/frmLogon.h"
 #include "shell/frmMDI.h"
@@ -20,6 +23,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,12 +63,15 @@ int widest(const QFontMetrics& fm, const QString& text)
 }
 
 // What a cell's text needs, measured as the view's style lays an item out
-// (a size the program gave the cell left aside).
+// (a size the program gave the cell left aside); or what another text would
+// need in its place.
 class Mide : public QStyledItemDelegate {
 public:
-    QSize necesita(QStyleOptionViewItem opt, const QModelIndex& index) const
+    QSize necesita(QStyleOptionViewItem opt, const QModelIndex& index, const QString* otro = nullptr) const
     {
         initStyleOption(&opt, index);
+        if (otro)
+            opt.text = *otro;
         const QWidget* w = opt.widget;
         return (w ? w->style() : QApplication::style())->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w);
     }
@@ -244,6 +254,198 @@ void muestraFilas(QWidget* window)
     }
 }
 
+// The user's book of large figures, on the demo: three accounts of 50
+// characters (levels 2, 3 and 5); the month's first entry (moved to its
+// first day) carrying 999,999,999,999.99, -9,999,999,999,999.99 and
+// 1,234,567.89; the second ten lines of 9,999,999,999,999.99 a side (month
+// totals near 10^14) and one of -9,999,999,999,999.99 that leaves it
+// unbalanced; the petty-cash count with 1,999 notes of 500 (999,500.00), a
+// fund of 1,250,000 and vouchers of 999,999,999,999.99 and 1,234,567.89;
+// the loan of 99,999,999,999.99 with a payment of 999,999,999,999.99; and
+// an asset of 9,999,999,999,999.99.
+void cifrasGrandes(Connection& c)
+{
+    auto dinero = [](const char* t) { return QVariant::fromValue(*Money::parse(QLatin1String(t))); };
+    const std::pair<const char*, const char*> nombres[] = {
+        {"11", "ACTIVO CORRIENTE DE LA MUNICIPALIDAD Y DE SU FONDO"},
+        {"111", "CAJA Y BANCOS DE LA TESORERIA MUNICIPAL DEL CENTRO"},
+        {"11100201", "BANCO UNO CUENTA DE CHEQUES PARA PAGO DE PLANILLAS"},
+    };
+    for (const auto& [cuenta, nombre] : nombres) {
+        ASSERT_EQ(QString::fromLatin1(nombre).size(), 50);
+        c.ExecuteAction(QStringLiteral("UPDATE Catalogo SET NombreCta = ? WHERE CtaContable = ?"),
+                        {QString::fromLatin1(nombre), QString::fromLatin1(cuenta)});
+    }
+    auto lineas = [&](const char* documento, const std::vector<std::array<const char*, 3>>& filas) {
+        const QVariant seq = c.scalar(QStringLiteral("SELECT PartSequencial FROM Partida WHERE NumDocumento = ?"),
+                                      {QString::fromLatin1(documento)});
+        ASSERT_TRUE(seq.isValid()) << documento;
+        c.ExecuteAction(QStringLiteral("DELETE FROM Transaccion WHERE PartSequencial = ?"), {seq});
+        for (const auto& [cuenta, debito, credito] : filas)
+            c.ExecuteAction(QStringLiteral("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            {seq, QString::fromLatin1(cuenta), dinero(debito), dinero(credito)});
+    };
+    // The first entry of the month, so that the journal window shows it first.
+    c.ExecuteAction(QStringLiteral("UPDATE Partida SET FechaPartida = (SELECT MesActivoInicio FROM ParametroCont) "
+                                   "WHERE NumDocumento = 'PD-001'"));
+    lineas("PD-001", {{"51100101", "999999999999.99", "0"},
+                      {"11100201", "0", "999999999999.99"},
+                      {"11100101", "-9999999999999.99", "0"},
+                      {"42100101", "0", "-9999999999999.99"},
+                      {"11100202", "1234567.89", "0"},
+                      {"41100101", "0", "1234567.89"}});
+    std::vector<std::array<const char*, 3>> grandes;
+    for (int i = 0; i < 10; ++i) {
+        grandes.push_back({"11100101", "9999999999999.99", "0"});
+        grandes.push_back({"42100101", "0", "9999999999999.99"});
+    }
+    // Short of its credits by a line, for the review of unbalanced entries.
+    grandes.push_back({"11100101", "-9999999999999.99", "0"});
+    lineas("PD-002", grandes);
+
+    c.ExecuteAction(QStringLiteral("UPDATE CCH_Generales SET Disponibilidad = ?"), {dinero("1250000")});
+    c.ExecuteAction(QStringLiteral("UPDATE CCH_Billetes SET Cantidad = 1999 WHERE Denominacion = ?"), {dinero("500")});
+    c.ExecuteAction(QStringLiteral("UPDATE CCH_Gastos SET Valor = ? WHERE Factura = 'F-0012'"), {dinero("999999999999.99")});
+    c.ExecuteAction(QStringLiteral("UPDATE CCH_Gastos SET Valor = ? WHERE Factura = 'R-0087'"), {dinero("1234567.89")});
+
+    c.ExecuteAction(QStringLiteral("UPDATE CTrl_FinGenerales SET MontoFin = ?, MontoDes = ?"),
+                    {dinero("99999999999.99"), dinero("9999999999999.99")});
+    c.ExecuteAction(QStringLiteral("UPDATE MovPresEgDet SET AmpliaPresEg = ? WHERE SeqMovPresEg = 702"),
+                    {dinero("999999999999.99")});
+    c.ExecuteAction(QStringLiteral("UPDATE Inventario SET ValorUnitario = ?"), {dinero("9999999999999.99")});
+}
+
+// The widest line an amount column holds (fifteen significant digits with
+// cents) and the widest total a box shows: a total is money, at most
+// 999,999,999,999,999.9999, shown with two decimals (rounding it never goes
+// past the range).
+const QString kLineaMayor = QStringLiteral("-9,999,999,999,999.99");
+const QString kTotalMayor = QStringLiteral("-999,999,999,999,999.99");
+
+// The boxes that show an amount, by window: each must show one, grouped by
+// thousands, with room for the widest total.
+const QMap<QString, QStringList>& cajasDeImporte()
+{
+    static const QMap<QString, QStringList> cajas = {
+        {QStringLiteral("frmPartida"), {QStringLiteral("lblTotal1"), QStringLiteral("lblTotal2")}},
+        {QStringLiteral("frmBalComprob"), {QStringLiteral("txtDebitos"), QStringLiteral("txtCreditos")}},
+        {QStringLiteral("frmBalGerAcum"), {QStringLiteral("lblActivos"), QStringLiteral("lblPasivosCapital")}},
+        {QStringLiteral("frmEstResAcum"), {QStringLiteral("lblSaldo")}},
+        {QStringLiteral("frmTransCuenta"),
+         {QStringLiteral("lblSaldoAnterior"), QStringLiteral("lblDebitos"), QStringLiteral("lblCreditos"),
+          QStringLiteral("lblMovimiento"), QStringLiteral("lblSaldo")}},
+        {QStringLiteral("frmConsultaSaldo"),
+         {QStringLiteral("lblSaldoAnterior"), QStringLiteral("lblDebitos"), QStringLiteral("lblCreditos"),
+          QStringLiteral("lblSaldoActual")}},
+        {QStringLiteral("FrmCTrlDG"), {QStringLiteral("TxtMontoFin"), QStringLiteral("TxtMontoDes")}},
+        {QStringLiteral("FrmCajaChica"),
+         {QStringLiteral("Val500"), QStringLiteral("SumEfec"), QStringLiteral("SumCheques"), QStringLiteral("SumTotal"),
+          QStringLiteral("SumDispo"), QStringLiteral("SumDif"), QStringLiteral("SumChk"), QStringLiteral("TxtSobrante")}},
+    };
+    return cajas;
+}
+
+// What of the window's amounts is cut, elided, broken over lines, not
+// grouped by thousands or left-aligned in a grid, or where a column has no
+// room for the widest line or a box the program fills (a named one) for the
+// widest total: "widget: text (why)".
+QStringList amountFaults(QWidget* window, const QString& name)
+{
+    // An amount (two decimals, or four), and the same grouped by thousands.
+    static const QRegularExpression cifra(QStringLiteral("^\\(?-?[0-9,]*[0-9]\\.([0-9]{2}|[0-9]{4})\\)?$"));
+    static const QRegularExpression agrupada(QStringLiteral("^\\(?-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{2,4}\\)?$"));
+    QStringList faults;
+    auto nombre = [](QWidget* w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    // The room a label or a line edit gives its text.
+    auto room = [](QWidget* w) {
+        if (auto* l = qobject_cast<QLabel*>(w))
+            return l->contentsRect().width() - 2 * l->margin() - std::max(l->indent(), 0);
+        auto* e = static_cast<QLineEdit*>(w);
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QRect inside = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+        return inside.width() - e->textMargins().left() - e->textMargins().right() - 4;
+    };
+    auto box = [&](QWidget* w, const QString& text) {
+        const int need = w->fontMetrics().horizontalAdvance(text);
+        const int have = room(w);
+        if (need > have)
+            faults << QStringLiteral("%1 \"%2\" needs %3, has %4").arg(nombre(w), text).arg(need).arg(have);
+    };
+    const QStringList named = cajasDeImporte().value(name);
+    for (const QString& n : named) {
+        auto* w = window->findChild<QWidget*>(n);
+        if (!w || !w->isVisibleTo(window)) {
+            faults << n + QStringLiteral(" not shown");
+            continue;
+        }
+        const QString text = qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->text().trimmed()
+                                                     : static_cast<QLineEdit*>(w)->displayText().trimmed();
+        if (!agrupada.match(text).hasMatch())
+            faults << QStringLiteral("%1 \"%2\" (no grouped amount)").arg(n, text);
+    }
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0)
+            continue;
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w)) {
+            const QString text = qobject_cast<QLabel*>(w) ? plain(static_cast<QLabel*>(w)->text()).trimmed()
+                                                         : static_cast<QLineEdit*>(w)->displayText().trimmed();
+            if (!named.contains(w->objectName()) && !cifra.match(text).hasMatch())
+                continue;
+            if (cifra.match(text).hasMatch() && !agrupada.match(text).hasMatch())
+                faults << QStringLiteral("%1 \"%2\" (not grouped)").arg(nombre(w), text);
+            box(w, text);
+            if (!w->objectName().isEmpty())
+                box(w, kTotalMayor);
+            continue;
+        }
+        auto* v = qobject_cast<QAbstractItemView*>(w);
+        auto* table = qobject_cast<QTableView*>(w);
+        auto* tree = qobject_cast<QTreeView*>(w);
+        if (!v || !v->model() || (!table && !tree))
+            continue;
+        const QHeaderView* header = table ? table->horizontalHeader() : tree->header();
+        const QAbstractItemModel* model = v->model();
+        QSet<int> measured;
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int col = 0; col < model->columnCount(); ++col) {
+                const QModelIndex index = model->index(row, col);
+                const QString text = index.data(Qt::DisplayRole).toString().trimmed();
+                if (header->isSectionHidden(col) || !cifra.match(text).hasMatch())
+                    continue;
+                const QString where = QStringLiteral("%1 row %2, column %3: \"%4\"").arg(nombre(w)).arg(row).arg(col).arg(text);
+                if (!agrupada.match(text).hasMatch())
+                    faults << where + QStringLiteral(" (not grouped)");
+                const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+                if (!(align & Qt::AlignRight))
+                    faults << where + QStringLiteral(" (not right-aligned)");
+                // On one line of its column, and the column has room for the
+                // widest line.
+                QStyleOptionViewItem opt;
+                opt.initFrom(v);
+                opt.widget = v;
+                opt.font = v->font();
+                opt.rect = v->visualRect(index);
+                opt.features = QStyleOptionViewItem::HasDisplay;
+                const int have = header->sectionSize(col);
+                const int need = Mide().necesita(opt, index).width();
+                if (need > have)
+                    faults << where + QStringLiteral(" needs %1, has %2").arg(need).arg(have);
+                if (!measured.contains(col)) {
+                    measured.insert(col);
+                    const int widest = Mide().necesita(opt, index, &kLineaMayor).width();
+                    if (widest > have)
+                        faults << where + QStringLiteral(" (column: %1 needs %2, has %3)").arg(kLineaMayor).arg(widest).arg(have);
+                }
+            }
+    }
+    return faults;
+}
+
 } // namespace
 
 class ScreenTextsDb : public DbTest {
@@ -269,6 +471,35 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DbTest::TearDown();
     }
+    // Opens every window the menus open, checks its texts as it first shows
+    // and with the rows brought up, and hands it, rows shown, to `revisa`.
+    void recorreVentanas(const std::function<void(const QString& name, QWidget* w)>& revisa)
+    {
+        WindowRegistry& r = WindowRegistry::instance();
+        int walked = 0;
+        const QStringList names = r.names();
+        for (const QString& name : names) {
+            QPointer<QWidget> w = r.show(name);
+            QApplication::processEvents();
+            if (!w)
+                continue;   // it closed itself on opening (nothing to do on the demo)
+            ++walked;
+            EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString();
+            boxes.clear();
+            muestraFilas(w);
+            EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString() << " with the demo rows";
+            EXPECT_TRUE(boxes.shown().isEmpty()) << name.toStdString() << " " << boxes.texts().join('|').toStdString();
+            revisa(name, w);
+            // With VELKO_SCREEN_DIR set, each window is kept as a picture to look at.
+            if (const QString keep = qEnvironmentVariable("VELKO_SCREEN_DIR"); !keep.isEmpty())
+                w->grab().save(QDir(keep).filePath(name + ".png"));
+            closeChildWindow(w);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_GE(walked, names.size() - 6) << "windows that close themselves on the demo";
+    }
+
     QPointer<frmMDI> mdi;
     QList<QPointer<QWidget>> extra;
 };
@@ -277,7 +508,6 @@ protected:
 // login and the splash.
 TEST_F(ScreenTextsDb, EveryWindowShowsItsTextsWhole)
 {
-    WindowRegistry& r = WindowRegistry::instance();
     EXPECT_EQ(cutTexts(mdi), QStringList()) << "frmMDI";
     {
         frmLogon logon;
@@ -287,25 +517,23 @@ TEST_F(ScreenTextsDb, EveryWindowShowsItsTextsWhole)
         splash.show();
         EXPECT_EQ(cutTexts(&splash), QStringList()) << "frmSplashVELKO";
     }
-    int walked = 0;
-    const QStringList names = r.names();
-    for (const QString& name : names) {
-        QPointer<QWidget> w = r.show(name);
-        QApplication::processEvents();
-        if (!w)
-            continue;   // it closed itself on opening (nothing to do on the demo)
-        ++walked;
-        EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString();
-        boxes.clear();
-        muestraFilas(w);
-        EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString() << " with the demo rows";
-        EXPECT_TRUE(boxes.shown().isEmpty()) << name.toStdString() << " " << boxes.texts().join('|').toStdString();
-        // With VELKO_SCREEN_DIR set, each window is kept as a picture to look at.
-        if (const QString keep = qEnvironmentVariable("VELKO_SCREEN_DIR"); !keep.isEmpty())
-            w->grab().save(QDir(keep).filePath(name + ".png"));
-        closeChildWindow(w);
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    EXPECT_GE(walked, names.size() - 6) << "windows that close themselves on the demo";
+    recorreVentanas([](const QString&, QWidget*) {});
+}
+
+// The same walk over a book of large figures, the kind a municipality's
+// ledger reaches: names of 50 characters, lines of -9,999,999,999,999.99
+// and 999,999,999,999.99, a petty-cash count, a loan and an inventory in
+// the hundreds of thousands to trillions. Every amount shows whole, grouped
+// by thousands, right-aligned in its grid, with room for the widest line in
+// its column and the widest total in its box.
+TEST_F(ScreenTextsDb, EveryAmountShowsWholeWithLargeFigures)
+{
+    cifrasGrandes(con());
+    // The year in process, as the main window's load leaves it: the review
+    // of unbalanced entries lists that year's.
+    const QScopedValueRollback anio(PeriodoActivo.iAnioActivo,
+                                    qint16(con().scalar("SELECT MesActivoInicio FROM ParametroCont").toDate().year()));
+    recorreVentanas([](const QString& name, QWidget* w) {
+        EXPECT_EQ(amountFaults(w, name), QStringList()) << name.toStdString() << " with the large figures";
+    });
 }

@@ -150,7 +150,9 @@ TEST_F(BalGerAcumDb, TheLevelIsTheLeadingNumberRoundedHalfToEvenAndOnlyRenovarLi
     EXPECT_EQ(filasGrid(w->dg), antes) << "neither arrow refreshes";
 }
 
-TEST_F(BalGerAcumDb, NamesAreIndentedWithinTheirWidthOnScreenAndPrinted)
+// On screen a name shows whole after its indent; the printed report keeps
+// it within its column's width.
+TEST_F(BalGerAcumDb, NamesAreIndentedWholeOnScreenAndWithinTheirWidthPrinted)
 {
     const QString cincuenta = "CUENTA DE NOMBRE LARGO QUE LLENA LA COLUMNA ENTERA";   // 50 characters
     ASSERT_EQ(cincuenta.size(), 50);
@@ -158,8 +160,8 @@ TEST_F(BalGerAcumDb, NamesAreIndentedWithinTheirWidthOnScreenAndPrinted)
     abre();
     const QStringList nombres = columnaGrid(w->dg, 1);
     EXPECT_EQ(nombres.at(0), cincuenta) << "level 1 as stored";
-    EXPECT_EQ(nombres.at(1), "   " + cincuenta.left(46));
-    EXPECT_EQ(nombres.at(2), "      " + cincuenta.left(43));
+    EXPECT_EQ(nombres.at(1), "   " + cincuenta);
+    EXPECT_EQ(nombres.at(2), "      " + cincuenta);
     EXPECT_EQ(nombres.at(6), cincuenta) << "level 0 as stored";
 
     rptBalanceGral r;

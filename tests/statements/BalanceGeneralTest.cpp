@@ -104,9 +104,9 @@ struct Esperado {
     QString activos, pasivoCapital;
 };
 
-// The window: the rows with a balance, names of level 2 as three blanks and
-// 46 characters, deeper six blanks and 43; totals the level-1 balances of
-// each class, debit-positive.
+// The window: the rows with a balance, names of level 2 after three blanks,
+// deeper after six, whole; totals the level-1 balances of each class,
+// debit-positive.
 Esperado enPantalla(const QVector<BalanceGeneral::Fila>& todas, int nivel)
 {
     Esperado e;
@@ -115,9 +115,9 @@ Esperado enPantalla(const QVector<BalanceGeneral::Fila>& todas, int nivel)
         if (f.NivelCuenta > nivel || f.DebitoMensual.isZero())
             continue;
         if (f.NivelCuenta == 2)
-            f.NombreCta = "   " + f.NombreCta.left(46);
+            f.NombreCta = "   " + f.NombreCta;
         else if (f.NivelCuenta > 2)
-            f.NombreCta = "      " + f.NombreCta.left(43);
+            f.NombreCta = "      " + f.NombreCta;
         e.filas << fila(f);
         e.quedan << f.CtaContable;
         if (f.NivelCuenta == 1)

@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 #include "transfers/ChequesDelDia.h"
 #include "transfers/LotePartidas.h"
+#include "transfers/VentanaTraslado.h"
 #include "transfers/frmImpFromPres.h"
 #include "transfers/frmTrPresEg.h"
 
@@ -93,7 +94,8 @@ TEST_F(ImpFromPresDb, TheWindowAsDesigned)
     ASSERT_TRUE(w);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(w->windowTitle(), "Transferencia de Movimiento desde Presupuesto");
-    EXPECT_EQ(w->size(), QSize(twipsToPixels(8325), twipsToPixels(5805)));
+    // Wider than designed by what the amount columns and totals need.
+    EXPECT_EQ(w->size(), QSize(twipsToPixels(8325 + VentanaTraslado::kMasMontos), twipsToPixels(5805)));
     EXPECT_EQ(w->Label1->text(), "Fecha a Trasladar:");
     EXPECT_TRUE(w->Label1->font().bold());
     EXPECT_EQ(w->txtFecha->inputMask(), "99/99/9999");
@@ -102,14 +104,24 @@ TEST_F(ImpFromPresDb, TheWindowAsDesigned)
     EXPECT_EQ(w->cmdOk->toolTip(), "Ejecuta o graba los datos en partidas");
     EXPECT_EQ(w->cmdSalir->text(), "Cancelar");
     EXPECT_EQ(w->cmdSalir->toolTip(), "Cierra esta ventana");
-    EXPECT_EQ(w->Flex->size(), QSize(twipsToPixels(8055), twipsToPixels(3375)));
+    EXPECT_EQ(w->Flex->size(), QSize(twipsToPixels(8055 + VentanaTraslado::kMasMontos), twipsToPixels(3375)));
     const QStringList titulos{"", "Fecha", "# Doc.", "Cuenta", "Descripcion", "Debitos", "Creditos", ""};
     const int anchos[] = {0, 1000, 600, 1000, 3000, 1210, 1210};
     ASSERT_EQ(w->Flex->columnCount(), 8);
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(w->Flex->horizontalHeaderItem(c)->text(), titulos[c]) << c;
-    for (int c = 1; c < 7; ++c)
+    // The amounts as wide as the widest line, the rest as designed, all in
+    // view.
+    for (int c = 1; c < 5; ++c)
         EXPECT_EQ(w->Flex->columnWidth(c), twipsToPixels(anchos[c])) << c;
+    int columnas = 0;
+    for (int c = 1; c < 7; ++c) {
+        columnas += w->Flex->columnWidth(c);
+        if (c >= 5)
+            EXPECT_GT(w->Flex->columnWidth(c),
+                      QFontMetrics(w->Flex->font()).horizontalAdvance(QStringLiteral("-9,999,999,999,999.99")));
+    }
+    EXPECT_LE(columnas, w->Flex->viewport()->width());
     EXPECT_TRUE(w->Flex->isColumnHidden(0));
     EXPECT_EQ(w->Flex->rowCount(), 1) << "the designed empty row until a search";
 

@@ -4,6 +4,7 @@
 
 #include "platform/forms/Forms.h"
 #include "transfers/RecibosTesoreria.h"
+#include "transfers/VentanaTraslado.h"
 #include "transfers/frmImpFromTes22.h"
 
 #include <QKeyEvent>
@@ -97,7 +98,7 @@ TEST_F(ImpFromTes22Db, TheWindowAsDesignedAndTheDemoDay)
     ASSERT_TRUE(w);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(w->windowTitle(), "Transferencia de Movimiento desde Tesorería");
-    EXPECT_EQ(w->size(), QSize(twipsToPixels(8355), twipsToPixels(5790)));
+    EXPECT_EQ(w->size(), QSize(twipsToPixels(8355 + VentanaTraslado::kMasMontos), twipsToPixels(5790)));
     EXPECT_EQ(w->Label1->text(), "Fecha a Trasladar:");
     EXPECT_EQ(w->txtFecha->inputMask(), "99/99/9999");
     EXPECT_EQ(w->cmdBuscar->toolTip(), "Busca las transacciones para la fecha especificada");

@@ -72,9 +72,9 @@ TEST_F(TrPresEgDb, TheMovementAsShownAndItsTotal)
     EXPECT_EQ(d->flex->horizontalHeaderItem(1)->text(), "Descripción");
     EXPECT_EQ(d->flex->horizontalHeaderItem(2)->text(), "Valor");
     EXPECT_EQ(d->flex->horizontalHeaderItem(3)->text(), "");
-    // A thousand five hundred without separator, the total with it; the
-    // grid ends with an empty row.
-    EXPECT_EQ(lineas(d), (QStringList{"010101000100211|Energia electrica|1500.00|1.000", "|||"}));
+    // A thousand five hundred with its separator, as the total; the grid
+    // ends with an empty row.
+    EXPECT_EQ(lineas(d), (QStringList{"010101000100211|Energia electrica|1,500.00|1.000", "|||"}));
     EXPECT_EQ(d->Label6->text(), "TOTAL");
     EXPECT_EQ(d->lblTotal->text(), "1,500.00");
     EXPECT_EQ(d->flex->width(), twipsToPixels(7440));
