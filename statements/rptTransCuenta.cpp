@@ -49,18 +49,19 @@ rptTransCuenta::rptTransCuenta()
 
     // The window's figures: the totals of the lines that are not opening
     // entries, then the balance before the first date, the movement and the
-    // balance, which add up as they read from top to bottom.
+    // balance, which add up as they read from top to bottom, in one column
+    // that ends where the credits end.
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 1470);
     rf.label("Etiqueta15", "Total:", {5040, 300, 1000, 240}, columna);
     rf.label("lblDebitos", {}, {6195, 300, 1335, 240}, columna, ReportAlign::Right).setFormat(money);
     rf.label("lblCreditos", {}, {7740, 300, 1170, 240}, columna, ReportAlign::Right).setFormat(money);
     rf.hline(QStringLiteral("Línea2"), 6240, 6240 + 2685, 570);
     rf.label("Etiqueta17", "Saldo Anterior:", {4035, 690, 2000, 240}, columna, ReportAlign::Right);
-    rf.label("lblSaldoAnterior", {}, {6195, 690, 2715, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("lblSaldoAnterior", {}, {7665, 690, 1245, 240}, columna, ReportAlign::Right).setFormat(money);
     rf.label("Etiqueta18", "Movimiento:", {4035, 930, 2000, 240}, columna, ReportAlign::Right);
-    rf.label("lblMovimiento", {}, {6195, 930, 2715, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("lblMovimiento", {}, {7665, 930, 1245, 240}, columna, ReportAlign::Right).setFormat(money);
     rf.label("Etiqueta16", "Saldo:", {4035, 1170, 2000, 240}, columna, ReportAlign::Right);
-    rf.label("LblSaldo", {}, {6195, 1170, 2715, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("LblSaldo", {}, {7665, 1170, 1245, 240}, columna, ReportAlign::Right).setFormat(money);
 }
 
 void rptTransCuenta::setMovimientos(const MovimientosCuenta::Resultado& cifras)

@@ -286,8 +286,8 @@ TEST_F(TransCuentaDb, ALineWhoseNetHasSixteenSignificantDigitsListsWithItsNetExa
 
     rptTransCuenta impreso;
     impreso.sNombreCta = "111 - Bancos";
-    impreso.setRows(MovimientosCuenta::Lineas(con(), "111", QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    impreso.setMovimientos(MovimientosCuenta::Calcula("111", QDate(2026, 3, 1), QDate(2026, 3, 31)));
     const PrintedDocument doc = impreso.layOut();
     EXPECT_EQ(doc.texts("txtNumDocumento"), (QStringList{"A-6", "T-40"}));
-    EXPECT_EQ(doc.texts(QStringLiteral("Función3")), QStringList{"999,999,999,995.00"});
+    EXPECT_EQ(doc.texts(QStringLiteral("lblMovimiento")), QStringList{"999,999,999,995.00"});
 }
