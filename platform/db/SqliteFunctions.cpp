@@ -195,6 +195,24 @@ void unreadable(sqlite3_context* ctx, sqlite3_value* v)
     sqlite3_result_error(ctx, why.c_str(), -1);
 }
 
+// Reads the two operands of an exact addition or difference. An operand
+// that is no amount fails the statement, a NULL one gives NULL; either way
+// the result is set and false comes back.
+bool bothAmounts(sqlite3_context* ctx, sqlite3_value** argv, __int128* a, __int128* b)
+{
+    const Operand x[2] = {operand(argv[0], a), operand(argv[1], b)};
+    for (int i : {0, 1})
+        if (x[i] == Operand::Unreadable) {
+            unreadable(ctx, argv[i]);
+            return false;
+        }
+    if (x[0] == Operand::Null || x[1] == Operand::Null) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    return true;
+}
+
 // numeric_add(a, b) and numeric_sub(a, b), the names PostgreSQL gives its
 // exact numeric addition: the running totals of the chart and the budget
 // catalogs are added here as counts of ten-thousandths, so a total stored
@@ -206,16 +224,8 @@ void unreadable(sqlite3_context* ctx, sqlite3_value* v)
 void exactAdd(sqlite3_context* ctx, sqlite3_value** argv, int sign)
 {
     __int128 a = 0, b = 0;
-    const Operand x[2] = {operand(argv[0], &a), operand(argv[1], &b)};
-    for (int i : {0, 1})
-        if (x[i] == Operand::Unreadable) {
-            unreadable(ctx, argv[i]);
-            return;
-        }
-    if (x[0] == Operand::Null || x[1] == Operand::Null) {
-        sqlite3_result_null(ctx);
+    if (!bothAmounts(ctx, argv, &a, &b))
         return;
-    }
     const __int128 raw = a + sign * b;
     const std::string t = decimalText(raw);
     // 10^15 and beyond no money column holds: refused before it is stored,
@@ -243,16 +253,8 @@ void numericSub(sqlite3_context* ctx, int, sqlite3_value** argv) { exactAdd(ctx,
 void exactDifference(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     __int128 a = 0, b = 0;
-    const Operand x[2] = {operand(argv[0], &a), operand(argv[1], &b)};
-    for (int i : {0, 1})
-        if (x[i] == Operand::Unreadable) {
-            unreadable(ctx, argv[i]);
-            return;
-        }
-    if (x[0] == Operand::Null || x[1] == Operand::Null) {
-        sqlite3_result_null(ctx);
+    if (!bothAmounts(ctx, argv, &a, &b))
         return;
-    }
     const __int128 raw = a - b;
     if (beyondMoney(raw)) {
         fail(ctx, kBeyondMarker, decimalText(raw));

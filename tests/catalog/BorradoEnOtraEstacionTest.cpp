@@ -2,7 +2,7 @@
 // or while its question is on screen: the window says the row is gone and
 // shows what is stored, never passing the delete off as its own.
 #include "BorradoAjeno.h"
-#include "DbFixture.h"
+#include "OtraEstacion.h"
 
 #include "catalog/FrmIng.h"
 #include "catalog/RetornoSeleccion.h"
@@ -23,23 +23,19 @@
 #include <functional>
 #include <memory>
 
-class CatalogoBorradoEnOtraEstacionDb : public DbTest {
+class CatalogoBorradoEnOtraEstacionDb : public ConOtraEstacion<> {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        seedDemo(QDate(2026, 3, 15));
+        ConOtraEstacion::SetUp();
         registerWindows();
-        otra.setDataSource(DataSource::fromText(accountingUrl()));
-        otra.Open();
     }
     void TearDown() override
     {
-        otra.Close();
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RetornoSeleccion = {};
-        DbTest::TearDown();
+        ConOtraEstacion::TearDown();
     }
     static void activa(QWidget* w)
     {
@@ -64,8 +60,6 @@ protected:
         envia(QEvent::MouseButtonDblClick, Qt::LeftButton);
         envia(QEvent::MouseButtonRelease, Qt::NoButton);
     }
-
-    Connection otra{QStringLiteral("OtraEstacion")};
 };
 
 TEST_F(CatalogoBorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsStored)

@@ -3,7 +3,7 @@
 // here writes nothing and says the record was changed elsewhere; what was
 // typed stays on screen in edit mode, the other change stands, and once the
 // record is loaded again it can be saved.
-#include "DbFixture.h"
+#include "OtraEstacion.h"
 
 #include "catalog/FrmIng.h"
 #include "catalog/RetornoSeleccion.h"
@@ -24,23 +24,19 @@
 #include <functional>
 #include <memory>
 
-class CatalogoModificadoEnOtraEstacionDb : public DbTest {
+class CatalogoModificadoEnOtraEstacionDb : public ConOtraEstacion<> {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        seedDemo(QDate(2026, 3, 15));
+        ConOtraEstacion::SetUp();
         registerWindows();
-        otra.setDataSource(DataSource::fromText(accountingUrl()));
-        otra.Open();
     }
     void TearDown() override
     {
-        otra.Close();
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RetornoSeleccion = {};
-        DbTest::TearDown();
+        ConOtraEstacion::TearDown();
     }
     static void activa(QWidget* w)
     {
@@ -80,8 +76,6 @@ protected:
         ASSERT_EQ(codigo->text().trimmed(), buscado);
     }
     QString lee(const QString& sql) { return con().scalar(sql).toString(); }
-
-    Connection otra{QStringLiteral("OtraEstacion")};
 };
 
 TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsAndAfterReloadingItSaves)

@@ -2,6 +2,7 @@
 // or while its question is on screen: the window says the row is gone and
 // shows what is stored, never passing the delete off as its own.
 #include "RegistrosFixture.h"
+#include "OtraEstacion.h"
 #include "BorradoAjeno.h"
 
 #include "registers/FrmCTrlDG.h"
@@ -16,24 +17,10 @@
 #include <functional>
 #include <memory>
 
-class BorradoEnOtraEstacionDb : public RegistrosFixture {
+class BorradoEnOtraEstacionDb : public ConOtraEstacion<RegistrosFixture> {
 protected:
-    void SetUp() override
-    {
-        RegistrosFixture::SetUp();
-        seedDemo(QDate(2026, 3, 15));
-        otra.setDataSource(DataSource::fromText(accountingUrl()));
-        otra.Open();
-    }
-    void TearDown() override
-    {
-        otra.Close();
-        RegistrosFixture::TearDown();
-    }
 
     qint64 nuevo(const QString& sql, const QVariantList& valores) { return con().scalar(sql, valores).toLongLong(); }
-
-    Connection otra{QStringLiteral("OtraEstacion")};
 };
 
 TEST_F(BorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsStored)

@@ -3,6 +3,7 @@
 // and says the row was changed elsewhere; what was typed stays on screen,
 // the other change stands, and once the row is loaded again it saves.
 #include "RegistrosFixture.h"
+#include "OtraEstacion.h"
 
 #include "platform/forms/Tecleo.h"
 #include "registers/FrmCTrlDG.h"
@@ -17,20 +18,8 @@
 #include <functional>
 #include <memory>
 
-class RegistroModificadoEnOtraEstacionDb : public RegistrosFixture {
+class RegistroModificadoEnOtraEstacionDb : public ConOtraEstacion<RegistrosFixture> {
 protected:
-    void SetUp() override
-    {
-        RegistrosFixture::SetUp();
-        seedDemo(QDate(2026, 3, 15));
-        otra.setDataSource(DataSource::fromText(accountingUrl()));
-        otra.Open();
-    }
-    void TearDown() override
-    {
-        otra.Close();
-        RegistrosFixture::TearDown();
-    }
 
     // The cell's text replaced key by key, and Enter.
     static void tecleaEnCelda(QTableWidget* g, int fila, int col, const QString& texto)
@@ -46,8 +35,6 @@ protected:
         return -1;
     }
     static void cargaPrestamo(FrmCTrlDG* v) { ASSERT_TRUE(clicEnLista(v->Listadescri, "T-9")); }
-
-    Connection otra{QStringLiteral("OtraEstacion")};
 };
 
 TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsAndAfterReloadingItSaves)

@@ -3,7 +3,7 @@
 // change): saving here writes nothing and says so; the window stays open
 // with what was typed, the other change stands, and once the window is
 // opened again it saves.
-#include "DbFixture.h"
+#include "OtraEstacion.h"
 
 #include "platform/forms/Tecleo.h"
 #include "shell/FrmCajaBanco.h"
@@ -16,20 +16,12 @@
 #include <functional>
 #include <memory>
 
-class ParametrosEnOtraEstacionDb : public DbTest {
+class ParametrosEnOtraEstacionDb : public ConOtraEstacion<> {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        seedDemo(QDate(2026, 3, 15));
-        otra.setDataSource(DataSource::fromText(accountingUrl()));
-        otra.Open();
-    }
     void TearDown() override
     {
-        otra.Close();
         QApplication::closeAllWindows();
-        DbTest::TearDown();
+        ConOtraEstacion::TearDown();
     }
     // Shown as the active window, the box's text replaced key by key.
     static void teclea(QWidget* ventana, QLineEdit* caja, const QString& texto)
@@ -44,8 +36,6 @@ protected:
         const QVariant v = con().scalar(QStringLiteral("select %1 from ParametroCont").arg(QLatin1String(columna)));
         return v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
     }
-
-    Connection otra{QStringLiteral("OtraEstacion")};
 };
 
 TEST_F(ParametrosEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsAndTheReopenedWindowSaves)
