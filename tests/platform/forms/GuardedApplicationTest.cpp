@@ -5,10 +5,39 @@
 #include "platform/forms/GuardedApplication.h"
 #include "platform/forms/MessageBox.h"
 
-#include <QPushButton>
-#include <QTest>
+#include <QCoreApplication>
+#include <QEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+
+namespace {
+
+// A receiver whose handler lets a failure through. A plain object rather
+// than a button: a failure thrown through the toolkit's own widget frames
+// skips their clean-up (they are built without exceptions), which no guard
+// can mend and the leak check rightly reports.
+class Receptor : public QObject {
+public:
+    std::function<void()> alRecibir;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        alRecibir();
+        return true;
+    }
+};
+
+void envia(QObject* receptor)
+{
+    QEvent e(QEvent::User);
+    QCoreApplication::sendEvent(receptor, &e);
+}
+
+} // namespace
 
 TEST(GuardedApplication, AFailureAHandlerLetThroughIsShownCountedAndTheProgramGoesOn)
 {
@@ -28,18 +57,17 @@ TEST(GuardedApplication, AFailureAHandlerLetThroughIsShownCountedAndTheProgramGo
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        QPushButton boton(QStringLiteral("Acepta"));
+        Receptor receptor;
         int clics = 0;
         bool falla = true;
-        QObject::connect(&boton, &QPushButton::clicked, [&] {
+        receptor.alRecibir = [&] {
             ++clics;
             if (falla)
                 caso.lanza();
-        });
-        boton.show();
+        };
         const int antes = GuardedApplication::caught();
         boxes.clear();
-        QTest::mouseClick(&boton, Qt::LeftButton);
+        envia(&receptor);
         EXPECT_EQ(clics, 1);
         EXPECT_EQ(boxes.texts(), QStringList{caso.mostrado});
         EXPECT_EQ(GuardedApplication::caught(), antes + 1);
@@ -48,7 +76,7 @@ TEST(GuardedApplication, AFailureAHandlerLetThroughIsShownCountedAndTheProgramGo
         // The next event is handled as usual.
         falla = false;
         boxes.clear();
-        QTest::mouseClick(&boton, Qt::LeftButton);
+        envia(&receptor);
         EXPECT_EQ(clics, 2);
         EXPECT_TRUE(boxes.texts().isEmpty());
         EXPECT_EQ(GuardedApplication::caught(), antes + 1);
