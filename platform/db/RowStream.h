@@ -72,7 +72,13 @@ public:
     // `filas.money(debito)`. Throws DbError when there is no such field.
     int column(const QString& name) const;
     const QVariant& value(int column) const;
-    bool isNull(int column) const { return FieldValues::isNull(value(column)); }
+    bool isNull(int column) const
+    {
+        if (pg_)
+            if (const std::optional<bool> nulo = nullPostgres(column))
+                return *nulo;
+        return FieldValues::isNull(value(column));
+    }
     QString text(int column) const { return FieldValues::text(value(column)); }
     Money money(int column) const
     {
@@ -81,8 +87,20 @@ public:
                 return *m;
         return FieldValues::money(value(column), fields_.at(column));
     }
-    qint64 integer(int column) const { return FieldValues::integer(value(column), fields_.at(column)); }
-    QDate date(int column) const { return FieldValues::date(value(column)); }
+    qint64 integer(int column) const
+    {
+        if (pg_)
+            if (const std::optional<qint64> n = integerPostgres(column))
+                return *n;
+        return FieldValues::integer(value(column), fields_.at(column));
+    }
+    QDate date(int column) const
+    {
+        if (pg_)
+            if (const std::optional<QDate> d = datePostgres(column))
+                return *d;
+        return FieldValues::date(value(column));
+    }
     // The field as UTF-8 text (NULL as empty), as text() writes it; valid
     // until the next row. A list that keeps its texts in UTF-8 takes them
     // without a detour through QString where the engine stores them so.
@@ -105,6 +123,11 @@ private:
     // An amount read straight from the server's digits; nullopt where it
     // goes the driver's way.
     std::optional<Money> moneyPostgres(int column) const;
+    // The same for a whole number, a date and a NULL, where the field's
+    // type lets them be read from libpq's text without a value.
+    std::optional<qint64> integerPostgres(int column) const;
+    std::optional<QDate> datePostgres(int column) const;
+    std::optional<bool> nullPostgres(int column) const;
     // Whether utf8() hands over the field as libpq holds it.
     bool utf8Directo(int column) const;
     QByteArrayView utf8Postgres(int column) const;

@@ -87,22 +87,28 @@ QMetaType::Type tipoDelDriver(Oid t)
     }
 }
 
-// A date as the server writes it ("2026-03-31"), or as the driver reads
-// any other text (a year past 9999, a date before Christ).
+// A date as the server writes it ("2026-03-31"); nullopt for any other
+// text (a year past 9999, a date before Christ).
+std::optional<QDate> fechaIso(const char* t, int largo)
+{
+    if (largo != 10 || t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    int v[8];
+    for (int k = 0, j = 0; k < 10; ++k) {
+        if (k == 4 || k == 7)
+            continue;
+        if (t[k] < '0' || t[k] > '9')
+            return std::nullopt;
+        v[j++] = t[k] - '0';
+    }
+    return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+}
+
+// A date as the server writes it, or as the driver reads any other text.
 QDate fechaPostgres(const char* t, int largo)
 {
-    if (largo == 10 && t[4] == '-' && t[7] == '-') {
-        int v[8];
-        bool digitos = true;
-        for (int k = 0, j = 0; k < 10 && digitos; ++k) {
-            if (k == 4 || k == 7)
-                continue;
-            digitos = t[k] >= '0' && t[k] <= '9';
-            v[j++] = t[k] - '0';
-        }
-        if (digitos)
-            return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
-    }
+    if (const std::optional<QDate> d = fechaIso(t, largo))
+        return *d;
     return QDate::fromString(QString::fromLatin1(t, largo), Qt::ISODate);
 }
 
@@ -419,6 +425,54 @@ std::optional<Money> RowStream::moneyPostgres(int column) const
     for (; decimales < 4; ++decimales)
         v *= 10;
     return Money::fromRaw(negativo ? -v : v);
+}
+
+std::optional<qint64> RowStream::integerPostgres(int column) const
+{
+    // A whole number's column, as the server writes it ("-42"); anything
+    // longer than eighteen digits goes the driver's way.
+    if (!onRow_)
+        return std::nullopt;
+    const Oid tipo = pg_->tipos[size_t(column)];
+    if (tipo != kInt2 && tipo != kInt4 && tipo != kInt8)
+        return std::nullopt;
+    const PGresult* r = pg_->fila;
+    if (PQgetisnull(r, 0, column))
+        return qint64(0);
+    const char* t = PQgetvalue(r, 0, column);
+    const bool negativo = *t == '-';
+    if (negativo)
+        ++t;
+    qint64 v = 0;
+    int digitos = 0;
+    for (; *t >= '0' && *t <= '9'; ++t, ++digitos) {
+        if (digitos == 18)
+            return std::nullopt;
+        v = v * 10 + (*t - '0');
+    }
+    if (*t || digitos == 0)
+        return std::nullopt;
+    return negativo ? -v : v;
+}
+
+std::optional<QDate> RowStream::datePostgres(int column) const
+{
+    if (!onRow_ || pg_->tipos[size_t(column)] != kDate)
+        return std::nullopt;
+    const PGresult* r = pg_->fila;
+    if (PQgetisnull(r, 0, column))
+        return QDate();
+    return fechaIso(PQgetvalue(r, 0, column), PQgetlength(r, 0, column));
+}
+
+std::optional<bool> RowStream::nullPostgres(int column) const
+{
+    // Only a number read as a double can be a value the driver turns into
+    // none ("NaN" aside, text it cannot read); every other field is NULL
+    // exactly when the server sent none.
+    if (!onRow_ || tipoDelDriver(pg_->tipos[size_t(column)]) == QMetaType::Double)
+        return std::nullopt;
+    return bool(PQgetisnull(pg_->fila, 0, column));
 }
 
 QByteArrayView RowStream::utf8Postgres(int column) const

@@ -4,6 +4,8 @@
 #include "platform/db/RowStream.h"
 
 #include <QFile>
+#include <iterator>
+#include <vector>
 
 class RowStreamDb : public DbTest {};
 
@@ -103,7 +105,9 @@ TEST_F(RowStreamDb, MemoryStaysFlatHoweverManyRowsAreRead)
                             "SELECT i, '11010203040506070809', CAST(? AS NUMERIC(19,4)), 0 FROM k"),
                         {n, QVariant::fromValue(*Money::parse("10.25"))});
     // A statement with values and one without: the driver read the first
-    // whole before its first row.
+    // whole before its first row. Both are streamed before either is read
+    // whole: the memory a recordset has just let go of would count against
+    // the stream that follows it.
     const struct {
         QString sql;
         QVariantList valores;
@@ -113,6 +117,7 @@ TEST_F(RowStreamDb, MemoryStaysFlatHoweverManyRowsAreRead)
          "AND CtaContable = ? ORDER BY PartSequencial",
          {1, "11010203040506070809"}},
     };
+    std::vector<long> flujos;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valores.isEmpty() ? "without values" : "with values");
         Money total;
@@ -128,6 +133,11 @@ TEST_F(RowStreamDb, MemoryStaysFlatHoweverManyRowsAreRead)
             GTEST_SKIP() << "the peak memory cannot be measured here";
         EXPECT_EQ(filas, n);
         EXPECT_EQ(total, Money::fromRaw(qint64(n) * 102500));
+        flujos.push_back(flujo);
+    }
+    for (size_t k = 0; k < std::size(casos); ++k) {
+        const auto& c = casos[k];
+        SCOPED_TRACE(c.valores.isEmpty() ? "without values" : "with values");
         const long entero = picoDurante([&] {
             Recordset rs = con().Execute(c.sql, c.valores);
             EXPECT_EQ(rs.RecordCount(), n);
@@ -135,7 +145,7 @@ TEST_F(RowStreamDb, MemoryStaysFlatHoweverManyRowsAreRead)
         // The whole result held at once takes tens of megabytes; read a row
         // at a time it takes next to nothing, on both engines.
         EXPECT_GT(entero, 20 * 1024);
-        EXPECT_LT(flujo * 10, entero) << "stream " << flujo << " kB, recordset " << entero << " kB";
+        EXPECT_LT(flujos[k] * 10, entero) << "stream " << flujos[k] << " kB, recordset " << entero << " kB";
     }
 }
 
