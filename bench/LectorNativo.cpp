@@ -74,7 +74,14 @@ long long julianoDe(const char* s)
 
 } // namespace
 
-LectorNativo::LectorNativo(const QString& sql, const QVariantList& valores)
+QList<LectorNativo::Forma> LectorNativo::formas()
+{
+    if (deConta().ConConta.isSqlite())
+        return {Forma::FilaPorFila};
+    return {Forma::Entero, Forma::FilaPorFila};
+}
+
+LectorNativo::LectorNativo(const QString& sql, const QVariantList& valores, Forma forma)
 {
     Nativa& n = nativa();
     if (n.lite) {
@@ -104,6 +111,14 @@ LectorNativo::LectorNativo(const QString& sql, const QVariantList& valores)
         textos.push_back(comoTexto(v));
     for (const QByteArray& t : textos)
         punteros.push_back(t.constData());
+    if (forma == Forma::FilaPorFila) {
+        if (!PQsendQueryParams(n.pg, conNumeros.toUtf8().constData(), int(punteros.size()), nullptr, punteros.data(),
+                               nullptr, nullptr, 0) ||
+            !PQsetSingleRowMode(n.pg))
+            throw DbError(QStringLiteral("El piso falló: ") + QString::fromUtf8(PQerrorMessage(n.pg)));
+        pg_ = n.pg;
+        return;
+    }
     res_ = PQexecParams(n.pg, conNumeros.toUtf8().constData(), int(punteros.size()), nullptr, punteros.data(), nullptr,
                         nullptr, 0);
     if (PQresultStatus(res_) != PGRES_TUPLES_OK) {
@@ -121,6 +136,9 @@ LectorNativo::~LectorNativo()
         sqlite3_finalize(stmt_);
     if (res_)
         PQclear(res_);
+    if (pg_)
+        while (PGresult* r = PQgetResult(pg_))
+            PQclear(r);
 }
 
 bool LectorNativo::next()
@@ -132,6 +150,26 @@ bool LectorNativo::next()
         if (r != SQLITE_DONE)
             throw DbError(QStringLiteral("El piso falló al leer: ") +
                           QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_))));
+        return false;
+    }
+    if (pg_) {
+        if (res_)
+            PQclear(res_);
+        res_ = PQgetResult(pg_);
+        const ExecStatusType estado = res_ ? PQresultStatus(res_) : PGRES_TUPLES_OK;
+        if (estado == PGRES_SINGLE_TUPLE) {
+            fila_ = 0;
+            return true;
+        }
+        const QString por = estado == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQresultErrorMessage(res_));
+        if (res_)
+            PQclear(res_);
+        res_ = nullptr;
+        while (PGresult* r = PQgetResult(pg_))
+            PQclear(r);
+        pg_ = nullptr;
+        if (!por.isEmpty())
+            throw DbError(QStringLiteral("El piso falló al leer: ") + por);
         return false;
     }
     return ++fila_ < filas_;

@@ -10,18 +10,28 @@
 // Each engine's connection to the book DeConta's connections are open on is
 // opened once per process and kept, so that its caches stay warm between
 // rounds as a user's session would. Values go in as bound parameters
-// (dates as ISO text). On PostgreSQL the whole result is fetched at once,
-// the fastest way libpq hands rows over.
+// (dates as ISO text). On PostgreSQL libpq hands the rows over either as
+// the whole result at once or one row at a time (single-row mode); a
+// floor takes the faster of the two (LectorNativo::kFormas): for a third of
+// a million rows the whole result costs the process two to three times as
+// much, in growing its memory, as rows read one at a time.
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <string_view>
 
 struct sqlite3_stmt;
+struct pg_conn;
 struct pg_result;
 
 class LectorNativo {
 public:
-    LectorNativo(const QString& sql, const QVariantList& valores);
+    // How libpq hands the rows over (SQLite steps its statement either way).
+    enum class Forma { Entero, FilaPorFila };
+    // The forms a floor tries on the engine the book is on.
+    static QList<Forma> formas();
+
+    LectorNativo(const QString& sql, const QVariantList& valores, Forma forma = Forma::FilaPorFila);
     ~LectorNativo();
     LectorNativo(const LectorNativo&) = delete;
     LectorNativo& operator=(const LectorNativo&) = delete;
@@ -42,6 +52,7 @@ public:
 private:
     sqlite3_stmt* stmt_ = nullptr;
     pg_result* res_ = nullptr;
+    pg_conn* pg_ = nullptr;   // in single-row mode, while rows may still come
     int fila_ = -1;
     int filas_ = 0;
 };

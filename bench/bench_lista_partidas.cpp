@@ -76,7 +76,8 @@ struct FilaPiso {
 };
 
 // The floor: the fastest of the statements `sqls` (each returning the list's
-// columns in the list's order, every field of every row read). The keys go
+// columns in the list's order, every field of every row read), each read
+// in every form libpq hands rows over. The keys go
 // to `llaves`, and a disagreement between the statements to `desacuerdo`.
 double pisoLista(const QStringList& sqls, const QVariantList& valores, std::vector<qint64>* llaves,
                  QString* desacuerdo)
@@ -84,35 +85,37 @@ double pisoLista(const QStringList& sqls, const QVariantList& valores, std::vect
     double mejor = 1e9;
     bool primera = true;
     for (const QString& sql : sqls) {
-        QElapsedTimer t;
-        t.start();
-        std::vector<FilaPiso> filas;
-        QByteArray textos;
-        try {
-            LectorNativo q(sql, valores);
-            while (q.next()) {
-                FilaPiso f{q.entero(0), q.nulo(1) ? 0 : q.entero(1), q.dia(3)};
-                const std::string_view documento = q.texto(2), descripcion = q.texto(4);
-                textos.append(documento.data(), qsizetype(documento.size()));
-                f.documento = textos.size();
-                textos.append(descripcion.data(), qsizetype(descripcion.size()));
-                f.descripcion = textos.size();
-                filas.push_back(f);
+        for (const LectorNativo::Forma forma : LectorNativo::formas()) {
+            QElapsedTimer t;
+            t.start();
+            std::vector<FilaPiso> filas;
+            QByteArray textos;
+            try {
+                LectorNativo q(sql, valores, forma);
+                while (q.next()) {
+                    FilaPiso f{q.entero(0), q.nulo(1) ? 0 : q.entero(1), q.dia(3)};
+                    const std::string_view documento = q.texto(2), descripcion = q.texto(4);
+                    textos.append(documento.data(), qsizetype(documento.size()));
+                    f.documento = textos.size();
+                    textos.append(descripcion.data(), qsizetype(descripcion.size()));
+                    f.descripcion = textos.size();
+                    filas.push_back(f);
+                }
+            } catch (const DbError& e) {
+                *desacuerdo = QStringLiteral("el piso falló: ") + e.description();
+                return 0;
             }
-        } catch (const DbError& e) {
-            *desacuerdo = QStringLiteral("el piso falló: ") + e.description();
-            return 0;
+            mejor = std::min(mejor, segundos(t));
+            std::vector<qint64> estas;
+            estas.reserve(filas.size());
+            for (const FilaPiso& f : filas)
+                estas.push_back(f.llave);
+            if (primera)
+                *llaves = estas;
+            else if (estas != *llaves)
+                *desacuerdo = QStringLiteral("las formas del piso no dan las mismas partidas");
+            primera = false;
         }
-        mejor = std::min(mejor, segundos(t));
-        std::vector<qint64> estas;
-        estas.reserve(filas.size());
-        for (const FilaPiso& f : filas)
-            estas.push_back(f.llave);
-        if (primera)
-            *llaves = estas;
-        else if (estas != *llaves)
-            *desacuerdo = QStringLiteral("las formas del piso no dan las mismas partidas");
-        primera = false;
     }
     return mejor;
 }

@@ -61,8 +61,9 @@ struct LineasPiso {
     long long anterior = 0;   // the balance before the year, ten-thousandths
 };
 
-// The floor's two reads, each by the fastest of its plans; the lines of the
-// last plan read go to `out`. Answers the seconds of the two, or -1 when
+// The floor's two reads, each by the fastest of its plans (the lines in
+// each form libpq hands rows over); the lines of the last plan read go to
+// `out`. Answers the seconds of the two, or -1 when
 // the plans disagree.
 double lecturaNativa(LineasPiso& out)
 {
@@ -91,36 +92,38 @@ double lecturaNativa(LineasPiso& out)
     double mejorLineas = 1e9;
     std::vector<long long> primeras;
     for (int p = 0; p < planes.size(); ++p) {
-        QElapsedTimer t;
-        t.start();
-        LineasPiso l;
-        LectorNativo q(columnas + planes[p] + orden, valores[p]);
-        while (q.next()) {
-            Linea f;
-            f.dia = q.dia(0);
-            f.sinPartida = q.nulo(1);
-            f.partida = f.sinPartida ? 0 : q.entero(1);
-            const std::string_view documento = q.texto(2), detalle = q.texto(3);
-            f.documento = l.textos.size();
-            f.largoDocumento = qsizetype(documento.size());
-            l.textos.append(documento.data(), f.largoDocumento);
-            f.detalle = l.textos.size();
-            f.largoDetalle = qsizetype(detalle.size());
-            l.textos.append(detalle.data(), f.largoDetalle);
-            f.debito = q.diezmilesimos(4);
-            f.credito = q.diezmilesimos(5);
-            l.filas.push_back(f);
+        for (const LectorNativo::Forma forma : LectorNativo::formas()) {
+            QElapsedTimer t;
+            t.start();
+            LineasPiso l;
+            LectorNativo q(columnas + planes[p] + orden, valores[p], forma);
+            while (q.next()) {
+                Linea f;
+                f.dia = q.dia(0);
+                f.sinPartida = q.nulo(1);
+                f.partida = f.sinPartida ? 0 : q.entero(1);
+                const std::string_view documento = q.texto(2), detalle = q.texto(3);
+                f.documento = l.textos.size();
+                f.largoDocumento = qsizetype(documento.size());
+                l.textos.append(documento.data(), f.largoDocumento);
+                f.detalle = l.textos.size();
+                f.largoDetalle = qsizetype(detalle.size());
+                l.textos.append(detalle.data(), f.largoDetalle);
+                f.debito = q.diezmilesimos(4);
+                f.credito = q.diezmilesimos(5);
+                l.filas.push_back(f);
+            }
+            mejorLineas = std::min(mejorLineas, segundos(t));
+            std::vector<long long> estas;
+            for (const Linea& f : l.filas)
+                estas.push_back(f.debito - f.credito);
+            if (p == 0)
+                primeras = estas;
+            else if (estas != primeras)
+                return -1;
+            out.filas.swap(l.filas);
+            out.textos.swap(l.textos);
         }
-        mejorLineas = std::min(mejorLineas, segundos(t));
-        std::vector<long long> estas;
-        for (const Linea& f : l.filas)
-            estas.push_back(f.debito - f.credito);
-        if (p == 0)
-            primeras = estas;
-        else if (estas != primeras)
-            return -1;
-        out.filas.swap(l.filas);
-        out.textos.swap(l.textos);
     }
     // The balance before the year: every line of the prefix in table order,
     // or the prefix's lines through the account index.

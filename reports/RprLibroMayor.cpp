@@ -91,12 +91,6 @@ RprLibroMayor::RprLibroMayor()
     rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1559, 14031, 283}, letras.columna, ReportAlign::Center);
 }
 
-qint64 RprLibroMayor::CuentaLineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
-{
-    const ModConta::SeleccionLineas lineas = seleccion(con, Utilities::SinBlancosFinales(cuenta), desde, hasta);
-    return con.scalar(QStringLiteral("select count(*) ") + lineas.sql, lineas.valores).toLongLong();
-}
-
 RowStream RprLibroMayor::Lineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
     // Date, then document number as text ("10" before "9", none first);
@@ -105,7 +99,7 @@ RowStream RprLibroMayor::Lineas(Connection& con, const QString& cuenta, const QD
     const ModConta::SeleccionLineas lineas = seleccion(con, Utilities::SinBlancosFinales(cuenta), desde, hasta);
     return con.Stream(QStringLiteral("select A.NumPartida as NumPartida, A.NumDocumento as NumDocumento, "
                                      "A.DescripcionPartida as DescripcionPartida, A.FechaPartida as FechaPartida, "
-                                     "B.Debito as Debito, B.Credito as Credito ") +
+                                     "B.Debito as Debito, B.Credito as Credito, count(*) over () as Lineas ") +
                           lineas.sql +
                           QStringLiteral(" order by A.FechaPartida, coalesce(A.NumDocumento, ''), A.PartSequencial, "
                                          "B.CtaContable"),
@@ -127,6 +121,7 @@ void RprLibroMayor::ReportStart()
     cSaldo = Money();
     totalLineas_ = 0;
     filas_.close();
+    primeraLeida_ = false;
 
     setOrientation(PageOrientation::Portrait);
     LibroImpreso::LlenaEncabezado(*this, campos_);
@@ -146,9 +141,18 @@ void RprLibroMayor::ReportStart()
 
     const QDate desde = Utilities::LeeFecha(campos_.txtFechaDesde);
     const QDate hasta = Utilities::LeeFecha(campos_.txtFechaHasta);
-    if (desde.isValid() && hasta.isValid())
-        totalLineas_ = CuentaLineas(con, codigo, desde, hasta);
+    // The lines stream on a connection of their own, so that nothing else
+    // waits on ConConta while the book is laid out. Their first line brings
+    // their count for the progress.
+    if (desde.isValid() && hasta.isValid()) {
+        filas_ = Lineas(deConta().ContaCon, codigo, desde, hasta);
+        if (filas_.next()) {
+            totalLineas_ = filas_.integer(QStringLiteral("Lineas"));
+            primeraLeida_ = true;
+        }
+    }
     if (totalLineas_ == 0) {
+        filas_.close();
         cancel();
         return;
     }
@@ -174,9 +178,6 @@ void RprLibroMayor::ReportStart()
         encabezado = netoApertura;
     control(QStringLiteral("TxtSaldoAnterior")).setText(encabezado.format(QStringLiteral("#,###,##0.00")));
 
-    // The lines stream on a connection of their own, so that nothing else
-    // waits on ConConta while the book is laid out.
-    filas_ = Lineas(deConta().ContaCon, codigo, desde, hasta);
     col_ = {filas_.column(QStringLiteral("FechaPartida")), filas_.column(QStringLiteral("NumPartida")),
             filas_.column(QStringLiteral("NumDocumento")), filas_.column(QStringLiteral("DescripcionPartida")),
             filas_.column(QStringLiteral("Debito")), filas_.column(QStringLiteral("Credito"))};
@@ -185,7 +186,9 @@ void RprLibroMayor::ReportStart()
 
 void RprLibroMayor::DetailFormat()
 {
-    if (!filas_.isOpen() || !filas_.next()) {
+    if (primeraLeida_)
+        primeraLeida_ = false;
+    else if (!filas_.isOpen() || !filas_.next()) {
         skipDetail();
         return;
     }

@@ -36,12 +36,12 @@ public:
     // is shown (no lines, cancelled, or a failure, shown in an OK box).
     ReportPreview* Muestra(const CamposLibro& campos);
 
-    // The lines of the range whose code begins with the code, counted
-    // without reading them.
-    static qint64 CuentaLineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta);
-    // Those lines, read one at a time in the order the book prints them:
-    // NumPartida, NumDocumento, DescripcionPartida, FechaPartida, Debito,
-    // Credito. The connection runs nothing else while the stream is open.
+    // The lines of the range whose code begins with the code, read one at
+    // a time in the order the book prints them: NumPartida, NumDocumento,
+    // DescripcionPartida, FechaPartida, Debito, Credito, and on every line
+    // Lineas, how many there are (counted by the engine as it reads them for
+    // the order, so the progress needs no second read of the book). The
+    // connection runs nothing else while the stream is open.
     static RowStream Lineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta);
     qint64 totalLineas() const { return totalLineas_; }
 
@@ -59,6 +59,7 @@ private:
     Money cSaldo;
     qint64 totalLineas_ = 0;
     RowStream filas_;
+    bool primeraLeida_ = false;   // the stream stands on a line not yet laid out
     // The lines' columns, found once per run.
     struct Columnas {
         int fecha = -1, partida = -1, documento = -1, detalle = -1, debito = -1, credito = -1;

@@ -2,6 +2,7 @@
 
 #include "FieldValues.h"
 #include "Recordset.h"
+#include "RowStreamPostgres.h"
 #include "RowStreamSqlite.h"
 #include "SqliteFunctions.h"
 
@@ -360,6 +361,7 @@ void Connection::setCommandTimeout(int seconds)
 
 void Connection::applyCommandTimeout()
 {
+    cortaFlujo();
     QSqlDatabase db = QSqlDatabase::database(qtName_, false);
     if (ds_.isSqlite()) {
         const QVariant h = db.driver()->handle();
@@ -386,6 +388,9 @@ void Connection::Close()
     // The worker's connection ends with this one (a call still using it
     // keeps it until it returns).
     trabajo_.reset();
+    // A stream still reading on the session reads no further row.
+    if (SentenciaPostgres* flujo = flujo_)
+        RowStreamPostgres::suelta(*flujo, false);
     if (!QSqlDatabase::contains(qtName_))
         return;
     {
@@ -422,7 +427,20 @@ QSqlDatabase Connection::database()
         throw DbConnectionLost(aviso(kPerdida, true));
     }
     ensureOpen();
+    cortaFlujo();
     return QSqlDatabase::database(qtName_, false);
+}
+
+void Connection::cortaFlujo()
+{
+    if (SentenciaPostgres* flujo = flujo_)
+        RowStreamPostgres::suelta(*flujo, true);
+}
+
+void Connection::flujoSuelto(const SentenciaPostgres* s)
+{
+    if (flujo_ == s)
+        flujo_ = nullptr;
 }
 
 QString Connection::DefaultDatabase() const
@@ -564,21 +582,24 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
             return q;
         const QSqlError e = q->lastError();
         q.reset();
-        // A connection the server dropped while no transaction was open
-        // (the server restarted between two actions) runs the statement once
-        // more on a new connection, the user never hearing of it, when
-        // nothing of it can have been written: a read, the start of a
-        // transaction, or a session the server had ended before it came. A
-        // lone write whose answer was lost may have been committed, and is
-        // not run twice.
-        const bool lee = soloLee(sql);
-        if (intento == 0 && !inTrans_ && lost(e) && (lee || empiezaCon(sql, {"begin"}) || sesionTerminada(e))) {
+        if (otraVez(e, sql, intento)) {
             Close();
             Open();
             continue;
         }
-        throwFailure(e, !lee);
+        throwFailure(e, !soloLee(sql));
     }
+}
+
+bool Connection::otraVez(const QSqlError& e, const QString& sql, int intento) const
+{
+    // A connection the server dropped while no transaction was open (the
+    // server restarted between two actions) runs the statement once more on
+    // a new connection, the user never hearing of it, when nothing of it can
+    // have been written: a read, the start of a transaction, or a session
+    // the server had ended before it came. A lone write whose answer was
+    // lost may have been committed, and is not run twice.
+    return intento == 0 && !inTrans_ && lost(e) && (soloLee(sql) || empiezaCon(sql, {"begin"}) || sesionTerminada(e));
 }
 
 Recordset Connection::Execute(const QString& sql, const QVariantList& params, int* rowsAffected)
@@ -611,6 +632,38 @@ RowStream Connection::Stream(const QString& sql, const QVariantList& params)
             if (!lite->stmt || sqlite3_column_count(lite->stmt) == 0)
                 throw DbError(QStringLiteral("La instrucción no devuelve filas."));
             return RowStream(std::move(lite), this);
+        }
+    }
+    if (!ds_.isSqlite()) {
+        // PostgreSQL's rows read through libpq on the connection's own
+        // session (RowStreamPostgres.cpp).
+        QVariantList valores;
+        valores.reserve(params.size());
+        for (const QVariant& p : params)
+            valores << bindable(p);
+        for (int intento = 0;; ++intento) {
+            const QSqlDatabase db = database();
+            const QVariant h = db.driver()->handle();
+            PGconn* handle = h.isValid() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL
+                                 ? *static_cast<PGconn* const*>(h.data())
+                                 : nullptr;
+            if (!handle)
+                break;
+            auto pg = std::make_unique<RowStream::Postgres>();
+            QSqlError e;
+            if (RowStreamPostgres::abre(*pg, handle, sql, valores, e)) {
+                if (!pg->devuelveFilas)
+                    throw DbError(QStringLiteral("La instrucción no devuelve filas."));
+                if (pg->pg) {
+                    pg->con = this;
+                    flujo_ = pg.get();
+                }
+                return RowStream(std::move(pg), this);
+            }
+            if (!otraVez(e, sql, intento))
+                throwFailure(e, !soloLee(sql));
+            Close();
+            Open();
         }
     }
     std::unique_ptr<QSqlQuery> q = run(sql, params);

@@ -11,6 +11,7 @@
 
 class ConexionDeTrabajo;
 class QSqlError;
+struct SentenciaPostgres;
 class QSqlQuery;
 class Recordset;
 
@@ -67,8 +68,17 @@ public:
     QString ConnectionString() const { return ds_.connectionText(); }
     QString DefaultDatabase() const;
 
-    // The underlying Qt connection (opened on demand).
+    // The underlying Qt connection (opened on demand). A stream still
+    // reading on it is cut short first (cortaFlujo), so that whatever runs
+    // on it next finds the session free.
     QSqlDatabase database();
+    // On PostgreSQL a stream reads through libpq on this connection's
+    // session (RowStreamPostgres.h): before any other statement runs on it,
+    // the stream's remaining rows are read and dropped, and its next row
+    // throws. Every statement of the database layer calls this first.
+    void cortaFlujo();
+    // The stream `s` no longer reads on this connection.
+    void flujoSuelto(const SentenciaPostgres* s);
 
     // The values as bound to the driver: money exact, dates as ISO text.
     QVariant bindable(const QVariant& v) const;
@@ -99,6 +109,9 @@ private:
     // dropped this one and no transaction was open; throws through
     // throwFailure otherwise.
     std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& params);
+    // Whether a statement that failed with `e` at its `intento`th try is
+    // run once more on a new connection (see run).
+    bool otraVez(const QSqlError& e, const QString& sql, int intento) const;
 
     QString name_;
     QString qtName_;
@@ -110,4 +123,5 @@ private:
     bool inTrans_ = false;
     bool abierta_ = false;   // opened by the program and not closed by it since
     std::shared_ptr<ConexionDeTrabajo> trabajo_;
+    SentenciaPostgres* flujo_ = nullptr;   // the stream reading on the session
 };

@@ -56,9 +56,14 @@ DbError noEsCantidad(const QString& column, const QString& lugar, const QString&
 
 QVariant fromDriver(const QVariant& v, const ColumnKind& kind, const QString& column, const QSqlQuery* row)
 {
+    return fromDriver(v, kind, column, [row] { return rowPlace(row); });
+}
+
+QVariant fromDriver(const QVariant& v, const ColumnKind& kind, const QString& column, const std::function<QString()>& lugar)
+{
     if (v.isNull())
         return QVariant();
-    const auto noEsCantidad = [&] { return FieldValues::noEsCantidad(column, rowPlace(row), v.toString()); };
+    const auto noEsCantidad = [&] { return FieldValues::noEsCantidad(column, lugar(), v.toString()); };
     const int t = v.metaType().id();
     if (kind.plain && (t == QMetaType::Double || t == QMetaType::Float || (kind.numeric && t == QMetaType::QString)))
         return v.toDouble();

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QSqlQuery;
 class QSqlRecord;
@@ -32,6 +33,10 @@ ColumnKind kindOf(const QSqlRecord& record, int column);
 // the query selects them.
 QVariant fromDriver(const QVariant& value, const ColumnKind& kind, const QString& column,
                     const QSqlQuery* row = nullptr);
+// The same where the row is read otherwise: `lugar` says where it stands
+// (lugarDeLinea), asked for only when the value is no amount.
+QVariant fromDriver(const QVariant& value, const ColumnKind& kind, const QString& column,
+                    const std::function<QString()>& lugar);
 
 // Where an entry line stands, for a message: " de la partida 12
 // (documento 000125, cuenta 11100101)", each part left out when empty.

@@ -18,6 +18,8 @@ PreparedStatement::PreparedStatement(Connection& con, const QString& sql)
 
 int PreparedStatement::Execute(const QVariantList& params)
 {
+    // The session is the statement's alone while it runs.
+    con_.cortaFlujo();
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, con_.bindable(params.at(i)));
     if (!query_.exec())

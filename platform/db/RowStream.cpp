@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Recordset.h"
+#include "RowStreamPostgres.h"
 #include "RowStreamSqlite.h"
 
 #include <QHash>
@@ -204,11 +205,7 @@ RowStream::RowStream(std::unique_ptr<Sqlite> lite, Connection* con) : lite_(std:
         k.plain = DbColumnTypes::isPlainDecimalColumn(nombre);
         kinds_ << k;
     }
-    for (int i = n - 1; i >= 0; --i)
-        index_.insert(fields_[i].toLower(), i);
-    for (int i = 0; i < n; ++i)
-        if (index_.value(fields_[i].toLower()) == i)
-            exact_.insert(fields_[i], i);
+    indexaCampos();
     lite_->valores.resize(size_t(n));
     lite_->hechos.assign(size_t(n), 0);
     if (!lite_->pendiente)
@@ -229,19 +226,26 @@ RowStream::RowStream(std::unique_ptr<QSqlQuery> query, Connection* con) : query_
         fields_ << rec.fieldName(i);
         kinds_ << FieldValues::kindOf(rec, i);
     }
-    // The first field of a name wins, as in a recordset.
-    for (int i = rec.count() - 1; i >= 0; --i)
-        index_.insert(rec.fieldName(i).toLower(), i);
-    // Only where the name as given finds the field the lowered one does.
-    for (int i = 0; i < rec.count(); ++i)
-        if (index_.value(rec.fieldName(i).toLower()) == i)
-            exact_.insert(rec.fieldName(i), i);
+    indexaCampos();
     row_.resize(rec.count());
+}
+
+void RowStream::indexaCampos()
+{
+    // The first field of a name wins, as in a recordset.
+    for (int i = int(fields_.size()) - 1; i >= 0; --i)
+        index_.insert(fields_[i].toLower(), i);
+    // Only where the name as given finds the field the lowered one does.
+    for (int i = 0; i < fields_.size(); ++i)
+        if (index_.value(fields_[i].toLower()) == i)
+            exact_.insert(fields_[i], i);
 }
 
 bool RowStream::next()
 {
     onRow_ = false;
+    if (pg_)
+        return nextPostgres();
     if (lite_) {
         if (!lite_->stmt) {   // its connection closed under it
             close();
@@ -288,6 +292,7 @@ void RowStream::close()
 {
     onRow_ = false;
     lite_.reset();
+    pg_.reset();
     if (query_) {
         query_->finish();
         query_.reset();
@@ -304,6 +309,8 @@ int RowStream::column(const QString& name) const
 
 QByteArrayView RowStream::utf8(int column) const
 {
+    if (utf8Directo(column))
+        return utf8Postgres(column);
     if (lite_ && onRow_ && !kinds_.at(column).date && !kinds_.at(column).numeric) {
         const int tipo = sqlite3_column_type(lite_->stmt, column);
         if (tipo == SQLITE_TEXT)
@@ -320,6 +327,8 @@ const QVariant& RowStream::value(int column) const
 {
     if (!onRow_)
         throw DbError(QStringLiteral("No hay una fila actual."));
+    if (pg_)
+        return valuePostgres(column);
     if (!lite_)
         return row_.at(column);
     Sqlite& l = *lite_;

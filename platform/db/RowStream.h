@@ -9,12 +9,12 @@
 // Fields are read by name without regard to case, as a recordset's are, and
 // give the same values (money exact, dates as dates). SQLite hands each row
 // over as it steps the statement; PostgreSQL sends the rows one at a time
-// (the driver's single-row mode), so memory stays flat on both engines.
+// (libpq's single-row mode), so memory stays flat on both engines.
 //
 // While a stream is open its connection runs nothing else: on PostgreSQL a
-// new statement on the connection would cut the stream short. Long reads
-// therefore stream on a connection of their own (ContaCon) and run their
-// look-ups on ConConta.
+// new statement on the connection cuts the stream short (its next row
+// throws). Long reads therefore stream on a connection of their own
+// (ContaCon) and run their look-ups on ConConta.
 #include "DbError.h"
 #include "FieldValues.h"
 
@@ -25,6 +25,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class Connection;
 class QSqlQuery;
@@ -41,7 +42,7 @@ public:
     bool next();
     // Rows read so far.
     qint64 position() const { return read_; }
-    bool isOpen() const { return query_ || lite_; }
+    bool isOpen() const { return query_ || lite_ || pg_; }
     // Ends the read and frees the connection for other statements.
     void close();
 
@@ -71,11 +72,35 @@ public:
     // `filas.money(debito)`. Throws DbError when there is no such field.
     int column(const QString& name) const;
     const QVariant& value(int column) const;
-    bool isNull(int column) const { return FieldValues::isNull(value(column)); }
+    bool isNull(int column) const
+    {
+        if (pg_)
+            if (const std::optional<bool> nulo = nullPostgres(column))
+                return *nulo;
+        return FieldValues::isNull(value(column));
+    }
     QString text(int column) const { return FieldValues::text(value(column)); }
-    Money money(int column) const { return FieldValues::money(value(column), fields_.at(column)); }
-    qint64 integer(int column) const { return FieldValues::integer(value(column), fields_.at(column)); }
-    QDate date(int column) const { return FieldValues::date(value(column)); }
+    Money money(int column) const
+    {
+        if (pg_)
+            if (const std::optional<Money> m = moneyPostgres(column))
+                return *m;
+        return FieldValues::money(value(column), fields_.at(column));
+    }
+    qint64 integer(int column) const
+    {
+        if (pg_)
+            if (const std::optional<qint64> n = integerPostgres(column))
+                return *n;
+        return FieldValues::integer(value(column), fields_.at(column));
+    }
+    QDate date(int column) const
+    {
+        if (pg_)
+            if (const std::optional<QDate> d = datePostgres(column))
+                return *d;
+        return FieldValues::date(value(column));
+    }
     // The field as UTF-8 text (NULL as empty), as text() writes it; valid
     // until the next row. A list that keeps its texts in UTF-8 takes them
     // without a detour through QString where the engine stores them so.
@@ -87,10 +112,30 @@ private:
     // A statement SQLite has prepared and bound on the connection's handle.
     struct Sqlite;
     RowStream(std::unique_ptr<Sqlite> lite, Connection* con);
+    // A statement sent through libpq on the connection's session, its
+    // first row read (RowStreamPostgres.cpp).
+    struct Postgres;
+    RowStream(std::unique_ptr<Postgres> pg, Connection* con);
+    // The field names' indexes, once fields_ holds them.
+    void indexaCampos();
+    bool nextPostgres();
+    const QVariant& valuePostgres(int column) const;
+    // An amount read straight from the server's digits; nullopt where it
+    // goes the driver's way.
+    std::optional<Money> moneyPostgres(int column) const;
+    // The same for a whole number, a date and a NULL, where the field's
+    // type lets them be read from libpq's text without a value.
+    std::optional<qint64> integerPostgres(int column) const;
+    std::optional<QDate> datePostgres(int column) const;
+    std::optional<bool> nullPostgres(int column) const;
+    // Whether utf8() hands over the field as libpq holds it.
+    bool utf8Directo(int column) const;
+    QByteArrayView utf8Postgres(int column) const;
 
-    // The statement SQLite steps for the stream, read without the driver
-    // (see RowStream.cpp); null where the driver reads it.
+    // The statement SQLite steps, or PostgreSQL sends, for the stream, read
+    // without the driver; null where the driver reads it.
     std::unique_ptr<Sqlite> lite_;
+    std::unique_ptr<Postgres> pg_;
     std::unique_ptr<QSqlQuery> query_;
     Connection* con_ = nullptr;
     QStringList fields_;

@@ -3,6 +3,7 @@
 #include "platform/db/ConsultaInterrumpible.h"
 
 #include <QThread>
+#include <atomic>
 
 class ConsultaInterrumpibleDb : public DbTest {
 protected:
@@ -45,6 +46,37 @@ TEST_F(ConsultaInterrumpibleDb, ANoWhileTheEngineWorksStopsTheStatementBeforeIts
         },
         [] { return true; }));
     EXPECT_EQ(leidas, 7);
+}
+
+// Rows are coming when the user says no: the engine stops the statement
+// where it stands, the call answers false, and the connection the rows came
+// on serves the next statement (on PostgreSQL the worker's, kept).
+TEST_F(ConsultaInterrumpibleDb, ANoWhileRowsAreComingStopsTheStatementThere)
+{
+    const QString muchas =
+        isPostgres() ? QStringLiteral("select generate_series(1, ?) as n")
+                     : QStringLiteral("with recursive k(n) as (select 1 union all select n + 1 from k where n < ?) "
+                                      "select n from k");
+    constexpr int kFilas = 20000000;
+    std::atomic<int> filas{0};
+    EXPECT_FALSE(ConsultaInterrumpible(
+        con(), muchas, {kFilas},
+        [&](RowStream& rs) {
+            while (rs.next())
+                ++filas;
+        },
+        [&] { return filas < 1000; }));
+    EXPECT_GE(filas, 1000);
+    EXPECT_LT(filas, kFilas);
+    int leidas = 0;
+    EXPECT_TRUE(ConsultaInterrumpible(
+        con(), muchas, {3},
+        [&](RowStream& rs) {
+            while (rs.next())
+                leidas += int(rs.integer("n"));
+        },
+        [] { return true; }));
+    EXPECT_EQ(leidas, 6);
 }
 
 TEST_F(ConsultaInterrumpibleDb, AFailingStatementStillReachesTheCaller)

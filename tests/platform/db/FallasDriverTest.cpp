@@ -52,6 +52,8 @@ const QString kOcupadaCambio = QStringLiteral(
 const QString kSinRespuestaLectura = QStringLiteral("La base de datos no respondió a tiempo; intente de nuevo.");
 const QString kSinRespuestaCambio =
     QStringLiteral("La base de datos no respondió a tiempo. No se grabó nada; intente de nuevo.");
+const QString kPerdidaLectura =
+    QStringLiteral("Se perdió la conexión con el servidor de la base de datos; intente de nuevo.");
 const QString kPerdidaCambio = QStringLiteral(
     "Se perdió la conexión con el servidor de la base de datos. No se grabó nada; intente de nuevo.");
 const QString kRechazada = QStringLiteral(
@@ -116,6 +118,13 @@ TEST_F(FallasDriverDb, EveryDriverFailureReadsTrueInSpanishAndLeavesStoredWhatIt
              }
          },
          kOcupadaLectura, suelta},
+        {"a report streamed with values while another workstation holds the table", false, bloquea,
+         [&] {
+             RowStream filas = con().Stream("select CodigoDoc from Documento where CodigoDoc >= ?", {"A"});
+             while (filas.next()) {
+             }
+         },
+         kOcupadaLectura, suelta},
         {"a change while another workstation holds the table", false, bloquea,
          [&] {
              runInTransaction(con(), [&] {
@@ -135,6 +144,26 @@ TEST_F(FallasDriverDb, EveryDriverFailureReadsTrueInSpanishAndLeavesStoredWhatIt
         {"a read after the server dropped the connection", true, [&] { terminaSesion(con()); },
          [&] { EXPECT_EQ(con().scalar("select count(*) from Documento where CodigoDoc = 'ZA'").toInt(), 1); }, {},
          nullptr},
+        {"a report streamed with values whose connection the server dropped half-way", true, nullptr,
+         [&] {
+             const qint64 pid = con().scalar("select pg_backend_pid()").toLongLong();
+             RowStream filas = con().Stream("select generate_series(1, ?) as n", {5000000});
+             ASSERT_TRUE(filas.next());
+             otra("admin", accountingUrl())->scalar("select pg_terminate_backend(?)", {pid});
+             while (filas.next()) {
+             }
+         },
+         kPerdidaLectura, nullptr},
+        {"a report streamed whose statement the server refused half-way", true, nullptr,
+         [&] {
+             // The refusal comes after rows have come, well before the
+             // command time-out of these cases even in a slow build.
+             RowStream filas = con().Stream("select 1 / (n - ?) as n from generate_series(1, 200000) n", {2000});
+             ASSERT_TRUE(filas.next());
+             while (filas.next()) {
+             }
+         },
+         QStringLiteral("QPSQL: Unable to get result: ERROR:  division by zero\n(22012)"), nullptr},
         {"a change begun after the server dropped the connection", true, [&] { terminaSesion(con()); },
          [&] {
              runInTransaction(con(), [&] {

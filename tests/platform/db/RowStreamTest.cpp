@@ -4,6 +4,8 @@
 #include "platform/db/RowStream.h"
 
 #include <QFile>
+#include <iterator>
+#include <vector>
 
 class RowStreamDb : public DbTest {};
 
@@ -102,28 +104,246 @@ TEST_F(RowStreamDb, MemoryStaysFlatHoweverManyRowsAreRead)
                             "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
                             "SELECT i, '11010203040506070809', CAST(? AS NUMERIC(19,4)), 0 FROM k"),
                         {n, QVariant::fromValue(*Money::parse("10.25"))});
-    const QString sql = "SELECT PartSequencial, CtaContable, Debito, Credito FROM Transaccion ORDER BY PartSequencial";
-    Money total;
-    int filas = 0;
-    const long flujo = picoDurante([&] {
-        RowStream s = con().Stream(sql);
-        while (s.next()) {
-            total += s.money("Debito");
-            ++filas;
-        }
-    });
-    if (flujo < 0)
-        GTEST_SKIP() << "the peak memory cannot be measured here";
-    EXPECT_EQ(filas, n);
-    EXPECT_EQ(total, Money::fromRaw(qint64(n) * 102500));
-    const long entero = picoDurante([&] {
+    // A statement with values and one without: the driver read the first
+    // whole before its first row. Both are streamed before either is read
+    // whole: the memory a recordset has just let go of would count against
+    // the stream that follows it.
+    const struct {
+        QString sql;
+        QVariantList valores;
+    } casos[] = {
+        {"SELECT PartSequencial, CtaContable, Debito, Credito FROM Transaccion ORDER BY PartSequencial", {}},
+        {"SELECT PartSequencial, CtaContable, Debito, Credito FROM Transaccion WHERE PartSequencial >= ? "
+         "AND CtaContable = ? ORDER BY PartSequencial",
+         {1, "11010203040506070809"}},
+    };
+    std::vector<long> flujos;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valores.isEmpty() ? "without values" : "with values");
+        Money total;
+        int filas = 0;
+        const long flujo = picoDurante([&] {
+            RowStream s = con().Stream(c.sql, c.valores);
+            while (s.next()) {
+                total += s.money("Debito");
+                ++filas;
+            }
+        });
+        if (flujo < 0)
+            GTEST_SKIP() << "the peak memory cannot be measured here";
+        EXPECT_EQ(filas, n);
+        EXPECT_EQ(total, Money::fromRaw(qint64(n) * 102500));
+        flujos.push_back(flujo);
+    }
+    for (size_t k = 0; k < std::size(casos); ++k) {
+        const auto& c = casos[k];
+        SCOPED_TRACE(c.valores.isEmpty() ? "without values" : "with values");
+        const long entero = picoDurante([&] {
+            Recordset rs = con().Execute(c.sql, c.valores);
+            EXPECT_EQ(rs.RecordCount(), n);
+        });
+        // The whole result held at once takes tens of megabytes; read a row
+        // at a time it takes next to nothing, on both engines.
+        EXPECT_GT(entero, 20 * 1024);
+        EXPECT_LT(flujos[k] * 10, entero) << "stream " << flujos[k] << " kB, recordset " << entero << " kB";
+    }
+}
+
+namespace {
+
+// What an accessor gives for a field: its value written out, or the
+// message it throws.
+template <class F> QString lectura(F leer)
+{
+    try {
+        return QStringLiteral("= ") + leer();
+    } catch (const DbError& e) {
+        return QStringLiteral("! ") + e.description();
+    }
+}
+
+// A value with its type, as a comparison can tell two apart (a date and
+// time with its zone, a number that is not one).
+QString conTipo(const QVariant& v)
+{
+    QString valor = v.toString();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        valor = v.toDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" spec ") +
+                QString::number(int(v.toDateTime().timeSpec())) + QStringLiteral(" offset ") +
+                QString::number(v.toDateTime().offsetFromUtc());
+    else if (v.metaType().id() == QMetaType::QByteArray)
+        valor = QString::fromLatin1(v.toByteArray().toHex());
+    return QString::fromLatin1(v.metaType().name()) + QStringLiteral(" ") + (v.isNull() ? QStringLiteral("null") : valor);
+}
+
+} // namespace
+
+// Every kind of column, and its NULL, reads through the stream as it reads
+// through the driver, which a recordset still uses: the value and its type,
+// and the field as text, money, whole number, date and UTF-8, or the same
+// refusal. On PostgreSQL in three time zones of the session, one of them
+// half an hour off.
+TEST_F(RowStreamDb, EveryKindOfColumnReadsAsTheDriverReadsIt)
+{
+    struct Columna {
+        const char* nombre;   // registered names read as dates (FechaPartida, MesCerrado) or rates (Tasa)
+        const char* tipo;
+        const char* valor;
+    };
+    const std::vector<Columna> postgres = {
+        {"Corto", "smallint", "-12"},
+        {"Entero", "integer", "2147483647"},
+        {"Largo", "bigint", "9007199254740993"},
+        {"LargoNegativo", "bigint", "-9007199254740993"},
+        {"Debito", "numeric(19,4)", "1234567.8901"},
+        {"Saldo", "numeric", "-0.5"},
+        {"Diminuto", "numeric", "0.00005"},
+        {"Tasa", "numeric(10,4)", "24.6789"},
+        {"Doble", "double precision", "2.5"},
+        {"Simple", "real", "0.1"},
+        {"FechaPartida", "date", "'2026-03-31'"},
+        {"Lejana", "date", "'12026-01-01'"},
+        {"AntesDeCristo", "date", "'0044-03-15 BC'"},
+        {"SinFin", "date", "'infinity'"},
+        {"Registro", "timestamp", "'2026-03-31 10:11:12.5'"},
+        {"ConZona", "timestamptz", "'2026-03-31 10:11:12.123456+02'"},
+        {"Hora", "time", "'10:11:12.25'"},
+        {"Logico", "boolean", "true"},
+        {"Texto", "text", "'Cañón del ñandú'"},
+        {"Fijo", "char(5)", "'ab'"},
+        {"Variable", "varchar(20)", "'x'"},
+        {"MesCerrado", "varchar(20)", "'2026-02-28 10:00'"},
+        {"Vacio", "text", "''"},
+        {"Bytes", "bytea", "'\\x00ff41'"},
+        {"Objeto", "oid", "7"},
+        {"Lapso", "interval", "'1 day 02:00'"},
+        {"Lista", "integer[]", "'{1,2}'"},
+    };
+    const std::vector<Columna> sqlite = {
+        {"Entero", "integer", "5"},
+        {"Largo", "integer", "9007199254740993"},
+        {"Debito", "real", "1234567.8901"},
+        {"Tasa", "real", "24.6789"},
+        {"Doble", "real", "2.5"},
+        {"Texto", "text", "'Cañón del ñandú'"},
+        {"FechaPartida", "text", "'2026-03-31'"},
+        {"Vacio", "text", "''"},
+        {"Bytes", "blob", "x'00ff41'"},
+    };
+    const std::vector<Columna>& columnas = isPostgres() ? postgres : sqlite;
+    QStringList valores, nulos;
+    for (const Columna& c : columnas) {
+        valores << QStringLiteral("cast(%1 as %2) as %3").arg(QString::fromUtf8(c.valor), QLatin1String(c.tipo),
+                                                              QLatin1String(c.nombre));
+        nulos << QStringLiteral("cast(null as %1)").arg(QLatin1String(c.tipo));
+    }
+    const QString sql = QStringLiteral("select ") + valores.join(", ") + QStringLiteral(" union all select ") +
+                        nulos.join(", ");
+    const QStringList zonas = isPostgres() ? QStringList{"UTC", "Asia/Kolkata", "America/St_Johns"} : QStringList{""};
+    for (const QString& zona : zonas) {
+        if (isPostgres())
+            con().scalar("select set_config('TimeZone', ?, false)", {zona});
         Recordset rs = con().Execute(sql);
-        EXPECT_EQ(rs.RecordCount(), n);
-    });
-    // The whole result held at once takes tens of megabytes; read a row at
-    // a time it takes next to nothing, on both engines.
-    EXPECT_GT(entero, 20 * 1024);
-    EXPECT_LT(flujo * 10, entero) << "stream " << flujo << " kB, recordset " << entero << " kB";
+        RowStream filas = con().Stream(sql);
+        for (int fila = 0; fila < 2; ++fila) {
+            ASSERT_TRUE(filas.next());
+            ASSERT_FALSE(rs.isEOF());
+            for (const Columna& c : columnas) {
+                SCOPED_TRACE(QStringLiteral("%1 (%2), row %3, zone %4")
+                                 .arg(QLatin1String(c.nombre), QLatin1String(c.tipo))
+                                 .arg(fila)
+                                 .arg(zona)
+                                 .toStdString());
+                const int i = filas.column(QLatin1String(c.nombre));
+                // The recordset read by the name the engine gives the column
+                // (PostgreSQL lowers it), as the stream names it in a refusal.
+                const QString n = rs.fieldName(i);
+                EXPECT_EQ(conTipo(filas.value(i)), conTipo(rs.value(n)));
+                EXPECT_EQ(filas.isNull(i), rs.isNull(n));
+                EXPECT_EQ(lectura([&] { return filas.text(i); }), lectura([&] { return rs.text(n); }));
+                EXPECT_EQ(lectura([&] { return filas.money(i).toDecimalString(); }),
+                          lectura([&] { return rs.money(n).toDecimalString(); }));
+                EXPECT_EQ(lectura([&] { return QString::number(filas.integer(i)); }),
+                          lectura([&] { return QString::number(rs.integer(n)); }));
+                EXPECT_EQ(lectura([&] { return filas.date(i).toString(Qt::ISODate); }),
+                          lectura([&] { return rs.date(n).toString(Qt::ISODate); }));
+                EXPECT_EQ(filas.utf8(i).toByteArray(), filas.text(i).toUtf8());
+            }
+            rs.MoveNext();
+        }
+        EXPECT_FALSE(filas.next());
+        EXPECT_TRUE(rs.isEOF());
+    }
+
+    // A stored amount that is no amount: the recordset refuses it as it
+    // reads it, the stream when the field is read, both naming the line.
+    for (const char* valor : {"NaN", "123456789012345678901.5"}) {
+        if (!isPostgres())
+            break;
+        const QString malo =
+            QStringLiteral("select cast(7 as bigint) as PartSequencial, cast('%1' as numeric) as Debito").arg(QLatin1String(valor));
+        const QString alCargar = lectura([&] {
+            con().Execute(malo);
+            return QString();
+        });
+        RowStream filas = con().Stream(malo);
+        ASSERT_TRUE(filas.next());
+        EXPECT_EQ(lectura([&] { return filas.money(QStringLiteral("Debito")).toDecimalString(); }), alCargar);
+        EXPECT_EQ(lectura([&] { return filas.text(QStringLiteral("Debito")); }), alCargar);
+        EXPECT_TRUE(alCargar.contains(QStringLiteral("de la partida 7"))) << alCargar.toStdString();
+    }
+
+    // A query without rows still names its columns.
+    RowStream vacia = con().Stream("select PartSequencial, FechaPartida from Partida where PartSequencial = ?", {-1});
+    EXPECT_EQ(vacia.fieldCount(), 2);
+    EXPECT_EQ(vacia.column("FechaPartida"), 1);
+    EXPECT_FALSE(vacia.next());
+}
+
+// A stream reads on its connection's own session: it sees what the open
+// transaction wrote. A statement of the transaction while the stream is half
+// read takes the session on PostgreSQL (the stream's next row then throws)
+// and the transaction goes on; a stream read to its end or closed half-way
+// leaves the connection free for the next statement.
+TEST_F(RowStreamDb, AStreamReadsWithinItsConnectionsTransactionAndLeavesTheConnectionUsable)
+{
+    const QString sql = "SELECT PartSequencial FROM Partida WHERE PartSequencial >= ? ORDER BY PartSequencial";
+    const QString alta = "INSERT INTO Partida (PartSequencial, TipoDocumento, FechaPartida) VALUES (?, 'PD', ?)";
+    con().BeginTrans();
+    for (int k = 1; k <= 3; ++k)
+        con().ExecuteAction(alta, {k, QDate(2026, 1, k)});
+    RowStream cortada = con().Stream(sql, {1});
+    ASSERT_TRUE(cortada.next());
+    EXPECT_EQ(cortada.integer(0), 1);
+    con().ExecuteAction(alta, {4, QDate(2026, 1, 4)});
+    if (isPostgres()) {
+        EXPECT_THROW(while (cortada.next()) {}, DbError);
+    } else {
+        while (cortada.next()) {
+        }
+    }
+    EXPECT_TRUE(con().inTransaction());
+    QList<qint64> vistas;
+    RowStream todas = con().Stream(sql, {1});
+    while (todas.next())
+        vistas << todas.integer(0);
+    EXPECT_EQ(vistas, (QList<qint64>{1, 2, 3, 4}));
+    RowStream dejada = con().Stream(sql, {2});
+    ASSERT_TRUE(dejada.next());
+    dejada.close();
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Partida").toInt(), 4);
+    con().RollbackTrans();
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Partida").toInt(), 0);
+
+    // Left half read without a close, the stream goes with its scope and
+    // the connection serves the next statement.
+    for (int k = 1; k <= 3; ++k)
+        con().ExecuteAction(alta, {k, QDate(2026, 1, k)});
+    {
+        RowStream abandonada = con().Stream(sql, {1});
+        ASSERT_TRUE(abandonada.next());
+    }
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Partida").toInt(), 3);
 }
 
 TEST_F(RowStreamDb, AFailureIsNeverTheEndOfTheRows)

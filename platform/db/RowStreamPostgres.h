@@ -1,0 +1,62 @@
+#pragma once
+// What a row stream over PostgreSQL holds when it reads the rows through
+// libpq itself (Connection::Stream on PostgreSQL): the statement sent on the
+// server session of the connection (the same session, so it sees the
+// connection's open transaction, its time limits and its cancel) in
+// single-row mode, its first result already read. Private to the database
+// layer.
+//
+// While the stream reads, the session is busy with it: any other statement
+// of the connection first cuts the stream short (Connection::cortaFlujo),
+// reading and dropping the rows still to come, and the stream's next row
+// then throws, as the driver did when another statement took the session.
+#include "RowStream.h"
+
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+class QSqlError;
+
+struct SentenciaPostgres {
+    Connection* con = nullptr;   // the connection it reads on, while it does
+    pg_conn* pg = nullptr;       // its session, while rows may still come
+    pg_result* fila = nullptr;   // the current row, one row's result
+    bool pendiente = false;      // `fila` read at the opening, not yet handed out
+    bool devuelveFilas = false;  // a query (not a statement without rows)
+    bool cortada = false;        // another statement took the session from it
+    std::vector<unsigned> tipos;   // each column's type (its OID)
+    // The current row's fields as the program holds them (FieldValues),
+    // made only when asked for as values.
+    std::vector<QVariant> valores;
+    std::vector<char> hechos;
+    SentenciaPostgres() = default;
+    SentenciaPostgres(const SentenciaPostgres&) = delete;
+    SentenciaPostgres& operator=(const SentenciaPostgres&) = delete;
+    // Reads what is left of the statement and frees the session.
+    ~SentenciaPostgres();
+};
+struct RowStream::Postgres : SentenciaPostgres {};
+
+namespace RowStreamPostgres {
+
+// Sends `sql` with its values (as Connection::bindable gives them, one per
+// "?") on `pg` in single-row mode and reads its first result into `s`: its
+// first row, or the end of a result without rows. A failure fills `error`
+// with the driver's words and codes (as throwFailure reads them), leaves
+// the session free and answers false.
+bool abre(SentenciaPostgres& s, pg_conn* pg, const QString& sql, const QVariantList& valores, QSqlError& error);
+
+// Moves `s` to its next row: 1 on a row, 0 after the last one (the session
+// is then free), -1 on a failure, described in `error` (the session is free
+// too).
+int avanza(SentenciaPostgres& s, QSqlError& error);
+
+// Reads and drops the rows `s` has still to give and frees the session;
+// `cortada` when another statement takes it (the stream's next row then
+// throws), otherwise the stream ends where it stands.
+void suelta(SentenciaPostgres& s, bool cortada);
+
+} // namespace RowStreamPostgres
