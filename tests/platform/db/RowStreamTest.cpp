@@ -168,7 +168,7 @@ QString conTipo(const QVariant& v)
 {
     QString valor = v.toString();
     if (v.metaType().id() == QMetaType::QDateTime)
-        valor = v.toDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" spec ") +
+        valor = v.toDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" timeSpec ") +
                 QString::number(int(v.toDateTime().timeSpec())) + QStringLiteral(" offset ") +
                 QString::number(v.toDateTime().offsetFromUtc());
     else if (v.metaType().id() == QMetaType::QByteArray)
