@@ -241,6 +241,14 @@ QString porQueNoAbre(const DataSource& ds, const QString& palabras)
     }
     return QStringLiteral("la dirección del servidor en la configuración del programa no es válida.");
 }
+// The engine library's handle under the driver (sqlite3 or PGconn); null
+// where the driver holds none.
+template <class Handle> Handle* manejador(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    return h.isValid() ? *static_cast<Handle* const*>(h.data()) : nullptr;
+}
+
 } // namespace
 
 void throwDriverError(const QSqlError& e, bool sqlite, bool change)
@@ -324,8 +332,7 @@ void Connection::Open()
                           .arg(ds_.describe(), porQueNoAbre(ds_, db.lastError().databaseText())));
     }
     if (ds_.isSqlite()) {
-        const QVariant h = db.driver()->handle();
-        sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+        sqlite3* handle = manejador<sqlite3>(db);
         if (!handle)
             throw DbError(QStringLiteral("No se pudo preparar la base de datos SQLite."));
         registerSqliteFunctions(handle);
@@ -364,8 +371,7 @@ void Connection::applyCommandTimeout()
     cortaFlujo();
     QSqlDatabase db = QSqlDatabase::database(qtName_, false);
     if (ds_.isSqlite()) {
-        const QVariant h = db.driver()->handle();
-        if (sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.data()) : nullptr)
+        if (sqlite3* handle = manejador<sqlite3>(db))
             sqlite3_busy_timeout(handle, commandTimeoutSeconds_ * 1000);
         return;
     }
@@ -397,8 +403,7 @@ void Connection::Close()
         QSqlDatabase db = QSqlDatabase::database(qtName_, false);
         if (db.isOpen() && ds_.isSqlite()) {
             // Streams still open on it read no further row.
-            const QVariant h = db.driver()->handle();
-            if (sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.data()) : nullptr)
+            if (sqlite3* handle = manejador<sqlite3>(db))
                 RowStreamSqlite::cierraTodas(handle);
         }
         if (db.isOpen()) {
@@ -616,37 +621,31 @@ Recordset Connection::Execute(const QString& sql, const QVariantList& params, in
 
 RowStream Connection::Stream(const QString& sql, const QVariantList& params)
 {
+    const auto ligados = [&] {
+        QVariantList valores;
+        valores.reserve(params.size());
+        for (const QVariant& p : params)
+            valores << bindable(p);
+        return valores;
+    };
     if (ds_.isSqlite()) {
         // SQLite's statement stepped by the stream itself (RowStream.cpp).
-        const QVariant h = database().driver()->handle();
-        sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
-        if (handle) {
-            QVariantList valores;
-            valores.reserve(params.size());
-            for (const QVariant& p : params)
-                valores << bindable(p);
+        if (sqlite3* handle = manejador<sqlite3>(database())) {
             QSqlError e;
             auto lite = std::make_unique<RowStream::Sqlite>();
-            if (!RowStreamSqlite::abre(*lite, handle, sql, valores, e))
+            if (!RowStreamSqlite::abre(*lite, handle, sql, ligados(), e))
                 throwFailure(e, !soloLee(sql));
             if (!lite->stmt || sqlite3_column_count(lite->stmt) == 0)
                 throw DbError(QStringLiteral("La instrucción no devuelve filas."));
             return RowStream(std::move(lite), this);
         }
-    }
-    if (!ds_.isSqlite()) {
+    } else {
         // PostgreSQL's rows read through libpq on the connection's own
         // session (RowStreamPostgres.cpp).
-        QVariantList valores;
-        valores.reserve(params.size());
-        for (const QVariant& p : params)
-            valores << bindable(p);
+        const QVariantList valores = ligados();
         for (int intento = 0;; ++intento) {
             const QSqlDatabase db = database();
-            const QVariant h = db.driver()->handle();
-            PGconn* handle = h.isValid() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL
-                                 ? *static_cast<PGconn* const*>(h.data())
-                                 : nullptr;
+            PGconn* handle = db.driver()->dbmsType() == QSqlDriver::PostgreSQL ? manejador<PGconn>(db) : nullptr;
             if (!handle)
                 break;
             auto pg = std::make_unique<RowStream::Postgres>();

@@ -135,4 +135,19 @@ QDate date(const QVariant& v)
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
+std::optional<QDate> isoDateDigits(const char* t)
+{
+    if (t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    int v[8];
+    for (int k = 0, j = 0; k < 10; ++k) {
+        if (k == 4 || k == 7)
+            continue;
+        if (t[k] < '0' || t[k] > '9')
+            return std::nullopt;
+        v[j++] = t[k] - '0';
+    }
+    return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+}
+
 } // namespace FieldValues

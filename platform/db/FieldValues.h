@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 class QSqlRecord;
@@ -51,6 +52,9 @@ QString text(const QVariant& value);
 Money money(const QVariant& value, const QString& field);
 qint64 integer(const QVariant& value, const QString& field);
 QDate date(const QVariant& value);
+// The date written "yyyy-mm-dd" in the ten characters at `t`, read from its
+// digits; nullopt when they are not written so.
+std::optional<QDate> isoDateDigits(const char* t);
 inline bool isNull(const QVariant& value) { return !value.isValid() || value.isNull(); }
 
 } // namespace FieldValues

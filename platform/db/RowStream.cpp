@@ -10,7 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <cmath>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -70,17 +69,10 @@ QVariant delDriver(sqlite3_stmt* st, int i)
 // An ISO date's ten first characters ("2026-03-31"), or an invalid date.
 QDate fechaIso(const unsigned char* t, int largo)
 {
+    const char* texto = reinterpret_cast<const char*>(t);
     if (largo < 10 || t[4] != '-' || t[7] != '-')
-        return QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(t), largo).left(10), Qt::ISODate);
-    int v[8];
-    for (int k = 0, j = 0; k < 10; ++k) {
-        if (k == 4 || k == 7)
-            continue;
-        if (t[k] < '0' || t[k] > '9')
-            return QDate();
-        v[j++] = t[k] - '0';
-    }
-    return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+        return QDate::fromString(QString::fromUtf8(texto, largo).left(10), Qt::ISODate);
+    return FieldValues::isoDateDigits(texto).value_or(QDate());
 }
 
 } // namespace
@@ -299,6 +291,15 @@ void RowStream::close()
     }
 }
 
+QString RowStream::lugarDeFila(const std::function<QString(int)>& texto) const
+{
+    const auto campo = [&](const char* nombre) {
+        const int i = fieldIndex(QLatin1String(nombre));
+        return i < 0 ? QString() : texto(i).trimmed();
+    };
+    return FieldValues::lugarDeLinea(campo("PartSequencial"), campo("NumDocumento"), campo("CtaContable"));
+}
+
 int RowStream::column(const QString& name) const
 {
     const int i = fieldIndex(name);
@@ -347,26 +348,17 @@ const QVariant& RowStream::value(int column) const
         l.hechos[size_t(column)] = 1;
         return l.valores[size_t(column)];
     }
-    const QVariant v = delDriver(l.stmt, column);
     // A stored amount that is no amount is named with the entry line it
     // belongs to, where the statement selects it, as the driver's reading
     // names it.
-    const int t = v.metaType().id();
-    const bool ilegible = !v.isNull() && !k.plain &&
-                          ((t == QMetaType::Double && (!std::isfinite(v.toDouble()) || std::fabs(v.toDouble()) >= 1e15)) ||
-                           (k.numeric && t == QMetaType::QString && !Money::parse(v.toString())));
-    if (ilegible) {
-        const auto campo = [this](const char* nombre) {
-            const int i = fieldIndex(QLatin1String(nombre));
-            return i < 0 || sqlite3_column_type(lite_->stmt, i) == SQLITE_NULL
+    const auto lugar = [this] {
+        return lugarDeFila([st = lite_->stmt](int i) {
+            return sqlite3_column_type(st, i) == SQLITE_NULL
                        ? QString()
-                       : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(lite_->stmt, i))).trimmed();
-        };
-        throw FieldValues::noEsCantidad(
-            fields_.at(column), FieldValues::lugarDeLinea(campo("PartSequencial"), campo("NumDocumento"), campo("CtaContable")),
-            v.toString());
-    }
-    l.valores[size_t(column)] = FieldValues::fromDriver(v, k, fields_.at(column));
+                       : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+        });
+    };
+    l.valores[size_t(column)] = FieldValues::fromDriver(delDriver(l.stmt, column), k, fields_.at(column), lugar);
     l.hechos[size_t(column)] = 1;
     return l.valores[size_t(column)];
 }

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -118,6 +119,10 @@ private:
     RowStream(std::unique_ptr<Postgres> pg, Connection* con);
     // The field names' indexes, once fields_ holds them.
     void indexaCampos();
+    // Where the current row's entry line stands (FieldValues::lugarDeLinea),
+    // from the fields of it the statement selects, each read by `texto`
+    // (NULL as empty) as the engine holds it.
+    QString lugarDeFila(const std::function<QString(int)>& texto) const;
     bool nextPostgres();
     const QVariant& valuePostgres(int column) const;
     // An amount read straight from the server's digits; nullopt where it

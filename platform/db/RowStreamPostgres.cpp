@@ -91,17 +91,9 @@ QMetaType::Type tipoDelDriver(Oid t)
 // text (a year past 9999, a date before Christ).
 std::optional<QDate> fechaIso(const char* t, int largo)
 {
-    if (largo != 10 || t[4] != '-' || t[7] != '-')
+    if (largo != 10)
         return std::nullopt;
-    int v[8];
-    for (int k = 0, j = 0; k < 10; ++k) {
-        if (k == 4 || k == 7)
-            continue;
-        if (t[k] < '0' || t[k] > '9')
-            return std::nullopt;
-        v[j++] = t[k] - '0';
-    }
-    return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    return FieldValues::isoDateDigits(t);
 }
 
 // A date as the server writes it, or as the driver reads any other text.
@@ -380,13 +372,10 @@ const QVariant& RowStream::valuePostgres(int column) const
         v = QVariant();
     } else {
         const Oid tipo = p.tipos[size_t(column)];
-        const auto lugar = [this] {
-            const auto campo = [this](const char* nombre) {
-                const int i = fieldIndex(QLatin1String(nombre));
-                return i < 0 || PQgetisnull(pg_->fila, 0, i) ? QString()
-                                                               : QString::fromUtf8(PQgetvalue(pg_->fila, 0, i)).trimmed();
-            };
-            return FieldValues::lugarDeLinea(campo("PartSequencial"), campo("NumDocumento"), campo("CtaContable"));
+        const auto lugar = [this, r] {
+            return lugarDeFila([r](int i) {
+                return PQgetisnull(r, 0, i) ? QString() : QString::fromUtf8(PQgetvalue(r, 0, i));
+            });
         };
         v = FieldValues::fromDriver(delDriverPostgres(PQgetvalue(r, 0, column), PQgetlength(r, 0, column), tipo),
                                     kinds_.at(column), fields_.at(column), lugar);
