@@ -212,6 +212,9 @@ private:
     // The debits and the credits of every line, exact.
     std::pair<Money, Money> totales() const;
     void avisoLinea(const QString& mensaje, bool conPitido);
+    // ValidaCuenta with a database failure shown: nothing when the code
+    // could not be checked.
+    std::optional<bool> revisaCuenta();
     // An amount cell left holding no amount (letters, a third decimal, a
     // number too large) is marked where it stands, its reason as its tip and
     // in the status bar; the mark goes once it holds an amount.

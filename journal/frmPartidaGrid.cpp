@@ -361,12 +361,7 @@ void frmPartida::tomaCuentaElegida()
     // Accepted: the name is in its column and the editor goes on to the
     // debit; refused, or not checked because the database failed: the
     // editor stays on the account, with the reason shown.
-    bool aceptada = false;
-    try {
-        aceptada = ValidaCuenta();
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-    }
+    const bool aceptada = revisaCuenta().value_or(false);
     Flex->setCurrentCell(filaEditor, aceptada ? ColDebito : ColCuenta);
     FlexGotFocus();
     enfocaEditor();
@@ -418,19 +413,12 @@ void frmPartida::txtFlexValidate()
     Flex->setCurrentCell(filaEditor, colEditor);
     cuentaRevisada = CuentaRevisada::No;
     if (colEditor == ColCuenta) {
-        try {
-            if (celda(filaEditor, ColCuenta).trimmed().isEmpty()) {
-                ValidaCuenta();
-                cuentaRevisada = CuentaRevisada::Vacia;
-            } else {
-                cuentaRevisada = ValidaCuenta() ? CuentaRevisada::Aceptada : CuentaRevisada::Rechazada;
-            }
-        } catch (const DbError& e) {
-            // The server is gone or the chart is held by another program:
-            // the code stays in its cell as typed, the line unchecked.
-            cuentaRevisada = CuentaRevisada::SinRevisar;
-            MsgBox(e.description());
-        }
+        const bool vacia = celda(filaEditor, ColCuenta).trimmed().isEmpty();
+        const std::optional<bool> aceptada = revisaCuenta();
+        cuentaRevisada = !aceptada ? CuentaRevisada::SinRevisar
+                         : vacia   ? CuentaRevisada::Vacia
+                         : *aceptada ? CuentaRevisada::Aceptada
+                                     : CuentaRevisada::Rechazada;
         return;
     }
     marcaMonto(filaEditor, colEditor);
@@ -474,12 +462,7 @@ void frmPartida::txtFlexLostFocus(bool conTab)
         if (col < byUltimaColumna) {
             Flex->setCurrentCell(fila, col + 1);
         } else {
-            std::optional<bool> cuenta;
-            try {
-                cuenta = ValidaCuenta();
-            } catch (const DbError& e) {
-                MsgBox(e.description());
-            }
+            const std::optional<bool> cuenta = revisaCuenta();
             if (!cuenta) {
                 // The line is left unchecked and the editor goes back to the
                 // cell it left, with what was typed there.
@@ -544,6 +527,18 @@ bool frmPartida::ValidaCuenta()
     // A long name goes on over more lines of its row.
     growRowsForLongTexts(Flex);
     return true;
+}
+
+std::optional<bool> frmPartida::revisaCuenta()
+{
+    try {
+        return ValidaCuenta();
+    } catch (const DbError& e) {
+        // The server is gone or the chart is held by another program: the
+        // code stays in its cell as typed, the line unchecked.
+        MsgBox(e.description());
+        return std::nullopt;
+    }
 }
 
 bool frmPartida::ValidaValores()

@@ -2,16 +2,14 @@
 // or while its question is on screen: the window says the row is gone and
 // shows what is stored, never passing the delete off as its own.
 #include "BorradoAjeno.h"
-#include "OtraEstacion.h"
+#include "CatalogoOtraEstacion.h"
 
 #include "catalog/FrmIng.h"
-#include "catalog/RetornoSeleccion.h"
 #include "catalog/frmCuentas.h"
 #include "catalog/frmMoneda.h"
 #include "catalog/frmTasaCambio.h"
 #include "catalog/frmTipoDoc.h"
 #include "catalog/frmTiposCuenta.h"
-#include "shell/Ventanas.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,31 +21,8 @@
 #include <functional>
 #include <memory>
 
-class CatalogoBorradoEnOtraEstacionDb : public ConOtraEstacion<> {
+class CatalogoBorradoEnOtraEstacionDb : public CatalogoOtraEstacion {
 protected:
-    void SetUp() override
-    {
-        ConOtraEstacion::SetUp();
-        registerWindows();
-    }
-    void TearDown() override
-    {
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RetornoSeleccion = {};
-        ConOtraEstacion::TearDown();
-    }
-    static void activa(QWidget* w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-        w->activateWindow();
-    }
-    static QString texto(const QTableWidget* g, int fila, int col)
-    {
-        const QTableWidgetItem* it = g->item(fila, col);
-        return it ? it->text() : QString();
-    }
     static void dobleClic(QTableWidget* g, int fila, int col)
     {
         const QPoint p = g->visualRect(g->model()->index(fila, col)).center();
@@ -134,16 +109,16 @@ TEST_F(CatalogoBorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsS
              auto* v = new frmTasaCambio;
              activa(v);
              for (int r = 0; r < v->DG_TasaCambio->rowCount(); ++r)
-                 if (texto(v->DG_TasaCambio, r, 1) == "20/03/2026")
+                 if (celda(v->DG_TasaCambio, r, 1) == "20/03/2026")
                      v->DG_TasaCambio->setCurrentCell(r, 0);
-             EXPECT_EQ(texto(v->DG_TasaCambio, v->DG_TasaCambio->currentRow(), 1), QStringLiteral("20/03/2026"));
+             EXPECT_EQ(celda(v->DG_TasaCambio, v->DG_TasaCambio->currentRow(), 1), QStringLiteral("20/03/2026"));
              return v;
          },
          [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdBorrar->click(); },
          [](QWidget* w) {
              auto* g = static_cast<frmTasaCambio*>(w)->DG_TasaCambio;
              ASSERT_EQ(g->rowCount(), 1);
-             EXPECT_EQ(texto(g, 0, 1), QStringLiteral("01/03/2026"));
+             EXPECT_EQ(celda(g, 0, 1), QStringLiteral("01/03/2026"));
          }},
         {"cuentas", kPregunta,
          "insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
@@ -180,14 +155,14 @@ TEST_F(CatalogoBorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsS
          [](QWidget* w) {
              auto* g = static_cast<FrmIng*>(w)->GridCatastro;
              for (int r = 0; r < g->rowCount(); ++r)
-                 if (texto(g, r, 1) == "7777")
+                 if (celda(g, r, 1) == "7777")
                      return dobleClic(g, r, 1);
              ADD_FAILURE() << "7777 not in the grid";
          },
          [](QWidget* w) {
              auto* g = static_cast<FrmIng*>(w)->GridCatastro;
              for (int r = 0; r < g->rowCount(); ++r)
-                 EXPECT_NE(texto(g, r, 1), QStringLiteral("7777"));
+                 EXPECT_NE(celda(g, r, 1), QStringLiteral("7777"));
          }},
     };
     for (const Ventana& v : ventanas) {

@@ -3,17 +3,15 @@
 // here writes nothing and says the record was changed elsewhere; what was
 // typed stays on screen in edit mode, the other change stands, and once the
 // record is loaded again it can be saved.
-#include "OtraEstacion.h"
+#include "CatalogoOtraEstacion.h"
 
 #include "catalog/FrmIng.h"
-#include "catalog/RetornoSeleccion.h"
 #include "catalog/frmCuentas.h"
 #include "catalog/frmMoneda.h"
 #include "catalog/frmTasaCambio.h"
 #include "catalog/frmTipoDoc.h"
 #include "catalog/frmTiposCuenta.h"
 #include "platform/forms/Tecleo.h"
-#include "shell/Ventanas.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,26 +22,8 @@
 #include <functional>
 #include <memory>
 
-class CatalogoModificadoEnOtraEstacionDb : public ConOtraEstacion<> {
+class CatalogoModificadoEnOtraEstacionDb : public CatalogoOtraEstacion {
 protected:
-    void SetUp() override
-    {
-        ConOtraEstacion::SetUp();
-        registerWindows();
-    }
-    void TearDown() override
-    {
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RetornoSeleccion = {};
-        ConOtraEstacion::TearDown();
-    }
-    static void activa(QWidget* w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-        w->activateWindow();
-    }
     // The box's text replaced key by key.
     static void teclea(QLineEdit* caja, const QString& texto)
     {
@@ -64,16 +44,21 @@ protected:
                 return r;
         return -1;
     }
-    static QString celda(const QTableWidget* g, int fila, int col)
-    {
-        return fila >= 0 && g->item(fila, col) ? g->item(fila, col)->text() : QString();
-    }
     static void recorre(QPushButton* primero, QPushButton* siguiente, QLineEdit* codigo, const QString& buscado)
     {
         primero->click();
         for (int i = 0; i < 20 && codigo->text().trimmed() != buscado; ++i)
             siguiente->click();
         ASSERT_EQ(codigo->text().trimmed(), buscado);
+    }
+    // The account chosen with a click in the list its parent's code shows.
+    static void eligeCuenta(frmCuentas* v, const QString& mayor, const QString& cuenta)
+    {
+        v->TxtBCuenta->setText(mayor);
+        const auto items = v->Listadescri->findItems(cuenta, Qt::MatchExactly, 0);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(v->Listadescri->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          v->Listadescri->visualItemRect(items[0]).center());
     }
     QString lee(const QString& sql) { return con().scalar(sql).toString(); }
 };
@@ -100,6 +85,14 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
         std::function<void(QWidget*)> cancela;
     };
     const auto nada = [](QWidget*) {};
+    // The buttons and the mode of the windows that browse one record at a time.
+    const auto registro = [](QWidget* w) { return static_cast<RecordWindow*>(w); };
+    const auto modificaRegistro = [registro](QWidget* w) { registro(w)->btnModificar->click(); };
+    const auto registroEnEdicion = [registro](QWidget* w) {
+        return registro(w)->modo() == 2 && registro(w)->btnOk->isEnabled();
+    };
+    const auto aceptaRegistro = [registro](QWidget* w) { registro(w)->btnOk->click(); };
+    const auto cancelaRegistro = [registro](QWidget* w) { registro(w)->btnCancelar->click(); };
     const Ventana ventanas[] = {
         {"tipos de documento",
          QStringLiteral("El tipo de documento fue modificado en otra estación de trabajo después de cargarlo; "
@@ -114,14 +107,10 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
              v->btnNav[RecordWindow::Ultimo]->click();
              ASSERT_EQ(v->txtCodigoDoc->text(), QStringLiteral("X9"));
          },
-         [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnModificar->click(); },
+         modificaRegistro,
          [](QWidget* w, const QString& s) { teclea(static_cast<frmTipoDoc*>(w)->txtNombreDoc, s); },
          [](QWidget* w) { return static_cast<frmTipoDoc*>(w)->txtNombreDoc->text(); },
-         [](QWidget* w) {
-             return static_cast<frmTipoDoc*>(w)->modo() == 2 && static_cast<frmTipoDoc*>(w)->btnOk->isEnabled();
-         },
-         [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnOk->click(); },
-         [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnCancelar->click(); }},
+         registroEnEdicion, aceptaRegistro, cancelaRegistro},
         {"tipos de cuenta",
          QStringLiteral("El tipo de cuenta fue modificado en otra estación de trabajo después de cargarlo; "
                         "vuélvalo a cargar."),
@@ -135,14 +124,10 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
              v->btnNav[RecordWindow::Ultimo]->click();
              ASSERT_EQ(v->txtCodigoTipoCuenta->text(), QStringLiteral("99"));
          },
-         [](QWidget* w) { static_cast<frmTiposCuenta*>(w)->btnModificar->click(); },
+         modificaRegistro,
          [](QWidget* w, const QString& s) { teclea(static_cast<frmTiposCuenta*>(w)->txtNombreTipoCuenta, s); },
          [](QWidget* w) { return static_cast<frmTiposCuenta*>(w)->txtNombreTipoCuenta->text(); },
-         [](QWidget* w) {
-             return static_cast<frmTiposCuenta*>(w)->modo() == 2 && static_cast<frmTiposCuenta*>(w)->btnOk->isEnabled();
-         },
-         [](QWidget* w) { static_cast<frmTiposCuenta*>(w)->btnOk->click(); },
-         [](QWidget* w) { static_cast<frmTiposCuenta*>(w)->btnCancelar->click(); }},
+         registroEnEdicion, aceptaRegistro, cancelaRegistro},
         {"monedas",
          QStringLiteral("La moneda fue modificada en otra estación de trabajo después de cargarla; vuélvala a cargar."),
          "insert into Moneda (CodigoMoneda, NombreMoneda) values ('Z', 'Zeta')",
@@ -203,11 +188,7 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
          [] { auto* v = new frmCuentas; activa(v); return v; },
          [](QWidget* w) {
              auto* v = static_cast<frmCuentas*>(w);
-             v->TxtBCuenta->setText(QStringLiteral("111001"));
-             const auto items = v->Listadescri->findItems(QStringLiteral("11100104"), Qt::MatchExactly, 0);
-             ASSERT_EQ(items.size(), 1);
-             QTest::mouseClick(v->Listadescri->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               v->Listadescri->visualItemRect(items[0]).center());
+             ASSERT_NO_FATAL_FAILURE(eligeCuenta(v, QStringLiteral("111001"), QStringLiteral("11100104")));
              ASSERT_EQ(v->txtCtaContable->text(), QStringLiteral("11100104"));
          },
          [](QWidget* w) { static_cast<frmCuentas*>(w)->btnModificar->click(); },
@@ -288,11 +269,7 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, AModifiedAccountDeletedElsewhereIsSai
                         "values ('11100104', '111001', 'LIBRE', 1, 10)");
     frmCuentas w;
     activa(&w);
-    w.TxtBCuenta->setText(QStringLiteral("111001"));
-    const auto items = w.Listadescri->findItems(QStringLiteral("11100104"), Qt::MatchExactly, 0);
-    ASSERT_EQ(items.size(), 1);
-    QTest::mouseClick(w.Listadescri->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      w.Listadescri->visualItemRect(items[0]).center());
+    ASSERT_NO_FATAL_FAILURE(eligeCuenta(&w, QStringLiteral("111001"), QStringLiteral("11100104")));
     w.btnModificar->click();
     teclea(w.txtNombreCta, QStringLiteral("Mio"));
     otra.ExecuteAction("delete from Catalogo where CtaContable = '11100104'");

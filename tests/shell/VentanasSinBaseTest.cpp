@@ -485,8 +485,9 @@ protected:
         boxes.clear();
         ejecuta([](V& p) { p.abre(); });
         EXPECT_TRUE(avisosDeFalla().isEmpty()) << boxes.texts().join(" | ").toStdString();
-        if (ventana_->quedaAbierta)
+        if (ventana_->quedaAbierta) {
             EXPECT_TRUE(ventana()) << "the window opens once the database answers";
+        }
     }
 
     // Once while the database fails, once when it answers again.

@@ -1,0 +1,38 @@
+#pragma once
+// The catalogue windows with a second workstation on the demo book: the
+// windows registered, and every window closed and the pick target cleared
+// before the book goes.
+#include "OtraEstacion.h"
+
+#include "catalog/RetornoSeleccion.h"
+#include "shell/Ventanas.h"
+
+#include <QApplication>
+#include <QTableWidget>
+
+class CatalogoOtraEstacion : public ConOtraEstacion<> {
+protected:
+    void SetUp() override
+    {
+        ConOtraEstacion::SetUp();
+        registerWindows();
+    }
+    void TearDown() override
+    {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RetornoSeleccion = {};
+        ConOtraEstacion::TearDown();
+    }
+    static void activa(QWidget* w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+    }
+    // The cell's text; empty where there is no such row or item.
+    static QString celda(const QTableWidget* g, int fila, int col)
+    {
+        return fila >= 0 && g->item(fila, col) ? g->item(fila, col)->text() : QString();
+    }
+};
