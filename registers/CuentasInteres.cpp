@@ -8,6 +8,26 @@
 
 namespace CuentasInteres {
 
+namespace {
+
+// Inside the save's transaction: the stored code of the row, read so that
+// nothing changes it before the save ends, must be as the grid loaded it.
+void exigeComoSeCargo(Connection& con, qint64 id, const QVector<Cuenta>& cargadas)
+{
+    for (const Cuenta& cargada : cargadas) {
+        if (cargada.id != id)
+            continue;
+        const Recordset rs =
+            LeeParaCambiar(con, QStringLiteral("SELECT CtaEgreso FROM CTrl_FinInt WHERE IdInt = ?"), {id});
+        if (!rs.isEOF() && rs.text(QStringLiteral("CtaEgreso")) != cargada.codigo)
+            throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("La cuenta de interés %1").arg(cargada.codigo),
+                                                        Genero::Femenino));
+        return;
+    }
+}
+
+} // namespace
+
 QVector<Cuenta> Carga(Connection& con)
 {
     QVector<Cuenta> out;
@@ -35,16 +55,7 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const QVector<Cuenta>
             if (codigo.isEmpty())
                 continue;
             if (c.id > 0)
-                for (const Cuenta& cargada : cargadas) {
-                    if (cargada.id != c.id)
-                        continue;
-                    const Recordset rs = LeeParaCambiar(
-                        con, QStringLiteral("SELECT CtaEgreso FROM CTrl_FinInt WHERE IdInt = ?"), {c.id});
-                    if (!rs.isEOF() && rs.text(QStringLiteral("CtaEgreso")) != cargada.codigo)
-                        throw DbRowChanged(ModificadoEnOtraEstacion(
-                            QStringLiteral("La cuenta de interés %1").arg(cargada.codigo), Genero::Femenino));
-                    break;
-                }
+                exigeComoSeCargo(con, c.id, cargadas);
             // A key that no longer names a row (deleted meanwhile by another
             // workstation) stores the code again as a new row, as the other
             // registers do, so that what was typed is not lost.

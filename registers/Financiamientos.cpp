@@ -2,6 +2,7 @@
 
 #include "Registros.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "shell/Utilities.h"
@@ -158,7 +159,7 @@ void Reescribe(Connection& con, const Prestamo& p, const Cargado* c)
         if (c && c->textos[NoPrestamo] == p.noPrestamo) {
             const Recordset rs = LeeParaCambiar(con, kSelectPrestamo + QStringLiteral("WHERE IdGenerales = ?"), {c->id});
             if (!rs.isEOF() && cargado(rs).textos != c->textos)
-                throw DbRowChanged(kModificado);
+                throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("El préstamo"), Genero::Masculino));
         }
         if (Actualiza(con, p) == 0)
             Inserta(con, p);

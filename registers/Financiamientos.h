@@ -4,7 +4,6 @@
 // cheque payments of a loan split into capital and interest by the
 // interest object codes of CTrl_FinInt. Nothing here writes outside
 // CTrl_FinGenerales. Database failures reach the caller as DbError.
-#include "platform/db/FilaCargada.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -72,9 +71,6 @@ struct Cargado {
 };
 std::optional<Cargado> Carga(Connection& con, const QString& noPrestamo);
 
-// What the user reads when the loaded loan was changed elsewhere.
-inline const QString kModificado = ModificadoEnOtraEstacion(QStringLiteral("El préstamo"), Genero::Masculino);
-
 bool Existe(Connection& con, const QString& noPrestamo);
 // Rewrites every row with the loan's number; the rows touched.
 int Actualiza(Connection& con, const Prestamo& p);
@@ -83,8 +79,9 @@ int Actualiza(Connection& con, const Prestamo& p);
 // workstation), the loan stored again, so that what was typed is not lost.
 // One transaction. When the loan saved is the one loaded (`cargado`, with
 // the same number), its row must still be as it was loaded: one another
-// workstation changed meanwhile is not written over, DbRowChanged with
-// kModificado, and nothing is written.
+// workstation changed meanwhile is not written over, DbRowChanged saying
+// "El préstamo fue modificado en otra estación de trabajo ...", and nothing
+// is written.
 void Reescribe(Connection& con, const Prestamo& p, const Cargado* cargado);
 // A new row; its key.
 qint64 Inserta(Connection& con, const Prestamo& p);

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace VentanaTraslado {
 
 namespace {
@@ -77,8 +79,8 @@ void escribeFila(QTableWidget* grid, int fila, const QStringList& celdas, Qt::Al
         auto* item = new QTableWidgetItem(celdas[c]);
         item->setTextAlignment(alineacion(c, vertical));
         grid->setItem(fila, c, item);
-        if ((c == ColDebitos || c == ColCreditos) && grid->columnWidth(c) < amountColumnWidth(grid, celdas[c]))
-            grid->setColumnWidth(c, amountColumnWidth(grid, celdas[c]));
+        if (c == ColDebitos || c == ColCreditos)
+            grid->setColumnWidth(c, std::max(grid->columnWidth(c), amountColumnWidth(grid, celdas[c])));
     }
 }
 

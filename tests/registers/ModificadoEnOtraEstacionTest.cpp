@@ -18,6 +18,14 @@
 #include <functional>
 #include <memory>
 
+namespace {
+// Loan T-9, stored; its key.
+const char* const kInsertaPrestamo =
+    "INSERT INTO CTrl_FinGenerales (NoPrestamo, Entidad, NoActa, NoDictamen, NoConvenio, Inicio, Final, Plazo, "
+    "Tasa, MontoFin, MontoDes, UsoFin) VALUES ('T-9', 'Banco', 'A', 'D', 'C', '2026-01-01', '2027-01-01', 12, "
+    "10.5, 1000, 900, 'Uso') RETURNING IdGenerales";
+} // namespace
+
 class RegistroModificadoEnOtraEstacionDb : public ConOtraEstacion<RegistrosFixture> {
 protected:
 
@@ -35,6 +43,25 @@ protected:
         return -1;
     }
     static void cargaPrestamo(FrmCTrlDG* v) { ASSERT_TRUE(clicEnLista(v->Listadescri, "T-9")); }
+
+    // Typing into, and reading, the cell in column `col` of the grid row
+    // whose column 0 holds the key.
+    template <class V>
+    static std::function<void(QWidget*, qint64, const QString&)> tecleaEnFila(QTableWidget* V::*rejilla, int col)
+    {
+        return [rejilla, col](QWidget* w, qint64 id, const QString& s) {
+            QTableWidget* g = static_cast<V*>(w)->*rejilla;
+            tecleaEnCelda(g, filaCon(g, 0, QString::number(id)), col, s);
+        };
+    }
+    template <class V>
+    static std::function<QString(QWidget*, qint64)> leeDeFila(QTableWidget* V::*rejilla, int col)
+    {
+        return [rejilla, col](QWidget* w, qint64 id) {
+            const QTableWidget* g = static_cast<V*>(w)->*rejilla;
+            return cellText(g, filaCon(g, 0, QString::number(id)), col);
+        };
+    }
 };
 
 TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsAndAfterReloadingItSaves)
@@ -63,9 +90,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
          QStringLiteral("El préstamo fue modificado en otra estación de trabajo después de cargarlo; "
                         "vuélvalo a cargar."),
          {kPreguntaPrestamo},
-         "INSERT INTO CTrl_FinGenerales (NoPrestamo, Entidad, NoActa, NoDictamen, NoConvenio, Inicio, Final, Plazo, "
-         "Tasa, MontoFin, MontoDes, UsoFin) VALUES ('T-9', 'Banco', 'A', 'D', 'C', '2026-01-01', '2027-01-01', 12, "
-         "10.5, 1000, 900, 'Uso') RETURNING IdGenerales",
+         kInsertaPrestamo,
          "UPDATE CTrl_FinGenerales SET Entidad = 'Suyo' WHERE IdGenerales = ?",
          "SELECT Entidad FROM CTrl_FinGenerales WHERE IdGenerales = ?",
          "DELETE FROM CTrl_FinGenerales WHERE NoPrestamo = 'T-9' OR IdGenerales = ?", "Suyo", "Mio",
@@ -97,14 +122,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
              w.reset(new FrmInteres);
              activa(w.get());
          },
-         [](QWidget* w, qint64 id, const QString& s) {
-             auto* g = static_cast<FrmInteres*>(w)->GridCuentas;
-             tecleaEnCelda(g, filaCon(g, 0, QString::number(id)), 1, s);
-         },
-         [](QWidget* w, qint64 id) {
-             auto* g = static_cast<FrmInteres*>(w)->GridCuentas;
-             return cellText(g, filaCon(g, 0, QString::number(id)), 1);
-         },
+         tecleaEnFila(&FrmInteres::GridCuentas, 1), leeDeFila(&FrmInteres::GridCuentas, 1),
          [](QWidget* w) { static_cast<FrmInteres*>(w)->CmdGuardar->click(); }},
         {"inventario",
          QStringLiteral("El bien B-9 fue modificado en otra estación de trabajo después de cargarlo; vuélvalo a cargar."),
@@ -123,14 +141,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
              }
              ASSERT_TRUE(clicEnLista(static_cast<FrmInventario*>(w.get())->Listadescri, "2026"));
          },
-         [](QWidget* w, qint64 id, const QString& s) {
-             auto* g = static_cast<FrmInventario*>(w)->GridCatastro;
-             tecleaEnCelda(g, filaCon(g, 0, QString::number(id)), 2, s);
-         },
-         [](QWidget* w, qint64 id) {
-             auto* g = static_cast<FrmInventario*>(w)->GridCatastro;
-             return cellText(g, filaCon(g, 0, QString::number(id)), 2);
-         },
+         tecleaEnFila(&FrmInventario::GridCatastro, 2), leeDeFila(&FrmInventario::GridCatastro, 2),
          [](QWidget* w) { static_cast<FrmInventario*>(w)->CmdGuardar->click(); }},
     };
     for (const Ventana& v : ventanas) {
@@ -141,6 +152,13 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
             const qint64 id = con().scalar(v.guarda).toLongLong();
             auto guardado = [&] { return con().scalar(v.lee, {id}).toString(); };
             std::unique_ptr<QWidget> w;
+            // "Guardar", each question before the save answered Yes.
+            auto guardaAqui = [&] {
+                boxes.clear();
+                for (int i = 0; i < v.preguntas.size(); ++i)
+                    boxes.answer(MsgResult::Yes);
+                v.guarda_(w.get());
+            };
             v.carga(w);
             if (!alTeclear)
                 otra.ExecuteAction(v.ajena, {id});
@@ -148,10 +166,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
             if (alTeclear)
                 otra.ExecuteAction(v.ajena, {id});
 
-            boxes.clear();
-            for (int i = 0; i < v.preguntas.size(); ++i)
-                boxes.answer(MsgResult::Yes);
-            v.guarda_(w.get());
+            guardaAqui();
             EXPECT_EQ(boxes.texts(), QStringList(v.preguntas) << v.mensaje);
             EXPECT_EQ(guardado(), v.suyo);
             EXPECT_EQ(v.tecleado(w.get(), id), v.mio);
@@ -160,10 +175,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
             v.carga(w);
             EXPECT_EQ(v.tecleado(w.get(), id), v.suyo);
             v.teclea(w.get(), id, v.mio);
-            boxes.clear();
-            for (int i = 0; i < v.preguntas.size(); ++i)
-                boxes.answer(MsgResult::Yes);
-            v.guarda_(w.get());
+            guardaAqui();
             EXPECT_EQ(boxes.texts(), v.preguntas);
             EXPECT_EQ(guardado(), v.mio);
 
@@ -177,12 +189,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
 // it was loaded with, it is neither written over nor stored a second time.
 TEST_F(RegistroModificadoEnOtraEstacionDb, ALoanRenumberedElsewhereIsNotStoredAgainUnderItsOldNumber)
 {
-    const qint64 id =
-        con()
-            .scalar("INSERT INTO CTrl_FinGenerales (NoPrestamo, Entidad, NoActa, NoDictamen, NoConvenio, Inicio, Final, "
-                    "Plazo, Tasa, MontoFin, MontoDes, UsoFin) VALUES ('T-9', 'Banco', 'A', 'D', 'C', '2026-01-01', "
-                    "'2027-01-01', 12, 10.5, 1000, 900, 'Uso') RETURNING IdGenerales")
-            .toLongLong();
+    const qint64 id = con().scalar(kInsertaPrestamo).toLongLong();
     FrmCTrlDG w;
     activa(&w);
     cargaPrestamo(&w);

@@ -69,22 +69,29 @@ protected:
         return r.layOut();
     }
 
-    // The hyphenated chart of fund 01 (and a neighbour, fund 02), with
-    // lines of an earlier year, an opening entry, lines on the last day of
-    // March and on the first of April, and an account whose lines sum to 0.
-    void libroFondos()
+    // The hyphenated chart of fund 01: a group account and a sub-account in
+    // groups 1, 4 and 2, two in group 1; the income accounts named as given.
+    void cuentasFondo01(const char* ingresos, const char* tasas)
     {
         cuenta("1-101", "Caja Fondo 01", 3);
         cuenta("1-10101", "Caja chica", 4);
-        cuenta("1-102", "Caja Fondo 02", 3);
         cuenta("1-201", "Fijo Fondo 01", 3);
         cuenta("1-20101", "Equipo", 4);
-        cuenta("5-01", "Gastos Fondo 01", 2);
-        cuenta("5-0101", "Sueldos", 3);
-        cuenta("4-01", "Ingresos Fondo 01", 2);
-        cuenta("4-0101", "  Tasas  ", 3);
+        cuenta("4-01", ingresos, 2);
+        cuenta("4-0101", tasas, 3);
         cuenta("2-1101", "Pagar Fondo 01", 3);
         cuenta("2-110101", "Proveedores", 4);
+    }
+
+    // The chart of fund 01 (and a neighbour, fund 02), with lines of an
+    // earlier year, an opening entry, lines on the last day of March and on
+    // the first of April, and an account whose lines sum to 0.
+    void libroFondos()
+    {
+        cuentasFondo01("Ingresos Fondo 01", "  Tasas  ");
+        cuenta("1-102", "Caja Fondo 02", 3);
+        cuenta("5-01", "Gastos Fondo 01", 2);
+        cuenta("5-0101", "Sueldos", 3);
         partida(1, QDate(2025, 6, 10), "PD", "A-1", {{"1-101", "100", "0"}, {"4-01", "0", "100"}, {"1-102", "9", "0"}});
         partida(2, QDate(2026, 1, 1), "PI", "I-1", {{"1-10101", "50", "0"}, {"2-1101", "0", "50"}});
         partida(3, QDate(2026, 3, 31), "PD", "A-3",
@@ -265,14 +272,7 @@ TEST_F(OrigenFondosDb, OneFundSumsEachAccountsOwnLinesUpToTheMonthsEnd)
 // account; read back from the written PDF.
 TEST_F(OrigenFondosDb, OneFundsTotalsAreTheSumsOfTheirColumnsUnderACaption)
 {
-    cuenta("1-101", "Caja Fondo 01", 3);
-    cuenta("1-10101", "Caja chica", 4);
-    cuenta("1-201", "Fijo Fondo 01", 3);
-    cuenta("1-20101", "Equipo", 4);
-    cuenta("4-01", "  Ingresos Fondo 01  ", 2);
-    cuenta("4-0101", "Tasas", 3);
-    cuenta("2-1101", "Pagar Fondo 01", 3);
-    cuenta("2-110101", "Proveedores", 4);
+    cuentasFondo01("  Ingresos Fondo 01  ", "Tasas");
     partida(1, QDate(2026, 1, 1), "PI", "I-1", {{"1-10101", "9500", "0"}, {"4-0101", "0", "8000"}, {"2-110101", "0", "500"}});
     partida(2, QDate(2026, 3, 5), "PD", "A-2", {{"1-20101", "8000", "0"}, {"1-10101", "0", "1000"}});
     partida(3, QDate(2026, 3, 6), "PD", "A-3", {{"1-10101", "999999999999.99", "0"}, {"4-0101", "0", "999999999999.99"}});

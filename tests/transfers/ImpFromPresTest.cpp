@@ -117,9 +117,10 @@ TEST_F(ImpFromPresDb, TheWindowAsDesigned)
     int columnas = 0;
     for (int c = 1; c < 7; ++c) {
         columnas += w->Flex->columnWidth(c);
-        if (c >= 5)
+        if (c >= 5) {
             EXPECT_GT(w->Flex->columnWidth(c),
                       QFontMetrics(w->Flex->font()).horizontalAdvance(QStringLiteral("-9,999,999,999,999.99")));
+        }
     }
     EXPECT_LE(columnas, w->Flex->viewport()->width());
     EXPECT_TRUE(w->Flex->isColumnHidden(0));
