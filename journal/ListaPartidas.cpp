@@ -125,7 +125,7 @@ int ModeloListaPartidas::llena(RowStream& filas)
     nuevas.shrink_to_fit();
     textos.squeeze();
     beginResetModel();
-    libera();
+    libera(nuevas.capacity() * sizeof(Fila) + size_t(textos.capacity()));
     filas_.swap(nuevas);
     textos_.swap(textos);
     endResetModel();
@@ -139,14 +139,23 @@ void ModeloListaPartidas::vacia()
     endResetModel();
 }
 
-void ModeloListaPartidas::libera()
+void ModeloListaPartidas::libera(size_t nuevos)
 {
+    const size_t tenidos = filas_.capacity() * sizeof(Fila) + size_t(textos_.capacity());
     std::vector<Fila>().swap(filas_);
     textos_ = QByteArray();
 #if defined(__GLIBC__)
-    // The freed arrays go back to the system rather than stay with the
-    // process for the next list.
-    malloc_trim(0);
+    // After a large list (the old one, or the new one whose growth left its
+    // earlier arrays behind) the freed room goes back to the system rather
+    // than stay with the process. Not after a small one: giving memory back
+    // costs the next list its pages again, a few milliseconds, more than a
+    // search by account takes to read its rows.
+    constexpr size_t kDevuelveDesde = 4 * 1024 * 1024;
+    if (tenidos + nuevos >= kDevuelveDesde)
+        malloc_trim(0);
+#else
+    (void)tenidos;
+    (void)nuevos;
 #endif
 }
 

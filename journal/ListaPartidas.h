@@ -92,7 +92,8 @@ private:
         quint32 descripcion, largoDescripcion;
     };
     QString texto(quint32 inicio, quint32 largo) const;
-    void libera();
+    // Frees the rows held; `nuevos` is the room of the list about to be held.
+    void libera(size_t nuevos = 0);
 
     std::vector<Fila> filas_;
     // Every row's document number and description, one after the other, in
