@@ -6,8 +6,10 @@
 //  - the floor: the same entries with the same columns (key, number,
 //    document, date, description) in the same order, each field of every row
 //    read, through the fastest of a few statements an expert would write for
-//    the engine (each timed), read through the engine's own client
-//    (LectorNativo.h: sqlite3, libpq).
+//    the engine, read through the engine's own client (LectorNativo.h:
+//    sqlite3, libpq). At each turn every statement is read once in every
+//    form to choose the fastest; then that one and the program are timed one
+//    read each, by turns which goes first.
 // BM_BuscaPorCuenta, the search by account, which runs at every keystroke
 // in the account box: twelve accounts spread over the chart, each searched
 // by turns with its floor, three rounds; without a range (Arg 0) and with the
@@ -16,7 +18,8 @@
 // 0.1), piso_s (median of the floor), programa_sobre_piso and entradas (the
 // entries listed, summed over the accounts).
 // BM_BuscaPorFechas, the search by dates with no account: the whole book
-// (Arg 0) and one month (Arg 1), three rounds by turns with the floor;
+// (Arg 0, three rounds) and one month (Arg 1, seven rounds), by turns with
+// the floor;
 // counters segundos, piso_s (medians), programa_sobre_piso (target at most
 // 1.5) and entradas.
 // A run fails when the program lists other entries, or in another order,
@@ -75,49 +78,81 @@ struct FilaPiso {
     qsizetype documento = 0, descripcion = 0;
 };
 
-// The floor: the fastest of the statements `sqls` (each returning the list's
-// columns in the list's order, every field of every row read), each read
-// in every form libpq hands rows over. The keys go
-// to `llaves`, and a disagreement between the statements to `desacuerdo`.
-double pisoLista(const QStringList& sqls, const QVariantList& valores, std::vector<qint64>* llaves,
-                 QString* desacuerdo)
+// One read of a floor's statement in one form: every field of every row
+// read and kept; the keys go to `llaves`. Its time in seconds.
+double leePiso(const QString& sql, const QVariantList& valores, LectorNativo::Forma forma,
+               std::vector<qint64>* llaves)
 {
+    QElapsedTimer t;
+    t.start();
+    std::vector<FilaPiso> filas;
+    QByteArray textos;
+    LectorNativo q(sql, valores, forma);
+    while (q.next()) {
+        FilaPiso f{q.entero(0), q.nulo(1) ? 0 : q.entero(1), q.dia(3)};
+        const std::string_view documento = q.texto(2), descripcion = q.texto(4);
+        textos.append(documento.data(), qsizetype(documento.size()));
+        f.documento = textos.size();
+        textos.append(descripcion.data(), qsizetype(descripcion.size()));
+        f.descripcion = textos.size();
+        filas.push_back(f);
+    }
+    const double tiempo = segundos(t);
+    llaves->clear();
+    llaves->reserve(filas.size());
+    for (const FilaPiso& f : filas)
+        llaves->push_back(f.llave);
+    return tiempo;
+}
+
+// A floor: the fastest of the statements `sqls` (each returning the list's
+// columns in the list's order), each read once in every form libpq hands
+// rows over, all of them giving the same entries (else `desacuerdo` says
+// so). Once chosen, the floor is timed as the program is, one read a turn:
+// the best of several reads against one read of the program would set
+// the noise of a loaded machine against the program.
+struct Piso {
+    QString sql;
+    QVariantList valores;
+    LectorNativo::Forma forma = LectorNativo::Forma::FilaPorFila;
+
+    // One timed read; the keys to `llaves`, a failure to `desacuerdo`.
+    double lee(std::vector<qint64>* llaves, QString* desacuerdo) const
+    {
+        try {
+            return leePiso(sql, valores, forma, llaves);
+        } catch (const DbError& e) {
+            *desacuerdo = QStringLiteral("el piso falló: ") + e.description();
+            return 0;
+        }
+    }
+};
+
+Piso eligePiso(const QStringList& sqls, const QVariantList& valores, QString* desacuerdo)
+{
+    Piso elegido{sqls.value(0), valores};
     double mejor = 1e9;
+    std::vector<qint64> primeras;
     bool primera = true;
     for (const QString& sql : sqls) {
         for (const LectorNativo::Forma forma : LectorNativo::formas()) {
-            QElapsedTimer t;
-            t.start();
-            std::vector<FilaPiso> filas;
-            QByteArray textos;
-            try {
-                LectorNativo q(sql, valores, forma);
-                while (q.next()) {
-                    FilaPiso f{q.entero(0), q.nulo(1) ? 0 : q.entero(1), q.dia(3)};
-                    const std::string_view documento = q.texto(2), descripcion = q.texto(4);
-                    textos.append(documento.data(), qsizetype(documento.size()));
-                    f.documento = textos.size();
-                    textos.append(descripcion.data(), qsizetype(descripcion.size()));
-                    f.descripcion = textos.size();
-                    filas.push_back(f);
-                }
-            } catch (const DbError& e) {
-                *desacuerdo = QStringLiteral("el piso falló: ") + e.description();
-                return 0;
-            }
-            mejor = std::min(mejor, segundos(t));
+            const Piso piso{sql, valores, forma};
             std::vector<qint64> estas;
-            estas.reserve(filas.size());
-            for (const FilaPiso& f : filas)
-                estas.push_back(f.llave);
+            const double tiempo = piso.lee(&estas, desacuerdo);
+            if (!desacuerdo->isEmpty())
+                return elegido;
+            if (tiempo < mejor) {
+                mejor = tiempo;
+                elegido = piso;
+            }
             if (primera)
-                *llaves = estas;
-            else if (estas != *llaves)
+                primeras = estas;
+            else if (estas != primeras)
                 *desacuerdo = QStringLiteral("las formas del piso no dan las mismas partidas");
             primera = false;
         }
     }
-    return mejor;
+    return elegido;
 }
 
 const QString kColumnas = QStringLiteral(
@@ -127,7 +162,7 @@ const QString kOrden = QStringLiteral(" order by P.FechaPartida, P.PartSequencia
 // The floor of the search by account: the account's lines through their
 // index and their entries by key, as a join with each entry once, as an
 // "in", and on PostgreSQL as the array of keys.
-double pisoCuenta(const QString& cuenta, bool conRango, std::vector<qint64>* llaves, QString* desacuerdo)
+Piso pisoCuenta(const QString& cuenta, bool conRango, QString* desacuerdo)
 {
     const QString rango = conRango ? QStringLiteral(" and P.FechaPartida between ? and ?") : QString();
     QVariantList valores{cuenta};
@@ -143,13 +178,13 @@ double pisoCuenta(const QString& cuenta, bool conRango, std::vector<qint64>* lla
         sqls << kColumnas + QStringLiteral("Partida P where P.PartSequencial = any(array("
                                            "select PartSequencial from Transaccion where CtaContable = ?))") +
                     rango + kOrden;
-    return pisoLista(sqls, valores, llaves, desacuerdo);
+    return eligePiso(sqls, valores, desacuerdo);
 }
 
 // The floor of the search by dates: the entries of the range through their
 // date index that have a line, tested by "in" over the lines' key index or
 // by a correlated "exists", or found by a join with each entry once.
-double pisoFechas(const QDate& desde, const QDate& hasta, std::vector<qint64>* llaves, QString* desacuerdo)
+Piso pisoFechas(const QDate& desde, const QDate& hasta, QString* desacuerdo)
 {
     const QString rango = QStringLiteral("P.FechaPartida between ? and ?");
     const QStringList sqls{
@@ -161,7 +196,7 @@ double pisoFechas(const QDate& desde, const QDate& hasta, std::vector<qint64>* l
         QStringLiteral("select P.PartSequencial, P.NumPartida, P.NumDocumento, P.FechaPartida, P.DescripcionPartida "
                        "from Partida P inner join (select distinct PartSequencial from Transaccion) T "
                        "on T.PartSequencial = P.PartSequencial where ") + rango + kOrden};
-    return pisoLista(sqls, {desde, hasta}, llaves, desacuerdo);
+    return eligePiso(sqls, {desde, hasta}, desacuerdo);
 }
 
 // The keys the program lists for a search, read into the list's model.
@@ -180,6 +215,20 @@ std::vector<qint64> lista(const ListaPartidas::Consulta& c, double* tiempo)
     return llaves;
 }
 
+// The program's read of a search and one read of its floor, the one that
+// goes first changing from turn to turn; their times to `tPrograma` and
+// `tPiso`, the floor's keys to `llavesPiso`. The program's keys.
+std::vector<qint64> porTurno(const ListaPartidas::Consulta& c, const Piso& piso, int turno, double* tPrograma,
+                             double* tPiso, std::vector<qint64>* llavesPiso, QString* desacuerdo)
+{
+    if (turno % 2)
+        *tPiso = piso.lee(llavesPiso, desacuerdo);
+    std::vector<qint64> listadas = lista(c, tPrograma);
+    if (turno % 2 == 0)
+        *tPiso = piso.lee(llavesPiso, desacuerdo);
+    return listadas;
+}
+
 void BM_BuscaPorCuenta(benchmark::State& state)
 {
     const bool conRango = state.range(0) != 0;
@@ -189,21 +238,37 @@ void BM_BuscaPorCuenta(benchmark::State& state)
         state.SkipWithError("el libro no tiene catálogo en que buscar");
         return;
     }
+    const auto consulta = [&](const QString& cuenta) {
+        return conRango ? ListaPartidas::PorCuenta(deConta().ConConta, cuenta, kDesde, kHasta)
+                        : ListaPartidas::PorCuenta(deConta().ConConta, cuenta);
+    };
+    // Each account's floor chosen before the rounds, with the program's
+    // search read once beside it, so that neither side is timed on a cache
+    // the other warmed for it.
+    std::vector<Piso> pisos;
+    for (const QString& cuenta : cuentas) {
+        QString desacuerdo;
+        pisos.push_back(pisoCuenta(cuenta, conRango, &desacuerdo));
+        double t = 0;
+        lista(consulta(cuenta), &t);
+        if (!desacuerdo.isEmpty()) {
+            state.SkipWithError(desacuerdo.toStdString().c_str());
+            return;
+        }
+    }
     std::vector<double> tiemposPrograma, tiemposPiso;
     qint64 entradas = 0;
     for (auto _ : state) {
         double total = 0;
         entradas = 0;
         for (int ronda = 0; ronda < kRondas; ++ronda) {
-            for (const QString& cuenta : cuentas) {
-                double tPrograma = 0;
+            for (int i = 0; i < cuentas.size(); ++i) {
+                const QString& cuenta = cuentas.at(i);
+                double tPrograma = 0, tPiso = 0;
                 std::vector<qint64> llavesPiso;
                 QString desacuerdo;
-                const double tPiso = pisoCuenta(cuenta, conRango, &llavesPiso, &desacuerdo);
-                const std::vector<qint64> listadas =
-                    lista(conRango ? ListaPartidas::PorCuenta(deConta().ConConta, cuenta, kDesde, kHasta)
-                                   : ListaPartidas::PorCuenta(deConta().ConConta, cuenta),
-                          &tPrograma);
+                const std::vector<qint64> listadas = porTurno(consulta(cuenta), pisos.at(size_t(i)), ronda + i,
+                                                              &tPrograma, &tPiso, &llavesPiso, &desacuerdo);
                 tiemposPiso.push_back(tPiso);
                 tiemposPrograma.push_back(tPrograma);
                 total += tPrograma;
@@ -233,17 +298,27 @@ void BM_BuscaPorFechas(benchmark::State& state)
     const bool unMes = state.range(0) != 0;
     const QDate desde = unMes ? QDate(kLibroUltimoAnio, 6, 1) : kDesde;
     const QDate hasta = unMes ? QDate(kLibroUltimoAnio, 6, 30) : kHasta;
+    // A month's search is short: more rounds for a steadier median.
+    const int rondas = unMes ? 7 : kRondas;
+    // The floor chosen and the program's search read once before the rounds.
+    QString eleccion;
+    const Piso piso = pisoFechas(desde, hasta, &eleccion);
+    double calentamiento = 0;
+    lista(ListaPartidas::PorFechas(deConta().ConConta, desde, hasta), &calentamiento);
+    if (!eleccion.isEmpty()) {
+        state.SkipWithError(eleccion.toStdString().c_str());
+        return;
+    }
     std::vector<double> tiemposPrograma, tiemposPiso;
     qint64 entradas = 0;
     for (auto _ : state) {
         double total = 0;
-        for (int ronda = 0; ronda < kRondas; ++ronda) {
+        for (int ronda = 0; ronda < rondas; ++ronda) {
             std::vector<qint64> llavesPiso;
             QString desacuerdo;
-            const double tPiso = pisoFechas(desde, hasta, &llavesPiso, &desacuerdo);
-            double tPrograma = 0;
-            const std::vector<qint64> listadas =
-                lista(ListaPartidas::PorFechas(deConta().ConConta, desde, hasta), &tPrograma);
+            double tPrograma = 0, tPiso = 0;
+            const std::vector<qint64> listadas = porTurno(ListaPartidas::PorFechas(deConta().ConConta, desde, hasta),
+                                                          piso, ronda, &tPrograma, &tPiso, &llavesPiso, &desacuerdo);
             if (!desacuerdo.isEmpty() || listadas != llavesPiso || listadas.empty()) {
                 state.SkipWithError(("las partidas listadas no son las del piso " + desacuerdo.toStdString()).c_str());
                 return;
