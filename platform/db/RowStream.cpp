@@ -198,8 +198,7 @@ RowStream::RowStream(std::unique_ptr<Sqlite> lite, Connection* con) : lite_(std:
         kinds_ << k;
     }
     indexaCampos();
-    lite_->valores.resize(size_t(n));
-    lite_->hechos.assign(size_t(n), 0);
+    lite_->dimensiona(n);
     if (!lite_->pendiente)
         lite_.reset();   // no row: nothing left to read
 }
@@ -256,7 +255,7 @@ bool RowStream::next()
                 return false;
             }
         }
-        std::fill(lite_->hechos.begin(), lite_->hechos.end(), 0);
+        lite_->otraFila();
         onRow_ = true;
         ++read_;
         return true;
@@ -333,21 +332,18 @@ const QVariant& RowStream::value(int column) const
     if (!lite_)
         return row_.at(column);
     Sqlite& l = *lite_;
-    if (l.hechos.at(size_t(column)))
-        return l.valores[size_t(column)];
+    if (const QVariant* hecho = l.hecho(column))
+        return *hecho;
     const FieldValues::ColumnKind& k = kinds_.at(column);
     // A whole number or a NULL is what FieldValues makes of it whatever the
     // column, and a date column's text is read from its digits: none of
     // them goes through a text of the driver's.
     const int tipo = sqlite3_column_type(l.stmt, column);
-    if (tipo == SQLITE_INTEGER || tipo == SQLITE_NULL || (tipo == SQLITE_TEXT && k.date)) {
-        l.valores[size_t(column)] =
-            tipo == SQLITE_INTEGER ? QVariant(qint64(sqlite3_column_int64(l.stmt, column)))
-            : tipo == SQLITE_NULL  ? QVariant()
-                                   : QVariant(fechaIso(sqlite3_column_text(l.stmt, column), sqlite3_column_bytes(l.stmt, column)));
-        l.hechos[size_t(column)] = 1;
-        return l.valores[size_t(column)];
-    }
+    if (tipo == SQLITE_INTEGER || tipo == SQLITE_NULL || (tipo == SQLITE_TEXT && k.date))
+        return l.guarda(column, tipo == SQLITE_INTEGER ? QVariant(qint64(sqlite3_column_int64(l.stmt, column)))
+                                : tipo == SQLITE_NULL  ? QVariant()
+                                                       : QVariant(fechaIso(sqlite3_column_text(l.stmt, column),
+                                                                           sqlite3_column_bytes(l.stmt, column))));
     // A stored amount that is no amount is named with the entry line it
     // belongs to, where the statement selects it, as the driver's reading
     // names it.
@@ -358,7 +354,5 @@ const QVariant& RowStream::value(int column) const
                        : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
         });
     };
-    l.valores[size_t(column)] = FieldValues::fromDriver(delDriver(l.stmt, column), k, fields_.at(column), lugar);
-    l.hechos[size_t(column)] = 1;
-    return l.valores[size_t(column)];
+    return l.guarda(column, FieldValues::fromDriver(delDriver(l.stmt, column), k, fields_.at(column), lugar));
 }

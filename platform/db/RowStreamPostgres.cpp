@@ -258,8 +258,7 @@ bool abre(SentenciaPostgres& s, pg_conn* pg, const QString& sql, const QVariantL
         s.tipos.resize(size_t(n));
         for (int i = 0; i < n; ++i)
             s.tipos[size_t(i)] = PQftype(r, i);
-        s.valores.resize(size_t(n));
-        s.hechos.assign(size_t(n), 0);
+        s.dimensiona(n);
         s.fila = r;
         s.pendiente = estado == PGRES_SINGLE_TUPLE;
         if (!s.pendiente)
@@ -355,7 +354,7 @@ bool RowStream::nextPostgres()
             con->throwFailure(e, con->inTransaction());
         return false;
     }
-    std::fill(pg_->hechos.begin(), pg_->hechos.end(), 0);
+    pg_->otraFila();
     onRow_ = true;
     ++read_;
     return true;
@@ -364,24 +363,20 @@ bool RowStream::nextPostgres()
 const QVariant& RowStream::valuePostgres(int column) const
 {
     Postgres& p = *pg_;
-    QVariant& v = p.valores.at(size_t(column));
-    if (p.hechos[size_t(column)])
-        return v;
+    if (const QVariant* hecho = p.hecho(column))
+        return *hecho;
     const PGresult* r = p.fila;
-    if (PQgetisnull(r, 0, column)) {
-        v = QVariant();
-    } else {
-        const Oid tipo = p.tipos[size_t(column)];
-        const auto lugar = [this, r] {
-            return lugarDeFila([r](int i) {
-                return PQgetisnull(r, 0, i) ? QString() : QString::fromUtf8(PQgetvalue(r, 0, i));
-            });
-        };
-        v = FieldValues::fromDriver(delDriverPostgres(PQgetvalue(r, 0, column), PQgetlength(r, 0, column), tipo),
-                                    kinds_.at(column), fields_.at(column), lugar);
-    }
-    p.hechos[size_t(column)] = 1;
-    return v;
+    if (PQgetisnull(r, 0, column))
+        return p.guarda(column, QVariant());
+    const Oid tipo = p.tipos[size_t(column)];
+    const auto lugar = [this, r] {
+        return lugarDeFila([r](int i) {
+            return PQgetisnull(r, 0, i) ? QString() : QString::fromUtf8(PQgetvalue(r, 0, i));
+        });
+    };
+    return p.guarda(column, FieldValues::fromDriver(delDriverPostgres(PQgetvalue(r, 0, column),
+                                                                      PQgetlength(r, 0, column), tipo),
+                                                    kinds_.at(column), fields_.at(column), lugar));
 }
 
 std::optional<Money> RowStream::moneyPostgres(int column) const

@@ -11,6 +11,7 @@
 // reading and dropping the rows still to come, and the stream's next row
 // then throws, as the driver did when another statement took the session.
 #include "RowStream.h"
+#include "RowStreamFila.h"
 
 #include <QString>
 #include <QVariantList>
@@ -20,21 +21,13 @@ struct pg_conn;
 struct pg_result;
 class QSqlError;
 
-struct SentenciaPostgres {
+struct SentenciaPostgres : FilaDeFlujo {
     Connection* con = nullptr;   // the connection it reads on, while it does
     pg_conn* pg = nullptr;       // its session, while rows may still come
     pg_result* fila = nullptr;   // the current row, one row's result
-    bool pendiente = false;      // `fila` read at the opening, not yet handed out
     bool devuelveFilas = false;  // a query (not a statement without rows)
     bool cortada = false;        // another statement took the session from it
     std::vector<unsigned> tipos;   // each column's type (its OID)
-    // The current row's fields as the program holds them (FieldValues),
-    // made only when asked for as values.
-    std::vector<QVariant> valores;
-    std::vector<char> hechos;
-    SentenciaPostgres() = default;
-    SentenciaPostgres(const SentenciaPostgres&) = delete;
-    SentenciaPostgres& operator=(const SentenciaPostgres&) = delete;
     // Reads what is left of the statement and frees the session.
     ~SentenciaPostgres();
 };

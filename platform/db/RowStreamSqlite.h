@@ -5,25 +5,17 @@
 // computed column's type from it, and so does the stream). Private to the
 // database layer.
 #include "RowStream.h"
+#include "RowStreamFila.h"
 
 #include <QString>
 #include <QVariantList>
-#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 class QSqlError;
 
-struct SentenciaSqlite {
+struct SentenciaSqlite : FilaDeFlujo {
     sqlite3_stmt* stmt = nullptr;
-    bool pendiente = false;   // the first row, stepped but not yet handed out
-    // The current row's fields as the program holds them (FieldValues),
-    // made only when asked for as values.
-    std::vector<QVariant> valores;
-    std::vector<char> hechos;
-    SentenciaSqlite() = default;
-    SentenciaSqlite(const SentenciaSqlite&) = delete;
-    SentenciaSqlite& operator=(const SentenciaSqlite&) = delete;
     ~SentenciaSqlite();
 };
 struct RowStream::Sqlite : SentenciaSqlite {};
