@@ -12,7 +12,7 @@
 // rounds as a user's session would. Values go in as bound parameters
 // (dates as ISO text). On PostgreSQL libpq hands the rows over either as
 // the whole result at once or one row at a time (single-row mode); a
-// floor takes the faster of the two (LectorNativo::kFormas): for a third of
+// floor takes the faster of the two (LectorNativo::formas): for a third of
 // a million rows the whole result costs the process two to three times as
 // much, in growing its memory, as rows read one at a time.
 #include <QList>

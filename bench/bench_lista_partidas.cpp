@@ -215,19 +215,40 @@ std::vector<qint64> lista(const ListaPartidas::Consulta& c, double* tiempo)
     return llaves;
 }
 
-// The program's read of a search and one read of its floor, the one that
-// goes first changing from turn to turn; their times to `tPrograma` and
-// `tPiso`, the floor's keys to `llavesPiso`. The program's keys.
-std::vector<qint64> porTurno(const ListaPartidas::Consulta& c, const Piso& piso, int turno, double* tPrograma,
-                             double* tPiso, std::vector<qint64>* llavesPiso, QString* desacuerdo)
-{
-    if (turno % 2)
-        *tPiso = piso.lee(llavesPiso, desacuerdo);
-    std::vector<qint64> listadas = lista(c, tPrograma);
-    if (turno % 2 == 0)
-        *tPiso = piso.lee(llavesPiso, desacuerdo);
-    return listadas;
-}
+// The times of a benchmark's turns, program and floor, and the counters
+// made of their medians.
+struct Turnos {
+    std::vector<double> programa, piso;
+
+    // The program's read of a search and one read of its floor, the one
+    // that goes first changing from turn to turn; both times kept, the
+    // program's added to `total`, the floor's keys to `llavesPiso`. The
+    // program's keys.
+    std::vector<qint64> lee(const ListaPartidas::Consulta& c, const Piso& p, int turno, double* total,
+                            std::vector<qint64>* llavesPiso, QString* desacuerdo)
+    {
+        double tPrograma = 0, tPiso = 0;
+        if (turno % 2)
+            tPiso = p.lee(llavesPiso, desacuerdo);
+        std::vector<qint64> listadas = lista(c, &tPrograma);
+        if (turno % 2 == 0)
+            tPiso = p.lee(llavesPiso, desacuerdo);
+        piso.push_back(tPiso);
+        programa.push_back(tPrograma);
+        *total += tPrograma;
+        return listadas;
+    }
+
+    // `segundos` (the program's median), piso_s and programa_sobre_piso.
+    void cuenta(benchmark::State& state, const char* segundos) const
+    {
+        const double mPrograma = mediana(programa);
+        const double mPiso = mediana(piso);
+        state.counters[segundos] = mPrograma;
+        state.counters["piso_s"] = mPiso;
+        state.counters["programa_sobre_piso"] = mPiso > 0 ? mPrograma / mPiso : 0;
+    }
+};
 
 void BM_BuscaPorCuenta(benchmark::State& state)
 {
@@ -256,7 +277,7 @@ void BM_BuscaPorCuenta(benchmark::State& state)
             return;
         }
     }
-    std::vector<double> tiemposPrograma, tiemposPiso;
+    Turnos turnos;
     qint64 entradas = 0;
     for (auto _ : state) {
         double total = 0;
@@ -264,14 +285,10 @@ void BM_BuscaPorCuenta(benchmark::State& state)
         for (int ronda = 0; ronda < kRondas; ++ronda) {
             for (int i = 0; i < cuentas.size(); ++i) {
                 const QString& cuenta = cuentas.at(i);
-                double tPrograma = 0, tPiso = 0;
                 std::vector<qint64> llavesPiso;
                 QString desacuerdo;
-                const std::vector<qint64> listadas = porTurno(consulta(cuenta), pisos.at(size_t(i)), ronda + i,
-                                                              &tPrograma, &tPiso, &llavesPiso, &desacuerdo);
-                tiemposPiso.push_back(tPiso);
-                tiemposPrograma.push_back(tPrograma);
-                total += tPrograma;
+                const std::vector<qint64> listadas =
+                    turnos.lee(consulta(cuenta), pisos.at(size_t(i)), ronda + i, &total, &llavesPiso, &desacuerdo);
                 // The same entries in the same order.
                 if (!desacuerdo.isEmpty() || listadas != llavesPiso || llavesPiso.empty()) {
                     state.SkipWithError(("las partidas listadas para " + cuenta.toStdString() + " no son las del piso " +
@@ -284,11 +301,7 @@ void BM_BuscaPorCuenta(benchmark::State& state)
         }
         state.SetIterationTime(total);
     }
-    const double mPrograma = mediana(tiemposPrograma);
-    const double mPiso = mediana(tiemposPiso);
-    state.counters["segundos_por_busqueda"] = mPrograma;
-    state.counters["piso_s"] = mPiso;
-    state.counters["programa_sobre_piso"] = mPiso > 0 ? mPrograma / mPiso : 0;
+    turnos.cuenta(state, "segundos_por_busqueda");
     state.counters["entradas"] = double(entradas / kRondas);
 }
 
@@ -309,32 +322,24 @@ void BM_BuscaPorFechas(benchmark::State& state)
         state.SkipWithError(eleccion.toStdString().c_str());
         return;
     }
-    std::vector<double> tiemposPrograma, tiemposPiso;
+    Turnos turnos;
     qint64 entradas = 0;
     for (auto _ : state) {
         double total = 0;
         for (int ronda = 0; ronda < rondas; ++ronda) {
             std::vector<qint64> llavesPiso;
             QString desacuerdo;
-            double tPrograma = 0, tPiso = 0;
-            const std::vector<qint64> listadas = porTurno(ListaPartidas::PorFechas(deConta().ConConta, desde, hasta),
-                                                          piso, ronda, &tPrograma, &tPiso, &llavesPiso, &desacuerdo);
+            const std::vector<qint64> listadas = turnos.lee(ListaPartidas::PorFechas(deConta().ConConta, desde, hasta),
+                                                            piso, ronda, &total, &llavesPiso, &desacuerdo);
             if (!desacuerdo.isEmpty() || listadas != llavesPiso || listadas.empty()) {
                 state.SkipWithError(("las partidas listadas no son las del piso " + desacuerdo.toStdString()).c_str());
                 return;
             }
-            tiemposPiso.push_back(tPiso);
-            tiemposPrograma.push_back(tPrograma);
-            total += tPrograma;
             entradas = qint64(listadas.size());
         }
         state.SetIterationTime(total);
     }
-    const double mPrograma = mediana(tiemposPrograma);
-    const double mPiso = mediana(tiemposPiso);
-    state.counters["segundos"] = mPrograma;
-    state.counters["piso_s"] = mPiso;
-    state.counters["programa_sobre_piso"] = mPiso > 0 ? mPrograma / mPiso : 0;
+    turnos.cuenta(state, "segundos");
     state.counters["entradas"] = double(entradas);
 }
 
