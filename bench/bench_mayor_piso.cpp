@@ -91,6 +91,7 @@ double lecturaNativa(LineasPiso& out)
                                       {kDesde, kHasta, kPrefijo}};
     double mejorLineas = 1e9;
     std::vector<long long> primeras;
+    bool primera = true;
     for (int p = 0; p < planes.size(); ++p) {
         for (const LectorNativo::Forma forma : LectorNativo::formas()) {
             QElapsedTimer t;
@@ -117,10 +118,11 @@ double lecturaNativa(LineasPiso& out)
             std::vector<long long> estas;
             for (const Linea& f : l.filas)
                 estas.push_back(f.debito - f.credito);
-            if (p == 0)
+            if (primera)
                 primeras = estas;
             else if (estas != primeras)
                 return -1;
+            primera = false;
             out.filas.swap(l.filas);
             out.textos.swap(l.textos);
         }
