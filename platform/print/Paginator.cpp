@@ -731,7 +731,7 @@ int Paginator::tailFor(SectionKind kind, const Materialised& next) const
     if (kind == SectionKind::Detail) {
         // Group headers with no detail under them yet go along with it.
         int i = int(body_.size());
-        while (i > 0 && body_[i - 1].kind == SectionKind::GroupHeader)
+        while (i > 0 && body_[i - 1].kind() == SectionKind::GroupHeader)
             --i;
         if (i < int(body_.size()) && i > 0)
             from = i;
@@ -740,16 +740,16 @@ int Paginator::tailFor(SectionKind kind, const Materialised& next) const
         // and whatever followed it, as long as a detail stays behind.
         int last = -1;
         for (int i = 0; i < int(body_.size()); ++i)
-            if (body_[i].kind == SectionKind::Detail)
+            if (body_[i].kind() == SectionKind::Detail)
                 last = i;
         if (last < 0)
             return -1;
         int i = last;
-        while (i > 0 && body_[i - 1].kind == SectionKind::GroupHeader)
+        while (i > 0 && body_[i - 1].kind() == SectionKind::GroupHeader)
             --i;
         bool detailStays = false;
         for (int k = 0; k < i; ++k)
-            detailStays = detailStays || body_[k].kind == SectionKind::Detail;
+            detailStays = detailStays || body_[k].kind() == SectionKind::Detail;
         if (detailStays)
             from = i;
     }
@@ -835,10 +835,9 @@ void Paginator::place(const ReportSection& s, const TextOf& textOf, bool continu
         m = materialise(s, texts, currentPage(), headingsShown(continues));
         top = clearOf(m, y_);
     }
-    const QVector<QString> kept = s.kind() == SectionKind::GroupHeader ? texts : QVector<QString>();
     putBody(s, std::move(m), top, std::move(texts), continues, open_);
     if (s.kind() == SectionKind::GroupHeader)
-        open_ << OpenGroup{&s, kept};
+        open_ << OpenGroup{&s, body_.last().texts};
     else if (s.kind() == SectionKind::GroupFooter && !open_.isEmpty())
         open_.removeLast();
     breakPending_ = s.pageBreak() == PageBreak::After || s.pageBreak() == PageBreak::BeforeAndAfter;
@@ -848,7 +847,6 @@ void Paginator::putBody(const ReportSection& s, Materialised m, int top, QVector
                         QVector<OpenGroup> open)
 {
     Placement here;
-    here.kind = s.kind();
     here.section = &s;
     here.texts = std::move(texts);
     here.continues = continues;

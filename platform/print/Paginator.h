@@ -83,7 +83,6 @@ private:
     // A body section placed on the page being filled, with what lays it
     // out again on the next page when it goes along with a footer.
     struct Placement {
-        SectionKind kind;
         const ReportSection* section = nullptr;
         QVector<QString> texts;
         bool continues = false;
@@ -92,6 +91,7 @@ private:
         int top = 0;           // where it was placed
         int yBefore = 0;       // where the page stood before it
         int inkBefore = 0;     // the page's lowest ink before it
+        SectionKind kind() const { return section->kind(); }
     };
     // The texts of a section's fields and sums, as textOf gives them.
     static QVector<QString> textsOf(const ReportSection& s, const TextOf& textOf);
