@@ -129,7 +129,8 @@ void frmBalComprob::FormatGrid()
 
 void frmBalComprob::muestraLista()
 {
-    FormatGrid();
+    // The filled columns take their widths: the totals are placed after.
+    Estados::FormateaGrid(DataGrid1, columnas());
     Estados::LlenaGrid(DataGrid1, columnas(), lista_);
     alineaTotales();
 }

@@ -171,7 +171,8 @@ void frmTransCuenta::cmdOk_Click()
     lblSaldoAnterior->setText(r.saldoAnterior.format(kMoney));
     lblDebitos->setText(r.debitos.format(kMoney));
     lblCreditos->setText(r.creditos.format(kMoney));
-    FormatGrid();
+    // The filled columns take their widths: the totals are placed after.
+    Estados::FormateaGrid(DataGrid1, columnas());
     Estados::LlenaGrid(DataGrid1, columnas(), lista_);
     alineaTotales();
     lblSaldo->setText(r.saldo().format(kMoney));
