@@ -109,18 +109,17 @@ Totales agregaTotales(QWidget* ventana)
 
 void ensanchaTotales(QLabel* debitos, QLabel* creditos, QFrame* caja)
 {
-    const int hueco = debitos->geometry().left() < creditos->geometry().left()
-        ? creditos->geometry().left() - debitos->geometry().right() - 1
-        : 0;
+    // The gap between the two as designed stays.
+    const int hueco = creditos->x() - (debitos->x() + debitos->width());
     Amounts::fitAmountBox(creditos);
     debitos->resize(std::max(debitos->width(), creditos->width()), debitos->height());
     debitos->move(creditos->x() - hueco - debitos->width(), debitos->y());
-    if (caja) {
-        const int margen = debitos->x() - caja->x();
-        const QRect r = caja->geometry();
-        if (margen < twipsToPixels(120))
-            caja->setGeometry(debitos->x() - twipsToPixels(120), r.y(), r.right() + 1 - (debitos->x() - twipsToPixels(120)),
-                              r.height());
+    // The box keeps its right edge and a margin left of the debits.
+    const int izquierda = debitos->x() - twipsToPixels(120);
+    if (caja && caja->x() > izquierda) {
+        QRect r = caja->geometry();
+        r.setLeft(izquierda);
+        caja->setGeometry(r);
     }
 }
 

@@ -109,16 +109,16 @@ TEST_F(CatalogoBorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsS
              auto* v = new frmTasaCambio;
              activa(v);
              for (int r = 0; r < v->DG_TasaCambio->rowCount(); ++r)
-                 if (celda(v->DG_TasaCambio, r, 1) == "20/03/2026")
+                 if (cellText(v->DG_TasaCambio, r, 1) == "20/03/2026")
                      v->DG_TasaCambio->setCurrentCell(r, 0);
-             EXPECT_EQ(celda(v->DG_TasaCambio, v->DG_TasaCambio->currentRow(), 1), QStringLiteral("20/03/2026"));
+             EXPECT_EQ(cellText(v->DG_TasaCambio, v->DG_TasaCambio->currentRow(), 1), QStringLiteral("20/03/2026"));
              return v;
          },
          [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdBorrar->click(); },
          [](QWidget* w) {
              auto* g = static_cast<frmTasaCambio*>(w)->DG_TasaCambio;
              ASSERT_EQ(g->rowCount(), 1);
-             EXPECT_EQ(celda(g, 0, 1), QStringLiteral("01/03/2026"));
+             EXPECT_EQ(cellText(g, 0, 1), QStringLiteral("01/03/2026"));
          }},
         {"cuentas", kPregunta,
          "insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
@@ -155,14 +155,14 @@ TEST_F(CatalogoBorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsS
          [](QWidget* w) {
              auto* g = static_cast<FrmIng*>(w)->GridCatastro;
              for (int r = 0; r < g->rowCount(); ++r)
-                 if (celda(g, r, 1) == "7777")
+                 if (cellText(g, r, 1) == "7777")
                      return dobleClic(g, r, 1);
              ADD_FAILURE() << "7777 not in the grid";
          },
          [](QWidget* w) {
              auto* g = static_cast<FrmIng*>(w)->GridCatastro;
              for (int r = 0; r < g->rowCount(); ++r)
-                 EXPECT_NE(celda(g, r, 1), QStringLiteral("7777"));
+                 EXPECT_NE(cellText(g, r, 1), QStringLiteral("7777"));
          }},
     };
     for (const Ventana& v : ventanas) {

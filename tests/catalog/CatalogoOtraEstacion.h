@@ -5,10 +5,10 @@
 #include "OtraEstacion.h"
 
 #include "catalog/RetornoSeleccion.h"
+#include "platform/forms/Grids.h"
 #include "shell/Ventanas.h"
 
 #include <QApplication>
-#include <QTableWidget>
 
 class CatalogoOtraEstacion : public ConOtraEstacion<> {
 protected:
@@ -29,10 +29,5 @@ protected:
         w->show();
         QApplication::setActiveWindow(w);
         w->activateWindow();
-    }
-    // The cell's text; empty where there is no such row or item.
-    static QString celda(const QTableWidget* g, int fila, int col)
-    {
-        return fila >= 0 && g->item(fila, col) ? g->item(fila, col)->text() : QString();
     }
 };

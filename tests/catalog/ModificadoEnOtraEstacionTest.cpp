@@ -173,7 +173,7 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
          },
          [](QWidget* w) {
              auto* g = static_cast<frmTasaCambio*>(w)->DG_TasaCambio;
-             return celda(g, filaCon(g, frmTasaCambio::ColFecha, QStringLiteral("20/03/2026")), frmTasaCambio::ColVenta);
+             return cellText(g, filaCon(g, frmTasaCambio::ColFecha, QStringLiteral("20/03/2026")), frmTasaCambio::ColVenta);
          },
          [](QWidget* w) { return static_cast<frmTasaCambio*>(w)->filaEnEdicion() >= 0; },
          [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdOk->click(); },
@@ -213,11 +213,11 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
              v->TxtBuscar->setText(QStringLiteral("7777"));
              v->OptCuenta->setChecked(true);
              v->CmdBuscar->click();
-             ASSERT_EQ(celda(v->GridCatastro, 0, 1), QStringLiteral("7777"));
+             ASSERT_EQ(cellText(v->GridCatastro, 0, 1), QStringLiteral("7777"));
          },
          nada,
          [](QWidget* w, const QString& s) { tecleaEnCelda(static_cast<FrmIng*>(w)->GridCatastro, 0, 2, s); },
-         [](QWidget* w) { return celda(static_cast<FrmIng*>(w)->GridCatastro, 0, 2); },
+         [](QWidget* w) { return cellText(static_cast<FrmIng*>(w)->GridCatastro, 0, 2); },
          [](QWidget*) { return true; },
          [](QWidget* w) { static_cast<FrmIng*>(w)->CmdGuardar->click(); },
          nada},

@@ -19,7 +19,6 @@
 
 class BorradoEnOtraEstacionDb : public ConOtraEstacion<RegistrosFixture> {
 protected:
-
     qint64 nuevo(const QString& sql, const QVariantList& valores) { return con().scalar(sql, valores).toLongLong(); }
 };
 
