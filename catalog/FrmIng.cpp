@@ -297,7 +297,7 @@ void FrmIng::GridCatastro_DblClick(int row)
             MsgBox(kRegistroYaNoExiste);
         } else if (guardada) {
             if (MsgBox(QStringLiteral("Desea Eliminar Cuenta?"), MsgButtons::YesNo, MsgIcon::None,
-                       QStringLiteral("Atencion"))
+                       QStringLiteral("Atencion"), MsgDefault::Second)
                 != MsgResult::Yes)
                 return;
             if (deConta().ConConta.ExecuteAction(QStringLiteral("DELETE FROM Proyectos WHERE IdProy = ? AND TpoMod = ?"),

@@ -280,7 +280,7 @@ void RecordWindow::btnBorrar_Click()
             return;
         }
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Cuidado..!")) != MsgResult::Yes)
+                   QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
             return;
         if (con().ExecuteAction(QStringLiteral("delete from %1 where %2 = ?").arg(d_.tabla, d_.clave), {c}) == 0)
             return yaNoExiste();

@@ -581,7 +581,7 @@ void frmCuentas::btnBorrar_Click()
             return;
         }
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Cuidado..!")) == MsgResult::Yes) {
+                   QStringLiteral("Cuidado..!"), MsgDefault::Second) == MsgResult::Yes) {
             if (con().ExecuteAction(QStringLiteral("delete from Catalogo where CtaContable = ?"), {code}) == 0)
                 return yaNoExiste();
             LimpiarCampos();

@@ -316,7 +316,7 @@ void frmMoneda::cmdBorrar_Click()
             return;
         }
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Cuidado..!")) != MsgResult::Yes)
+                   QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
             return;
         rs().Delete();
         // The cursor is then on the row that followed; past the end, on the last.

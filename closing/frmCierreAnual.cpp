@@ -64,7 +64,7 @@ void frmCierreAnual::cmdOk_Click()
 void frmCierreAnual::EfectuarCierreAnual()
 {
     if (MsgBox(QStringLiteral("Realmente desea realizar el cierre anual...?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("Cuidado..!"))
+               QStringLiteral("Cuidado..!"), MsgDefault::Second)
         != MsgResult::Yes)
         return;
     Panel1->setText(QStringLiteral("Procesando...."));

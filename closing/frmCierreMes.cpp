@@ -122,7 +122,7 @@ void frmCierreMes::cmdOk_Click()
 void frmCierreMes::EfectuarCierreMensual()
 {
     if (MsgBox(QStringLiteral("Realmente desea realizar el cierre mensual...?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("Cuidado..!"))
+               QStringLiteral("Cuidado..!"), MsgDefault::Second)
         != MsgResult::Yes)
         return;
     Panel1->setText(QStringLiteral("Procesando...."));

@@ -32,7 +32,7 @@ frmDesmayoriza::frmDesmayoriza(QWidget* parent)
 void frmDesmayoriza::cmdOk_Click()
 {
     if (MsgBox(QStringLiteral("Realmente desea reversar la mayorización...?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("Cuidado..!"))
+               QStringLiteral("Cuidado..!"), MsgDefault::Second)
         != MsgResult::Yes)
         return;
     QString motivo;

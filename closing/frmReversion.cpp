@@ -80,7 +80,7 @@ void frmReversion::cmdOk_Click()
     if (Cierres::NumeroInicial(txtAno->text()) < 2000)
         return;
     if (MsgBox(QStringLiteral("Realmente desea reversar los cierres...?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("Cuidado..!"))
+               QStringLiteral("Cuidado..!"), MsgDefault::Second)
         != MsgResult::Yes)
         return;
     ReversarCierres();

@@ -171,7 +171,7 @@ void FrmDescua::CmdEliminar_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Desea Eliminar las Partidas seleccionadas?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("TESORERIA")) != MsgResult::Yes)
+               QStringLiteral("TESORERIA"), MsgDefault::Second) != MsgResult::Yes)
         return;
     Connection& con = deConta().ConConta;
     const int rows = GridBanco->rowCount();

@@ -171,7 +171,7 @@ void frmPartida::cmdBorrar_Click()
         if (!RegistroActivo())
             return;
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Cuidado..!")) != MsgResult::Yes)
+                   QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
             return;
         Partidas::Resultado r;
         if (!realizado([&] { return Partidas::Borra(con(), llaveCargada()); }, r))

@@ -435,7 +435,7 @@ void FrmCTrlDG::CmdGuardar_Click()
         const Financiamientos::Cargado* cargado = cargado_ ? &*cargado_ : nullptr;
         if (Financiamientos::Existe(con(), p.noPrestamo)) {
             if (MsgBox(QStringLiteral("El No. de Prestamo ya existe desea actualizarlo?"), MsgButtons::YesNo,
-                       MsgIcon::Question, QStringLiteral("Cuidado..!"))
+                       MsgIcon::Question, QStringLiteral("Cuidado..!"), MsgDefault::Second)
                 != MsgResult::Yes)
                 return;
             Financiamientos::Reescribe(con(), p, cargado);
@@ -465,7 +465,7 @@ void FrmCTrlDG::CmdEliminar_Click()
         if (!Financiamientos::ExisteId(con(), id))
             return YaNoExiste();
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Cuidado..!"))
+                   QStringLiteral("Cuidado..!"), MsgDefault::Second)
             != MsgResult::Yes)
             return;
         if (Financiamientos::Elimina(con(), id) == 0)

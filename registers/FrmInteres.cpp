@@ -132,7 +132,7 @@ void FrmInteres::GridCuentas_DblClick(int row)
             MsgBox(kRegistroYaNoExiste);
         } else if (id > 0) {
             if (MsgBox(QStringLiteral("Desea Eliminar la Cuenta de interes?"), MsgButtons::YesNo, MsgIcon::None,
-                       QStringLiteral("Atencion"))
+                       QStringLiteral("Atencion"), MsgDefault::Second)
                 != MsgResult::Yes)
                 return;
             if (CuentasInteres::Elimina(con(), id) == 0)

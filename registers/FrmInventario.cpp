@@ -294,7 +294,7 @@ void FrmInventario::GridCatastro_DblClick(int row)
             MsgBox(kRegistroYaNoExiste);
         } else if (id > 0) {
             if (MsgBox(QStringLiteral("Desea Eliminar del Inventario?"), MsgButtons::YesNo, MsgIcon::None,
-                       QStringLiteral("Atencion"))
+                       QStringLiteral("Atencion"), MsgDefault::Second)
                 != MsgResult::Yes)
                 return;
             if (Bienes::Elimina(con(), id) == 0)

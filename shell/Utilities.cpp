@@ -210,7 +210,7 @@ void BorraRegistro(Recordset& rs)
 {
     reportingDataErrors([&] {
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Cuidado..!")) == MsgResult::Yes)
+                   QStringLiteral("Cuidado..!"), MsgDefault::Second) == MsgResult::Yes)
             rs.Delete();
     });
 }

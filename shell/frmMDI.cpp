@@ -634,7 +634,7 @@ void frmMDI::closeEvent(QCloseEvent* e)
         MsgBox(QStringLiteral("Hay datos sin guardar en: %1.\n\nSi cierra el módulo se perderán. "
                               "¿Desea cerrar el módulo de todos modos?")
                    .arg(conTrabajo.join(QStringLiteral(", "))),
-               MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Cuidado..!")) != MsgResult::Yes) {
+               MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes) {
         e->ignore();
         return;
     }

@@ -28,11 +28,13 @@ public:
 // What a delete says when the row it was to remove is gone already.
 inline const QString kRegistroYaNoExiste = QStringLiteral("El registro ya no existe; fue eliminado en otra estación.");
 
-// A delete by the row's key found no row: another workstation deleted it
-// first. Its description is kRegistroYaNoExiste.
+// A delete or a save by the row's key found no row: another workstation
+// deleted it first. Its description is kRegistroYaNoExiste unless the
+// window names the record in a sentence of its own.
 class DbRowGone : public DbError {
 public:
     DbRowGone() : DbError(kRegistroYaNoExiste) {}
+    explicit DbRowGone(const QString& description) : DbError(description) {}
 };
 
 // A save found the stored row changed by another workstation since the

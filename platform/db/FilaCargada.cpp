@@ -4,6 +4,7 @@
 #include "Money.h"
 
 #include <QDate>
+#include <cmath>
 
 FilaCargada::FilaCargada(const Recordset& rs, const QStringList& columnas)
 {
@@ -32,6 +33,82 @@ bool FilaCargada::igualA(const Recordset& rs) const
         if (!MismoValor(valores_.at(k), rs.value(columnas_.at(k))))
             return false;
     return true;
+}
+
+namespace {
+
+// One text per stored value such that two values give the same text exactly
+// when MismoValor takes them for the same value.
+QString textoComparable(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("0");
+    const int t = v.metaType().id();
+    if (t == qMetaTypeId<Money>())
+        return QStringLiteral("M") + v.value<Money>().formatFull();
+    if (t == QMetaType::QDate)
+        return QStringLiteral("D") + v.toDate().toString(Qt::ISODate);
+    switch (t) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
+        return QStringLiteral("N") + QString::number(v.toLongLong());
+    case QMetaType::Double: case QMetaType::Float: {
+        // A whole number read as a real reads as the same whole number.
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 9.0e15)
+            return QStringLiteral("N") + QString::number(qint64(d));
+        return QStringLiteral("N") + QString::number(d, 'g', 17);
+    }
+    case QMetaType::QString:
+        return QStringLiteral("S") + v.toString();
+    default:
+        return QStringLiteral("O") + QString::number(t) + QLatin1Char(':') + v.toString();
+    }
+}
+
+QString filaComparable(const QStringList& columnas, const Recordset& rs)
+{
+    QString out;
+    for (const QString& c : columnas) {
+        const QString t = textoComparable(rs.value(c));
+        // Each value with its length ahead, so that no text can pass for two.
+        out += QString::number(t.size()) + QLatin1Char(':') + t;
+    }
+    return out;
+}
+
+} // namespace
+
+FilasCargadas::FilasCargadas(Recordset rs, const QStringList& columnas) : columnas_(columnas)
+{
+    if (!rs.State())
+        return;
+    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
+        filas_.append(filaComparable(columnas_, rs));
+    filas_.sort();
+}
+
+FilasCargadas::FilasCargadas(const QStringList& columnas, const QVector<QVariantList>& filas) : columnas_(columnas)
+{
+    for (const QVariantList& f : filas) {
+        QString out;
+        for (qsizetype k = 0; k < columnas.size(); ++k) {
+            const QString t = textoComparable(f.value(k));
+            out += QString::number(t.size()) + QLatin1Char(':') + t;
+        }
+        filas_.append(out);
+    }
+    filas_.sort();
+}
+
+bool FilasCargadas::igualA(Recordset rs) const
+{
+    QStringList leidas;
+    if (rs.State())
+        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
+            leidas.append(filaComparable(columnas_, rs));
+    leidas.sort();
+    return leidas == filas_;
 }
 
 bool MismoValor(const QVariant& a, const QVariant& b)
@@ -67,11 +144,13 @@ Recordset LeeParaCambiar(Connection& con, const QString& select, const QVariantL
     return con.Execute(con.isSqlite() ? select : select + QStringLiteral(" for update"), params);
 }
 
-EstadoFila RevisaFila(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
-                      const FilaCargada& cargada)
+namespace {
+
+// The rows of `tabla` by key, read for the change (LeeParaCambiar). Only
+// names of the program's own enter the text; the values are bound.
+Recordset leePorClave(Connection& con, const QString& tabla, const QStringList& columnas, const QStringList& clave,
+                      const QVariantList& valores)
 {
-    if (cargada.vacia())
-        return EstadoFila::Modificada;
     QStringList donde;
     QVariantList params;
     for (qsizetype i = 0; i < clave.size(); ++i) {
@@ -83,15 +162,42 @@ EstadoFila RevisaFila(Connection& con, const QString& tabla, const QStringList& 
             params << v;
         }
     }
-    // Only names of the program's own enter the text; the values are bound.
-    QString sql = QStringLiteral("select ") + cargada.columnas().join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-                  tabla;
+    QString sql = QStringLiteral("select ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabla;
     if (!donde.isEmpty())
         sql += QStringLiteral(" where ") + donde.join(QStringLiteral(" and "));
-    const Recordset rs = LeeParaCambiar(con, sql, params);
+    return LeeParaCambiar(con, sql, params);
+}
+
+} // namespace
+
+EstadoFila RevisaFila(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
+                      const FilaCargada& cargada)
+{
+    if (cargada.vacia())
+        return EstadoFila::Modificada;
+    const Recordset rs = leePorClave(con, tabla, cargada.columnas(), clave, valores);
     if (rs.isEOF())
         return EstadoFila::YaNoExiste;
     return cargada.igualA(rs) ? EstadoFila::SinCambios : EstadoFila::Modificada;
+}
+
+EstadoFila RevisaFilas(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
+                       const FilasCargadas& cargadas)
+{
+    if (cargadas.columnas().isEmpty())
+        return EstadoFila::Modificada;
+    return cargadas.igualA(leePorClave(con, tabla, cargadas.columnas(), clave, valores)) ? EstadoFila::SinCambios
+                                                                                         : EstadoFila::Modificada;
+}
+
+void ExigeComoSeCargo(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
+                      const FilaCargada& cargada, const QString& modificado, const QString& yaNoExiste)
+{
+    switch (RevisaFila(con, tabla, clave, valores, cargada)) {
+    case EstadoFila::SinCambios: return;
+    case EstadoFila::Modificada: throw DbRowChanged(modificado);
+    case EstadoFila::YaNoExiste: throw DbRowGone(yaNoExiste);
+    }
 }
 
 QString ModificadoEnOtraEstacion(const QString& registro, Genero genero)

@@ -8,6 +8,7 @@
 // that no other save can slip in between the check and the write: on
 // PostgreSQL the row stays locked (for update) until the transaction ends;
 // on SQLite the transaction holds the write lock from its start.
+#include "DbError.h"
 #include "Recordset.h"
 
 #include <QString>
@@ -37,6 +38,27 @@ private:
     QVector<QVariant> valores_;
 };
 
+// Rows of one table a window loaded together, such as an entry's lines or a
+// loan's payments: a set with no order of its own, compared as a whole.
+class FilasCargadas {
+public:
+    FilasCargadas() = default;
+    // The named columns of every row of the recordset, from its first.
+    FilasCargadas(Recordset rs, const QStringList& columnas);
+    // From values already read, one list per row in the order of columnas.
+    FilasCargadas(const QStringList& columnas, const QVector<QVariantList>& filas);
+
+    const QStringList& columnas() const { return columnas_; }
+    qsizetype size() const { return filas_.size(); }
+    // Whether the rows of rs, from its first, are the rows loaded, in any
+    // order, each as many times.
+    bool igualA(Recordset rs) const;
+
+private:
+    QStringList columnas_;
+    QStringList filas_;   // each row as one comparable text, sorted
+};
+
 // Whether two values read from the database are the same stored value:
 // money exactly (Money), dates, texts as stored (trailing blanks count),
 // numbers by value, NULL only as NULL.
@@ -55,6 +77,22 @@ enum class EstadoFila { SinCambios, Modificada, YaNoExiste };
 // without columns, counts as modified, as there is nothing to save over.
 EstadoFila RevisaFila(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
                       const FilaCargada& cargada);
+
+// Inside the caller's open transaction: reads every row of `tabla` whose
+// `clave` columns hold `valores` and compares them with the rows loaded.
+// There is no YaNoExiste here: no rows is a set like any other.
+EstadoFila RevisaFilas(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
+                       const FilasCargadas& cargadas);
+
+// What every save over a loaded row and every delete of one does first,
+// inside its own transaction: RevisaFila, and a refusal that stops the
+// change (the caller's transaction rolls back): DbRowChanged with
+// `modificado` (ModificadoEnOtraEstacion naming the record) when another
+// workstation saved a change meanwhile, DbRowGone with `yaNoExiste` when it
+// deleted the row.
+void ExigeComoSeCargo(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
+                      const FilaCargada& cargada, const QString& modificado,
+                      const QString& yaNoExiste = kRegistroYaNoExiste);
 
 // What the user reads when the save was refused so, naming the record:
 // "La cuenta fue modificada en otra estación de trabajo después de

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QVector>
+#include <algorithm>
 
 namespace {
 QString& titleStore()
@@ -21,12 +23,31 @@ void setApplicationTitle(const QString& title) { titleStore() = title; }
 MessageBoxes& messageBoxes() { return current ? *current : qtBoxes; }
 void setMessageBoxes(MessageBoxes* boxes) { current = boxes; }
 
-MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, MsgDefault def)
 {
-    return messageBoxes().show(text, buttons, icon, title.isEmpty() ? applicationTitle() : title);
+    return messageBoxes().show(text, buttons, icon, title.isEmpty() ? applicationTitle() : title, def);
 }
 
-MsgResult QtMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+bool ConfirmaConNo(const QString& text, MsgIcon icon, const QString& title)
+{
+    return MsgBox(text, MsgButtons::YesNo, icon, title, MsgDefault::Second) == MsgResult::Yes;
+}
+
+MsgResult defaultAnswerOf(MsgButtons buttons, MsgDefault def)
+{
+    QVector<MsgResult> order;
+    switch (buttons) {
+    case MsgButtons::OK: order = {MsgResult::OK}; break;
+    case MsgButtons::OKCancel: order = {MsgResult::OK, MsgResult::Cancel}; break;
+    case MsgButtons::YesNo: order = {MsgResult::Yes, MsgResult::No}; break;
+    case MsgButtons::YesNoCancel: order = {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}; break;
+    }
+    // A default past the last button is the last one.
+    return order.at(std::min<qsizetype>(qsizetype(def), order.size() - 1));
+}
+
+MsgResult QtMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                               MsgDefault def)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
@@ -55,6 +76,16 @@ MsgResult QtMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon 
         cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
         break;
     }
+    // Left to itself the box would pick its default by role, "Sí" first.
+    const MsgResult porDefecto = defaultAnswerOf(buttons, def);
+    for (QPushButton* b : {ok, cancel, yes, no}) {
+        if (!b)
+            continue;
+        const MsgResult r = b == ok ? MsgResult::OK : b == cancel ? MsgResult::Cancel : b == yes ? MsgResult::Yes
+                                                                                                  : MsgResult::No;
+        if (r == porDefecto)
+            box.setDefaultButton(b);
+    }
     box.exec();
     QAbstractButton* c = box.clickedButton();
     if (c && c == yes) return MsgResult::Yes;
@@ -65,11 +96,13 @@ MsgResult QtMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon 
     return MsgResult::OK;
 }
 
-MsgResult ScriptedMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+MsgResult ScriptedMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                                     MsgDefault def)
 {
     MsgResult r = MsgResult::OK;
+    const MsgResult porDefecto = defaultAnswerOf(buttons, def);
     if (!script_.empty() && buttons != MsgButtons::OK) {
-        r = script_.front();
+        r = script_.front().value_or(porDefecto);
         script_.pop_front();
     } else if (buttons == MsgButtons::YesNo) {
         r = MsgResult::No;
@@ -78,7 +111,7 @@ MsgResult ScriptedMessageBoxes::show(const QString& text, MsgButtons buttons, Ms
         r = MsgResult::Cancel;
         ++unexpected_;
     }
-    shown_.push_back({text, title, buttons, icon, r});
+    shown_.push_back({text, title, buttons, icon, r, porDefecto});
     if (onShow)
         onShow(shown_.last());
     return r;

@@ -3,6 +3,7 @@
 #include <QVector>
 #include <deque>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -11,6 +12,12 @@ class QWidget;
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgResult { OK, Cancel, Yes, No };
+// The button that has the focus when the box opens, the one Enter, Space or
+// its letter would press: the first unless the box names another. A question
+// whose "Sí" deletes, discards what was typed, ends the program or closes or
+// reverses a period opens on "No" (MsgDefault::Second), so a stray key never
+// confirms it.
+enum class MsgDefault { First, Second, Third };
 
 struct ShownMessage {
     QString text;
@@ -18,12 +25,18 @@ struct ShownMessage {
     MsgButtons buttons;
     MsgIcon icon;
     MsgResult answer;
+    // What Enter would have answered: the default button's result.
+    MsgResult defaultAnswer;
 };
+
+// What pressing the box's default button answers.
+MsgResult defaultAnswerOf(MsgButtons buttons, MsgDefault def);
 
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    virtual MsgResult show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) = 0;
+    virtual MsgResult show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                           MsgDefault def) = 0;
 };
 
 // The application title every box without a title of its own shows.
@@ -36,11 +49,16 @@ void setMessageBoxes(MessageBoxes* boxes);   // nullptr restores the Qt one
 
 // Shows a message box; an empty title shows the application title.
 MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
-                 const QString& title = QString());
+                 const QString& title = QString(), MsgDefault def = MsgDefault::First);
+
+// A Yes/No question that opens on "No": true only when "Sí" was chosen.
+bool ConfirmaConNo(const QString& text, MsgIcon icon = MsgIcon::Question,
+                   const QString& title = QStringLiteral("Cuidado..!"));
 
 class QtMessageBoxes : public MessageBoxes {
 public:
-    MsgResult show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+    MsgResult show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                   MsgDefault def) override;
 };
 
 // Answers from a script, in order; an OK-only box needs no scripted answer.
@@ -48,8 +66,12 @@ public:
 // and counted as unexpected.
 class ScriptedMessageBoxes : public MessageBoxes {
 public:
-    MsgResult show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+    MsgResult show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                   MsgDefault def) override;
     void answer(MsgResult r) { script_.push_back(r); }
+    // The next box is answered as a stray Enter or Space would: with its
+    // default button.
+    void answerWithEnter() { script_.push_back(std::nullopt); }
     const QVector<ShownMessage>& shown() const { return shown_; }
     QStringList texts() const;
     int unexpected() const { return unexpected_; }
@@ -58,7 +80,7 @@ public:
     std::function<void(const ShownMessage&)> onShow;
 
 private:
-    std::deque<MsgResult> script_;
+    std::deque<std::optional<MsgResult>> script_;
     QVector<ShownMessage> shown_;
     int unexpected_ = 0;
 };

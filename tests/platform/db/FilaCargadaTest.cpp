@@ -101,3 +101,85 @@ TEST_F(FilaCargadaDb, ARowIsUnchangedOnlyWhileEveryValueIsAsStoredAndItsKeyStill
     EXPECT_EQ(runInTransaction(con(), [&] { return RevisaFila(con(), "TasaCambio", {"CodigoMoneda"}, {"D"}, nada); }),
               EstadoFila::Modificada);
 }
+
+TEST_F(FilaCargadaDb, RowsLoadedTogetherAreUnchangedOnlyWhileTheSameRowsAreStoredInAnyOrder)
+{
+    auto lineas = [&](const QStringList& valores) {
+        con().ExecuteAction("delete from Transaccion where PartSequencial = 7");
+        for (const QString& v : valores) {
+            const QStringList p = v.split(':');
+            con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) values (7, ?, ?, ?)",
+                                {p[0], QVariant::fromValue(*Money::parse(p[1])), QVariant::fromValue(*Money::parse(p[2]))});
+        }
+    };
+    const QStringList columnas{"CtaContable", "Debito", "Credito"};
+    const QString select = "select CtaContable, Debito, Credito from Transaccion where PartSequencial = 7";
+    lineas({"111:600:0", "512:0:600", "512:0:600"});
+    const FilasCargadas cargadas(con().Execute(select), columnas);
+    EXPECT_EQ(cargadas.size(), 3);
+    struct Caso {
+        QStringList ahora;
+        EstadoFila estado;
+    };
+    const Caso casos[] = {
+        {{"512:0:600", "111:600:0", "512:0:600"}, EstadoFila::SinCambios},   // another order
+        {{"111:650:0", "512:0:600", "512:0:600"}, EstadoFila::Modificada},   // an amount
+        {{"111:600:0", "512:0:600"}, EstadoFila::Modificada},                // one of two equal lines gone
+        {{"111:600:0", "512:0:600", "512:0:600", "512:0:0"}, EstadoFila::Modificada},   // a line more
+        {{"111:600:0", "512:0:600", "513:0:600"}, EstadoFila::Modificada},   // an account
+        {{}, EstadoFila::Modificada},                                        // every line gone
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.ahora.join(' ').toStdString());
+        lineas(k.ahora);
+        EXPECT_EQ(runInTransaction(con(), [&] {
+                      return RevisaFilas(con(), "Transaccion", {"PartSequencial"}, {7}, cargadas);
+                  }),
+                  k.estado);
+    }
+    // No rows loaded is a set like any other, and so is the same set made
+    // of values the window already holds.
+    lineas({});
+    EXPECT_EQ(runInTransaction(con(), [&] {
+                  return RevisaFilas(con(), "Transaccion", {"PartSequencial"}, {7},
+                                     FilasCargadas(con().Execute(select), columnas));
+              }),
+              EstadoFila::SinCambios);
+    lineas({"111:600:0"});
+    const FilasCargadas deValores(columnas, {{"111", QVariant::fromValue(*Money::parse("600")),
+                                              QVariant::fromValue(Money())}});
+    EXPECT_TRUE(deValores.igualA(con().Execute(select)));
+}
+
+TEST_F(FilaCargadaDb, ARowThatIsNotAsLoadedStopsTheChangeNamingTheRecord)
+{
+    con().ExecuteAction("insert into Moneda (CodigoMoneda, NombreMoneda) values ('D', 'Dolar')");
+    const QStringList columnas{"CodigoMoneda", "NombreMoneda"};
+    const FilaCargada cargada(con().Execute("select CodigoMoneda, NombreMoneda from Moneda"), columnas);
+    const QString modificado = ModificadoEnOtraEstacion("La moneda", Genero::Femenino);
+    auto exige = [&] {
+        runInTransaction(con(), [&] {
+            ExigeComoSeCargo(con(), "Moneda", {"CodigoMoneda"}, {"D"}, cargada, modificado, "La moneda D ya no existe.");
+            con().ExecuteAction("delete from Moneda where CodigoMoneda = 'D'");
+        });
+    };
+    con().ExecuteAction("update Moneda set NombreMoneda = 'Dolar EUA'");
+    try {
+        exige();
+        ADD_FAILURE() << "a changed row was deleted";
+    } catch (const DbRowChanged& e) {
+        EXPECT_EQ(e.description(), "La moneda fue modificada en otra estación de trabajo después de cargarla; "
+                                   "vuélvala a cargar.");
+    }
+    EXPECT_EQ(con().scalar("select NombreMoneda from Moneda").toString(), "Dolar EUA");
+    con().ExecuteAction("delete from Moneda");
+    try {
+        exige();
+        ADD_FAILURE() << "a deleted row went unnoticed";
+    } catch (const DbRowGone& e) {
+        EXPECT_EQ(e.description(), "La moneda D ya no existe.");
+    }
+    con().ExecuteAction("insert into Moneda (CodigoMoneda, NombreMoneda) values ('D', 'Dolar')");
+    EXPECT_NO_THROW(exige());
+    EXPECT_EQ(con().scalar("select count(*) from Moneda").toInt(), 0);
+}
