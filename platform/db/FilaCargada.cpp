@@ -200,6 +200,31 @@ void ExigeComoSeCargo(Connection& con, const QString& tabla, const QStringList& 
     }
 }
 
+QVariantList BloqueaParaUsar(Connection& con, const QString& tabla, const QString& clave, const QVariantList& valores)
+{
+    if (!con.inTransaction())
+        throw DbError(QStringLiteral("Lo que un cambio usa debe revisarse dentro de la transacción del cambio."));
+    // Only names of the program's own enter the text; the values are bound.
+    const QString sql = QStringLiteral("select count(*) as n from ") + tabla + QStringLiteral(" where ") + clave +
+                        QStringLiteral(" = ?");
+    const QString paraUsar = con.isSqlite() ? sql
+                                            : QStringLiteral("select ") + clave + QStringLiteral(" from ") + tabla +
+                                                  QStringLiteral(" where ") + clave + QStringLiteral(" = ? for share");
+    QVariantList faltan;
+    QStringList vistos;
+    for (const QVariant& v : valores) {
+        const QString texto = v.toString();
+        if (vistos.contains(texto))
+            continue;
+        vistos << texto;
+        const bool existe = con.isSqlite() ? con.scalar(paraUsar, {v}).toLongLong() > 0
+                                           : !con.Execute(paraUsar, {v}).isEOF();
+        if (!existe)
+            faltan << v;
+    }
+    return faltan;
+}
+
 QString ModificadoEnOtraEstacion(const QString& registro, Genero genero)
 {
     const char* fue = "fue";

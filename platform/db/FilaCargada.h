@@ -94,6 +94,18 @@ void ExigeComoSeCargo(Connection& con, const QString& tabla, const QStringList& 
                       const FilaCargada& cargada, const QString& modificado,
                       const QString& yaNoExiste = kRegistroYaNoExiste);
 
+// Inside the caller's open transaction: the rows of `tabla` whose `clave`
+// holds each of `valores`, which the change is about to use (the accounts
+// its lines name, the type of its entry, the currency of its rate), kept
+// from being deleted until the change ends. On PostgreSQL they are read for
+// share: a delete reads its row for update (RevisaFila), so it waits for
+// this change and then finds the use, or this change waits for the delete
+// and then finds no row. On SQLite the change's write lock keeps every
+// other change out already. Gives the values no row holds (deleted
+// meanwhile), in the order given, each once; the caller refuses the change
+// naming them.
+QVariantList BloqueaParaUsar(Connection& con, const QString& tabla, const QString& clave, const QVariantList& valores);
+
 // What the user reads when the save was refused so, naming the record:
 // "La cuenta fue modificada en otra estación de trabajo después de
 // cargarla; vuélvala a cargar." The record is given with its article and

@@ -183,3 +183,55 @@ TEST_F(FilaCargadaDb, ARowThatIsNotAsLoadedStopsTheChangeNamingTheRecord)
     EXPECT_NO_THROW(exige());
     EXPECT_EQ(con().scalar("select count(*) from Moneda").toInt(), 0);
 }
+
+TEST_F(FilaCargadaDb, ARowAChangeUsesWaitsForADeleteInFlightAndIsThenFoundMissing)
+{
+    con().ExecuteAction("insert into Moneda (CodigoMoneda, NombreMoneda) values ('D', 'Dolar'), ('E', 'Euro')");
+    // Another workstation is deleting one of the two and has not committed.
+    Connection otra(QStringLiteral("OtraEstacion"));
+    otra.setDataSource(DataSource::fromText(accountingUrl()));
+    otra.BeginTrans();
+    if (!otra.isSqlite())
+        otra.Execute("select CodigoMoneda from Moneda where CodigoMoneda = 'E' for update");
+    otra.ExecuteAction("delete from Moneda where CodigoMoneda = 'E'");
+
+    QVariantList faltan;
+    QString error;
+    const QString url = accountingUrl();
+    QThread* estacion = QThread::create([&] {
+        Connection c(QStringLiteral("EstaEstacion"));
+        c.setDataSource(DataSource::fromText(url));
+        try {
+            runInTransaction(c, [&] { faltan = BloqueaParaUsar(c, "Moneda", "CodigoMoneda", {"D", "E", "D", "X"}); });
+        } catch (const DbError& e) {
+            error = e.description();
+        }
+        c.Close();
+    });
+    estacion->start();
+    if (isPostgres())
+        for (int i = 0; i < 1000 && con().scalar("select count(*) from pg_stat_activity where datname = "
+                                                 "current_database() and wait_event_type = 'Lock'")
+                                            .toInt() == 0;
+             ++i)
+            QThread::msleep(10);
+    otra.CommitTrans();
+    ASSERT_TRUE(estacion->wait(120000));
+    delete estacion;
+    otra.Close();
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(faltan, (QVariantList{"E", "X"}));
+
+    // Held for this change's use, the row waits out a delete until the change ends.
+    if (!isPostgres())
+        return;
+    con().BeginTrans();
+    EXPECT_TRUE(BloqueaParaUsar(con(), "Moneda", "CodigoMoneda", {"D"}).isEmpty());
+    otra.Open();
+    otra.setCommandTimeout(1);
+    otra.BeginTrans();
+    EXPECT_THROW(otra.Execute("select CodigoMoneda from Moneda where CodigoMoneda = 'D' for update"), DbBusy);
+    otra.RollbackTrans();
+    otra.Close();
+    con().RollbackTrans();
+}
