@@ -48,8 +48,7 @@ void McEstRes::CrearReporte(QDate& dFecha, qint16 nNivel)
                                               return true;
                                           });
     }
-    // Every account that moved in the year, even when both its amounts are
-    // 0.
+    // Every account that moved, even when both its amounts are 0.
     for (const EstadoResultado::Fila& f : estado->filas) {
         const bool ingreso = f.TipoCta == kIngresos;
         rsReporte.appendRow({f.NombreCta, QVariant::fromValue(ingreso ? -f.Saldo : f.Saldo),
@@ -89,13 +88,16 @@ void McEstRes::SendToExcel()
     int fila = 12;
     Recordset rs = rsReporte;
     for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext(), ++fila) {
-        // An account whose year amounts to 0 leaves its row empty.
+        // An account whose two amounts are 0 leaves its row empty; one whose
+        // year nets to 0 while its month does not is written, so that the
+        // month column adds up to the month's result.
         const Money acumulado = rs.money(QStringLiteral("AcumReport"));
-        if (acumulado.isZero())
+        const Money mensual = rs.money(QStringLiteral("MensualReport"));
+        if (acumulado.isZero() && mensual.isZero())
             continue;
         ws.cell(fila, 1).setText(rs.text(QStringLiteral("NombreCta")));
         ws.cell(fila, 2).setMoney(acumulado);
-        ws.cell(fila, 3).setMoney(rs.money(QStringLiteral("MensualReport")));
+        ws.cell(fila, 3).setMoney(mensual);
     }
     // One empty row, then the result, in cents.
     const int resultado = fila + 1;

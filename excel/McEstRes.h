@@ -6,8 +6,9 @@
 
 // The income statement of the year to the end of a month ("Estado de
 // Resultados Acumulado") as a workbook: the income and expense accounts down
-// to a level that moved in the year, each with its amount of the year and of
-// the month (income credit-positive), and the result of the period. The
+// to a level that moved (a negative line is movement), each with its amount
+// of the year and of the month (income credit-positive), and the result of
+// the period. The
 // figures are those of the printed statement (EstadoResultado::Calcula);
 // unlike the printed statement, an account whose amounts are both 0 keeps
 // its row (left empty on the sheet). The report window's kind 8 with Excel

@@ -9,7 +9,7 @@ namespace BalanceImpreso {
 
 bool SeMuestra(const BalanceComprobacion::Fila& f)
 {
-    return f.DebitoMensual > Money() || f.CreditoMensual > Money() || !f.SaldoAnterior.isZero();
+    return !f.DebitoMensual.isZero() || !f.CreditoMensual.isZero() || !f.SaldoAnterior.isZero();
 }
 
 std::optional<Resultado> Calcula(Connection& c, const QDate& mes, int nivel, const Avance& avance)

@@ -43,9 +43,10 @@ struct Resultado {
     Totales totales;
 };
 
-// Whether an account has something to show: a month debit above 0, a month
-// credit above 0, or a balance before the month other than 0. An account
-// whose only month lines are negative and that had nothing before goes.
+// Whether an account has something to show: a month debit, a month credit
+// or a balance before the month other than 0. An account whose only lines
+// are negative shows them; one left out has only zeros, so the kept rows
+// still add up to the totals.
 bool SeMuestra(const BalanceComprobacion::Fila& f);
 
 // The trial balance of the month of `mes` for the accounts whose
@@ -53,8 +54,9 @@ bool SeMuestra(const BalanceComprobacion::Fila& f);
 // of level 0, those not yet placed in the tree). Month figures: the lines
 // from the month's first to its last day; the balance before the month:
 // every earlier line, but for codes beginning "4" or "5" only those from
-// 1 January of the month's year (0 in January). nullopt when `avance`
-// stopped it. Database errors reach the caller.
+// 1 January of the month's year (0 in January), with the earlier years'
+// result on the net-result account (BalanceComprobacion::Calcula). nullopt
+// when `avance` stopped it. Database errors reach the caller.
 std::optional<Resultado> Calcula(Connection& c, const QDate& mes, int nivel, const Avance& avance = {});
 
 // Leaves the kept rows in the data environment's recordset of the command

@@ -105,19 +105,19 @@ const QVector<C>& commands()
          "Auxiliares", "CtaContable", "CtaMayor"},
         {"EstResultadoMes", "ConConta", C::Query, RO,
          "select CtaContable,NombreCta, NivelCuenta, TipoCta, DebitoMensual,CreditoMensual, "
-         "DebitoMensual-CreditoMensual as Saldo from Catalogo where (DebitoMensual>0 or CreditoMensual>0) "
+         "DebitoMensual-CreditoMensual as Saldo from Catalogo where (DebitoMensual<>0 or CreditoMensual<>0) "
          "and NivelCuenta<= ? and (TipoCta=40 or TipoCta=50) order by CtaContable"},
         {"EstResultadoAcum", "ConConta", C::Query, RO,
          "select CtaContable, NombreCta, NivelCuenta, TipoCta, DebitoMensual+DebitoAcumulado as Debitos,"
          "CreditoMensual+CreditoAcumulado as Creditos, "
          "DebitoMensual+DebitoAcumulado-CreditoMensual-CreditoAcumulado as Saldo from Catalogo "
-         "where (DebitoAcumulado+DebitoMensual>0 or CreditoAcumulado+CreditoMensual>0) and NivelCuenta<= ? "
+         "where (DebitoAcumulado+DebitoMensual<>0 or CreditoAcumulado+CreditoMensual<>0) and NivelCuenta<= ? "
          "and (TipoCta=40 or TipoCta=50) order by CtaContable"},
         {"TablaParametroCont", "ConConta", C::Table, RO, "select * from ParametroCont"},
         {"TablaTrPresup", "ConConta", C::Table, OPT, "select * from TrPresup"},
         {"BalGeneral", "ConConta", C::Query, BATCH,
          "select CtaContable, NombreCta, NivelCuenta, TipoCta, DebitoMensual, DebitoAcumulado, CreditoMensual, "
-         "CreditoAcumulado from Catalogo where (DebitoAcumulado+DebitoMensual>0 or CreditoAcumulado+CreditoMensual>0) "
+         "CreditoAcumulado from Catalogo where (DebitoAcumulado+DebitoMensual<>0 or CreditoAcumulado+CreditoMensual<>0) "
          "and NivelCuenta<=3 and (TipoCta=10 or TipoCta=20 or TipoCta=30) order by CtaContable"},
         {"cmdAuxiliares", "ConConta", C::Query, RO,
          "select CtaContable,NombreCta,DebitoAcumulado-CreditoAcumulado as Saldo,DebitoMensual-CreditoMensual as Mes "

@@ -15,6 +15,26 @@ bool reiniciaEnEnero(const QString& code)
 {
     return code.startsWith(QLatin1Char('4')) || code.startsWith(QLatin1Char('5'));
 }
+
+// The account that carries the result of earlier years, without its
+// surrounding blanks; empty without a parameter row or without the account.
+QString cuentaResultadoNeto(Connection& c)
+{
+    const Recordset rs = c.Execute(QStringLiteral("select CtaResultadoNeto from ParametroCont"));
+    return rs.isEOF() ? QString() : rs.text(QStringLiteral("CtaResultadoNeto")).trimmed();
+}
+
+// What the income and expense accounts leave behind when they start the
+// year at 0: the balance of every line before the year whose code begins
+// "4" or "5".
+Money resultadoAniosAnteriores(const ModConta::SumasPorCuenta& porCuenta)
+{
+    Money r;
+    for (int i = 0; i < porCuenta.cuentas.size(); ++i)
+        if (reiniciaEnEnero(porCuenta.cuentas[i]))
+            r += porCuenta.at(i, AniosAnteriores).saldo();
+    return r;
+}
 } // namespace
 
 std::optional<QVector<Fila>> Calcula(Connection& c, const QDate& mes, int nivel, const Avance& avance)
@@ -40,6 +60,7 @@ std::optional<QVector<Fila>> Calcula(Connection& c, const QDate& mes, int nivel,
     }
     if (filas.isEmpty())
         return filas;
+    const QString neto = cuentaResultadoNeto(c);
 
     if (!sigue(1, kPasoSumando))
         return std::nullopt;
@@ -56,13 +77,20 @@ std::optional<QVector<Fila>> Calcula(Connection& c, const QDate& mes, int nivel,
     if (!sigue(2, kPasoAcumulando))
         return std::nullopt;
     const auto sumas = ModConta::AcumulaPorPrefijo(*porCuenta, codigos);
+    const Money anteriores = resultadoAniosAnteriores(*porCuenta);
     for (Fila& f : filas) {
         const QVector<ModConta::DebitoCredito> s = sumas.value(f.CtaContable, QVector<ModConta::DebitoCredito>(3));
         f.DebitoMensual = s[DelMes].debito;
         f.CreditoMensual = s[DelMes].credito;
         f.SaldoAnterior = s[AntesEnElAnio].saldo();
-        if (!reiniciaEnEnero(f.CtaContable.trimmed()))
+        const QString code = f.CtaContable.trimmed();
+        if (!reiniciaEnEnero(code))
             f.SaldoAnterior += s[AniosAnteriores].saldo();
+        // The earlier years' result as a line of the net-result account
+        // dated before the year: that account and every code it begins with
+        // collect it, so the balance columns still add up to 0.
+        if (!code.isEmpty() && neto.startsWith(code))
+            f.SaldoAnterior += anteriores;
         f.Saldo = f.SaldoAnterior + f.DebitoMensual - f.CreditoMensual;
     }
     if (!sigue(3, QString()))
@@ -78,7 +106,7 @@ Vista VistaDeVentana(const QVector<Fila>& filas)
             v.debitos += f.DebitoMensual;
             v.creditos += f.CreditoMensual;
         }
-        if (f.DebitoMensual > Money() || f.CreditoMensual > Money())
+        if (!f.DebitoMensual.isZero() || !f.CreditoMensual.isZero())
             v.movidas << f;
     }
     return v;

@@ -50,6 +50,16 @@ inline const QString kPasoAcumulando = QStringLiteral("Acumulando por cuenta..."
 // January). Opening entries ("PI") and unposted entries count like any
 // other; Posteada is not looked at.
 //
+// What the income and expense accounts leave behind on 1 January, the
+// balance of their lines of the earlier years (the earlier years' result),
+// is carried as the balance sheet carries it: on the net-result account
+// (ParametroCont.CtaResultadoNeto, without its blanks), as if it were a line
+// of that account dated before the year, so that the account and every
+// listed code it begins with have it in SaldoAnterior and Saldo. The balance
+// columns of a book whose entries balance then add up to 0 in every month,
+// January and February of a new year included. Without a net-result
+// account nothing is carried.
+//
 // Every listed account comes back, with or without movement: each caller
 // applies its own rule of which rows to show and which to total (the window
 // keeps the rows with movement in the month and totals the level-1 rows;
@@ -60,8 +70,9 @@ inline const QString kPasoAcumulando = QStringLiteral("Acumulando por cuenta..."
 std::optional<QVector<Fila>> Calcula(Connection& c, const QDate& mes, int nivel, const Avance& avance = {});
 
 // What the window shows of a computed trial balance: the accounts that
-// moved in the month (debits or credits over 0), and the month's debits and
-// credits of the level-1 accounts, moved or not.
+// moved in the month (a debit or a credit sum other than 0: a negative line
+// is movement), and the month's debits and credits of the level-1 accounts,
+// moved or not, which the listed level-1 rows add up to.
 struct Vista {
     QVector<Fila> movidas;
     Money debitos;

@@ -80,9 +80,11 @@ std::optional<Estado> Calcula(Connection& c, const QDate& inicioMes, const QDate
         const ModConta::DebitoCredito delMes = de(porCodigo, f.CtaContable, 1);
         ModConta::DebitoCredito delAnio = de(porCodigo, f.CtaContable, 0);
         delAnio += delMes;
-        // Only the accounts that moved in the year stay: a negative debit
-        // alone is no movement, equal debits and credits are.
-        if (!(delAnio.debito > Money() || delAnio.credito > Money()))
+        // The accounts that moved stay: a sum other than 0, of the year or
+        // of the month, is movement, a negative one too (equal debits and
+        // credits are movement as well). One left out has only zeros, so the
+        // listed rows add up to the results taken from them.
+        if (delAnio.debito.isZero() && delAnio.credito.isZero() && delMes.debito.isZero() && delMes.credito.isZero())
             continue;
         f.Debito = delAnio.debito;
         f.Credito = delAnio.credito;

@@ -36,8 +36,8 @@ struct Estado {
     // The chart's accounts of types 40 and 50 up to the level, moved or not;
     // 0 tells "no account up to that level" from "no movement".
     int cuentas = 0;
-    // The accounts that moved in the year (debits or credits over 0), in
-    // code order.
+    // The accounts that moved: a debit or credit sum of the year or of the
+    // month other than 0 (a negative line is movement), in code order.
     QVector<Fila> filas;
     // The balances of the level-1 rows, debit-positive: the last level-1 row
     // of each type in code order sets them; 0 when the type has no level-1

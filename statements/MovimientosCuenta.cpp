@@ -39,23 +39,21 @@ Recordset Lineas(Connection& c, const QString& cuenta, const QDate& desde, const
         {Patron(cuenta), desde, hasta});
 }
 
-Money SaldoInicial(const QString& cuenta, const QDate& desde)
+Money SaldoInicial(const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
-    Money saldo = Utilities::SaldoAnterior(desde, cuenta.trimmed()).rounded(2);
-    if (!saldo.isZero())
-        return saldo;
-    // Nothing before the first date: a period that starts in the month of
-    // the year's opening entry opens with that entry's amount.
-    const QDate inicioMes(desde.year(), desde.month(), 1);
+    // The listed opening-entry lines stay out of the totals, so the balance
+    // they bring opens the period, wherever in it they fall: the closing
+    // balance is then the account's balance at the last date.
+    Money saldo = Utilities::SaldoAnterior(desde, cuenta.trimmed());
     Recordset rs = deConta().ConConta.Execute(
         QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
                        "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
                        "where Transaccion.CtaContable like ? escape '\\' and Partida.FechaPartida between ? and ? "
                        "and Partida.TipoDocumento = ?"),
-        {Patron(cuenta), inicioMes, inicioMes.addMonths(1).addDays(-1), kApertura});
+        {Patron(cuenta), desde, hasta, kApertura});
     if (!rs.isEOF() && !rs.isNull(QStringLiteral("Debitos")))
-        saldo = (rs.money(QStringLiteral("Debitos")) - rs.money(QStringLiteral("Creditos"))).rounded(2);
-    return saldo;
+        saldo += rs.money(QStringLiteral("Debitos")) - rs.money(QStringLiteral("Creditos"));
+    return saldo.rounded(2);
 }
 
 void Totaliza(Resultado& r)
@@ -77,7 +75,7 @@ Resultado Calcula(const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
     Resultado r;
     r.lineas = Lineas(deConta().ConConta, cuenta, desde, hasta);
-    r.saldoAnterior = SaldoInicial(cuenta, desde);
+    r.saldoAnterior = SaldoInicial(cuenta, desde, hasta);
     Totaliza(r);
     return r;
 }

@@ -26,11 +26,14 @@ QString Patron(const QString& cuenta);
 Recordset Lineas(Connection& c, const QString& cuenta, const QDate& desde, const QDate& hasta);
 
 // The opening balance of the window: the balance of the code's prefix
-// before `desde` (Utilities::SaldoAnterior, all years), in cents; when that
-// is 0, the net of the opening-entry ("PI") lines matching the code's
-// pattern dated in the month of `desde`, in cents, when there are such lines
-// and their net is not 0. Reads on ConConta.
-Money SaldoInicial(const QString& cuenta, const QDate& desde);
+// before `desde` (Utilities::SaldoAnterior, all years, every kind of
+// account) plus the net of the opening-entry ("PI") lines matching the
+// code's pattern dated from `desde` to `hasta`, which are listed but left
+// out of the totals; in cents. So the closing balance is the account's
+// balance at `hasta` whatever month the period starts in (a period from
+// 1 December that takes in the January opening entry opens with it).
+// Reads on ConConta.
+Money SaldoInicial(const QString& cuenta, const QDate& desde, const QDate& hasta);
 
 struct Resultado {
     Recordset lineas;

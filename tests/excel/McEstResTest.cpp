@@ -194,6 +194,26 @@ TEST_F(McEstResDb, TheFiguresAreThePrintedStatementsAtEveryLevelAndMonth)
     }
 }
 
+// An expense paid in February and given back in March: its year nets to
+// 0, its month does not. Its row is written, so that the month column adds
+// up to the month's result as the printed statement's does.
+TEST_F(McEstResDb, AnAccountWhoseYearNetsToZeroShowsItsMonth)
+{
+    cuenta("54", "Reintegrado", 2, 50);
+    partida(20, QDate(2026, 2, 10), "PD", "A-20", {{"54", "80", "0"}, {"1", "0", "80"}});
+    partida(21, QDate(2026, 3, 10), "PD", "A-21", {{"1", "80", "0"}, {"54", "0", "80"}});
+    QDate fecha(2026, 3, 1);
+    const Worksheet* ws = hoja(fecha, 2);
+    ASSERT_TRUE(ws);
+    QStringList filas;
+    for (int r = 15; r <= 19; ++r)
+        filas << QString::fromStdString(texto(*ws, r, 1) + " | " + texto(*ws, r, 2) + " | " + texto(*ws, r, 3));
+    EXPECT_EQ(filas, (QStringList{"'Gastos | 625 | 45", "'Sueldos | 400 | 100", "'Viaticos | 225 | 25", " |  | ",
+                                  "'Reintegrado | 0 | -80"}));
+    EXPECT_EQ(texto(*ws, 21, 1), "'RESULTADO DEL PERÍODO");
+    EXPECT_EQ(texto(*ws, 21, 3), "305");
+}
+
 TEST_F(McEstResDb, ADroppedLevelOneIncomeLeavesMinusTheExpenses)
 {
     // In 2027 only an expense moves: the income account is dropped and its

@@ -105,12 +105,12 @@ TEST_F(ReportesCifrasDb, TrialBalanceFiguresKeptRowsAndTopLevelTotals)
     const Caso casos[] = {
         // March: a "4" line on the 1st is month movement; "4"'s previous
         // balance starts on 1 January (the 2024 line stays out) while the
-        // asset's spans the years; "111" moved only negatively but had a
-        // balance and stays; "12" moved only negatively and goes.
+        // asset's spans the years; "111" and "12" moved only negatively,
+        // which is movement, and stay, so "1" is the sum of its two rows.
         {"03", "3",
          {"1 | 1,167.00 | 20.00 | 0.00 | 1,187.00", "11 | 1,167.00 | 23.00 | 0.00 | 1,190.00",
           "110 | 167.00 | 28.00 | 0.00 | 195.00", "111 | 1,000.00 | -5.00 | 0.00 | 995.00",
-          "2 | -1,007.00 | 30.00 | 0.00 | -977.00", "4 | -60.00 | 0.00 | 50.00 | -110.00",
+          "12 | 0.00 | -3.00 | 0.00 | -3.00", "2 | -1,007.00 | 30.00 | 0.00 | -977.00", "4 | -60.00 | 0.00 | 50.00 | -110.00",
           "41 | -60.00 | 0.00 | 50.00 | -110.00"},
          "100.00 | 50.00 | 50.00 | 100.00", "Datos de Marzo del  2026"},
         // Level 1: "41" is listed at level 1 but only one-character codes
@@ -262,7 +262,7 @@ TEST_F(ReportesCifrasDb, ARandomLedgerGivesWhatTwoStatementsPerAccountGive)
                 : con().Execute(suma + "and Partida.FechaPartida < ?", {n, c, mesReporte});
             const Money debito = m.money("Debito"), credito = m.money("Credito"), antes = p.money("Saldo");
             const Money saldo = m.money("Saldo") + antes;
-            if (!(debito > Money() || credito > Money() || !antes.isZero()))
+            if (debito.isZero() && credito.isZero() && antes.isZero())
                 continue;
             esperadas << QStringList{c, antes.toDecimalString(), debito.toDecimalString(), credito.toDecimalString(),
                                      saldo.toDecimalString()}
@@ -388,10 +388,11 @@ TEST_F(ReportesCifrasDb, AccountMovementsPrintTheWindowsFiguresThatAddUp)
          "1,000,001,734,567.88 | 469,444.44 | 190,000.00 | 1,000,001,265,123.44 | 1,000,001,455,123.44",
          "3 - Bancos del fondo", 5},
         {"112", "01/01/2026", "31/01/2026", "0.00 | 0.00 | 300.00 | 0.00 | 300.00", "112 - Inversiones", 1},
-        // An earlier year's line opens (a child's, for a parent without
-        // lines of its own); the opening entry is then left out.
-        {"11", "01/01/2026", "31/01/2026", "25.00 | 25.00 | 40.00 | 0.00 | 40.00", "11 - Disponible", 5},
-        {" 110 ", "01/01/2026", "31/01/2026", "25.00 | 0.00 | 40.00 | 25.00 | 65.00", "110 - Caja general", 2},
+        // An earlier year's line (a child's, for a parent without lines of
+        // its own) and the period's opening entry open together: the
+        // balance is the account's at the last date.
+        {"11", "01/01/2026", "31/01/2026", "25.00 | 25.00 | 1,040.00 | 0.00 | 1,040.00", "11 - Disponible", 5},
+        {" 110 ", "01/01/2026", "31/01/2026", "25.00 | 0.00 | 540.00 | 25.00 | 565.00", "110 - Caja general", 2},
         // Two lines of one day, both of the period: each counted once.
         {"113", "01/02/2026", "28/02/2026", "10.00 | 0.00 | 0.00 | 10.00 | 10.00", "113 - Fondos", 2},
     };

@@ -34,12 +34,14 @@ TEST_F(BalComprobDb, OpensAtLevelThreeWithTheMonthsMovedAccountsAndTheLevelOneTo
     for (int c = 0; c < w->DataGrid1->columnCount(); ++c)
         titulos << w->DataGrid1->horizontalHeaderItem(c)->text();
     EXPECT_EQ(titulos, (QStringList{"Cuenta", "Nombre de cuenta", "Saldo Anterior", "Debitos", "Creditos", "Saldo Actual"}));
-    // "111" only moved with a negative amount and is gone; "2" (level 0) is
-    // listed; a credit balance shows in parentheses only in "Saldo Actual".
+    // "111" moved only with a negative amount, which is movement all the
+    // same; "2" (level 0) is listed; a credit balance shows in parentheses
+    // only in "Saldo Actual".
     EXPECT_EQ(filasGrid(w->DataGrid1), (QStringList{
                                        "1 | Activo | 1,160.00 | 20.00 | 0.00 | 1,180.00",
                                        "11 | Disponible | 1,160.00 | 20.00 | 0.00 | 1,180.00",
                                        "110 | Caja general | 160.00 | 25.00 | 0.00 | 185.00",
+                                       "111 | Bancos | 1,000.00 | -5.00 | 0.00 | 995.00",
                                        "2 | Cuenta nueva | -1,000.00 | 30.00 | 0.00 | (970.00)",
                                        "4 | Ingresos | -60.00 | 0.00 | 50.00 | (110.00)",
                                        "41 | Ingresos tributarios | -60.00 | 0.00 | 50.00 | (110.00)"}));
@@ -70,7 +72,7 @@ TEST_F(BalComprobDb, TheArrowsOnlyChangeTheLevelAndRenovarListaChecksIt)
     const QStringList nivel2 = {"1", "11", "2", "4", "41"};
     const Caso casos[] = {
         {"1", nivel1}, {"", {}}, {"0", {}}, {"8", {}}, {"x", {}}, {"3.5", {}}, {"-1", {}}, {" 2 ", nivel2},
-        {"7", {"1", "11", "110", "2", "4", "41"}}, {"2x", {}},
+        {"7", {"1", "11", "110", "111", "2", "4", "41"}}, {"2x", {}},
     };
     for (const Caso& c : casos) {
         boxes.clear();
@@ -187,13 +189,13 @@ TEST_F(BalComprobDb, TheExportWritesTheListUnderTheTitleRows)
     EXPECT_EQ(h.value("D6"), sheet::CellValue::number(dinero("20")));
     EXPECT_EQ(h.value("E6"), sheet::CellValue::number(dinero("0")));
     EXPECT_EQ(h.value("F6"), sheet::CellValue::number(dinero("1180")));
-    EXPECT_EQ(h.value("A11"), sheet::CellValue::text("41"));
-    EXPECT_EQ(h.value("F11"), sheet::CellValue::number(dinero("-110")));
-    EXPECT_TRUE(h.value("A12").isEmpty());
+    EXPECT_EQ(h.value("A12"), sheet::CellValue::text("41"));
+    EXPECT_EQ(h.value("F12"), sheet::CellValue::number(dinero("-110")));
+    EXPECT_TRUE(h.value("A13").isEmpty());
     EXPECT_EQ(h.format("A6").numberFormat, "@");
     for (const char* c : {"C9", "D9", "E9", "F9"})
         EXPECT_EQ(h.format(c).numberFormat, "#,##0.00") << c;
-    EXPECT_EQ(h.displayText(9, 6), "-970.00");
+    EXPECT_EQ(h.displayText(10, 6), "-970.00");
     for (int r = 1; r <= 5; ++r) {
         EXPECT_TRUE(h.format(r, 1).bold) << r;
         EXPECT_EQ(h.format(r, 1).horizontal, sheet::HAlign::Center) << r;

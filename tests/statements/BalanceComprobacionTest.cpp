@@ -9,6 +9,7 @@
 #include "SumasLineaPorLinea.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <map>
 
 class BalanceComprobacionDb : public EstadosFixture {};
@@ -55,8 +56,7 @@ TEST_F(BalanceComprobacionDb, EveryListedAccountComesBackWithItsPrefixSumsPerLev
 {
     libroDePrueba();
     // March 2026. "11" collects "110" by its code; "111" moved only with a
-    // negative amount in the month and comes back all the same (the window
-    // drops it); income restarts on 1 January; the line of 1 March counts in
+    // negative amount in the month; income restarts on 1 January; the line of 1 March counts in
     // the month only; the line of 1 April is ignored; the opening entry counts.
     const Esperada uno{"1", "1160", "20", "0", "1180"};
     const Esperada once{"11", "1160", "20", "0", "1180"};
@@ -154,7 +154,10 @@ TEST_F(BalanceComprobacionDb, WindowsSumOnceEachAndCanLeaveOpeningEntriesOut)
 namespace {
 // The trial balance as two statements per listed account: the month's
 // sums, and the sums before the month (from 1 January for codes beginning
-// "4" or "5"), each over the lines whose code begins with the account's.
+// "4" or "5"), each over the lines whose code begins with the account's;
+// and one statement for what the codes "4" and "5" leave behind on
+// 1 January, which the net-result account and every code it begins with
+// carry before the month.
 QVector<BalanceComprobacion::Fila> ingenuo(Connection& c, const QDate& mes, int nivel)
 {
     const QDate inicio(mes.year(), mes.month(), 1);
@@ -163,6 +166,13 @@ QVector<BalanceComprobacion::Fila> ingenuo(Connection& c, const QDate& mes, int 
         "select sum(Transaccion.Debito) as Debito, sum(Transaccion.Credito) as Credito, "
         "sum(Transaccion.Debito - Transaccion.Credito) as Saldo from Partida inner join Transaccion "
         "on Partida.PartSequencial = Transaccion.PartSequencial where substr(Transaccion.CtaContable, 1, ?) = ? ");
+    const QString neto = c.Execute("select CtaResultadoNeto from ParametroCont").text("CtaResultadoNeto").trimmed();
+    const Money anteriores =
+        c.Execute("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo from Partida inner join Transaccion "
+                  "on Partida.PartSequencial = Transaccion.PartSequencial where Partida.FechaPartida < ? "
+                  "and (substr(Transaccion.CtaContable, 1, 1) = '4' or substr(Transaccion.CtaContable, 1, 1) = '5')",
+                  {QDate(inicio.year(), 1, 1)})
+            .money("Saldo");
     QVector<BalanceComprobacion::Fila> out;
     Recordset cuentas = c.Execute("select NivelCuenta, CtaContable, NombreCta from Catalogo where NivelCuenta <= ? "
                                   "order by CtaContable", {nivel});
@@ -181,6 +191,8 @@ QVector<BalanceComprobacion::Fila> ingenuo(Connection& c, const QDate& mes, int 
                         {n, code, QDate(inicio.year(), 1, 1), inicio})
             : c.Execute(suma + "and Partida.FechaPartida < ?", {n, code, inicio});
         f.SaldoAnterior = p.money("Saldo");
+        if (!code.isEmpty() && neto.startsWith(code))
+            f.SaldoAnterior += anteriores;
         f.Saldo = f.SaldoAnterior + m.money("Saldo");
         out << f;
     }
@@ -192,7 +204,8 @@ TEST_F(BalanceComprobacionDb, AgreesWithThePerAccountStatementsOnARandomLedger)
 {
     // A five-level chart whose codes grow by one or two characters, a few
     // codes only the lines know, and three years of entries with an opening
-    // entry on each 1 January, negative amounts and unposted entries.
+    // entry on each 1 January, negative amounts and unposted entries; the
+    // months of 2025 carry the 2024 result on the net-result account.
     QRandomGenerator rng(20260301);
     QStringList hojas;
     std::function<void(const QString&, int)> rama = [&](const QString& padre, int nivel) {
@@ -211,6 +224,9 @@ TEST_F(BalanceComprobacionDb, AgreesWithThePerAccountStatementsOnARandomLedger)
         rama(raiz, 2);
     }
     hojas << "19" << "4999";   // line codes absent from the chart
+    // The earlier years' result is carried on a liability leaf and the
+    // groups above it.
+    con().ExecuteAction("UPDATE ParametroCont SET CtaResultadoNeto = ?", {hojas.filter(QRegularExpression("^2")).first()});
     con().BeginTrans();
     int clave = 0;
     auto monto = [&] { return Money::fromRaw(int64_t(rng.bounded(-20'000, 2'000'000)) * 100); };

@@ -90,8 +90,10 @@ TEST_F(EstResAcumDb, OnlyRowsThatMovedStayAndTheLaterLevelOneRowOfATypeCounts)
     cuenta("6", "", "Otros ingresos", 1, 40);
     partida(8, QDate(2026, 2, 1), "PD", "A-8", {{"52", "-50", "0"}, {"53", "300", "300"}, {"6", "0", "100"}});
     abre();
-    EXPECT_EQ(columnaGrid(w->dg, 0), (QStringList{"4", "41", "5", "51", "53", "6"}));
-    EXPECT_EQ(filasGrid(w->dg).at(4), "53 | Debitos iguales a creditos | 300.00 | 300.00 | 0.00");
+    // A negative debit alone is movement: "52" is listed.
+    EXPECT_EQ(columnaGrid(w->dg, 0), (QStringList{"4", "41", "5", "51", "52", "53", "6"}));
+    EXPECT_EQ(filasGrid(w->dg).at(4), "52 | Solo un debito negativo | -50.00 | 0.00 | (50.00)");
+    EXPECT_EQ(filasGrid(w->dg).at(5), "53 | Debitos iguales a creditos | 300.00 | 300.00 | 0.00");
     // "6" comes after "4" in code order: its balance is the income, and the
     // income rows are never added up; "5" takes the negative debit of "52".
     EXPECT_EQ(w->lblSaldo->text(), "-7,350.00");

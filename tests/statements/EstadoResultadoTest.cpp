@@ -68,7 +68,8 @@ Pantalla pantallaIngenua(Connection& c, const QDate& mesInicio, const QDate& mes
     Money ingresos, gastos;
     for (const Cuenta& k : cuentasHasta(c, nivel)) {
         const Sumas s = suma(c, k.codigo, QDate(mesInicio.year(), 1, 1), mesFin);
-        if (!(s.debito > Money() || s.credito > Money()))
+        const Sumas mes = suma(c, k.codigo, mesInicio, mesFin);
+        if (s.debito.isZero() && s.credito.isZero() && mes.debito.isZero() && mes.credito.isZero())
             continue;
         p.filas << QStringLiteral("%1 %2 %3 %4").arg(k.codigo, m(s.debito), m(s.credito), m(s.saldo));
         if (k.nivel == 1 && k.tipo == 40)
@@ -93,10 +94,11 @@ Impreso impresoIngenuo(Connection& c, const QDate& mes, int nivel)
     Money ingA, ingM, gasA, gasM;
     for (const Cuenta& k : cuentasHasta(c, nivel)) {
         const Sumas anio = suma(c, k.codigo, QDate(fin.year(), 1, 1), fin);
-        if (!(anio.debito > Money() || anio.credito > Money()))
+        const Sumas delMes = suma(c, k.codigo, mes, fin);
+        if (anio.debito.isZero() && anio.credito.isZero() && delMes.debito.isZero() && delMes.credito.isZero())
             continue;
         Money acum = anio.saldo;
-        Money mens = suma(c, k.codigo, mes, fin).saldo;
+        Money mens = delMes.saldo;
         if (k.tipo == 40) {
             acum = -acum;
             mens = -mens;

@@ -223,6 +223,26 @@ TEST_F(EstResMesDb, ComputesOnlyOnOkWithTheLevelAsANumber)
     EXPECT_EQ(w->lblSaldo->text(), "899.50");
 }
 
+// Running totals below zero (a negative line posted) are movement: the
+// accounts are listed, on screen and printed, and the result counts them.
+TEST_F(EstResMesDb, NegativeRunningTotalsAreListedAndCounted)
+{
+    con().ExecuteAction("UPDATE Catalogo SET DebitoMensual = -100, CreditoMensual = 0 WHERE CtaContable IN ('5', '51')");
+    w = new frmEstResMes;
+    w->txtNivel->setText("2");
+    w->cmdOk->click();
+    EXPECT_TRUE(mensajes().isEmpty());
+    QStringList filas;
+    for (int r = 0; r < w->dg->rowCount(); ++r)
+        filas << w->dg->item(r, 0)->text() + " " + w->dg->item(r, 4)->text();
+    EXPECT_EQ(filas, (QStringList{"4 (1,200.00)", "41 (1,200.00)", "5 (100.00)", "51 (100.00)"}));
+    EXPECT_EQ(w->lblSaldo->text(), "1,300.00");
+    rptEstResMes r;
+    const PrintedDocument d = r.layOut();
+    EXPECT_EQ(d.texts("txtCtaContable"), (QStringList{"4", "41", "5", "51"}));
+    EXPECT_EQ(d.texts("lblResultado"), QStringList{"1,300.00"});
+}
+
 TEST_F(EstResMesDb, TheReportPrintsTheCommandsRowsAndTheWindowsResult)
 {
     w = new frmEstResMes;

@@ -6,7 +6,9 @@
 // their class's one level-1 account, and three years of entries (2024 to
 // 2026): an opening entry ("PI") on each 1 January with income and expense
 // lines among its own, entries on every 1 January and 31 December, the rest
-// on random days, unposted ones, negative amounts and, unless the book must
+// on random days, unposted ones, negative amounts (each 15 June an expense
+// line of -999,999,999,999.99 that turns its account's sums below zero,
+// against a debit of the same amount on an asset) and, unless the book must
 // balance, lines on codes the chart lacks.
 //
 //     LibroAleatorio libro(20260501);
@@ -127,6 +129,21 @@ struct LibroAleatorio {
                                 {clave, cuenta, QVariant::fromValue(debito), QVariant::fromValue(credito)});
             }
         };
+        QStringList gastos;
+        for (const QString& h : resultado)
+            if (h.startsWith('5'))
+                gastos << h;
+        const Money enorme = *Money::parse(QStringLiteral("999999999999.99"));
+        auto negativa = [&](const QDate& dia) {
+            ++clave;
+            c.ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, Posteada) "
+                            "VALUES (?, 'PD', ?, ?, 0)",
+                            {clave, QString::number(clave), dia});
+            const QString gasto = gastos[rng.bounded(int(gastos.size()))];
+            for (const auto& [cuenta, debito] : {std::pair{gasto, -enorme}, std::pair{QStringLiteral("11100101"), enorme}})
+                c.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) VALUES (?, ?, ?, ?)",
+                                {clave, cuenta, QVariant::fromValue(debito), QVariant::fromValue(Money())});
+        };
         for (int anio = primerAnio; anio <= ultimoAnio; ++anio) {
             partida(QDate(anio, 1, 1), "PI", 6, true);
             partida(QDate(anio, 1, 1), "PD", 3, true);
@@ -134,6 +151,7 @@ struct LibroAleatorio {
             const int dias = QDate(anio, 1, 1).daysInYear();
             for (int e = 0; e < 30; ++e)
                 partida(QDate(anio, 1, 1).addDays(rng.bounded(dias)), "PD", 2 + int(rng.bounded(3)), rng.bounded(2) == 0);
+            negativa(QDate(anio, 6, 15));
         }
         c.CommitTrans();
     }
