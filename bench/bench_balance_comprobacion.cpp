@@ -86,7 +86,7 @@ Resultado programa(double* tiempo)
             r.debitos += f.DebitoMensual;
             r.creditos += f.CreditoMensual;
         }
-        if (f.DebitoMensual > Money() || f.CreditoMensual > Money())
+        if (!f.DebitoMensual.isZero() || !f.CreditoMensual.isZero())
             ++r.mostradas;
     }
     *tiempo = segundos(t);

@@ -8,11 +8,10 @@
 // Resultados Acumulado") as a workbook: the income and expense accounts down
 // to a level that moved (a negative line is movement), each with its amount
 // of the year and of the month (income credit-positive), and the result of
-// the period. The
-// figures are those of the printed statement (EstadoResultado::Calcula);
-// unlike the printed statement, an account whose amounts are both 0 keeps
-// its row (left empty on the sheet). The report window's kind 8 with Excel
-// output makes a fresh instance per run:
+// the period. The figures are those of the printed statement
+// (EstadoResultado::Calcula); unlike the printed statement, an account whose
+// amounts are both 0 keeps its row (left empty on the sheet). The report
+// window's kind 8 with Excel output makes a fresh instance per run:
 //
 //     McEstRes estado;
 //     QDate fecha = primerDiaDelMes;

@@ -170,9 +170,9 @@ protected:
     {
         LibroAleatorio::escribeCatalogo(con());
         parametros(QDate(2026, 1, 1), QDate(2026, 5, 1));
-        con().ExecuteAction("UPDATE ParametroCont SET CtaResultadoPeriodo = '31100102', CtaResultadoNeto = '31100101'");
-        con().ExecuteAction("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES ('0401', 'Copan Ruinas', "
-                            "'Copan')");
+        resultados();
+        con().ExecuteAction("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES (?, ?, ?)",
+                            {"0401", "Copan Ruinas", "Copan"});
         partida(1, QDate(2026, 1, 1), "PI",
                 {{"11100101", "5000", "0"}, {"21100101", "0", "3000"}, {"31100201", "0", "2000"}});
         partida(2, QDate(2026, 2, 1), "PD", {{"11100101", "50", "0"}, {"22", "0", "50"}});
@@ -183,6 +183,14 @@ protected:
         const QString menos = QStringLiteral("-") + QString::fromLatin1(negativo);
         partida(7, QDate(2026, 5, 15), "PD",
                 {{"51100102", menos.toLatin1().constData(), "0"}, {"11100101", negativo, "0"}});
+    }
+
+    // The result accounts of the random books' chart: P "31100102"
+    // (RESULTADO DEL PERIODO), N "31100101".
+    void resultados()
+    {
+        con().ExecuteAction("UPDATE ParametroCont SET CtaResultadoPeriodo = ?, CtaResultadoNeto = ?",
+                            {"31100102", "31100101"});
     }
 
     // The report window's run of a kind for May 2026 at level 5: the
@@ -511,7 +519,7 @@ TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePerio
 TEST_F(CifrasCuadranDb, OnRandomBalancedBooksEveryMonthsStatementsAddUp)
 {
     parametros(QDate(2024, 1, 1), QDate(2026, 12, 1));
-    con().ExecuteAction("UPDATE ParametroCont SET CtaResultadoPeriodo = '31100102', CtaResultadoNeto = '31100101'");
+    resultados();
     for (quint32 semilla : {11u, 20261231u}) {
         con().ExecuteAction("DELETE FROM Transaccion");
         con().ExecuteAction("DELETE FROM Partida");

@@ -170,8 +170,8 @@ QVector<BalanceComprobacion::Fila> ingenuo(Connection& c, const QDate& mes, int 
     const Money anteriores =
         c.Execute("select sum(Transaccion.Debito - Transaccion.Credito) as Saldo from Partida inner join Transaccion "
                   "on Partida.PartSequencial = Transaccion.PartSequencial where Partida.FechaPartida < ? "
-                  "and (substr(Transaccion.CtaContable, 1, 1) = '4' or substr(Transaccion.CtaContable, 1, 1) = '5')",
-                  {QDate(inicio.year(), 1, 1)})
+                  "and (substr(Transaccion.CtaContable, 1, 1) = ? or substr(Transaccion.CtaContable, 1, 1) = ?)",
+                  {QDate(inicio.year(), 1, 1), "4", "5"})
             .money("Saldo");
     QVector<BalanceComprobacion::Fila> out;
     Recordset cuentas = c.Execute("select NivelCuenta, CtaContable, NombreCta from Catalogo where NivelCuenta <= ? "

@@ -169,6 +169,14 @@ protected:
         mes("51", "300.50", "0");
         mes("1", "900", "0");
     }
+    // The grid's rows as "code value".
+    QStringList cuentasYValores() const
+    {
+        QStringList filas;
+        for (int r = 0; r < w->dg->rowCount(); ++r)
+            filas << w->dg->item(r, 0)->text() + " " + w->dg->item(r, 4)->text();
+        return filas;
+    }
     void TearDown() override
     {
         delete w;
@@ -209,10 +217,7 @@ TEST_F(EstResMesDb, ComputesOnlyOnOkWithTheLevelAsANumber)
     w->txtNivel->setText("2");
     w->cmdOk->click();
     EXPECT_TRUE(mensajes().isEmpty());
-    QStringList filas;
-    for (int r = 0; r < w->dg->rowCount(); ++r)
-        filas << w->dg->item(r, 0)->text() + " " + w->dg->item(r, 4)->text();
-    EXPECT_EQ(filas, (QStringList{"4 (1,200.00)", "41 (1,200.00)", "5 300.50", "51 300.50"}));
+    EXPECT_EQ(cuentasYValores(), (QStringList{"4 (1,200.00)", "41 (1,200.00)", "5 300.50", "51 300.50"}));
     EXPECT_EQ(w->lblSaldo->text(), "899.50");
 
     // No row up to the level: the message, and the grid and result stay.
@@ -227,15 +232,13 @@ TEST_F(EstResMesDb, ComputesOnlyOnOkWithTheLevelAsANumber)
 // accounts are listed, on screen and printed, and the result counts them.
 TEST_F(EstResMesDb, NegativeRunningTotalsAreListedAndCounted)
 {
-    con().ExecuteAction("UPDATE Catalogo SET DebitoMensual = -100, CreditoMensual = 0 WHERE CtaContable IN ('5', '51')");
+    con().ExecuteAction("UPDATE Catalogo SET DebitoMensual = ?, CreditoMensual = ? WHERE CtaContable IN (?, ?)",
+                        {QVariant::fromValue(dinero("-100")), QVariant::fromValue(Money()), "5", "51"});
     w = new frmEstResMes;
     w->txtNivel->setText("2");
     w->cmdOk->click();
     EXPECT_TRUE(mensajes().isEmpty());
-    QStringList filas;
-    for (int r = 0; r < w->dg->rowCount(); ++r)
-        filas << w->dg->item(r, 0)->text() + " " + w->dg->item(r, 4)->text();
-    EXPECT_EQ(filas, (QStringList{"4 (1,200.00)", "41 (1,200.00)", "5 (100.00)", "51 (100.00)"}));
+    EXPECT_EQ(cuentasYValores(), (QStringList{"4 (1,200.00)", "41 (1,200.00)", "5 (100.00)", "51 (100.00)"}));
     EXPECT_EQ(w->lblSaldo->text(), "1,300.00");
     rptEstResMes r;
     const PrintedDocument d = r.layOut();
