@@ -9,6 +9,8 @@
 #include "shell/Ventanas.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTableWidget>
 
 class CatalogoOtraEstacion : public ConOtraEstacion<> {
 protected:
@@ -29,5 +31,18 @@ protected:
         w->show();
         QApplication::setActiveWindow(w);
         w->activateWindow();
+    }
+    // A double-click on a cell, as the desktop sends one.
+    static void dobleClic(QTableWidget* g, int fila, int col)
+    {
+        const QPoint p = g->visualRect(g->model()->index(fila, col)).center();
+        auto envia = [&](QEvent::Type t, Qt::MouseButtons b) {
+            QMouseEvent e(t, p, g->viewport()->mapToGlobal(p), Qt::LeftButton, b, Qt::NoModifier);
+            QApplication::sendEvent(g->viewport(), &e);
+        };
+        envia(QEvent::MouseButtonPress, Qt::LeftButton);
+        envia(QEvent::MouseButtonRelease, Qt::NoButton);
+        envia(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        envia(QEvent::MouseButtonRelease, Qt::NoButton);
     }
 };
