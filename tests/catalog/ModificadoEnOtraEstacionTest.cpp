@@ -336,3 +336,41 @@ TEST_F(CatalogoModificadoEnOtraEstacionDb, AModificationOfARecordDeletedElsewher
         con().ExecuteAction(v.borra);
     }
 }
+
+// The prior-year names are saved as a whole grid: a line shown as it was
+// loaded is neither compared nor written, so another workstation's change
+// to it, or its delete, stands; only the lines typed here are written.
+TEST_F(CatalogoModificadoEnOtraEstacionDb, APriorYearNamesSaveWritesOnlyTheLinesTypedHere)
+{
+    for (const char* fila : {"('7777', 'Nombre viejo', 2013, 2)", "('8888', 'Otro nombre', 2013, 2)",
+                             "('9999', 'Borrable', 2013, 2)"})
+        con().ExecuteAction(QStringLiteral("insert into Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) values ") +
+                            QLatin1String(fila));
+    FrmIng w;
+    activa(&w);
+    auto* g = w.GridCatastro;
+    const int fila7777 = filaCon(g, 1, QStringLiteral("7777"));
+    ASSERT_GE(fila7777, 0);
+    ASSERT_GE(filaCon(g, 1, QStringLiteral("8888")), 0);
+    ASSERT_GE(filaCon(g, 1, QStringLiteral("9999")), 0);
+    otra.ExecuteAction("update Proyectos set Proyecto = 'Suyo' where CtaEgreso = '8888'");
+    otra.ExecuteAction("delete from Proyectos where CtaEgreso = '9999'");
+
+    tecleaEnCelda(g, fila7777, 2, QStringLiteral("Mio"));
+    int nueva = 0;
+    while (nueva < g->rowCount() && !cellText(g, nueva, 1).isEmpty())
+        ++nueva;
+    ASSERT_LT(nueva, g->rowCount());
+    tecleaEnCelda(g, nueva, 1, QStringLiteral("6666"));
+    tecleaEnCelda(g, nueva, 2, QStringLiteral("Nuevo"));
+    boxes.clear();
+    w.CmdGuardar->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(lee("select Proyecto from Proyectos where CtaEgreso = '7777'"), "Mio");
+    EXPECT_EQ(lee("select Proyecto from Proyectos where CtaEgreso = '8888'"), "Suyo");
+    EXPECT_EQ(cuantos("select count(*) from Proyectos where CtaEgreso = '9999'"), 0);
+    EXPECT_EQ(cuantos("select count(*) from Proyectos where CtaEgreso = '6666' and TpoMod = 2"), 1);
+    // Refilled as now stored.
+    EXPECT_EQ(cellText(g, filaCon(g, 1, QStringLiteral("8888")), 2), QStringLiteral("Suyo"));
+    EXPECT_LT(filaCon(g, 1, QStringLiteral("9999")), 0);
+}
