@@ -149,19 +149,24 @@ TEST_F(CuentasTecladoDb, EscapeClosesTheF5ListAndTheFocusGoesBackToTheBoxThatAsk
     }
 }
 
-// "Aceptar" while another program holds the chart: the database is said to
-// be busy, and the account stays on screen as typed, in edit mode, to be
-// saved once the other program lets go.
-TEST_F(CuentasTecladoDb, AceptarWhileAnotherProgramHoldsTheChartKeepsWhatWasTyped)
+// "Aceptar" while another program holds the chart, or while another
+// workstation holds the account (or its parent) in a change of its own:
+// the database is said to be busy, and the account stays on screen as
+// typed, in edit mode, to be saved once the other lets go.
+TEST_F(CuentasTecladoDb, AceptarWhileTheChartIsHeldKeepsWhatWasTyped)
 {
-    const QString ocupada = QStringLiteral("La base de datos está ocupada por otra estación de trabajo; intente de nuevo.");
     enum class Modo { Nueva, Modificada };
+    enum class Retencion { OtroPrograma, OtraEstacion };
+    for (const Retencion retencion : {Retencion::OtroPrograma, Retencion::OtraEstacion})
     for (const Modo modo : {Modo::Nueva, Modo::Modificada}) {
-        SCOPED_TRACE(modo == Modo::Nueva ? "new account" : "modified account");
+        SCOPED_TRACE(std::string(modo == Modo::Nueva ? "new account" : "modified account") +
+                     (retencion == Retencion::OtroPrograma ? ", chart held by another program"
+                                                           : ", account held by another workstation"));
+        const QString codigo = modo == Modo::Nueva ? "51200199" : "51200101";
         if (modo == Modo::Nueva) {
             QTest::mouseClick(w->btnNuevo, Qt::LeftButton);
             eventos();
-            tecleaAlPaso("51200199", 0);
+            tecleaAlPaso(codigo, 0);
             tecla(Qt::Key_Tab);
             tecleaAlPaso("LUZ Y AGUA", 0);
             tecla(Qt::Key_Tab);
@@ -175,55 +180,61 @@ TEST_F(CuentasTecladoDb, AceptarWhileAnotherProgramHoldsTheChartKeepsWhatWasType
             tecla(Qt::Key_Space);   // operable
         } else {
             QTest::mouseClick(w->TxtBCuenta, Qt::LeftButton);
+            w->TxtBCuenta->clear();
             tecleaAlPaso("512001", 0);
             eventos();
-            const auto items = w->Listadescri->findItems(QStringLiteral("51200101"), Qt::MatchExactly, 0);
+            const auto items = w->Listadescri->findItems(codigo, Qt::MatchExactly, 0);
             ASSERT_EQ(items.size(), 1);
             QTest::mouseClick(w->Listadescri->viewport(), Qt::LeftButton, Qt::NoModifier,
                               w->Listadescri->visualItemRect(items[0]).center());
             eventos();
-            ASSERT_EQ(w->txtCtaContable->text(), "51200101");
+            ASSERT_EQ(w->txtCtaContable->text(), codigo);
             QTest::mouseClick(w->btnModificar, Qt::LeftButton);
             eventos();
             ASSERT_EQ(foco(), "txtNombreCta");
             w->txtNombreCta->selectAll();
             tecleaAlPaso("LUZ Y AGUA", 0);
         }
-        const QString nombreAntes =
-            con().scalar("select NombreCta from Catalogo where CtaContable = '51200101'").toString();
 
         Connection otra(QStringLiteral("otra"));
-        retienePorOtroPrograma(otra, {QStringLiteral("Catalogo")});
+        if (retencion == Retencion::OtroPrograma) {
+            retienePorOtroPrograma(otra, {QStringLiteral("Catalogo")});
+        } else {
+            otra.setDataSource(con().dataSource());
+            otra.BeginTrans();
+            otra.ExecuteAction("update Catalogo set NombreCta = NombreCta where CtaContable in ('512001', '51200101')");
+        }
         con().setCommandTimeout(1);
         boxes.clear();
         QTest::mouseClick(w->btnOk, Qt::LeftButton);
         eventos();
         ASSERT_FALSE(boxes.texts().isEmpty());
         for (const QString& t : boxes.texts())
-            EXPECT_EQ(t, ocupada);
+            EXPECT_TRUE(t.startsWith("La base de datos está ocupada por otra estación de trabajo")) << t.toStdString();
         EXPECT_EQ(w->mode(), modo == Modo::Nueva ? 1 : 2);
         EXPECT_TRUE(w->btnOk->isEnabled()) << "still in edit mode";
-        EXPECT_EQ(w->txtCtaContable->text(), modo == Modo::Nueva ? "51200199" : "51200101");
+        EXPECT_EQ(w->txtCtaContable->text(), codigo);
         EXPECT_EQ(w->txtNombreCta->text(), "LUZ Y AGUA");
         EXPECT_EQ(w->txtCtaMayor->text(), "512001");
         if (modo == Modo::Nueva) {
             EXPECT_TRUE(w->chkOperable->isChecked());
         }
 
-        // The other program lets go: the same Aceptar saves what was typed.
+        // The other lets go: nothing was written, and the same Aceptar saves
+        // what was typed.
         otra.RollbackTrans();
         otra.Close();
         con().setCommandTimeout(30);
+        EXPECT_NE(con().scalar("select NombreCta from Catalogo where CtaContable = ?", {codigo}).toString(),
+                  "LUZ Y AGUA");
         boxes.clear();
         QTest::mouseClick(w->btnOk, Qt::LeftButton);
         eventos();
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
         EXPECT_FALSE(w->btnOk->isEnabled()) << "saved: browse mode";
-        const QString codigo = modo == Modo::Nueva ? "51200199" : "51200101";
         EXPECT_EQ(con().scalar("select NombreCta from Catalogo where CtaContable = ?", {codigo}).toString(), "LUZ Y AGUA");
-        if (modo == Modo::Modificada) {
-            EXPECT_NE(nombreAntes, "LUZ Y AGUA");
-        }
+        con().ExecuteAction("delete from Catalogo where CtaContable = '51200199'");
+        con().ExecuteAction("update Catalogo set NombreCta = 'ENERGIA ELECTRICA' where CtaContable = '51200101'");
     }
 }
 
