@@ -319,14 +319,16 @@ void frmMoneda::cmdBorrar_Click()
                 rs().MoveLast();
         }
     } catch (const DbError& e) {
-        // Deleted or changed meanwhile on another workstation, or the
-        // database could not answer: said so, and the window moves to the
-        // currencies as now stored.
         MsgBox(e.description());
-        try {
-            releeEn(codigo);
-        } catch (const DbError& e2) {
-            MsgBox(e2.description());
+        // Deleted or changed meanwhile on another workstation: the window
+        // moves to the currencies as now stored. When the database could not
+        // answer, it stays as it was.
+        if (dynamic_cast<const DbRowGone*>(&e) || dynamic_cast<const DbRowChanged*>(&e)) {
+            try {
+                releeEn(codigo);
+            } catch (const DbError& e2) {
+                MsgBox(e2.description());
+            }
         }
     }
     MostrarFila();

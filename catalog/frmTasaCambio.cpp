@@ -367,15 +367,20 @@ void frmTasaCambio::cmdBorrar_Click()
         rs().setBookmark(marca);
         // The rate as it was read: before the question, and again as it is
         // deleted, for what another workstation saved while the question was
-        // on screen. Either way the grid then shows the rates as now stored.
+        // on screen.
         const FilaCargada cargada = cargadaDeLaFila();
         const QVariantList clave{cargada.valor(kMoneda), cargada.valor(kFecha)};
         Catalogos::RevisaBorrado(con(), Catalogos::kTasaCambio, clave, cargada);
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Cuidado..!"), MsgDefault::Second) == MsgResult::Yes)
-            Catalogos::Borra(con(), Catalogos::kTasaCambio, clave, cargada, [this] { rs().Delete(); });
+                   QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
+            return;
+        Catalogos::Borra(con(), Catalogos::kTasaCambio, clave, cargada, [this] { rs().Delete(); });
     } catch (const DbError& e) {
         MsgBox(e.description());
+        // When the database could not answer, the grid stays as it was;
+        // a rate deleted or changed meanwhile is shown as now stored.
+        if (!dynamic_cast<const DbRowGone*>(&e) && !dynamic_cast<const DbRowChanged*>(&e))
+            return;
     }
     try {
         rs().Requery();
