@@ -32,6 +32,18 @@ protected:
         QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
         eventos();
     }
+    // "Nuevo", then the code and the name typed, and Tab on to the parent box.
+    void empiezaCuentaNueva(const char* codigo)
+    {
+        QTest::mouseClick(w->btnNuevo, Qt::LeftButton);
+        eventos();
+        ASSERT_EQ(foco(), "txtCtaContable");
+        tecleaAlPaso(QString::fromLatin1(codigo), 0);
+        tecla(Qt::Key_Tab);
+        tecleaAlPaso("LUZ Y AGUA", 0);
+        tecla(Qt::Key_Tab);
+        ASSERT_EQ(foco(), "txtCtaMayor");
+    }
     frmCuentas* w = nullptr;
 };
 
@@ -43,14 +55,7 @@ TEST_F(CuentasTecladoDb, AParentPickedWithF5ComesBackToItsBoxAndNoTabReplacesThe
     enum class Eleccion { Enter, DobleClic };
     for (const Eleccion eleccion : {Eleccion::Enter, Eleccion::DobleClic}) {
         SCOPED_TRACE(eleccion == Eleccion::Enter ? "Enter" : "double-click");
-        QTest::mouseClick(w->btnNuevo, Qt::LeftButton);
-        eventos();
-        ASSERT_EQ(foco(), "txtCtaContable");
-        tecleaAlPaso("51200199", 0);
-        tecla(Qt::Key_Tab);
-        tecleaAlPaso("LUZ Y AGUA", 0);
-        tecla(Qt::Key_Tab);
-        ASSERT_EQ(foco(), "txtCtaMayor");
+        ASSERT_NO_FATAL_FAILURE(empiezaCuentaNueva("51200199"));
         tecla(Qt::Key_F5);
         auto* lista = WindowRegistry::instance().find<frmListaCat>("frmListaCat");
         ASSERT_TRUE(lista);
@@ -109,15 +114,8 @@ TEST_F(CuentasTecladoDb, EscapeClosesTheF5ListAndTheFocusGoesBackToTheBoxThatAsk
     enum class Donde { Rejilla, Busqueda };
     for (const Donde donde : {Donde::Rejilla, Donde::Busqueda}) {
         SCOPED_TRACE(donde == Donde::Rejilla ? "focus in the grid" : "focus in the search box");
-        QTest::mouseClick(w->btnNuevo, Qt::LeftButton);
-        eventos();
-        ASSERT_EQ(foco(), "txtCtaContable");
-        tecleaAlPaso("51200199", 0);
-        tecla(Qt::Key_Tab);
-        tecleaAlPaso("LUZ Y AGUA", 0);
-        tecla(Qt::Key_Tab);
+        ASSERT_NO_FATAL_FAILURE(empiezaCuentaNueva("51200199"));
         tecleaAlPaso("5120", 0);
-        ASSERT_EQ(foco(), "txtCtaMayor");
         tecla(Qt::Key_F5);
         auto* lista = WindowRegistry::instance().find<frmListaCat>("frmListaCat");
         ASSERT_TRUE(lista);
@@ -164,12 +162,7 @@ TEST_F(CuentasTecladoDb, AceptarWhileTheChartIsHeldKeepsWhatWasTyped)
                                                            : ", account held by another workstation"));
         const QString codigo = modo == Modo::Nueva ? "51200199" : "51200101";
         if (modo == Modo::Nueva) {
-            QTest::mouseClick(w->btnNuevo, Qt::LeftButton);
-            eventos();
-            tecleaAlPaso(codigo, 0);
-            tecla(Qt::Key_Tab);
-            tecleaAlPaso("LUZ Y AGUA", 0);
-            tecla(Qt::Key_Tab);
+            ASSERT_NO_FATAL_FAILURE(empiezaCuentaNueva("51200199"));
             tecleaAlPaso("512001", 0);
             tecla(Qt::Key_Tab);
             ASSERT_EQ(foco(), "dcTipoCuenta");
