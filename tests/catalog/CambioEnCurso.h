@@ -54,7 +54,7 @@ private:
         }
         listo_.release();
         if (c.isSqlite()) {
-            QThread::msleep(500);
+            QThread::msleep(1000);
         } else {
             Connection vigia(QStringLiteral("CambioEnCursoVigia"));
             vigia.setDataSource(DataSource::fromText(url_));
