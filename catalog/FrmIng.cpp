@@ -1,5 +1,6 @@
 #include "FrmIng.h"
 
+#include "Catalogos.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
@@ -216,6 +217,14 @@ void FrmIng::CmdGuardar_Click()
         if (cuenta.isEmpty())
             continue;
         const QString nombre = cellText(GridCatastro, row, kColNombre);
+        // A line never saved has no "Id" and goes in as a new row; a stored
+        // line shown as it was loaded is left as it is stored, another
+        // workstation's change to it included.
+        const qint64 id = cellText(GridCatastro, row, kColId).trimmed().toLongLong();
+        if (const auto c = cargadas_.constFind(id); id > 0 && c != cargadas_.constEnd() &&
+            cellText(GridCatastro, row, kColCuenta) == c->valor(QStringLiteral("CtaEgreso")).toString() &&
+            nombre == c->valor(QStringLiteral("Proyecto")).toString())
+            continue;
         if (cuenta.size() > kLargoCuenta || nombre.size() > kLargoNombre) {
             const bool esCuenta = cuenta.size() > kLargoCuenta;
             MsgBox(esCuenta ? QStringLiteral("La cuenta %1 tiene más de %2 caracteres. No se guardó ningún cambio.")
@@ -228,53 +237,57 @@ void FrmIng::CmdGuardar_Click()
             GridCatastro->setCurrentCell(row, esCuenta ? kColCuenta : kColNombre);
             return;
         }
-        // A line never saved has no "Id" and goes in as a new row.
-        lineas.append({row, cellText(GridCatastro, row, kColId).trimmed().toLongLong(), cuenta, nombre});
+        lineas.append({row, id, cuenta, nombre});
     }
 
     Connection& con = deConta().ConConta;
     WaitCursor espera;
-    int cambiada = -1;   // the line another workstation changed meanwhile
+    int rechazada = -1;   // the line another workstation changed or deleted meanwhile
     try {
         runInTransaction(con, [&] {
             for (const Linea& l : std::as_const(lineas)) {
-                // A stored line is written only over what the grid loaded.
-                if (const auto c = cargadas_.constFind(l.id); l.id > 0 && c != cargadas_.constEnd() &&
-                    RevisaFila(con, QStringLiteral("Proyectos"), {QStringLiteral("IdProy"), QStringLiteral("TpoMod")},
-                               {l.id, kTpoModNombreAnterior}, *c) == EstadoFila::Modificada) {
-                    cambiada = l.fila;
-                    const QString cuenta = c->valor(QStringLiteral("CtaEgreso")).toString();
-                    throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("El nombre de la cuenta %1").arg(cuenta),
-                                                                Genero::Masculino));
-                }
-                // Only a prior-year name row is overwritten: a budget project
-                // that took the same key (or one the budget module has since
-                // re-marked) is left alone and the line is stored as a new row.
-                int filas = 0;
-                if (l.id > 0)
-                    filas = con.ExecuteAction(
-                        QStringLiteral("UPDATE Proyectos SET CtaEgreso = ?, Proyecto = ?, Anio = ?, TpoMod = ? "
-                                       "WHERE IdProy = ? AND TpoMod = ?"),
-                        {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior, l.id, kTpoModNombreAnterior});
-                if (filas == 0)
+                if (l.id == 0) {
                     con.ExecuteAction(
                         QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, ?, ?)"),
                         {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior});
+                    continue;
+                }
+                // A stored line is written only over what the grid loaded,
+                // and only while it is a prior-year name: one deleted
+                // meanwhile (or re-marked by the budget module) is not put
+                // back under a new key.
+                rechazada = l.fila;
+                const FilaCargada cargada = cargadas_.value(l.id);
+                Catalogos::ExigeComoSeCargo(con, Catalogos::kNombreAnterior, {l.id, kTpoModNombreAnterior}, cargada,
+                                            modificado(cargada));
+                con.ExecuteAction(QStringLiteral("UPDATE Proyectos SET CtaEgreso = ?, Proyecto = ?, Anio = ?, TpoMod = ? "
+                                                 "WHERE IdProy = ? AND TpoMod = ?"),
+                                  {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior, l.id,
+                                   kTpoModNombreAnterior});
+                rechazada = -1;
             }
         });
-    } catch (const DbRowChanged& e) {
-        // The typed lines stay on screen; the one changed meanwhile is shown.
-        MsgBox(e.description());
-        GridCatastro->setCurrentCell(cambiada, kColNombre);
-        return;
     } catch (const std::exception& e) {
-        const QString descripcion = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).description()
-                                                                     : QString::fromLocal8Bit(e.what());
-        // The typed lines stay on screen to be saved again.
-        MsgBox(descripcion + QStringLiteral("\nNo se guardó ningún cambio."));
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        const QString descripcion = db ? db->description() : QString::fromLocal8Bit(e.what());
+        // The typed lines stay on screen to be saved again; the one changed
+        // or deleted meanwhile is shown.
+        if (dynamic_cast<const DbRowChanged*>(&e) || dynamic_cast<const DbRowGone*>(&e)) {
+            MsgBox(descripcion);
+            GridCatastro->setCurrentCell(rechazada, kColNombre);
+        } else {
+            MsgBox(descripcion + QStringLiteral("\nNo se guardó ningún cambio."));
+        }
         return;
     }
     recarga();
+}
+
+QString FrmIng::modificado(const FilaCargada& cargada)
+{
+    return ModificadoEnOtraEstacion(
+        QStringLiteral("El nombre de la cuenta %1").arg(cargada.valor(QStringLiteral("CtaEgreso")).toString()),
+        Genero::Masculino);
 }
 
 void FrmIng::GridCatastro_DblClick(int row)
@@ -282,32 +295,27 @@ void FrmIng::GridCatastro_DblClick(int row)
     if (GridCatastro->rowCount() < 2 || row < 0 || row >= GridCatastro->rowCount())
         return;
     const qint64 id = cellText(GridCatastro, row, kColId).trimmed().toLongLong();
-    try {
-        bool guardada = false;
-        if (id > 0)
-            guardada = deConta()
-                           .ConConta
-                           .scalar(QStringLiteral("SELECT IdProy FROM Proyectos WHERE IdProy = ? AND TpoMod = ?"),
-                                   {id, kTpoModNombreAnterior})
-                           .isValid();
-        // A line saved once and deleted meanwhile on another workstation,
-        // before the question or while it was on screen, is said to be gone;
-        // its row leaves the grid, the other rows keep what was typed.
-        if (id > 0 && !guardada) {
-            MsgBox(kRegistroYaNoExiste);
-        } else if (guardada) {
+    if (id > 0) {
+        // The stored line as the grid loaded it: before the question, and
+        // again as it is deleted, for what another workstation saved while
+        // the question was on screen.
+        const FilaCargada cargada = cargadas_.value(id);
+        const QVariantList clave{id, kTpoModNombreAnterior};
+        Connection& con = deConta().ConConta;
+        try {
+            Catalogos::RevisaBorrado(con, Catalogos::kNombreAnterior, clave, cargada, modificado(cargada));
             if (MsgBox(QStringLiteral("Desea Eliminar Cuenta?"), MsgButtons::YesNo, MsgIcon::None,
-                       QStringLiteral("Atencion"), MsgDefault::Second)
-                != MsgResult::Yes)
+                       QStringLiteral("Atencion"), MsgDefault::Second) != MsgResult::Yes)
                 return;
-            if (deConta().ConConta.ExecuteAction(QStringLiteral("DELETE FROM Proyectos WHERE IdProy = ? AND TpoMod = ?"),
-                                                 {id, kTpoModNombreAnterior})
-                == 0)
-                MsgBox(kRegistroYaNoExiste);
+            Catalogos::Borra(con, Catalogos::kNombreAnterior, clave, cargada, {}, modificado(cargada));
+        } catch (const DbRowGone& e) {
+            // Deleted meanwhile on another workstation: said so, and its line
+            // leaves the grid; the other lines keep what was typed.
+            MsgBox(e.description());
+        } catch (const DbError& e) {
+            MsgBox(e.description());
+            return;
         }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return;
     }
     // A line never saved goes without a question.
     GridCatastro->removeRow(row);

@@ -65,11 +65,14 @@ private:
     // The grid's lines after a save or a delete: the search's matches when
     // the search box holds text, otherwise every name.
     void recarga();
+    // What the user reads when a stored line is no longer as the grid
+    // loaded it, naming its account.
+    static QString modificado(const FilaCargada& cargada);
 
     // The grid as the last listing left it.
     GridAsLoaded listadas_;
     bool placed_ = false;
-    // The stored lines as the grid loaded them, by key: a save rewrites a
-    // line only while it is still so.
+    // The stored lines as the grid loaded them, by key: a save rewrites,
+    // and a double-click deletes, a line only while it is still so.
     QHash<qint64, FilaCargada> cargadas_;
 };

@@ -1,5 +1,6 @@
 #include "RecordWindow.h"
 
+#include "Catalogos.h"
 #include "RetornoSeleccion.h"
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
@@ -142,13 +143,13 @@ bool RecordWindow::HayRegistro() const { return !codigo()->text().trimmed().isEm
 
 bool RecordWindow::existeCodigo(const QString& c) const
 {
-    return con().scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(d_.tabla, d_.clave), {c}).toInt() > 0;
+    return con().scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(tabla(), clave()), {c}).toInt() > 0;
 }
 
 void RecordWindow::btnNav_Click(int index)
 {
-    const QString& t = d_.tabla;
-    const QString& k = d_.clave;
+    const QString& t = tabla();
+    const QString& k = clave();
     QString sql;
     QVariantList params;
     switch (index) {
@@ -216,15 +217,13 @@ void RecordWindow::btnOk_Click()
     try {
         if (!Valida(0))
             return;
-        int escritas = 0;
         try {
-            escritas = runInTransaction(con(), [&] {
+            runInTransaction(con(), [&] {
                 // A modification is written only over the row as it was
-                // shown; one gone meanwhile is said so below.
-                if (modo_ == 2 && RevisaFila(con(), d_.tabla, {d_.clave}, {codigo()->text()}, cargada_) ==
-                                      EstadoFila::Modificada)
-                    throw DbRowChanged(d_.modificadoEnOtraEstacion);
-                return Grabar(modo_);
+                // shown, never over one changed or deleted meanwhile.
+                if (modo_ == 2)
+                    Catalogos::ExigeComoSeCargo(con(), *d_.clase, {codigo()->text()}, cargada_);
+                Grabar(modo_);
             });
         } catch (const DbError&) {
             // Another workstation may have taken the code since it was checked.
@@ -234,15 +233,10 @@ void RecordWindow::btnOk_Click()
             }
             throw;
         }
-        if (modo_ == 2 && escritas == 0) {
-            MsgBox(QStringLiteral("El registro %1 ya no existe: otro usuario lo borró. No se grabó ningún cambio.")
-                       .arg(codigo()->text()));
-            return;
-        }
         setEditando(false);
         // The row as now stored is the one on screen and the one a next
         // modification is saved over.
-        filas_ = con().Execute(QStringLiteral("select * from %1 where %2 = ?").arg(d_.tabla, d_.clave),
+        filas_ = con().Execute(QStringLiteral("select * from %1 where %2 = ?").arg(tabla(), clave()),
                                {codigo()->text()});
         if (!filas_.isEOF())
             muestra();
@@ -259,33 +253,35 @@ void RecordWindow::btnCancelar_Click()
 
 void RecordWindow::btnBorrar_Click()
 {
+    if (!HayRegistro()) {
+        MsgBox(d_.sinRegistroBorrar);
+        return;
+    }
+    const QVariantList c{codigo()->text()};
     try {
-        if (!HayRegistro()) {
-            MsgBox(d_.sinRegistroBorrar);
-            return;
+        // The record as it was shown, and nothing using it: before the
+        // question, and again as it is deleted, for what another workstation
+        // saved while the question was on screen.
+        QString motivo = Catalogos::RevisaBorrado(con(), *d_.clase, c, cargada_);
+        if (motivo.isEmpty()) {
+            if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo,
+                       MsgIcon::Question, QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
+                return;
+            motivo = Catalogos::Borra(con(), *d_.clase, c, cargada_);
         }
-        const QString c = codigo()->text();
-        // The record on screen deleted meanwhile on another workstation,
-        // before the question or while it was on screen: said so, and the
-        // window no longer shows it.
-        auto yaNoExiste = [this] {
-            MsgBox(kRegistroYaNoExiste);
-            LimpiarCampos();
-        };
-        if (con().scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(d_.tabla, d_.clave), {c}).toInt() == 0)
-            return yaNoExiste();
-        const QString motivo = MotivoParaNoBorrar(c);
         if (!motivo.isEmpty()) {
             MsgBox(motivo);
             return;
         }
-        if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
-            return;
-        if (con().ExecuteAction(QStringLiteral("delete from %1 where %2 = ?").arg(d_.tabla, d_.clave), {c}) == 0)
-            return yaNoExiste();
+        LimpiarCampos();
+    } catch (const DbRowGone& e) {
+        // Deleted meanwhile on another workstation: said so, and the window
+        // no longer shows it.
+        MsgBox(e.description());
         LimpiarCampos();
     } catch (const DbError& e) {
+        // Changed meanwhile, or the database could not answer: the record
+        // stays on screen as it was shown.
         MsgBox(e.description());
     }
 }

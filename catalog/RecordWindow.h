@@ -1,4 +1,5 @@
 #pragma once
+#include "Catalogos.h"
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/UnsavedWork.h"
@@ -60,16 +61,15 @@ public slots:
 
 protected:
     struct Diseno {
-        QString tabla;           // "Documento"
-        QString clave;           // "CodigoDoc"
+        // The records shown: their table and key ("Documento", "CodigoDoc"),
+        // the sentence of a save or delete over a record changed elsewhere,
+        // and what stops a delete.
+        const Catalogos::Clase* clase;
         QString titulo;          // window caption
         int ancho, alto;         // window, in twips
         int altoMarco;           // Frame1, in twips; the buttons go under it
         QString sinRegistroBorrar;   // Borrar without a record on screen
         bool focoAlCodigoEnNuevo;    // Nuevo puts the focus in the code box
-        // Aceptar of a modification over a row another workstation changed
-        // since it was shown: ModificadoEnOtraEstacion naming the record.
-        QString modificadoEnOtraEstacion;
     };
     RecordWindow(const Diseno& d, QWidget* parent);
 
@@ -78,11 +78,10 @@ protected:
     virtual QWidget* primerCampoEditable() const = 0; // focus after Modificar
     virtual void LimpiarCampos() = 0;
     virtual void MostrarRegistro() = 0;              // from filas()
-    // Writes the fields: an insert in mode 1, an update of the row whose
-    // code is on screen in mode 2. Returns the rows written.
-    virtual int Grabar(int modo) = 0;
-    // Why the row on screen may not be deleted; empty when it may.
-    virtual QString MotivoParaNoBorrar(const QString& codigo) { return {}; }
+    // Writes the fields, inside the save's transaction: an insert in mode
+    // 1, an update of the row whose code is on screen in mode 2 (found as it
+    // was loaded).
+    virtual void Grabar(int modo) = 0;
 
     // True when the code box, trimmed, is not empty: the window takes that
     // as a record being on screen.
@@ -104,10 +103,13 @@ private:
     void setEditando(bool editando);
     // Puts the row of filas() on screen and keeps it as the row loaded.
     void muestra();
+    const QString& tabla() const { return d_.clase->tabla; }
+    const QString& clave() const { return d_.clase->clave.first(); }
 
     Diseno d_;
     Recordset filas_;
-    // The row on screen as it was read: a modification is saved only over it.
+    // The row on screen as it was read: a modification is saved, and a
+    // delete made, only over it.
     FilaCargada cargada_;
     int modo_ = 0;
     bool editando_ = false;

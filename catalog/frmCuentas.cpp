@@ -1,5 +1,6 @@
 #include "frmCuentas.h"
 
+#include "Catalogos.h"
 #include "RetornoSeleccion.h"
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
@@ -505,7 +506,18 @@ void frmCuentas::btnOk_Click()
         const QString code = txtCtaContable->text().trimmed();
         const QString parentCode = txtCtaMayor->text().trimmed();
         const QString bank = TxtCtaBanco->text().trimmed();
+        const QString typeCode = boundValue(dcTipoCuenta).toString().trimmed();
         runInTransaction(con(), [&] {
+            // The parent and the type the account is given are held until
+            // the save ends: a delete of either waits for it and then finds
+            // this account, or was first, and this save is refused.
+            if (!parentCode.isEmpty())
+                Catalogos::ExigeParaUsar(
+                    con(), QStringLiteral("Catalogo"), QStringLiteral("CtaContable"), parentCode,
+                    QStringLiteral("La cuenta de mayor %1 ya no existe; fue eliminada en otra estación.").arg(parentCode));
+            Catalogos::ExigeParaUsar(
+                con(), QStringLiteral("TipoCuenta"), QStringLiteral("CodigoTipoCuenta"), typeCode,
+                QStringLiteral("El tipo de cuenta %1 ya no existe; fue eliminado en otra estación.").arg(typeCode));
             if (modo_ == 1) {
                 con().ExecuteAction(
                     QStringLiteral("insert into Catalogo (CtaContable,CtaMayor,NombreCta,FechaCreada,Operable,TipoCta,"
@@ -516,12 +528,7 @@ void frmCuentas::btnOk_Click()
             }
             // Written only over the account as it was shown, never over
             // nothing.
-            switch (RevisaFila(con(), QStringLiteral("Catalogo"), {QStringLiteral("CtaContable")}, {code}, cargada_)) {
-            case EstadoFila::SinCambios: break;
-            case EstadoFila::Modificada:
-                throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("La cuenta"), Genero::Femenino));
-            case EstadoFila::YaNoExiste: throw DbRowGone();
-            }
+            Catalogos::ExigeComoSeCargo(con(), Catalogos::kCuenta, {code}, cargada_);
             con().ExecuteAction(
                 QStringLiteral("update Catalogo set CtaMayor=?,NombreCta=?,FechaCreada=?,Operable=?,TipoCta=?,"
                                "CtaBanco=?,TpoBanco=? where CtaContable=?"),
@@ -539,55 +546,45 @@ void frmCuentas::btnOk_Click()
     }
 }
 
-QString frmCuentas::deleteRefusal(const QString& code)
-{
-    // Deleting an account that is still in use would leave children without
-    // a parent and lines that drop out of every report.
-    if (con().scalar(QStringLiteral("select count(*) from Catalogo where CtaMayor = ?"), {code}).toInt() > 0)
-        return QStringLiteral("No se puede eliminar la cuenta debido a que tiene cuentas que dependen de ella.");
-    if (con().scalar(QStringLiteral("select count(*) from Transaccion where CtaContable = ?"), {code}).toInt() > 0)
-        return QStringLiteral("No se puede eliminar la cuenta debido a que existen partidas registradas que la utilizan.");
-    const Recordset r = con().Execute(
-        QStringLiteral("select DebitoMensual, CreditoMensual, DebitoAcumulado, CreditoAcumulado from Catalogo "
-                       "where CtaContable = ?"), {code});
-    if (!r.isEOF())
-        for (const char* f : {"DebitoMensual", "CreditoMensual", "DebitoAcumulado", "CreditoAcumulado"})
-            if (!r.money(QLatin1String(f)).isZero())
-                return QStringLiteral("No se puede eliminar la cuenta debido a que tiene saldos registrados.");
-    return QString();
-}
-
 void frmCuentas::btnBorrar_Click()
 {
+    if (!HayRegistro()) {
+        MsgBox(QStringLiteral("Primero debe seleccionar el registro a modificar."));
+        return;
+    }
+    const QVariantList code{txtCtaContable->text().trimmed()};
     try {
-        if (!HayRegistro()) {
-            MsgBox(QStringLiteral("Primero debe seleccionar el registro a modificar."));
-            return;
-        }
-        const QString code = txtCtaContable->text().trimmed();
-        // The account on screen deleted meanwhile on another workstation,
-        // before the question or while it was on screen: said so, and the
-        // list shows the chart as now stored.
-        auto yaNoExiste = [this] {
-            MsgBox(kRegistroYaNoExiste);
-            LimpiarCampos();
-            refreshList();
-        };
-        if (con().scalar(QStringLiteral("select count(*) from Catalogo where CtaContable = ?"), {code}).toInt() == 0)
-            return yaNoExiste();
-        const QString refusal = deleteRefusal(code);
+        // The account as it was shown, and nothing using it: before the
+        // question, and again as it is deleted, for what another workstation
+        // saved while the question was on screen.
+        QString refusal = Catalogos::RevisaBorrado(con(), Catalogos::kCuenta, code, cargada_);
         if (!refusal.isEmpty()) {
             MsgBox(refusal);
             return;
         }
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
                    QStringLiteral("Cuidado..!"), MsgDefault::Second) == MsgResult::Yes) {
-            if (con().ExecuteAction(QStringLiteral("delete from Catalogo where CtaContable = ?"), {code}) == 0)
-                return yaNoExiste();
-            LimpiarCampos();
+            refusal = Catalogos::Borra(con(), Catalogos::kCuenta, code, cargada_);
+            if (refusal.isEmpty())
+                LimpiarCampos();
+            else
+                MsgBox(refusal);
         }
         refreshList();
+    } catch (const DbRowGone& e) {
+        // Deleted meanwhile on another workstation, before the question or
+        // while it was on screen: said so, and the list shows the chart as
+        // now stored.
+        MsgBox(e.description());
+        LimpiarCampos();
+        try {
+            refreshList();
+        } catch (const DbError& e2) {
+            MsgBox(e2.description());
+        }
     } catch (const DbError& e) {
+        // Changed meanwhile, or the database could not answer: the account
+        // stays on screen as it was shown.
         MsgBox(e.description());
     }
 }

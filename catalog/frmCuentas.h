@@ -75,13 +75,12 @@ private:
     void refreshList();
     void fillList(Recordset& rs);
     void setEditing(bool editing);
-    QString deleteRefusal(const QString& code);
 
     int modo_ = 0;
     bool editando_ = false;
     int tipoBanco_ = 1;
     Recordset cuenta_;
-    // The account on screen as it was read: a modification is saved only
-    // over it.
+    // The account on screen as it was read: a modification is saved, and a
+    // delete made, only over it.
     FilaCargada cargada_;
 };

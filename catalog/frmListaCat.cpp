@@ -1,6 +1,7 @@
 #include "frmListaCat.h"
 
 #include "RetornoSeleccion.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
@@ -55,6 +56,8 @@ frmListaCat::frmListaCat(QWidget* parent)
     connect(txtString, &QLineEdit::returnPressed, CmdBuscar, &QPushButton::click);
     connect(CmdBuscar, &QPushButton::clicked, this, &frmListaCat::CmdBuscar_Click);
     connect(btnCerrar, &QPushButton::clicked, this, &frmListaCat::btnCerrar_Click);
+    // Escape, wherever the focus is in the list, is "Cerrar".
+    setCancelButton(this, btnCerrar);
     // A double-click anywhere in the grid picks, or only closes the list
     // when it has no account.
     FlexCont->viewport()->installEventFilter(this);
@@ -125,7 +128,12 @@ void frmListaCat::FlexCont_DblClick()
         Retorno::devuelveFoco();
 }
 
-void frmListaCat::btnCerrar_Click() { closeChildWindow(this); }
+void frmListaCat::btnCerrar_Click()
+{
+    // Nothing picked: the box the list was opened for goes on with its typing.
+    closeChildWindow(this);
+    Retorno::devuelveFoco();
+}
 
 bool frmListaCat::eventFilter(QObject* watched, QEvent* event)
 {

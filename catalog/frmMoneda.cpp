@@ -1,5 +1,6 @@
 #include "frmMoneda.h"
 
+#include "Catalogos.h"
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
@@ -249,9 +250,8 @@ void frmMoneda::cmdOk_Click()
         const FilaCargada cargada = nuevo_ ? FilaCargada() : FilaCargada(rs(), {kCodigo, kNombre});
         try {
             runInTransaction(con(), [&] {
-                if (!nuevo_ && RevisaFila(con(), QStringLiteral("Moneda"), {kCodigo}, {codigo}, cargada) ==
-                                   EstadoFila::Modificada)
-                    throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("La moneda"), Genero::Femenino));
+                if (!nuevo_)
+                    Catalogos::ExigeComoSeCargo(con(), Catalogos::kMoneda, {codigo}, cargada);
                 if (nuevo_) {
                     rs().AddNew();
                     rs().setValue(kCodigo, codigo);
@@ -294,43 +294,42 @@ void frmMoneda::cmdCancelar_Click()
 
 void frmMoneda::cmdBorrar_Click()
 {
+    if (!hayFila()) {
+        MsgBox(QStringLiteral("Primero debe seleccionar el registro a Eliminar."));
+        return;
+    }
+    const QString codigo = rs().text(kCodigo);
     try {
-        if (!hayFila()) {
-            MsgBox(QStringLiteral("Primero debe seleccionar el registro a Eliminar."));
-            return;
+        // The currency as it was read, and no rate using it: before the
+        // question, and again as it is deleted, for what another workstation
+        // saved while the question was on screen.
+        const FilaCargada cargada(rs(), {kCodigo, kNombre});
+        QString motivo = Catalogos::RevisaBorrado(con(), Catalogos::kMoneda, {codigo}, cargada);
+        if (motivo.isEmpty()) {
+            if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo,
+                       MsgIcon::Question, QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
+                return;
+            motivo = Catalogos::Borra(con(), Catalogos::kMoneda, {codigo}, cargada, [this] { rs().Delete(); });
         }
-        // Deleted meanwhile on another workstation, before the question or
-        // while it was on screen (the delete then fails with DbRowGone):
-        // said so, and the window moves to the currencies as now stored.
-        const QString codigo = rs().text(kCodigo);
-        if (con().scalar(QStringLiteral("select count(*) from Moneda where CodigoMoneda = ?"), {codigo}).toInt() == 0) {
-            MsgBox(kRegistroYaNoExiste);
-            releeEn(codigo);
-            MostrarFila();
-            return;
-        }
-        if (con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ?"), {codigo})
-                .toInt() > 0) {
-            MsgBox(QStringLiteral(
-                "No se puede eliminar la Moneda debido a que existen tasas de cambio registradas que la utilizan."));
-            return;
-        }
-        if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
-            return;
-        rs().Delete();
-        // The cursor is then on the row that followed; past the end, on the last.
-        if (rs().isEOF() && rs().RecordCount() > 0)
-            rs().MoveLast();
-    } catch (const DbRowGone& e) {
-        MsgBox(e.description());
-        try {
-            releeEn(rs().text(kCodigo));
-        } catch (const DbError& e2) {
-            MsgBox(e2.description());
+        if (!motivo.isEmpty()) {
+            MsgBox(motivo);
+        } else {
+            // The cursor is then on the row that followed; past the end, on the last.
+            if (rs().isEOF() && rs().RecordCount() > 0)
+                rs().MoveLast();
         }
     } catch (const DbError& e) {
         MsgBox(e.description());
+        // Deleted or changed meanwhile on another workstation: the window
+        // moves to the currencies as now stored. When the database could not
+        // answer, it stays as it was.
+        if (dynamic_cast<const DbRowGone*>(&e) || dynamic_cast<const DbRowChanged*>(&e)) {
+            try {
+                releeEn(codigo);
+            } catch (const DbError& e2) {
+                MsgBox(e2.description());
+            }
+        }
     }
     MostrarFila();
 }

@@ -1,5 +1,6 @@
 #include "frmTasaCambio.h"
 
+#include "Catalogos.h"
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
@@ -286,17 +287,21 @@ void frmTasaCambio::cmdOk_Click()
         const Money compra = *leeTasa(celda(ColCompra));
         try {
             runInTransaction(con(), [&] {
+                // The currency is held until the save ends: a delete of it
+                // waits for this rate and then finds it, or was first, and
+                // this save is refused.
+                Catalogos::ExigeParaUsar(
+                    con(), QStringLiteral("Moneda"), kMoneda, moneda,
+                    QStringLiteral("La moneda %1 ya no existe; fue eliminada en otra estación.").arg(moneda));
                 if (nuevo_) {
                     rs().AddNew();
                 } else {
                     rs().setBookmark(marcaDeFila(pendiente_));
                     // Written only over the rate as it was read, under the
                     // currency and date it was read with.
-                    const FilaCargada cargada(rs(), {kMoneda, kFecha, kVenta, kCompra});
-                    if (RevisaFila(con(), QStringLiteral("TasaCambio"), {kMoneda, kFecha},
-                                   {cargada.valor(kMoneda), cargada.valor(kFecha)}, cargada) == EstadoFila::Modificada)
-                        throw DbRowChanged(
-                            ModificadoEnOtraEstacion(QStringLiteral("La tasa de cambio"), Genero::Femenino));
+                    const FilaCargada cargada = cargadaDeLaFila();
+                    Catalogos::ExigeComoSeCargo(con(), Catalogos::kTasaCambio,
+                                                {cargada.valor(kMoneda), cargada.valor(kFecha)}, cargada);
                 }
                 rs().setValue(kMoneda, moneda);
                 rs().setValue(kFecha, fecha);
@@ -360,22 +365,35 @@ void frmTasaCambio::cmdBorrar_Click()
     }
     try {
         rs().setBookmark(marca);
-        // A rate deleted meanwhile on another workstation is said to be
-        // gone without a question; one deleted while the question was on
-        // screen fails the delete with the same words. Either way the grid
-        // then shows the rates as now stored.
-        if (con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ? and FechaTasaCambio = ?"),
-                         {rs().text(kMoneda), rs().date(kFecha)})
-                .toInt() == 0)
-            MsgBox(kRegistroYaNoExiste);
-        else
-            Utilities::BorraRegistro(rs());
+        // The rate as it was read: before the question, and again as it is
+        // deleted, for what another workstation saved while the question was
+        // on screen.
+        const FilaCargada cargada = cargadaDeLaFila();
+        const QVariantList clave{cargada.valor(kMoneda), cargada.valor(kFecha)};
+        Catalogos::RevisaBorrado(con(), Catalogos::kTasaCambio, clave, cargada);
+        if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
+                   QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
+            return;
+        Catalogos::Borra(con(), Catalogos::kTasaCambio, clave, cargada, [this] { rs().Delete(); });
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        // When the database could not answer, the grid stays as it was;
+        // a rate deleted or changed meanwhile is shown as now stored.
+        if (!dynamic_cast<const DbRowGone*>(&e) && !dynamic_cast<const DbRowChanged*>(&e))
+            return;
+    }
+    try {
         rs().Requery();
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
     llenaGrid(-1, fila);
     setEditando(false);
+}
+
+FilaCargada frmTasaCambio::cargadaDeLaFila() const
+{
+    return FilaCargada(rs(), {kMoneda, kFecha, kVenta, kCompra});
 }
 
 void frmTasaCambio::CmdSalir_Click()

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FilaCargada.h"
 #include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
@@ -57,6 +58,9 @@ private:
     // currency and date (-1 when it is not stored).
     int releeEn(const QString& moneda, const QDate& fecha);
     QString celda(int columna) const;
+    // The rate of the recordset's current row as it was read: what a save
+    // or a delete of it is made over.
+    FilaCargada cargadaDeLaFila() const;
     void setEditando(bool editando, int fila = -1);
 
     int pendiente_ = -1;

@@ -20,9 +20,8 @@ bool falla(const QString& mensaje)
 } // namespace
 
 frmTipoDoc::frmTipoDoc(QWidget* parent)
-    : RecordWindow({QStringLiteral("Documento"), QStringLiteral("CodigoDoc"), QStringLiteral("Tipos de Documentos"),
-                    8850, 3945, 1800, QStringLiteral("Primero debe seleccionar el registro a Eliminar."), true,
-                    ModificadoEnOtraEstacion(QStringLiteral("El tipo de documento"), Genero::Masculino)},
+    : RecordWindow({&Catalogos::kTipoDocumento, QStringLiteral("Tipos de Documentos"), 8850, 3945, 1800,
+                    QStringLiteral("Primero debe seleccionar el registro a Eliminar."), true},
                    parent)
 {
     setObjectName(QStringLiteral("frmTipoDoc"));
@@ -97,21 +96,12 @@ bool frmTipoDoc::Valida(int p)
     return true;
 }
 
-int frmTipoDoc::Grabar(int modo)
+void frmTipoDoc::Grabar(int modo)
 {
     if (modo == 1)
-        return con().ExecuteAction(
-            QStringLiteral("insert into Documento (CodigoDoc, NombreDoc, TipoMovDoc) values (?, ?, ?)"),
-            {txtCodigoDoc->text(), txtNombreDoc->text(), txtTipoMovDoc->text()});
-    return con().ExecuteAction(QStringLiteral("update Documento set NombreDoc = ?, TipoMovDoc = ? where CodigoDoc = ?"),
-                               {txtNombreDoc->text(), txtTipoMovDoc->text(), txtCodigoDoc->text()});
-}
-
-QString frmTipoDoc::MotivoParaNoBorrar(const QString& codigo)
-{
-    // Entries of any period and origin count.
-    if (con().scalar(QStringLiteral("select count(*) from Partida where TipoDocumento = ?"), {codigo}).toInt() > 0)
-        return QStringLiteral(
-            "No se puede eliminar el Tipo de Documento debido a que existen partidas registradas que lo utilizan.");
-    return {};
+        con().ExecuteAction(QStringLiteral("insert into Documento (CodigoDoc, NombreDoc, TipoMovDoc) values (?, ?, ?)"),
+                            {txtCodigoDoc->text(), txtNombreDoc->text(), txtTipoMovDoc->text()});
+    else
+        con().ExecuteAction(QStringLiteral("update Documento set NombreDoc = ?, TipoMovDoc = ? where CodigoDoc = ?"),
+                            {txtNombreDoc->text(), txtTipoMovDoc->text(), txtCodigoDoc->text()});
 }

@@ -32,9 +32,8 @@ bool esCodigoNumerico(const QString& codigo)
 } // namespace
 
 frmTiposCuenta::frmTiposCuenta(QWidget* parent)
-    : RecordWindow({QStringLiteral("TipoCuenta"), QStringLiteral("CodigoTipoCuenta"), QStringLiteral("Tipos de Cuenta"),
-                    8865, 5145, 2940, QStringLiteral("Primero debe seleccionar el registro a modificar."), false,
-                    ModificadoEnOtraEstacion(QStringLiteral("El tipo de cuenta"), Genero::Masculino)},
+    : RecordWindow({&Catalogos::kTipoCuenta, QStringLiteral("Tipos de Cuenta"), 8865, 5145, 2940,
+                    QStringLiteral("Primero debe seleccionar el registro a modificar."), false},
                    parent)
 {
     setObjectName(QStringLiteral("frmTiposCuenta"));
@@ -139,27 +138,14 @@ bool frmTiposCuenta::Valida(int p)
     return true;
 }
 
-int frmTiposCuenta::Grabar(int modo)
+void frmTiposCuenta::Grabar(int modo)
 {
     if (modo == 1)
-        return con().ExecuteAction(
+        con().ExecuteAction(
             QStringLiteral("insert into TipoCuenta (NombreTipoCuenta, CodigoTipoCuenta, TipoCuenta) values (?, ?, ?)"),
             {txtNombreTipoCuenta->text(), txtCodigoTipoCuenta->text(), clase_});
-    return con().ExecuteAction(
-        QStringLiteral("update TipoCuenta set NombreTipoCuenta = ?, TipoCuenta = ? where CodigoTipoCuenta = ?"),
-        {txtNombreTipoCuenta->text(), clase_, txtCodigoTipoCuenta->text()});
-}
-
-QString frmTiposCuenta::MotivoParaNoBorrar(const QString& codigo)
-{
-    // An account holds the code as a number; a code that is not one cannot
-    // be held by any account.
-    bool ok = false;
-    const int numero = codigo.trimmed().toInt(&ok);
-    if (!ok)
-        return {};
-    if (con().scalar(QStringLiteral("select count(*) from Catalogo where TipoCta = ?"), {numero}).toInt() > 0)
-        return QStringLiteral(
-            "No se puede eliminar el Tipo de Cuenta debido a que existen cuentas registradas que lo utilizan.");
-    return {};
+    else
+        con().ExecuteAction(
+            QStringLiteral("update TipoCuenta set NombreTipoCuenta = ?, TipoCuenta = ? where CodigoTipoCuenta = ?"),
+            {txtNombreTipoCuenta->text(), clase_, txtCodigoTipoCuenta->text()});
 }

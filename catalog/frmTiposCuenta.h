@@ -31,8 +31,7 @@ protected:
     QWidget* primerCampoEditable() const override;
     void LimpiarCampos() override;
     void MostrarRegistro() override;
-    int Grabar(int modo) override;
-    QString MotivoParaNoBorrar(const QString& codigo) override;
+    void Grabar(int modo) override;
 
 private:
     void seleccionaClase(int clase);

@@ -87,11 +87,13 @@ void FrmCajaBanco::CmdGuardar_Click()
     try {
         runInTransaction(con, [&] {
             // A parameter row read with the window is written only as it was
-            // read; without one there is nothing to write over.
-            if (!cargados_.vacia() &&
-                RevisaFila(con, QStringLiteral("ParametroCont"), {}, {}, cargados_) == EstadoFila::Modificada)
-                throw DbRowChanged(
-                    ModificadoEnOtraEstacion(QStringLiteral("Las cuentas de caja y banco"), Genero::FemeninoPlural));
+            // read, never over one deleted meanwhile; without one there is
+            // nothing to write over.
+            if (!cargados_.vacia())
+                ExigeComoSeCargo(
+                    con, QStringLiteral("ParametroCont"), {}, {}, cargados_,
+                    ModificadoEnOtraEstacion(QStringLiteral("Las cuentas de caja y banco"), Genero::FemeninoPlural),
+                    QStringLiteral("El registro de parámetros contables ya no existe; fue eliminado en otra estación."));
             con.ExecuteAction(QStringLiteral("Update ParametroCont Set CtaBanco = ?, CtaCaja = ?"),
                               {TxtBanco->text(), TxtCaja->text()});
         });

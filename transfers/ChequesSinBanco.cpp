@@ -51,26 +51,8 @@ const QString kDelCheque = QStringLiteral(
     "where coalesce(ActaMovPresEg, '') = ? and FechaMovPresEg = ? "
     "and coalesce(DocRefMovPresEg, '') = ? and TipoMovPresEg = ? and SentToCont = 0");
 const QString kMovimientosDelCheque =
-    QStringLiteral("select SeqMovPresEg, CtaBanco from MovPresEgEnc ") + kDelCheque +
-    QStringLiteral(" order by SeqMovPresEg");
-
-QVector<Movimiento> movimientos(const Recordset& rs)
-{
-    QVector<Movimiento> out;
-    for (Recordset r = rs; !r.isEOF(); r.MoveNext())
-        out.push_back({r.integer(QStringLiteral("SeqMovPresEg")), r.value(QStringLiteral("CtaBanco"))});
-    return out;
-}
-
-bool mismos(const QVector<Movimiento>& a, const QVector<Movimiento>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].seq != b[i].seq || !MismoValor(a[i].banco, b[i].banco))
-            return false;
-    return true;
-}
+    QStringLiteral("select SeqMovPresEg, CtaBanco from MovPresEgEnc ") + kDelCheque;
+const QStringList kColumnasMovimiento = {QStringLiteral("SeqMovPresEg"), QStringLiteral("CtaBanco")};
 
 QVariantList delCheque(const Cheque& c)
 {
@@ -109,7 +91,8 @@ Listado CargaEjecuciones(Connection& con)
             continue;
         vistos.insert(llave);
         l.cheques.push_back(c);
-        l.cheques.back().movimientos = movimientos(con.Execute(kMovimientosDelCheque, delCheque(c)));
+        l.cheques.back().movimientos =
+            FilasCargadas(con.Execute(kMovimientosDelCheque, delCheque(c)), kColumnasMovimiento);
     }
 
     Recordset rs = con.Execute(
@@ -149,8 +132,7 @@ QString Guarda(Connection& con, const QVector<Asignacion>& asignaciones)
             // Each cheque is written only over its movements as they were
             // listed.
             for (const Asignacion& a : asignaciones)
-                if (!mismos(a.cheque.movimientos,
-                            movimientos(LeeParaCambiar(con, kMovimientosDelCheque, delCheque(a.cheque)))))
+                if (!a.cheque.movimientos.igualA(LeeParaCambiar(con, kMovimientosDelCheque, delCheque(a.cheque))))
                     throw DbRowChanged(ModificadoEnOtraEstacion(
                         QStringLiteral("La cuenta de banco del cheque %1").arg(a.cheque.numero), Genero::Femenino));
             update.emplace(con, QStringLiteral("update MovPresEgEnc set CtaBanco = ? ") + kDelCheque);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -18,13 +19,6 @@ class Connection;
 // movement that sends the user here is listed.
 namespace ChequesSinBanco {
 
-// A movement a cheque's account is written to, as listed: its key and its
-// bank account (NULL when it has none).
-struct Movimiento {
-    qint64 seq = 0;    // SeqMovPresEg
-    QVariant banco;    // CtaBanco
-};
-
 // A cheque: the unsent 'CK' movements with lines that share a date, a
 // number and a payment order (the texts as stored; NULL read as "").
 struct Cheque {
@@ -33,9 +27,10 @@ struct Cheque {
     QString tipo;      // TipoMovPresEg
     QString orden;     // DocRefMovPresEg
     Money total;       // the sum of their lines (0 when every amount is NULL)
-    // Every unsent movement of the cheque (lines or none), by key: the
-    // movements the save writes the account to, as they were listed.
-    QVector<Movimiento> movimientos;
+    // Every unsent movement of the cheque (lines or none), its key and its
+    // bank account: the movements the save writes the account to, as they
+    // were listed.
+    FilasCargadas movimientos;
 };
 
 // A line mapped to an account missing from the chart, once per cheque,

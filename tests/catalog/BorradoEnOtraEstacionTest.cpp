@@ -21,21 +21,7 @@
 #include <functional>
 #include <memory>
 
-class CatalogoBorradoEnOtraEstacionDb : public CatalogoOtraEstacion {
-protected:
-    static void dobleClic(QTableWidget* g, int fila, int col)
-    {
-        const QPoint p = g->visualRect(g->model()->index(fila, col)).center();
-        auto envia = [&](QEvent::Type t, Qt::MouseButtons b) {
-            QMouseEvent e(t, p, g->viewport()->mapToGlobal(p), Qt::LeftButton, b, Qt::NoModifier);
-            QApplication::sendEvent(g->viewport(), &e);
-        };
-        envia(QEvent::MouseButtonPress, Qt::LeftButton);
-        envia(QEvent::MouseButtonRelease, Qt::NoButton);
-        envia(QEvent::MouseButtonDblClick, Qt::LeftButton);
-        envia(QEvent::MouseButtonRelease, Qt::NoButton);
-    }
-};
+class CatalogoBorradoEnOtraEstacionDb : public CatalogoOtraEstacion {};
 
 TEST_F(CatalogoBorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsStored)
 {

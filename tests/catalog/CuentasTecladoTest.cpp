@@ -5,11 +5,16 @@
 
 #include "catalog/frmCuentas.h"
 #include "catalog/frmListaCat.h"
+#include "journal/frmPartida.h"
+#include "platform/forms/Forms.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -27,6 +32,18 @@ protected:
         QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
         eventos();
     }
+    // "Nuevo", then the code and the name typed, and Tab on to the parent box.
+    void empiezaCuentaNueva(const char* codigo)
+    {
+        QTest::mouseClick(w->btnNuevo, Qt::LeftButton);
+        eventos();
+        ASSERT_EQ(foco(), "txtCtaContable");
+        tecleaAlPaso(QString::fromLatin1(codigo), 0);
+        tecla(Qt::Key_Tab);
+        tecleaAlPaso("LUZ Y AGUA", 0);
+        tecla(Qt::Key_Tab);
+        ASSERT_EQ(foco(), "txtCtaMayor");
+    }
     frmCuentas* w = nullptr;
 };
 
@@ -38,14 +55,7 @@ TEST_F(CuentasTecladoDb, AParentPickedWithF5ComesBackToItsBoxAndNoTabReplacesThe
     enum class Eleccion { Enter, DobleClic };
     for (const Eleccion eleccion : {Eleccion::Enter, Eleccion::DobleClic}) {
         SCOPED_TRACE(eleccion == Eleccion::Enter ? "Enter" : "double-click");
-        QTest::mouseClick(w->btnNuevo, Qt::LeftButton);
-        eventos();
-        ASSERT_EQ(foco(), "txtCtaContable");
-        tecleaAlPaso("51200199", 0);
-        tecla(Qt::Key_Tab);
-        tecleaAlPaso("LUZ Y AGUA", 0);
-        tecla(Qt::Key_Tab);
-        ASSERT_EQ(foco(), "txtCtaMayor");
+        ASSERT_NO_FATAL_FAILURE(empiezaCuentaNueva("51200199"));
         tecla(Qt::Key_F5);
         auto* lista = WindowRegistry::instance().find<frmListaCat>("frmListaCat");
         ASSERT_TRUE(lista);
@@ -94,4 +104,160 @@ TEST_F(CuentasTecladoDb, AParentPickedWithF5ComesBackToItsBoxAndNoTabReplacesThe
         w->btnCancelar->click();
         eventos();
     }
+}
+
+// Escape in the list opened with F5 closes it, wherever its focus is, and
+// gives the focus back to the box that asked; nothing is picked and the
+// account being typed stays as typed.
+TEST_F(CuentasTecladoDb, EscapeClosesTheF5ListAndTheFocusGoesBackToTheBoxThatAsked)
+{
+    enum class Donde { Rejilla, Busqueda };
+    for (const Donde donde : {Donde::Rejilla, Donde::Busqueda}) {
+        SCOPED_TRACE(donde == Donde::Rejilla ? "focus in the grid" : "focus in the search box");
+        ASSERT_NO_FATAL_FAILURE(empiezaCuentaNueva("51200199"));
+        tecleaAlPaso("5120", 0);
+        tecla(Qt::Key_F5);
+        auto* lista = WindowRegistry::instance().find<frmListaCat>("frmListaCat");
+        ASSERT_TRUE(lista);
+        if (donde == Donde::Rejilla) {
+            QTest::mouseClick(lista->FlexCont->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              lista->FlexCont->visualItemRect(lista->FlexCont->item(1, 1)).center());
+            eventos();
+            ASSERT_EQ(foco(), "FlexCont");
+            tecla(Qt::Key_Down);
+        } else {
+            QTest::mouseClick(lista->txtString, Qt::LeftButton);
+            eventos();
+            ASSERT_EQ(foco(), "txtString");
+            tecleaAlPaso("BANCO", 0);
+        }
+        tecla(Qt::Key_Escape);
+        EXPECT_FALSE(WindowRegistry::instance().find("frmListaCat")) << "Escape closes the list";
+        EXPECT_EQ(foco(), "txtCtaMayor") << "the focus goes back to the box that asked";
+        EXPECT_TRUE(RetornoSeleccion.sCtaRetorno.isEmpty()) << "nothing is picked";
+        EXPECT_EQ(w->txtCtaContable->text(), "51200199");
+        EXPECT_EQ(w->txtNombreCta->text(), "LUZ Y AGUA");
+        EXPECT_EQ(w->txtCtaMayor->text(), "5120");
+        EXPECT_EQ(w->mode(), 1);
+        // The typing goes on where it was left.
+        tecleaAlPaso("01", 0);
+        EXPECT_EQ(w->txtCtaMayor->text(), "512001");
+        w->btnCancelar->click();
+        eventos();
+    }
+}
+
+// "Aceptar" while another program holds the chart, or while another
+// workstation holds the account (or its parent) in a change of its own:
+// the database is said to be busy, and the account stays on screen as
+// typed, in edit mode, to be saved once the other lets go.
+TEST_F(CuentasTecladoDb, AceptarWhileTheChartIsHeldKeepsWhatWasTyped)
+{
+    enum class Modo { Nueva, Modificada };
+    enum class Retencion { OtroPrograma, OtraEstacion };
+    for (const Retencion retencion : {Retencion::OtroPrograma, Retencion::OtraEstacion})
+    for (const Modo modo : {Modo::Nueva, Modo::Modificada}) {
+        SCOPED_TRACE(std::string(modo == Modo::Nueva ? "new account" : "modified account") +
+                     (retencion == Retencion::OtroPrograma ? ", chart held by another program"
+                                                           : ", account held by another workstation"));
+        const QString codigo = modo == Modo::Nueva ? "51200199" : "51200101";
+        if (modo == Modo::Nueva) {
+            ASSERT_NO_FATAL_FAILURE(empiezaCuentaNueva("51200199"));
+            tecleaAlPaso("512001", 0);
+            tecla(Qt::Key_Tab);
+            ASSERT_EQ(foco(), "dcTipoCuenta");
+            const int tipo = w->dcTipoCuenta->findText(QStringLiteral("Gastos"), Qt::MatchStartsWith);
+            ASSERT_GE(tipo, 0);
+            w->dcTipoCuenta->setCurrentIndex(tipo);
+            tecla(Qt::Key_Tab);
+            tecla(Qt::Key_Space);   // operable
+        } else {
+            QTest::mouseClick(w->TxtBCuenta, Qt::LeftButton);
+            w->TxtBCuenta->clear();
+            tecleaAlPaso("512001", 0);
+            eventos();
+            const auto items = w->Listadescri->findItems(codigo, Qt::MatchExactly, 0);
+            ASSERT_EQ(items.size(), 1);
+            QTest::mouseClick(w->Listadescri->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              w->Listadescri->visualItemRect(items[0]).center());
+            eventos();
+            ASSERT_EQ(w->txtCtaContable->text(), codigo);
+            QTest::mouseClick(w->btnModificar, Qt::LeftButton);
+            eventos();
+            ASSERT_EQ(foco(), "txtNombreCta");
+            w->txtNombreCta->selectAll();
+            tecleaAlPaso("LUZ Y AGUA", 0);
+        }
+
+        Connection otra(QStringLiteral("otra"));
+        if (retencion == Retencion::OtroPrograma) {
+            retienePorOtroPrograma(otra, {QStringLiteral("Catalogo")});
+        } else {
+            otra.setDataSource(con().dataSource());
+            otra.BeginTrans();
+            otra.ExecuteAction("update Catalogo set NombreCta = NombreCta where CtaContable in ('512001', '51200101')");
+        }
+        con().setCommandTimeout(1);
+        boxes.clear();
+        QTest::mouseClick(w->btnOk, Qt::LeftButton);
+        eventos();
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        for (const QString& t : boxes.texts())
+            EXPECT_TRUE(t.startsWith("La base de datos está ocupada por otra estación de trabajo")) << t.toStdString();
+        EXPECT_EQ(w->mode(), modo == Modo::Nueva ? 1 : 2);
+        EXPECT_TRUE(w->btnOk->isEnabled()) << "still in edit mode";
+        EXPECT_EQ(w->txtCtaContable->text(), codigo);
+        EXPECT_EQ(w->txtNombreCta->text(), "LUZ Y AGUA");
+        EXPECT_EQ(w->txtCtaMayor->text(), "512001");
+        if (modo == Modo::Nueva) {
+            EXPECT_TRUE(w->chkOperable->isChecked());
+        }
+
+        // The other lets go: nothing was written, and the same Aceptar saves
+        // what was typed.
+        otra.RollbackTrans();
+        otra.Close();
+        con().setCommandTimeout(30);
+        EXPECT_NE(con().scalar("select NombreCta from Catalogo where CtaContable = ?", {codigo}).toString(),
+                  "LUZ Y AGUA");
+        boxes.clear();
+        QTest::mouseClick(w->btnOk, Qt::LeftButton);
+        eventos();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_FALSE(w->btnOk->isEnabled()) << "saved: browse mode";
+        EXPECT_EQ(con().scalar("select NombreCta from Catalogo where CtaContable = ?", {codigo}).toString(), "LUZ Y AGUA");
+        con().ExecuteAction("delete from Catalogo where CtaContable = '51200199'");
+        con().ExecuteAction("update Catalogo set NombreCta = 'ENERGIA ELECTRICA' where CtaContable = '51200101'");
+    }
+}
+
+// The same Escape in the list opened with F5 from an entry line's account
+// cell: the cell editor has the focus again, with the code as typed.
+TEST_F(CuentasTecladoDb, EscapeInTheListOpenedFromAnEntryLineGoesBackToItsCell)
+{
+    auto* p = frmPartida::Instancia();
+    ASSERT_TRUE(p);
+    eventos();
+    p->cmdNuevo->click();
+    p->txtFecha->setText("16/03/2026");
+    setBoundValue(p->DC, "PD");
+    p->txtNumDoc->setText("PD-778");
+    p->Flex->setFocus(Qt::TabFocusReason);
+    eventos();
+    ASSERT_EQ(QApplication::focusWidget(), p->txtFlex);
+    tecleaAlPaso("5120", 0);
+    tecla(Qt::Key_F5);
+    auto* lista = WindowRegistry::instance().find<frmListaCat>("frmListaCat");
+    ASSERT_TRUE(lista);
+    lista->FlexCont->setFocus();
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(WindowRegistry::instance().find("frmListaCat"));
+    EXPECT_EQ(QApplication::focusWidget(), p->txtFlex) << foco().toStdString();
+    EXPECT_EQ(p->Flex->currentRow(), 0);
+    EXPECT_EQ(p->Flex->currentColumn(), 0);
+    EXPECT_EQ(p->txtFlex->text(), "5120");
+    EXPECT_TRUE(RetornoSeleccion.sCtaRetorno.isEmpty());
+    tecleaAlPaso("0101", 0);
+    EXPECT_EQ(p->txtFlex->text(), "51200101");
 }

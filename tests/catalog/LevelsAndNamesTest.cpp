@@ -191,7 +191,8 @@ TEST_F(FrmIngDb, SaveWritesOnlyPriorYearRows)
 
     const qint64 id4101 = celda(w, 1, 0).toLongLong();
     // The budget module takes row 4101 back while the window is open: the
-    // save must store the line as a new row instead of overwriting it.
+    // save, which leaves a line shown as loaded alone, neither overwrites
+    // that row nor stores the line again as a new one.
     con().ExecuteAction(QStringLiteral("UPDATE Proyectos SET TpoMod = 1 WHERE IdProy = ?"), {id4101});
 
     escribe(w, 0, 2, QStringLiteral("Caja chica 'antigua'"));
@@ -211,16 +212,13 @@ TEST_F(FrmIngDb, SaveWritesOnlyPriorYearRows)
     QStringList propias;
     for (; !rs.isEOF(); rs.MoveNext())
         propias << rs.text("CtaEgreso") + '=' + rs.text("Proyecto") + '/' + QString::number(rs.integer("Anio"));
-    EXPECT_EQ(propias, QStringList({"1105=Caja chica 'antigua'/2013", "2101=Proveedores (catalogo anterior)/2013",
-                                    "4101=Impuestos (catalogo anterior)/2013"}));
-    EXPECT_EQ(despues.size(), antes.size() + 2);
+    EXPECT_EQ(propias, QStringList({"1105=Caja chica 'antigua'/2013", "2101=Proveedores (catalogo anterior)/2013"}));
+    EXPECT_EQ(despues.size(), antes.size() + 1);
 
     // Refilled: the new rows show their keys.
-    EXPECT_EQ(lineas(w), QStringList({"1105=Caja chica 'antigua'", "2101=Proveedores (catalogo anterior)",
-                                      "4101=Impuestos (catalogo anterior)"}));
+    EXPECT_EQ(lineas(w), QStringList({"1105=Caja chica 'antigua'", "2101=Proveedores (catalogo anterior)"}));
     EXPECT_EQ(celda(w, 1, 0).toLongLong(),
               con().scalar(QStringLiteral("SELECT IdProy FROM Proyectos WHERE CtaEgreso = '2101'")).toLongLong());
-    EXPECT_NE(celda(w, 2, 0).toLongLong(), id4101);
 }
 
 TEST_F(FrmIngDb, DoubleClickDeletesOnlyASavedPriorYearRowAfterAsking)

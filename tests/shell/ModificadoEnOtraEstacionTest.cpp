@@ -108,3 +108,21 @@ TEST_F(ParametrosEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsAndTheReo
         EXPECT_EQ(valor(k.tecleada), QStringLiteral("303"));
     }
 }
+
+// The parameter row deleted on another workstation after the cash and bank
+// codes were read: "Guardar" says so instead of closing as if it had saved;
+// nothing is written and the codes typed stay.
+TEST_F(ParametrosEnOtraEstacionDb, TheCodesSavedOverAParameterRowDeletedElsewhereSayItIsGone)
+{
+    FrmCajaBanco w;
+    w.show();
+    teclea(&w, w.TxtBanco, QStringLiteral("303"));
+    otra.ExecuteAction("delete from ParametroCont");
+    boxes.clear();
+    w.CmdGuardar->click();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"El registro de parámetros contables ya no existe; fue eliminado en otra estación."});
+    EXPECT_EQ(con().scalar("select count(*) from ParametroCont").toInt(), 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.TxtBanco->text(), QStringLiteral("303"));
+}

@@ -1,0 +1,150 @@
+#include "Catalogos.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Money.h"
+#include "platform/db/Transaction.h"
+
+namespace Catalogos {
+
+namespace {
+
+// " where k1 = ? and k2 = ?" for the kind's key.
+QString dondeClave(const Clase& clase)
+{
+    QStringList donde;
+    for (const QString& c : clase.clave)
+        donde << c + QStringLiteral(" = ?");
+    return QStringLiteral(" where ") + donde.join(QStringLiteral(" and "));
+}
+
+bool usado(Connection& con, const QString& select, const QVariant& valor)
+{
+    return con.scalar(select, {valor}).toLongLong() > 0;
+}
+
+QString motivoCuenta(Connection& con, const QVariantList& clave)
+{
+    // An account still in use would leave children without a parent, and
+    // lines and totals that drop out of every report.
+    const QVariant codigo = clave.value(0);
+    if (usado(con, QStringLiteral("select count(*) from Catalogo where CtaMayor = ?"), codigo))
+        return kCuentaConHijas;
+    if (usado(con, QStringLiteral("select count(*) from Transaccion where CtaContable = ?"), codigo))
+        return kCuentaConPartidas;
+    const Recordset r = con.Execute(QStringLiteral("select DebitoMensual, CreditoMensual, DebitoAcumulado, "
+                                                   "CreditoAcumulado from Catalogo where CtaContable = ?"),
+                                    {codigo});
+    if (!r.isEOF())
+        for (const char* f : {"DebitoMensual", "CreditoMensual", "DebitoAcumulado", "CreditoAcumulado"})
+            if (!r.money(QLatin1String(f)).isZero())
+                return kCuentaConSaldos;
+    return {};
+}
+
+QString motivoMoneda(Connection& con, const QVariantList& clave)
+{
+    return usado(con, QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ?"), clave.value(0))
+               ? kMonedaConTasas
+               : QString();
+}
+
+QString motivoTipoDocumento(Connection& con, const QVariantList& clave)
+{
+    // Entries of any period and origin count.
+    return usado(con, QStringLiteral("select count(*) from Partida where TipoDocumento = ?"), clave.value(0))
+               ? kTipoDocumentoConPartidas
+               : QString();
+}
+
+QString motivoTipoCuenta(Connection& con, const QVariantList& clave)
+{
+    // An account holds the code as a number; a code that is not one cannot
+    // be held by any account.
+    bool numero = false;
+    const int tipo = clave.value(0).toString().trimmed().toInt(&numero);
+    if (!numero)
+        return {};
+    return usado(con, QStringLiteral("select count(*) from Catalogo where TipoCta = ?"), tipo) ? kTipoCuentaConCuentas
+                                                                                               : QString();
+}
+
+// The checks every delete makes, inside the caller's transaction: the
+// record as loaded, then what stops its delete.
+QString revisa(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
+               const QString& modificado)
+{
+    ExigeComoSeCargo(con, clase, clave, cargada, modificado);
+    return clase.motivoParaNoBorrar ? clase.motivoParaNoBorrar(con, clave) : QString();
+}
+
+} // namespace
+
+const Clase kCuenta{QStringLiteral("Catalogo"), {QStringLiteral("CtaContable")},
+                    ModificadoEnOtraEstacion(QStringLiteral("La cuenta"), Genero::Femenino), &motivoCuenta};
+const Clase kMoneda{QStringLiteral("Moneda"), {QStringLiteral("CodigoMoneda")},
+                    ModificadoEnOtraEstacion(QStringLiteral("La moneda"), Genero::Femenino), &motivoMoneda};
+const Clase kTasaCambio{QStringLiteral("TasaCambio"), {QStringLiteral("CodigoMoneda"), QStringLiteral("FechaTasaCambio")},
+                        ModificadoEnOtraEstacion(QStringLiteral("La tasa de cambio"), Genero::Femenino), nullptr};
+const Clase kTipoDocumento{QStringLiteral("Documento"), {QStringLiteral("CodigoDoc")},
+                           ModificadoEnOtraEstacion(QStringLiteral("El tipo de documento"), Genero::Masculino),
+                           &motivoTipoDocumento};
+const Clase kTipoCuenta{QStringLiteral("TipoCuenta"), {QStringLiteral("CodigoTipoCuenta")},
+                        ModificadoEnOtraEstacion(QStringLiteral("El tipo de cuenta"), Genero::Masculino),
+                        &motivoTipoCuenta};
+const Clase kNombreAnterior{QStringLiteral("Proyectos"), {QStringLiteral("IdProy"), QStringLiteral("TpoMod")},
+                            ModificadoEnOtraEstacion(QStringLiteral("El nombre de la cuenta"), Genero::Masculino),
+                            nullptr};
+
+void ExigeComoSeCargo(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
+                      const QString& modificado)
+{
+    const QString& sentencia = modificado.isEmpty() ? clase.modificado : modificado;
+    if (cargada.vacia()) {
+        if (LeeParaCambiar(con, QStringLiteral("select ") + clase.clave.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" from ") + clase.tabla + dondeClave(clase),
+                           clave)
+                .isEOF())
+            throw DbRowGone();
+        throw DbRowChanged(sentencia);
+    }
+    ::ExigeComoSeCargo(con, clase.tabla, clase.clave, clave, cargada, sentencia);
+}
+
+QString RevisaBorrado(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
+                      const QString& modificado)
+{
+    // Nothing is written: the transaction only holds the record while it is
+    // compared, and is rolled back.
+    return runInTransaction(con, [&] { return revisa(con, clase, clave, cargada, modificado); },
+                            [](const QString&) { return false; });
+}
+
+QString Borra(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
+              const std::function<void()>& borra, const QString& modificado)
+{
+    return runInTransaction(
+        con,
+        [&] {
+            const QString motivo = revisa(con, clase, clave, cargada, modificado);
+            if (!motivo.isEmpty())
+                return motivo;
+            if (borra) {
+                borra();
+                return QString();
+            }
+            if (con.ExecuteAction(QStringLiteral("delete from ") + clase.tabla + dondeClave(clase), clave) == 0)
+                throw DbRowGone();
+            return QString();
+        },
+        [](const QString& motivo) { return motivo.isEmpty(); });
+}
+
+void ExigeParaUsar(Connection& con, const QString& tabla, const QString& clave, const QVariant& valor,
+                   const QString& yaNoExiste)
+{
+    if (!BloqueaParaUsar(con, tabla, clave, {valor}).isEmpty())
+        throw DbRowGone(yaNoExiste);
+}
+
+} // namespace Catalogos

@@ -1,0 +1,98 @@
+#pragma once
+// The deletes of the catalogue records (accounts, currencies, exchange
+// rates, document and account types, prior-year names) and what a save
+// that uses one of them holds, as every catalogue window makes them.
+//
+// A delete removes only the record the window loaded, as it was loaded,
+// and only while nothing uses it: both are checked before the question, so
+// that the user is not asked in vain, and again inside the delete's own
+// transaction, with the record read for update, so that what another
+// workstation saved while the question was on screen is seen. A save that
+// uses a record (the currency of a rate, the type and parent of an
+// account) holds it for share inside its own transaction, so that the two
+// cannot cross: the delete waits for the save and then finds the use, or
+// the save waits for the delete and then finds the record gone.
+#include "platform/db/FilaCargada.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class Connection;
+
+namespace Catalogos {
+
+// A kind of catalogue record. Only names of the program's own go into the
+// statements' text; the key's values are bound.
+struct Clase {
+    QString tabla;
+    QStringList clave;
+    // What the user reads when the record is no longer as loaded:
+    // ModificadoEnOtraEstacion naming it.
+    QString modificado;
+    // Why the record whose key holds these values may not be deleted, as
+    // things are stored now ("No se puede eliminar ..."); empty when it may.
+    // Null when nothing stops a delete.
+    QString (*motivoParaNoBorrar)(Connection& con, const QVariantList& clave);
+};
+
+// Catalogo by CtaContable: not while accounts hang from it, entry lines
+// carry it or it holds totals.
+extern const Clase kCuenta;
+// Moneda by CodigoMoneda: not while exchange rates carry it.
+extern const Clase kMoneda;
+// TasaCambio by CodigoMoneda and FechaTasaCambio.
+extern const Clase kTasaCambio;
+// Documento by CodigoDoc: not while entries carry it.
+extern const Clase kTipoDocumento;
+// TipoCuenta by CodigoTipoCuenta: not while accounts carry it.
+extern const Clase kTipoCuenta;
+// Proyectos by IdProy and TpoMod (the prior-year names are TpoMod 2).
+extern const Clase kNombreAnterior;
+
+inline const QString kCuentaConHijas =
+    QStringLiteral("No se puede eliminar la cuenta debido a que tiene cuentas que dependen de ella.");
+inline const QString kCuentaConPartidas =
+    QStringLiteral("No se puede eliminar la cuenta debido a que existen partidas registradas que la utilizan.");
+inline const QString kCuentaConSaldos =
+    QStringLiteral("No se puede eliminar la cuenta debido a que tiene saldos registrados.");
+inline const QString kMonedaConTasas = QStringLiteral(
+    "No se puede eliminar la Moneda debido a que existen tasas de cambio registradas que la utilizan.");
+inline const QString kTipoDocumentoConPartidas = QStringLiteral(
+    "No se puede eliminar el Tipo de Documento debido a que existen partidas registradas que lo utilizan.");
+inline const QString kTipoCuentaConCuentas = QStringLiteral(
+    "No se puede eliminar el Tipo de Cuenta debido a que existen cuentas registradas que lo utilizan.");
+
+// Inside the caller's transaction, before a save over the record or its
+// delete: ::ExigeComoSeCargo with the kind's table and key, and its own
+// sentence unless `modificado` is given. A key nothing was loaded for
+// (nothing to compare) stops the change as well: as gone when no such
+// record is stored, as changed otherwise.
+void ExigeComoSeCargo(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
+                      const QString& modificado = {});
+
+// Before the question: whether the record may be deleted, in a transaction
+// of its own that writes nothing. Throws DbRowChanged (`modificado`, or the
+// kind's own sentence when empty) when another workstation saved a change
+// to it since `cargada` was read, DbRowGone (kRegistroYaNoExiste) when it
+// deleted it; otherwise answers the refusal, empty when it may be deleted.
+QString RevisaBorrado(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
+                      const QString& modificado = {});
+
+// The delete, in one transaction: the record read for update and compared
+// with `cargada` (DbRowChanged, DbRowGone as above), the refusals checked
+// again (answered, with nothing deleted), then `borra` (a bound
+// recordset's own delete of its current row) or, when not given, a delete
+// by the key. Answers the refusal, empty once deleted.
+QString Borra(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
+              const std::function<void()>& borra = {}, const QString& modificado = {});
+
+// Inside a save's own transaction: the row of `tabla` whose `clave` holds
+// `valor`, which the save is about to use, held against a delete until the
+// save ends (BloqueaParaUsar). Throws DbRowGone with `yaNoExiste` when
+// another workstation deleted it meanwhile.
+void ExigeParaUsar(Connection& con, const QString& tabla, const QString& clave, const QVariant& valor,
+                   const QString& yaNoExiste);
+
+} // namespace Catalogos
