@@ -10,30 +10,25 @@ namespace CuentasInteres {
 
 namespace {
 
-// Inside the save's transaction: the stored code of the row, read so that
-// nothing changes it before the save ends, must be as the grid loaded it.
-void exigeComoSeCargo(Connection& con, qint64 id, const QVector<Cuenta>& cargadas)
+const QStringList kCargadas = {QStringLiteral("IdInt"), QStringLiteral("CtaEgreso")};
+
+// "La cuenta de interés 741", by the code it was loaded with.
+QString laCuenta(const FilaCargada& cargada)
 {
-    for (const Cuenta& cargada : cargadas) {
-        if (cargada.id != id)
-            continue;
-        const Recordset rs =
-            LeeParaCambiar(con, QStringLiteral("SELECT CtaEgreso FROM CTrl_FinInt WHERE IdInt = ?"), {id});
-        if (!rs.isEOF() && rs.text(QStringLiteral("CtaEgreso")) != cargada.codigo)
-            throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("La cuenta de interés %1").arg(cargada.codigo),
-                                                        Genero::Femenino));
-        return;
-    }
+    return QStringLiteral("La cuenta de interés %1").arg(cargada.valor(QStringLiteral("CtaEgreso")).toString());
 }
 
 } // namespace
 
-QVector<Cuenta> Carga(Connection& con)
+Lectura Carga(Connection& con)
 {
-    QVector<Cuenta> out;
+    Lectura out;
     for (Recordset rs = con.Execute(QStringLiteral("SELECT IdInt, CtaEgreso FROM CTrl_FinInt ORDER BY IdInt"));
-         !rs.isEOF(); rs.MoveNext())
-        out.append({rs.integer(QStringLiteral("IdInt")), rs.text(QStringLiteral("CtaEgreso"))});
+         !rs.isEOF(); rs.MoveNext()) {
+        const qint64 id = rs.integer(QStringLiteral("IdInt"));
+        out.cuentas.append({id, rs.text(QStringLiteral("CtaEgreso"))});
+        out.cargadas.insert(id, FilaCargada(rs, kCargadas));
+    }
     return out;
 }
 
@@ -47,36 +42,44 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas)
     return std::nullopt;
 }
 
-void Guarda(Connection& con, const QVector<Cuenta>& filas, const QVector<Cuenta>& cargadas)
+void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas)
 {
     runInTransaction(con, [&] {
         for (const Cuenta& c : filas) {
             const QString codigo = c.codigo.trimmed();
             if (codigo.isEmpty())
                 continue;
-            if (c.id > 0)
-                exigeComoSeCargo(con, c.id, cargadas);
-            // A key that no longer names a row (deleted meanwhile by another
-            // workstation) stores the code again as a new row, as the other
-            // registers do, so that what was typed is not lost.
-            if (c.id > 0 &&
-                con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id}) > 0)
+            if (c.id <= 0) {
+                con.ExecuteAction(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)"), {codigo});
                 continue;
-            con.ExecuteAction(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)"), {codigo});
+            }
+            // A code as it was loaded was not touched: neither compared nor
+            // written, so what another workstation did to it stands.
+            const FilaCargada cargada = cargadas.cargadas.value(c.id);
+            if (!cargada.vacia() && cargada.valor(QStringLiteral("CtaEgreso")).toString() == c.codigo)
+                continue;
+            // Only over the code as loaded; one deleted meanwhile is never
+            // stored again, as what was typed was a change to it.
+            ComoSeCargo(con, c.id, cargada, Registros::YaNoExiste(laCuenta(cargada), Genero::Femenino));
+            con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id});
         }
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt NOT IN "
                                          "(SELECT min(IdInt) FROM CTrl_FinInt GROUP BY CtaEgreso)"));
     });
 }
 
-bool Existe(Connection& con, qint64 id)
+void ComoSeCargo(Connection& con, qint64 id, const FilaCargada& cargada, const QString& yaNoExiste)
 {
-    return con.scalar(QStringLiteral("SELECT IdInt FROM CTrl_FinInt WHERE IdInt = ?"), {id}).isValid();
+    ExigeComoSeCargo(con, QStringLiteral("CTrl_FinInt"), {QStringLiteral("IdInt")}, {id}, cargada,
+                     ModificadoEnOtraEstacion(laCuenta(cargada), Genero::Femenino), yaNoExiste);
 }
 
-int Elimina(Connection& con, qint64 id)
+void Elimina(Connection& con, qint64 id, const FilaCargada& cargada)
 {
-    return con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt = ?"), {id});
+    runInTransaction(con, [&] {
+        ComoSeCargo(con, id, cargada);
+        con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt = ?"), {id});
+    });
 }
 
 } // namespace CuentasInteres

@@ -2,6 +2,8 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Money.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -82,6 +84,29 @@ QString Descripcion(const std::exception& e)
     if (const auto* db = dynamic_cast<const DbError*>(&e))
         return db->description();
     return QString::fromLocal8Bit(e.what());
+}
+
+QString YaNoExiste(const QString& registro, Genero genero)
+{
+    const char* pronombre = "o";
+    switch (genero) {
+    case Genero::Masculino: break;
+    case Genero::Femenino: pronombre = "a"; break;
+    case Genero::MasculinoPlural: pronombre = "os"; break;
+    case Genero::FemeninoPlural: pronombre = "as"; break;
+    }
+    const bool plural = genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural;
+    return QStringLiteral("%1 ya no %2 en la base de datos; otro usuario pudo haberl%3 eliminado.")
+        .arg(registro, plural ? QStringLiteral("existen") : QStringLiteral("existe"), QLatin1String(pronombre));
+}
+
+bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion)
+{
+    if (!trabajo.hasUnsavedWork())
+        return true;
+    return ConfirmaConNo(
+        QStringLiteral("Hay datos sin guardar en: %1.\n\nSi %2 se perderán. ¿Desea continuar de todos modos?")
+            .arg(ventana, accion));
 }
 
 } // namespace Registros

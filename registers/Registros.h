@@ -1,12 +1,16 @@
 #pragma once
 // What the three registers (loans, interest codes, assets) share: how a
 // stored value is shown as plain text, how typed numbers and search texts
-// are read and how a refused value is reported.
+// are read, how a refused value and a row deleted elsewhere are reported,
+// and the question before typing is dropped.
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Money.h"
 
 #include <QString>
 #include <QVariant>
 #include <optional>
+
+class UnsavedWork;
 
 namespace Registros {
 
@@ -37,5 +41,17 @@ QString ValorNoValido(const QString& campo, const QString& texto, int fila = 0);
 
 // The description of a failure of the data layer (or any other).
 QString Descripcion(const std::exception& e);
+
+// What a save over a loaded row says when another workstation deleted the
+// row meanwhile, naming the record with its article: "El bien INV-0102 ya
+// no existe en la base de datos; otro usuario pudo haberlo eliminado."
+QString YaNoExiste(const QString& registro, Genero genero);
+
+// Before one of a window's own buttons or lists drops what was typed into
+// it and not saved: the main window's question when the module closes over
+// such work, "Hay datos sin guardar en: <ventana>.\n\nSi <accion> se
+// perderán. ¿Desea continuar de todos modos?", opening on "No". True when
+// nothing would be lost or "Sí" was chosen.
+bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion);
 
 } // namespace Registros
