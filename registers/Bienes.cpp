@@ -46,12 +46,6 @@ Lectura lee(Connection& con, const QString& sql, const QVariantList& params)
     return out;
 }
 
-// "El bien INV-0102", by the number it was loaded with.
-QString elBien(const FilaCargada& cargada)
-{
-    return QStringLiteral("El bien %1").arg(cargada.valor(QStringLiteral("NoInv")).toString());
-}
-
 bool tieneNumero(const Fila& f) { return !f[NoInv].isEmpty(); }
 
 } // namespace
@@ -143,8 +137,8 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
             }
             // Only over the item as loaded; one deleted meanwhile is never
             // stored again, as what was typed was a change to it.
-            const FilaCargada cargada = cargadas.cargadas.value(id).guardada;
-            ComoSeCargo(con, id, cargada, Registros::YaNoExiste(elBien(cargada), Genero::Masculino));
+            const Registros::Cargada cargado = Cargado(id, cargadas);
+            Registros::ExigeComoSeCargo(con, cargado, Registros::YaNoExiste(cargado.registro, cargado.genero));
             // A stored item keeps its type: the type options choose what a
             // year pick or a search shows and what new rows become, and a
             // click on one of them moves nothing already in the register.
@@ -156,18 +150,12 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
     });
 }
 
-void ComoSeCargo(Connection& con, qint64 id, const FilaCargada& cargada, const QString& yaNoExiste)
+Registros::Cargada Cargado(qint64 id, const Lectura& lectura)
 {
-    ExigeComoSeCargo(con, QStringLiteral("Inventario"), {QStringLiteral("IdInv")}, {id}, cargada,
-                     ModificadoEnOtraEstacion(elBien(cargada), Genero::Masculino), yaNoExiste);
-}
-
-void Elimina(Connection& con, qint64 id, const FilaCargada& cargada)
-{
-    runInTransaction(con, [&] {
-        ComoSeCargo(con, id, cargada);
-        con.ExecuteAction(QStringLiteral("DELETE FROM Inventario WHERE IdInv = ?"), {id});
-    });
+    const FilaCargada fila = lectura.cargadas.value(id).guardada;
+    // By the number it was loaded with.
+    return {QStringLiteral("Inventario"), QStringLiteral("IdInv"), id, fila,
+            QStringLiteral("El bien %1").arg(fila.valor(QStringLiteral("NoInv")).toString()), Genero::Masculino};
 }
 
 QVector<Fila> Arrastre(Connection& con, int tipo, const QString& anioNuevo, std::optional<int> anioLista)

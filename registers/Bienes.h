@@ -3,6 +3,7 @@
 // the years it holds, the items of a year and type, the searches, the save
 // of the inventory grid and the carry-forward of a year's items into a new
 // year. Database failures reach the caller as DbError.
+#include "Registros.h"
 #include "platform/db/FilaCargada.h"
 
 #include <QHash>
@@ -77,20 +78,14 @@ std::optional<Falla> Revisa(const QVector<Fila>& filas, const Lectura& cargadas)
 // neither compared nor written. Every saved row takes the year of its "Año"
 // cell. An empty "Valor" is stored as NULL. The rows must have passed
 // Revisa. A failure writes nothing. An item is rewritten only while it is
-// as loaded (ComoSeCargo): one another workstation changed or deleted
-// meanwhile stops the save, naming the item, and nothing is written.
+// as loaded: one another workstation changed or deleted meanwhile stops
+// the save, naming the item, and nothing is written.
 void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, const Lectura& cargadas);
 
-// Inside the caller's open transaction: the stored item of that key, read
-// so that nothing changes it before the transaction ends, must be as
-// loaded. DbRowChanged ("El bien ... fue modificado en otra estación ...")
-// when another workstation changed it, DbRowGone with `yaNoExiste` when it
-// deleted it.
-void ComoSeCargo(Connection& con, qint64 id, const FilaCargada& cargada,
-                 const QString& yaNoExiste = kRegistroYaNoExiste);
-// Deletes the item of that key, in one transaction, only while it is as
-// loaded (ComoSeCargo).
-void Elimina(Connection& con, qint64 id, const FilaCargada& cargada);
+// The stored item of that key as the grid loaded it ("El bien INV-0102"):
+// what its delete (Registros::EliminaConPregunta) and a save over it
+// compare with the stored row.
+Registros::Cargada Cargado(qint64 id, const Lectura& lectura);
 
 // The carry-forward: the items of the type of the year in process
 // (ParametroCont.MesActivoInicio), or, when that year has none, of the year

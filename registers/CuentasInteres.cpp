@@ -12,12 +12,6 @@ namespace {
 
 const QStringList kCargadas = {QStringLiteral("IdInt"), QStringLiteral("CtaEgreso")};
 
-// "La cuenta de interés 741", by the code it was loaded with.
-QString laCuenta(const FilaCargada& cargada)
-{
-    return QStringLiteral("La cuenta de interés %1").arg(cargada.valor(QStringLiteral("CtaEgreso")).toString());
-}
-
 } // namespace
 
 Lectura Carga(Connection& con)
@@ -55,12 +49,12 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
             }
             // A code as it was loaded was not touched: neither compared nor
             // written, so what another workstation did to it stands.
-            const FilaCargada cargada = cargadas.cargadas.value(c.id);
-            if (!cargada.vacia() && cargada.valor(QStringLiteral("CtaEgreso")).toString() == c.codigo)
+            const Registros::Cargada cargada = Cargada(c.id, cargadas);
+            if (!cargada.fila.vacia() && cargada.fila.valor(QStringLiteral("CtaEgreso")).toString() == c.codigo)
                 continue;
             // Only over the code as loaded; one deleted meanwhile is never
             // stored again, as what was typed was a change to it.
-            ComoSeCargo(con, c.id, cargada, Registros::YaNoExiste(laCuenta(cargada), Genero::Femenino));
+            Registros::ExigeComoSeCargo(con, cargada, Registros::YaNoExiste(cargada.registro, cargada.genero));
             con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id});
         }
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt NOT IN "
@@ -68,18 +62,13 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
     });
 }
 
-void ComoSeCargo(Connection& con, qint64 id, const FilaCargada& cargada, const QString& yaNoExiste)
+Registros::Cargada Cargada(qint64 id, const Lectura& lectura)
 {
-    ExigeComoSeCargo(con, QStringLiteral("CTrl_FinInt"), {QStringLiteral("IdInt")}, {id}, cargada,
-                     ModificadoEnOtraEstacion(laCuenta(cargada), Genero::Femenino), yaNoExiste);
-}
-
-void Elimina(Connection& con, qint64 id, const FilaCargada& cargada)
-{
-    runInTransaction(con, [&] {
-        ComoSeCargo(con, id, cargada);
-        con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt = ?"), {id});
-    });
+    const FilaCargada fila = lectura.cargadas.value(id);
+    // By the code it was loaded with.
+    return {QStringLiteral("CTrl_FinInt"), QStringLiteral("IdInt"), id, fila,
+            QStringLiteral("La cuenta de interés %1").arg(fila.valor(QStringLiteral("CtaEgreso")).toString()),
+            Genero::Femenino};
 }
 
 } // namespace CuentasInteres

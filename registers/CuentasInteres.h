@@ -2,6 +2,7 @@
 // The interest object codes of CTrl_FinInt: the 3-character expense-object
 // codes that make a budget payment line count as loan interest. Database
 // failures reach the caller as DbError.
+#include "Registros.h"
 #include "platform/db/FilaCargada.h"
 
 #include <QHash>
@@ -46,19 +47,13 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas);
 // written does each code keep just its row of lowest key, so two codes
 // exchanged between rows both stay. Codes are kept without surrounding
 // blanks. A failure writes nothing. A code is rewritten only while it is as
-// loaded (ComoSeCargo): one another workstation changed or deleted meanwhile
-// stops the save, naming the code, and nothing is written.
+// loaded: one another workstation changed or deleted meanwhile stops the
+// save, naming the code, and nothing is written.
 void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas);
 
-// Inside the caller's open transaction: the stored code of that key, read
-// so that nothing changes it before the transaction ends, must be as
-// loaded. DbRowChanged ("La cuenta de interés ... fue modificada en otra
-// estación ...") when another workstation changed it, DbRowGone with
-// `yaNoExiste` when it deleted it.
-void ComoSeCargo(Connection& con, qint64 id, const FilaCargada& cargada,
-                 const QString& yaNoExiste = kRegistroYaNoExiste);
-// Deletes the code of that key, in one transaction, only while it is as
-// loaded (ComoSeCargo).
-void Elimina(Connection& con, qint64 id, const FilaCargada& cargada);
+// The stored code of that key as the grid loaded it ("La cuenta de
+// interés 741"): what its delete (Registros::EliminaConPregunta) and a save
+// over it compare with the stored row.
+Registros::Cargada Cargada(qint64 id, const Lectura& lectura);
 
 } // namespace CuentasInteres

@@ -2,7 +2,6 @@
 
 #include "CuentasInteres.h"
 #include "Registros.h"
-#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
@@ -127,25 +126,9 @@ void FrmInteres::GridCuentas_DblClick(int row)
         return;
     const qint64 id = cellText(GridCuentas, row, kColId).trimmed().toLongLong();
     if (id > 0) {
-        const FilaCargada cargada = cargadas_.cargadas.value(id);
-        try {
-            // A code changed or deleted meanwhile on another workstation is
-            // said so before the question, and again when it happens while
-            // the question is on screen: a changed one stays, with its row;
-            // a deleted one's row leaves the grid, the other rows keep what
-            // was typed into them.
-            runInTransaction(con(), [&] { CuentasInteres::ComoSeCargo(con(), id, cargada); });
-            if (MsgBox(QStringLiteral("Desea Eliminar la Cuenta de interes?"), MsgButtons::YesNo, MsgIcon::None,
-                       QStringLiteral("Atencion"), MsgDefault::Second)
-                != MsgResult::Yes)
-                return;
-            CuentasInteres::Elimina(con(), id, cargada);
-        } catch (const DbRowGone& e) {
-            MsgBox(e.description());
-        } catch (const DbError& e) {
-            MsgBox(e.description());
+        if (!Registros::EliminaConPregunta(con(), CuentasInteres::Cargada(id, cargadas_),
+                                           QStringLiteral("Desea Eliminar la Cuenta de interes?")))
             return;
-        }
         cargadas_.cargadas.remove(id);
     }
     // A row never stored goes without a question.

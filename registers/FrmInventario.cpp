@@ -1,7 +1,6 @@
 #include "FrmInventario.h"
 
 #include "Registros.h"
-#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
@@ -308,25 +307,9 @@ void FrmInventario::GridCatastro_DblClick(int row)
         return;
     const qint64 id = cellText(GridCatastro, row, Bienes::Id).trimmed().toLongLong();
     if (id > 0) {
-        const FilaCargada cargada = cargadas_.cargadas.value(id).guardada;
-        try {
-            // An item changed or deleted meanwhile on another workstation
-            // is said so before the question, and again when it happens
-            // while the question is on screen: a changed one stays, with
-            // its row; a deleted one's row leaves the grid, the other rows
-            // keep what was typed into them.
-            runInTransaction(con(), [&] { Bienes::ComoSeCargo(con(), id, cargada); });
-            if (MsgBox(QStringLiteral("Desea Eliminar del Inventario?"), MsgButtons::YesNo, MsgIcon::None,
-                       QStringLiteral("Atencion"), MsgDefault::Second)
-                != MsgResult::Yes)
-                return;
-            Bienes::Elimina(con(), id, cargada);
-        } catch (const DbRowGone& e) {
-            MsgBox(e.description());
-        } catch (const DbError& e) {
-            MsgBox(e.description());
+        if (!Registros::EliminaConPregunta(con(), Bienes::Cargado(id, cargadas_),
+                                           QStringLiteral("Desea Eliminar del Inventario?")))
             return;
-        }
         cargadas_.cargadas.remove(id);
     }
     // A row never stored goes without a question. The year list stays as

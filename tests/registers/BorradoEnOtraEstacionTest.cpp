@@ -6,8 +6,6 @@
 #include "OtraEstacion.h"
 #include "BorradoAjeno.h"
 
-#include "platform/forms/Tecleo.h"
-
 #include "registers/FrmCTrlDG.h"
 #include "registers/FrmInteres.h"
 #include "registers/FrmInventario.h"
@@ -130,22 +128,6 @@ TEST_F(BorradoEnOtraEstacionDb, TheWindowSaysTheRowIsGoneAndShowsWhatIsStored)
     }
 }
 
-namespace {
-// The cell's text replaced key by key, and Enter.
-void tecleaEnCeldaBorrada(QTableWidget* g, int fila, int col, const QString& texto)
-{
-    clicYTeclea(g, fila, col, texto, 0);
-    enter();
-}
-int filaDe(const QTableWidget* g, int col, const QString& texto)
-{
-    for (int r = 0; r < g->rowCount(); ++r)
-        if (cellText(g, r, col) == texto)
-            return r;
-    return -1;
-}
-} // namespace
-
 // A stored row another workstation deleted after this one loaded it, and a
 // change typed into it here: "Guardar" says the row is gone, naming it, and
 // writes nothing (the row never comes back as a new one, the other rows of
@@ -154,6 +136,13 @@ int filaDe(const QTableWidget* g, int col, const QString& texto)
 // deleted there deleted, or changed there as changed there.
 TEST_F(BorradoEnOtraEstacionDb, AGridSaveOverARowDeletedElsewhereIsRefusedNamingItAndWritesNothing)
 {
+    // A cell typed into: the row by what its column 1 shows, the column and
+    // the text.
+    struct Celda {
+        const char* fila;
+        int col;
+        const char* texto;
+    };
     struct Caso {
         const char* nombre;
         QStringList prepara;     // the rows both workstations load
@@ -163,15 +152,11 @@ TEST_F(BorradoEnOtraEstacionDb, AGridSaveOverARowDeletedElsewhereIsRefusedNaming
         QString cuentaCambio;    // counts it as changed there
         QString cuentaOtra;      // counts the other row as typed here
         QString mensaje;         // when the typing here touches the row
-        std::function<void(std::unique_ptr<QWidget>&)> abre;   // opens the window on the rows
-        // Types into another row, and into the row too; reads back what
-        // was typed into both.
-        std::function<void(QWidget*, bool enLaFila)> teclea;
-        std::function<QString(QWidget*)> tecleado;
-        std::function<void(QWidget*)> guarda;
+        std::function<QWidget*(std::unique_ptr<QWidget>&)> abre;   // opens the window on the rows
+        std::function<QTableWidget*(QWidget*)> rejilla;
+        std::function<QPushButton*(QWidget*)> guardar;
+        Celda otra, laFila;      // typed into another row; into the row too
     };
-    auto inventario = [](QWidget* w) { return static_cast<FrmInventario*>(w)->GridCatastro; };
-    auto interes = [](QWidget* w) { return static_cast<FrmInteres*>(w)->GridCuentas; };
     const Caso casos[] = {
         {"inventario",
          {"DELETE FROM Inventario",
@@ -185,24 +170,10 @@ TEST_F(BorradoEnOtraEstacionDb, AGridSaveOverARowDeletedElsewhereIsRefusedNaming
          "SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0102' AND Descripcion = 'Suya'",
          "SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0101' AND AsignadoA = 'Rosa Diaz'",
          QStringLiteral("El bien INV-0102 ya no existe en la base de datos; otro usuario pudo haberlo eliminado."),
-         [](std::unique_ptr<QWidget>& w) {
-             auto* v = new FrmInventario;
-             w.reset(v);
-             activa(v);
-             QTest::mouseClick(v->OptOficina, Qt::LeftButton);
-             ASSERT_TRUE(clicEnLista(v->Listadescri, "2026"));
-         },
-         [inventario](QWidget* w, bool enLaFila) {
-             QTableWidget* g = inventario(w);
-             tecleaEnCeldaBorrada(g, filaDe(g, 1, "INV-0101"), 5, "Rosa Diaz");
-             if (enLaFila)
-                 tecleaEnCeldaBorrada(g, filaDe(g, 1, "INV-0102"), 2, "Computadora portatil");
-         },
-         [inventario](QWidget* w) {
-             QTableWidget* g = inventario(w);
-             return cellText(g, 0, 5) + '|' + cellText(g, 1, 2);
-         },
-         [](QWidget* w) { QTest::mouseClick(static_cast<FrmInventario*>(w)->CmdGuardar, Qt::LeftButton); }},
+         [](std::unique_ptr<QWidget>& w) -> QWidget* { return abreOficina2026(w); },
+         [](QWidget* w) { return static_cast<FrmInventario*>(w)->GridCatastro; },
+         [](QWidget* w) { return static_cast<FrmInventario*>(w)->CmdGuardar; },
+         {"INV-0101", 5, "Rosa Diaz"}, {"INV-0102", 2, "Computadora portatil"}},
         {"codigos de interes",
          {"DELETE FROM CTrl_FinInt", "INSERT INTO CTrl_FinInt (CtaEgreso) VALUES ('741')",
           "INSERT INTO CTrl_FinInt (CtaEgreso) VALUES ('751')"},
@@ -213,21 +184,10 @@ TEST_F(BorradoEnOtraEstacionDb, AGridSaveOverARowDeletedElsewhereIsRefusedNaming
          "SELECT count(*) FROM CTrl_FinInt WHERE CtaEgreso = '752'",
          QStringLiteral("La cuenta de interés 741 ya no existe en la base de datos; otro usuario pudo haberla "
                         "eliminado."),
-         [](std::unique_ptr<QWidget>& w) {
-             w.reset(new FrmInteres);
-             activa(w.get());
-         },
-         [interes](QWidget* w, bool enLaFila) {
-             QTableWidget* g = interes(w);
-             tecleaEnCeldaBorrada(g, filaDe(g, 1, "751"), 1, "752");
-             if (enLaFila)
-                 tecleaEnCeldaBorrada(g, filaDe(g, 1, "741"), 1, "742");
-         },
-         [interes](QWidget* w) {
-             QTableWidget* g = interes(w);
-             return cellText(g, 0, 1) + '|' + cellText(g, 1, 1);
-         },
-         [](QWidget* w) { QTest::mouseClick(static_cast<FrmInteres*>(w)->CmdGuardar, Qt::LeftButton); }},
+         [](std::unique_ptr<QWidget>& w) -> QWidget* { return abreEn<FrmInteres>(w); },
+         [](QWidget* w) { return static_cast<FrmInteres*>(w)->GridCuentas; },
+         [](QWidget* w) { return static_cast<FrmInteres*>(w)->CmdGuardar; },
+         {"751", 1, "752"}, {"741", 1, "742"}},
     };
     for (const Caso& k : casos) {
         // Deleted there and typed into here too; deleted there, another row
@@ -238,17 +198,22 @@ TEST_F(BorradoEnOtraEstacionDb, AGridSaveOverARowDeletedElsewhereIsRefusedNaming
             for (const QString& sql : k.prepara)
                 con().ExecuteAction(sql);
             std::unique_ptr<QWidget> w;
-            k.abre(w);
-            ASSERT_TRUE(w);
+            QTableWidget* g = k.rejilla(k.abre(w));
+            const int filaOtra = filaCon(g, 1, k.otra.fila), fila = filaCon(g, 1, k.laFila.fila);
+            ASSERT_GE(filaOtra, 0);
+            ASSERT_GE(fila, 0);
             otra.ExecuteAction(borrado ? k.borraAjeno : k.cambiaAjeno);
-            k.teclea(w.get(), enLaFila);
-            const QString enPantalla = k.tecleado(w.get());
+            tecleaEnCelda(g, filaOtra, k.otra.col, k.otra.texto);
+            if (enLaFila)
+                tecleaEnCelda(g, fila, k.laFila.col, k.laFila.texto);
+            auto enPantalla = [&] { return cellText(g, filaOtra, k.otra.col) + '|' + cellText(g, fila, k.laFila.col); };
+            const QString tecleado = enPantalla();
             boxes.clear();
-            k.guarda(w.get());
+            QTest::mouseClick(k.guardar(w.get()), Qt::LeftButton);
             if (enLaFila) {
                 EXPECT_EQ(boxes.texts(), QStringList{k.mensaje});
                 EXPECT_EQ(cuenta(k.cuentaOtra), 0) << "nothing of the refused save is written";
-                EXPECT_EQ(k.tecleado(w.get()), enPantalla);
+                EXPECT_EQ(enPantalla(), tecleado);
             } else {
                 EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
                 EXPECT_EQ(cuenta(k.cuentaOtra), 1);
@@ -294,9 +259,7 @@ TEST_F(BorradoEnOtraEstacionDb, ASaveOfALoanDeletedElsewhereIsRefusedNamingItAnd
         activa(&w);
         ASSERT_TRUE(clicEnLista(w.Listadescri, "PR-001"));
         ASSERT_EQ(w.LblId->text(), QString::number(id));
-        w.TxtTasa->setFocus();
-        w.TxtTasa->selectAll();
-        tecleaAlPaso("13.25", 0);
+        tecleaEnCampo(w.TxtTasa, "13.25");
         const QString borra = QStringLiteral("DELETE FROM CTrl_FinGenerales WHERE IdGenerales = ?");
         boxes.clear();
         if (k.durante) {

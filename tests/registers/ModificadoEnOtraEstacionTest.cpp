@@ -28,20 +28,6 @@ const char* const kInsertaPrestamo =
 
 class RegistroModificadoEnOtraEstacionDb : public ConOtraEstacion<RegistrosFixture> {
 protected:
-
-    // The cell's text replaced key by key, and Enter.
-    static void tecleaEnCelda(QTableWidget* g, int fila, int col, const QString& texto)
-    {
-        clicYTeclea(g, fila, col, texto, 0);
-        enter();
-    }
-    static int filaCon(const QTableWidget* g, int col, const QString& texto)
-    {
-        for (int r = 0; r < g->rowCount(); ++r)
-            if (cellText(g, r, col) == texto)
-                return r;
-        return -1;
-    }
     static void cargaPrestamo(FrmCTrlDG* v) { ASSERT_TRUE(clicEnLista(v->Listadescri, "T-9")); }
 
     // Typing into, and reading, the cell in column `col` of the grid row
@@ -104,12 +90,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
              }
              cargaPrestamo(static_cast<FrmCTrlDG*>(w.get()));
          },
-         [](QWidget* w, qint64, const QString& s) {
-             auto* e = static_cast<FrmCTrlDG*>(w)->TxtEntidad;
-             e->setFocus();
-             e->selectAll();
-             tecleaAlPaso(s, 0);
-         },
+         [](QWidget* w, qint64, const QString& s) { tecleaEnCampo(static_cast<FrmCTrlDG*>(w)->TxtEntidad, s); },
          [](QWidget* w, qint64) { return static_cast<FrmCTrlDG*>(w)->TxtEntidad->toPlainText(); },
          [](QWidget* w) { static_cast<FrmCTrlDG*>(w)->CmdGuardar->click(); }, true},
         {"codigos de interes",
@@ -250,13 +231,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, ADeleteOfARowChangedElsewhereIsRefuse
             return con().scalar(kInsertaPrestamo).toLongLong();
         },
         "SELECT count(*) FROM CTrl_FinGenerales WHERE IdGenerales = ?",
-        [](std::unique_ptr<QWidget>& w) {
-            if (!w) {
-                w.reset(new FrmCTrlDG);
-                activa(w.get());
-            }
-            cargaPrestamo(static_cast<FrmCTrlDG*>(w.get()));
-        },
+        [](std::unique_ptr<QWidget>& w) { cargaPrestamo(w ? static_cast<FrmCTrlDG*>(w.get()) : abreEn<FrmCTrlDG>(w)); },
         [](QWidget* w, qint64) { QTest::mouseClick(static_cast<FrmCTrlDG*>(w)->CmdEliminar, Qt::LeftButton); },
         [](QWidget* w, qint64 id) {
             auto* v = static_cast<FrmCTrlDG*>(w);
@@ -275,13 +250,10 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, ADeleteOfARowChangedElsewhereIsRefuse
         },
         "SELECT count(*) FROM Inventario WHERE IdInv = ?",
         [](std::unique_ptr<QWidget>& w) {
-            if (!w) {
-                auto* v = new FrmInventario;
-                w.reset(v);
-                activa(v);
-                v->OptOficina->setChecked(true);
-            }
-            ASSERT_TRUE(clicEnLista(static_cast<FrmInventario*>(w.get())->Listadescri, "2026"));
+            if (!w)
+                abreOficina2026(w);
+            else
+                ASSERT_TRUE(clicEnLista(static_cast<FrmInventario*>(w.get())->Listadescri, "2026"));
         },
         [enRejilla](QWidget* w, qint64 id) {
             QTableWidget* g = static_cast<FrmInventario*>(w)->GridCatastro;
@@ -297,10 +269,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, ADeleteOfARowChangedElsewhereIsRefuse
                        "vuélvala a cargar."),
         [this] { return con().scalar("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES ('999') RETURNING IdInt").toLongLong(); },
         "SELECT count(*) FROM CTrl_FinInt WHERE IdInt = ?",
-        [](std::unique_ptr<QWidget>& w) {
-            w.reset(new FrmInteres);
-            activa(w.get());
-        },
+        [](std::unique_ptr<QWidget>& w) { abreEn<FrmInteres>(w); },
         [enRejilla](QWidget* w, qint64 id) {
             QTableWidget* g = static_cast<FrmInteres*>(w)->GridCuentas;
             dobleClic(g, enRejilla(g, id), 1);

@@ -5,7 +5,6 @@
 // on. With nothing typed nothing is asked.
 #include "RegistrosFixture.h"
 
-#include "platform/forms/Tecleo.h"
 #include "registers/FrmCTrlDG.h"
 #include "registers/FrmInteres.h"
 #include "registers/FrmInventario.h"
@@ -39,46 +38,10 @@ protected:
                             "Final, Plazo, Tasa, MontoFin, MontoDes, UsoFin) VALUES ('PR-002', 'Banco Dos', 'A', 'D', "
                             "'C', '2026-01-01', '2027-01-01', 12, 10.5, 1000, 900, 'Uso')");
     }
-    // A cell's text replaced key by key, and Enter.
-    static void tecleaCelda(QTableWidget* g, int fila, int col, const QString& texto)
+    // The entry the list stands on; empty when none.
+    static QString elegido(const QTreeWidget* lista)
     {
-        clicYTeclea(g, fila, col, texto, 0);
-        enter();
-    }
-    // A field's text replaced key by key.
-    static void tecleaCampo(QWidget* campo, const QString& texto)
-    {
-        campo->setFocus();
-        if (auto* l = qobject_cast<QLineEdit*>(campo))
-            l->selectAll();
-        else
-            qobject_cast<QPlainTextEdit*>(campo)->selectAll();
-        tecleaAlPaso(texto, 0);
-    }
-    static FrmInventario* inventario(std::unique_ptr<QWidget>& w)
-    {
-        auto* v = new FrmInventario;
-        w.reset(v);
-        activa(v);
-        QTest::mouseClick(v->OptOficina, Qt::LeftButton);
-        EXPECT_TRUE(clicEnLista(v->Listadescri, "2026"));
-        return v;
-    }
-    static FrmCTrlDG* prestamos(std::unique_ptr<QWidget>& w)
-    {
-        auto* v = new FrmCTrlDG;
-        w.reset(v);
-        activa(v);
-        EXPECT_TRUE(clicEnLista(v->Listadescri, "PR-001"));
-        return v;
-    }
-    static QString anioElegido(const FrmInventario* v)
-    {
-        return v->Listadescri->currentItem() ? v->Listadescri->currentItem()->text(0) : QString();
-    }
-    static QString prestamoElegido(const FrmCTrlDG* v)
-    {
-        return v->Listadescri->currentItem() ? v->Listadescri->currentItem()->text(0) : QString();
+        return lista->currentItem() ? lista->currentItem()->text(0) : QString();
     }
 };
 
@@ -97,20 +60,20 @@ TEST_F(SinGuardarDb, AButtonOrListThatWouldDropTypedValuesAsksFirstAndNoKeepsThe
     };
     auto descripcion = [](QWidget* w) { return cellText(static_cast<FrmInventario*>(w)->GridCatastro, 0, 2); };
     auto inventarioTecleado = [&](std::unique_ptr<QWidget>& w) -> QWidget* {
-        FrmInventario* v = inventario(w);
-        tecleaCelda(v->GridCatastro, 0, 2, kDescripcion);
+        FrmInventario* v = abreOficina2026(w);
+        tecleaEnCelda(v->GridCatastro, 0, 2, kDescripcion);
         return v;
     };
     auto inventarioComoEstaba = [&](QWidget* w) {
         auto* v = static_cast<FrmInventario*>(w);
         EXPECT_EQ(descripcion(v), kDescripcion);
-        EXPECT_EQ(anioElegido(v), QStringLiteral("2026"));
+        EXPECT_EQ(elegido(v->Listadescri), QStringLiteral("2026"));
         EXPECT_TRUE(v->OptOficina->isChecked());
         EXPECT_TRUE(v->isVisible());
     };
     auto prestamoTecleado = [&](std::unique_ptr<QWidget>& w) -> QWidget* {
-        FrmCTrlDG* v = prestamos(w);
-        tecleaCampo(v->TxtEntidad, kEntidad);
+        FrmCTrlDG* v = abrePrestamoDemo(w);
+        tecleaEnCampo(v->TxtEntidad, kEntidad);
         return v;
     };
     auto prestamoComoEstaba = [&](QWidget* w) {
@@ -129,7 +92,7 @@ TEST_F(SinGuardarDb, AButtonOrListThatWouldDropTypedValuesAsksFirstAndNoKeepsThe
          [](QWidget* w) { ASSERT_TRUE(clicEnLista(static_cast<FrmInventario*>(w)->Listadescri, "2025")); },
          inventarioComoEstaba,
          [&](QWidget* w) {
-             EXPECT_EQ(anioElegido(static_cast<FrmInventario*>(w)), QStringLiteral("2025"));
+             EXPECT_EQ(elegido(static_cast<FrmInventario*>(w)->Listadescri), QStringLiteral("2025"));
              EXPECT_NE(descripcion(w), kDescripcion);
          }},
         {"inventory, the same year picked again", sinGuardar(kBienes, "carga otro período"), inventarioTecleado,
@@ -160,9 +123,9 @@ TEST_F(SinGuardarDb, AButtonOrListThatWouldDropTypedValuesAsksFirstAndNoKeepsThe
          inventarioComoEstaba, cerrada},
         {"inventory, Salir after a refused save", sinGuardar(kBienes, "cierra la ventana"),
          [&](std::unique_ptr<QWidget>& w) -> QWidget* {
-             FrmInventario* v = inventario(w);
-             tecleaCelda(v->GridCatastro, 0, 2, kDescripcion);
-             tecleaCelda(v->GridCatastro, 0, 3, "2x");
+             FrmInventario* v = abreOficina2026(w);
+             tecleaEnCelda(v->GridCatastro, 0, 2, kDescripcion);
+             tecleaEnCelda(v->GridCatastro, 0, 3, "2x");
              QTest::mouseClick(v->CmdGuardar, Qt::LeftButton);
              return v;
          },
@@ -177,15 +140,15 @@ TEST_F(SinGuardarDb, AButtonOrListThatWouldDropTypedValuesAsksFirstAndNoKeepsThe
              EXPECT_TRUE(static_cast<FrmInventario*>(w)->OptEquipo->isChecked());
          }},
         {"inventory, nothing typed, another year picked", QString(),
-         [&](std::unique_ptr<QWidget>& w) -> QWidget* { return inventario(w); },
+         [&](std::unique_ptr<QWidget>& w) -> QWidget* { return abreOficina2026(w); },
          [](QWidget* w) { ASSERT_TRUE(clicEnLista(static_cast<FrmInventario*>(w)->Listadescri, "2025")); },
-         nullptr, [&](QWidget* w) { EXPECT_EQ(anioElegido(static_cast<FrmInventario*>(w)), QStringLiteral("2025")); }},
+         nullptr, [&](QWidget* w) { EXPECT_EQ(elegido(static_cast<FrmInventario*>(w)->Listadescri), QStringLiteral("2025")); }},
         {"loan, another loan picked", sinGuardar(kFinanciamiento, "carga otro préstamo"), prestamoTecleado,
          [](QWidget* w) { ASSERT_TRUE(clicEnLista(static_cast<FrmCTrlDG*>(w)->Listadescri, "PR-002")); },
          [&](QWidget* w) {
              prestamoComoEstaba(w);
              // The list back on the loan shown.
-             EXPECT_EQ(prestamoElegido(static_cast<FrmCTrlDG*>(w)), QStringLiteral("PR-001"));
+             EXPECT_EQ(elegido(static_cast<FrmCTrlDG*>(w)->Listadescri), QStringLiteral("PR-001"));
          },
          [](QWidget* w) { EXPECT_EQ(static_cast<FrmCTrlDG*>(w)->TxtEntidad->toPlainText(), QStringLiteral("Banco Dos")); }},
         {"loan, Cancelar", sinGuardar(kFinanciamiento, "cancela"), prestamoTecleado,
@@ -200,25 +163,21 @@ TEST_F(SinGuardarDb, AButtonOrListThatWouldDropTypedValuesAsksFirstAndNoKeepsThe
          prestamoComoEstaba, cerrada},
         {"loan, a new one typed, Cancelar", sinGuardar(kFinanciamiento, "cancela"),
          [&](std::unique_ptr<QWidget>& w) -> QWidget* {
-             auto* v = new FrmCTrlDG;
-             w.reset(v);
-             activa(v);
-             tecleaCampo(v->TxtNoPrestamo, "PR-900");
+             FrmCTrlDG* v = abreEn<FrmCTrlDG>(w);
+             tecleaEnCampo(v->TxtNoPrestamo, "PR-900");
              return v;
          },
          [](QWidget* w) { QTest::mouseClick(static_cast<FrmCTrlDG*>(w)->CmdCancelar, Qt::LeftButton); },
          [](QWidget* w) { EXPECT_EQ(static_cast<FrmCTrlDG*>(w)->TxtNoPrestamo->text(), QStringLiteral("PR-900")); },
          [](QWidget* w) { EXPECT_TRUE(static_cast<FrmCTrlDG*>(w)->TxtNoPrestamo->text().isEmpty()); }},
         {"loan, nothing typed, another loan picked", QString(),
-         [&](std::unique_ptr<QWidget>& w) -> QWidget* { return prestamos(w); },
+         [&](std::unique_ptr<QWidget>& w) -> QWidget* { return abrePrestamoDemo(w); },
          [](QWidget* w) { ASSERT_TRUE(clicEnLista(static_cast<FrmCTrlDG*>(w)->Listadescri, "PR-002")); }, nullptr,
          [](QWidget* w) { EXPECT_EQ(static_cast<FrmCTrlDG*>(w)->TxtNoPrestamo->text(), QStringLiteral("PR-002")); }},
         {"interest codes, Salir", sinGuardar(kInteres, "cierra la ventana"),
          [&](std::unique_ptr<QWidget>& w) -> QWidget* {
-             auto* v = new FrmInteres;
-             w.reset(v);
-             activa(v);
-             tecleaCelda(v->GridCuentas, 1, 1, "751");
+             FrmInteres* v = abreEn<FrmInteres>(w);
+             tecleaEnCelda(v->GridCuentas, 1, 1, "751");
              return v;
          },
          [](QWidget* w) { QTest::mouseClick(static_cast<FrmInteres*>(w)->CmdSalir, Qt::LeftButton); },

@@ -5,7 +5,6 @@
 // question whether to update a stored loan number.
 #include "RegistrosFixture.h"
 
-#include "platform/forms/Tecleo.h"
 #include "registers/FrmCTrlDG.h"
 #include "registers/FrmInteres.h"
 #include "registers/FrmInventario.h"
@@ -24,15 +23,6 @@ protected:
         RegistrosFixture::SetUp();
         seedDemo(QDate(2026, 3, 15));
     }
-    static int filaConTexto(const QTableWidget* g, int col, const QString& texto)
-    {
-        for (int r = 0; r < g->rowCount(); ++r)
-            if (cellText(g, r, col) == texto)
-                return r;
-        return -1;
-    }
-    // The demo loan loaded.
-    static void cargaPR001(FrmCTrlDG* v) { ASSERT_TRUE(clicEnLista(v->Listadescri, "PR-001")); }
 };
 
 TEST_F(TeclaSueltaDb, AStrayKeyOnAQuestionKeepsTheRowAndWritesNothing)
@@ -49,41 +39,27 @@ TEST_F(TeclaSueltaDb, AStrayKeyOnAQuestionKeepsTheRowAndWritesNothing)
     const Caso casos[] = {
         {"inventory item double-clicked", QStringLiteral("Desea Eliminar del Inventario?"),
          "SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0102' AND Descripcion = 'Computadora de escritorio'",
-         [](std::unique_ptr<QWidget>& w) {
-             auto* v = new FrmInventario;
-             w.reset(v);
-             activa(v);
-             QTest::mouseClick(v->OptOficina, Qt::LeftButton);
-             ASSERT_TRUE(clicEnLista(v->Listadescri, "2026"));
+         [](std::unique_ptr<QWidget>& w) { abreOficina2026(w); },
+         [](QWidget* w) {
+             QTableWidget* g = static_cast<FrmInventario*>(w)->GridCatastro;
+             dobleClic(g, filaCon(g, 1, "INV-0102"), 2);
          },
          [](QWidget* w) {
              QTableWidget* g = static_cast<FrmInventario*>(w)->GridCatastro;
-             dobleClic(g, filaConTexto(g, 1, "INV-0102"), 2);
-         },
-         [](QWidget* w) {
-             QTableWidget* g = static_cast<FrmInventario*>(w)->GridCatastro;
-             EXPECT_GE(filaConTexto(g, 1, "INV-0102"), 0);
-             EXPECT_GE(filaConTexto(g, 1, "INV-0101"), 0);
+             EXPECT_GE(filaCon(g, 1, "INV-0102"), 0);
+             EXPECT_GE(filaCon(g, 1, "INV-0101"), 0);
          }},
         {"interest code double-clicked", QStringLiteral("Desea Eliminar la Cuenta de interes?"),
          "SELECT count(*) FROM CTrl_FinInt WHERE CtaEgreso = '741'",
-         [](std::unique_ptr<QWidget>& w) {
-             w.reset(new FrmInteres);
-             activa(w.get());
-         },
+         [](std::unique_ptr<QWidget>& w) { abreEn<FrmInteres>(w); },
          [](QWidget* w) {
              QTableWidget* g = static_cast<FrmInteres*>(w)->GridCuentas;
-             dobleClic(g, filaConTexto(g, 1, "741"), 1);
+             dobleClic(g, filaCon(g, 1, "741"), 1);
          },
-         [](QWidget* w) { EXPECT_GE(filaConTexto(static_cast<FrmInteres*>(w)->GridCuentas, 1, "741"), 0); }},
+         [](QWidget* w) { EXPECT_GE(filaCon(static_cast<FrmInteres*>(w)->GridCuentas, 1, "741"), 0); }},
         {"loan deleted", QStringLiteral("Realmente desea borrar este registro...?"),
          "SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo = 'PR-001' AND Tasa = 12.5",
-         [](std::unique_ptr<QWidget>& w) {
-             auto* v = new FrmCTrlDG;
-             w.reset(v);
-             activa(v);
-             cargaPR001(v);
-         },
+         [](std::unique_ptr<QWidget>& w) { abrePrestamoDemo(w); },
          [](QWidget* w) { QTest::mouseClick(static_cast<FrmCTrlDG*>(w)->CmdEliminar, Qt::LeftButton); },
          [](QWidget* w) {
              auto* v = static_cast<FrmCTrlDG*>(w);
@@ -92,15 +68,7 @@ TEST_F(TeclaSueltaDb, AStrayKeyOnAQuestionKeepsTheRowAndWritesNothing)
          }},
         {"loan number already stored", QStringLiteral("El No. de Prestamo ya existe desea actualizarlo?"),
          "SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo = 'PR-001' AND Tasa = 12.5",
-         [](std::unique_ptr<QWidget>& w) {
-             auto* v = new FrmCTrlDG;
-             w.reset(v);
-             activa(v);
-             cargaPR001(v);
-             v->TxtTasa->setFocus();
-             v->TxtTasa->selectAll();
-             tecleaAlPaso("13", 0);
-         },
+         [](std::unique_ptr<QWidget>& w) { tecleaEnCampo(abrePrestamoDemo(w)->TxtTasa, "13"); },
          [](QWidget* w) { QTest::mouseClick(static_cast<FrmCTrlDG*>(w)->CmdGuardar, Qt::LeftButton); },
          [](QWidget* w) {
              auto* v = static_cast<FrmCTrlDG*>(w);
