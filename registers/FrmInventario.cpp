@@ -224,6 +224,7 @@ void FrmInventario::Listadescri_Click()
     const std::optional<int> anio = anioSeleccionado();
     if (!anio) {
         FormatGrid();
+        cargadas_ = {};
         MsgBox(QStringLiteral("No hay un período seleccionado en la lista."));
         return;
     }
@@ -231,10 +232,11 @@ void FrmInventario::Listadescri_Click()
         cargadas_ = Bienes::DelAnio(con(), *anio, iTipo);
         llenaGrid(cargadas_.filas);
         anioElegido_ = QString::number(*anio);
+        cargado_.take(GridCatastro);
     } catch (const DbError& e) {
+        // The grid keeps what it showed, typing included, still unsaved.
         MsgBox(e.description());
     }
-    cargado_.take(GridCatastro);
 }
 
 void FrmInventario::BuscaBienes()
@@ -244,10 +246,11 @@ void FrmInventario::BuscaBienes()
         cargadas_ = OptNombre->isChecked() ? Bienes::PorDescripcion(con(), TxtBuscar->text(), iTipo)
                                            : Bienes::PorNumero(con(), TxtBuscar->text(), iTipo);
         llenaGrid(cargadas_.filas);
+        cargado_.take(GridCatastro);
     } catch (const DbError& e) {
+        // The grid keeps what it showed, typing included, still unsaved.
         MsgBox(e.description());
     }
-    cargado_.take(GridCatastro);
 }
 
 void FrmInventario::CmdBuscar_Click()

@@ -220,3 +220,41 @@ TEST_F(SinGuardarDb, AButtonOrListThatWouldDropTypedValuesAsksFirstAndNoKeepsThe
         }
     }
 }
+
+// A year pick or search that the database cannot answer, after "Sí" to the
+// question, leaves the grid as it was, and its typing still counts as
+// unsaved: "Salir" asks again.
+TEST_F(SinGuardarDb, ALoadTheDatabaseCannotAnswerLeavesTheTypingUnsaved)
+{
+    const struct {
+        const char* nombre;
+        std::function<void(FrmInventario*)> carga;
+    } casos[] = {
+        {"year pick", [](FrmInventario* v) { ASSERT_TRUE(clicEnLista(v->Listadescri, "2025")); }},
+        {"search", [](FrmInventario* v) { QTest::mouseClick(v->CmdBuscar, Qt::LeftButton); }},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        std::unique_ptr<QWidget> w;
+        FrmInventario* v = abreOficina2026(w);
+        tecleaEnCelda(v->GridCatastro, 0, 2, "Escritorio de madera");
+        Connection otra(QStringLiteral("otra"));
+        retienePorOtroPrograma(otra, {QStringLiteral("Inventario")});
+        con().setCommandTimeout(1);
+        boxes.clear();
+        boxes.answer(MsgResult::Yes);
+        k.carga(v);
+        ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.shown()[1].text.contains(QStringLiteral("ocupada"))) << boxes.shown()[1].text.toStdString();
+        otra.RollbackTrans();
+        otra.Close();
+        con().setCommandTimeout(30);
+        EXPECT_EQ(cellText(v->GridCatastro, 0, 2), QStringLiteral("Escritorio de madera"));
+
+        boxes.clear();
+        boxes.answerWithEnter();
+        QTest::mouseClick(v->CmdSalir, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{sinGuardar(kBienes, "cierra la ventana")});
+        EXPECT_TRUE(v->isVisible());
+    }
+}
