@@ -137,7 +137,7 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
             }
             // Only over the item as loaded; one deleted meanwhile is never
             // stored again, as what was typed was a change to it.
-            const Registros::Cargada cargado = Cargado(id, cargadas);
+            const Registros::Cargada cargado = Guardado(id, cargadas);
             Registros::ExigeComoSeCargo(con, cargado, Registros::YaNoExiste(cargado.registro, cargado.genero));
             // A stored item keeps its type: the type options choose what a
             // year pick or a search shows and what new rows become, and a
@@ -150,9 +150,9 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
     });
 }
 
-Registros::Cargada Cargado(qint64 id, const Lectura& lectura)
+Registros::Cargada Guardado(qint64 id, const Lectura& lectura)
 {
-    const FilaCargada fila = lectura.cargadas.value(id).guardada;
+    const FilaCargada fila = lectura.cargadas.value(id).guardado;
     // By the number it was loaded with.
     return {QStringLiteral("Inventario"), QStringLiteral("IdInv"), id, fila,
             QStringLiteral("El bien %1").arg(fila.valor(QStringLiteral("NoInv")).toString()), Genero::Masculino};

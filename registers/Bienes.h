@@ -41,11 +41,11 @@ QVector<int> Anios(Connection& con);
 // over the item and its delete compare with the stored row.
 struct Lectura {
     QVector<Fila> filas;
-    struct Cargada {
+    struct Bien {
         Fila fila;
-        FilaCargada guardada;
+        FilaCargada guardado;
     };
-    QHash<qint64, Cargada> cargadas;
+    QHash<qint64, Bien> cargadas;
     // Whether the row is a stored item as it was loaded: nothing typed
     // into it.
     bool sinCambios(const Fila& f) const;
@@ -85,7 +85,7 @@ void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, const L
 // The stored item of that key as the grid loaded it ("El bien INV-0102"):
 // what its delete (Registros::EliminaConPregunta) and a save over it
 // compare with the stored row.
-Registros::Cargada Cargado(qint64 id, const Lectura& lectura);
+Registros::Cargada Guardado(qint64 id, const Lectura& lectura);
 
 // The carry-forward: the items of the type of the year in process
 // (ParametroCont.MesActivoInicio), or, when that year has none, of the year

@@ -49,7 +49,7 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
             }
             // A code as it was loaded was not touched: neither compared nor
             // written, so what another workstation did to it stands.
-            const Registros::Cargada cargada = Cargada(c.id, cargadas);
+            const Registros::Cargada cargada = Guardada(c.id, cargadas);
             if (!cargada.fila.vacia() && cargada.fila.valor(QStringLiteral("CtaEgreso")).toString() == c.codigo)
                 continue;
             // Only over the code as loaded; one deleted meanwhile is never
@@ -62,7 +62,7 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
     });
 }
 
-Registros::Cargada Cargada(qint64 id, const Lectura& lectura)
+Registros::Cargada Guardada(qint64 id, const Lectura& lectura)
 {
     const FilaCargada fila = lectura.cargadas.value(id);
     // By the code it was loaded with.

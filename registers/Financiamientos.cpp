@@ -255,7 +255,7 @@ QVector<Pago> Pagos(Connection& con, const QString& noPrestamo, PagosCargados* c
         {noPrestamo, kCheque});
     if (cargados)
         cargados->lineas = FilasCargadas(lineas, kColumnasLinea);
-    for (lineas.MoveFirst(); !lineas.isEOF(); lineas.MoveNext()) {
+    for (; !lineas.isEOF(); lineas.MoveNext()) {
         const auto it = lugar.constFind(lineas.integer(QStringLiteral("SeqMovPresEg")));
         if (it == lugar.constEnd())
             continue;
