@@ -14,10 +14,16 @@ namespace Bienes {
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT IdInv, NoInv, Descripcion, Cantidad, ValorUnitario, AsignadoA, Cargo, Ubicacion, Anio FROM Inventario ");
+const QString kSelect = QStringLiteral("SELECT IdInv, NoInv, Descripcion, Cantidad, ValorUnitario, AsignadoA, Cargo, "
+                                       "Ubicacion, Anio, Tipo FROM Inventario ");
 const char* const kCampos[kColumnas] = {"IdInv", "NoInv", "Descripcion", "Cantidad", "ValorUnitario",
                                         "AsignadoA", "Cargo", "Ubicacion", "Anio"};
+// What a save over an item and its delete compare: every column, the type
+// the grid does not show included.
+const QStringList kCargadas = {QStringLiteral("IdInv"),     QStringLiteral("NoInv"),       QStringLiteral("Descripcion"),
+                               QStringLiteral("Cantidad"),  QStringLiteral("ValorUnitario"), QStringLiteral("AsignadoA"),
+                               QStringLiteral("Cargo"),     QStringLiteral("Ubicacion"),   QStringLiteral("Anio"),
+                               QStringLiteral("Tipo")};
 // The headings the user sees, named in the messages.
 const char* const kTitulos[kColumnas] = {"Id", "No Inventario", "Descripción", "Cantidad", "Valor",
                                          "Asignado a:", "Cargo", "Ubicacion", "Año"};
@@ -30,27 +36,14 @@ Fila fila(const Recordset& rs)
     return f;
 }
 
-QVector<Fila> filas(Connection& con, const QString& sql, const QVariantList& params)
+Lectura lee(Connection& con, const QString& sql, const QVariantList& params)
 {
-    QVector<Fila> out;
-    for (Recordset rs = con.Execute(sql, params); !rs.isEOF(); rs.MoveNext())
-        out.append(fila(rs));
-    return out;
-}
-
-// Inside the save's transaction: the stored item of the row, read so that
-// nothing changes it before the save ends, must be as the grid loaded it.
-void exigeComoSeCargo(Connection& con, qint64 id, const QVector<Fila>& cargadas)
-{
-    for (const Fila& cargada : cargadas) {
-        if (cargada[Id].trimmed().toLongLong() != id)
-            continue;
-        const Recordset rs = LeeParaCambiar(con, kSelect + QStringLiteral("WHERE IdInv = ?"), {id});
-        if (!rs.isEOF() && fila(rs) != cargada)
-            throw DbRowChanged(
-                ModificadoEnOtraEstacion(QStringLiteral("El bien %1").arg(cargada[NoInv]), Genero::Masculino));
-        return;
+    Lectura out;
+    for (Recordset rs = con.Execute(sql, params); !rs.isEOF(); rs.MoveNext()) {
+        out.filas.append(fila(rs));
+        out.cargadas.insert(rs.integer(QStringLiteral("IdInv")), {out.filas.last(), FilaCargada(rs, kCargadas)});
     }
+    return out;
 }
 
 bool tieneNumero(const Fila& f) { return !f[NoInv].isEmpty(); }
@@ -67,32 +60,39 @@ QVector<int> Anios(Connection& con)
     return out;
 }
 
-QVector<Fila> DelAnio(Connection& con, int anio, int tipo)
+Lectura DelAnio(Connection& con, int anio, int tipo)
 {
-    return filas(con, kSelect + QStringLiteral("WHERE Anio = ? AND Tipo = ? ORDER BY IdInv"), {anio, tipo});
+    return lee(con, kSelect + QStringLiteral("WHERE Anio = ? AND Tipo = ? ORDER BY IdInv"), {anio, tipo});
 }
 
-QVector<Fila> PorDescripcion(Connection& con, const QString& texto, int tipo)
+Lectura PorDescripcion(Connection& con, const QString& texto, int tipo)
 {
-    return filas(con,
+    return lee(con,
                  kSelect + QStringLiteral("WHERE lower(Descripcion) LIKE lower(?) ESCAPE '\\' AND Tipo = ? ORDER BY IdInv"),
                  {Registros::PatronContiene(texto), tipo});
 }
 
-QVector<Fila> PorNumero(Connection& con, const QString& texto, int tipo)
+Lectura PorNumero(Connection& con, const QString& texto, int tipo)
 {
     if (texto.isEmpty())
         return {};
-    return filas(con, kSelect + QStringLiteral("WHERE lower(NoInv) LIKE lower(?) ESCAPE '\\' AND Tipo = ? ORDER BY IdInv"),
+    return lee(con, kSelect + QStringLiteral("WHERE lower(NoInv) LIKE lower(?) ESCAPE '\\' AND Tipo = ? ORDER BY IdInv"),
                  {Registros::PatronUsuario(texto), tipo});
 }
 
-std::optional<Falla> Revisa(const QVector<Fila>& filasGrid)
+bool Lectura::sinCambios(const Fila& f) const
+{
+    const qint64 id = f[Id].trimmed().toLongLong();
+    const auto c = cargadas.constFind(id);
+    return id > 0 && c != cargadas.constEnd() && c->fila == f;
+}
+
+std::optional<Falla> Revisa(const QVector<Fila>& filasGrid, const Lectura& cargadas)
 {
     static const QRegularExpression anio(QStringLiteral("^\\d{4}$"));
     for (int i = 0; i < filasGrid.size(); ++i) {
         const Fila& f = filasGrid.at(i);
-        if (!tieneNumero(f))
+        if (!tieneNumero(f) || cargadas.sinCambios(f))
             continue;
         for (int c = NoInv; c < kColumnas; ++c) {
             bool valido = true;
@@ -110,13 +110,15 @@ std::optional<Falla> Revisa(const QVector<Fila>& filasGrid)
     return std::nullopt;
 }
 
-void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, int tipoCargadas,
-            const QVector<Fila>& cargadas)
+void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, const Lectura& cargadas)
 {
     runInTransaction(con, [&] {
         for (const Fila& f : filasGrid) {
-            if (!tieneNumero(f))
+            // A row as it was loaded was not touched: neither compared nor
+            // written, so what another workstation did to its item stands.
+            if (!tieneNumero(f) || cargadas.sinCambios(f))
                 continue;
+            const qint64 id = f[Id].trimmed().toLongLong();
             const std::optional<Money> valor = Registros::LeeMonto(f[Valor]);
             const QVariantList v = {f[NoInv],
                                     f[Descripcion],
@@ -126,36 +128,34 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, int
                                     f[Cargo],
                                     f[Ubicacion],
                                     f[Anio].trimmed().toInt()};
-            const qint64 id = f[Id].trimmed().toLongLong();
-            if (id > 0)
-                exigeComoSeCargo(con, id, cargadas);
+            if (id <= 0) {
+                con.ExecuteAction(QStringLiteral("INSERT INTO Inventario (NoInv, Descripcion, Cantidad, ValorUnitario, "
+                                                 "AsignadoA, Cargo, Ubicacion, Anio, Tipo) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  QVariantList(v) << tipoNuevas);
+                continue;
+            }
+            // Only over the item as loaded; one deleted meanwhile is never
+            // stored again, as what was typed was a change to it.
+            const Registros::Cargada cargado = Guardado(id, cargadas);
+            Registros::ExigeComoSeCargo(con, cargado, Registros::YaNoExiste(cargado.registro, cargado.genero));
             // A stored item keeps its type: the type options choose what a
             // year pick or a search shows and what new rows become, and a
             // click on one of them moves nothing already in the register.
-            if (id > 0
-                && con.ExecuteAction(QStringLiteral("UPDATE Inventario SET NoInv = ?, Descripcion = ?, Cantidad = ?, "
-                                                    "ValorUnitario = ?, AsignadoA = ?, Cargo = ?, Ubicacion = ?, "
-                                                    "Anio = ? WHERE IdInv = ?"),
-                                     QVariantList(v) << id)
-                       > 0)
-                continue;
-            // A key that no longer names an item (deleted meanwhile) stores
-            // the row again as a new item, of the type it was loaded under.
-            con.ExecuteAction(QStringLiteral("INSERT INTO Inventario (NoInv, Descripcion, Cantidad, ValorUnitario, "
-                                             "AsignadoA, Cargo, Ubicacion, Anio, Tipo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                              QVariantList(v) << (id > 0 ? tipoCargadas : tipoNuevas));
+            con.ExecuteAction(QStringLiteral("UPDATE Inventario SET NoInv = ?, Descripcion = ?, Cantidad = ?, "
+                                             "ValorUnitario = ?, AsignadoA = ?, Cargo = ?, Ubicacion = ?, "
+                                             "Anio = ? WHERE IdInv = ?"),
+                              QVariantList(v) << id);
         }
     });
 }
 
-bool Existe(Connection& con, qint64 id)
+Registros::Cargada Guardado(qint64 id, const Lectura& lectura)
 {
-    return con.scalar(QStringLiteral("SELECT IdInv FROM Inventario WHERE IdInv = ?"), {id}).isValid();
-}
-
-int Elimina(Connection& con, qint64 id)
-{
-    return con.ExecuteAction(QStringLiteral("DELETE FROM Inventario WHERE IdInv = ?"), {id});
+    const FilaCargada fila = lectura.cargadas.value(id).guardado;
+    // By the number it was loaded with.
+    return {QStringLiteral("Inventario"), QStringLiteral("IdInv"), id, fila,
+            QStringLiteral("El bien %1").arg(fila.valor(QStringLiteral("NoInv")).toString()), Genero::Masculino};
 }
 
 QVector<Fila> Arrastre(Connection& con, int tipo, const QString& anioNuevo, std::optional<int> anioLista)
@@ -166,11 +166,11 @@ QVector<Fila> Arrastre(Connection& con, int tipo, const QString& anioNuevo, std:
     const QDate mes = activo->inicio;
     if (!mes.isValid())
         throw DbError(QStringLiteral("El mes en proceso no está definido en los parámetros contables."));
-    QVector<Fila> out = DelAnio(con, mes.year(), tipo);
+    QVector<Fila> out = DelAnio(con, mes.year(), tipo).filas;
     if (out.isEmpty()) {
         if (!anioLista)
             throw DbError(QStringLiteral("No hay bienes del tipo en el año en proceso ni un período en la lista."));
-        out = DelAnio(con, *anioLista, tipo);
+        out = DelAnio(con, *anioLista, tipo).filas;
     }
     for (Fila& f : out) {
         f[Id].clear();

@@ -3,6 +3,10 @@
 // the years it holds, the items of a year and type, the searches, the save
 // of the inventory grid and the carry-forward of a year's items into a new
 // year. Database failures reach the caller as DbError.
+#include "Registros.h"
+#include "platform/db/FilaCargada.h"
+
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -32,14 +36,27 @@ constexpr int kUltimoTipo = 5;
 // The register's years, ascending; an item without a year is left out.
 QVector<int> Anios(Connection& con);
 
-// Items as grid rows, by key; values as plain text, NULL as "".
-QVector<Fila> DelAnio(Connection& con, int anio, int tipo);
+// Items read for the grid: their rows, by key, values as plain text and
+// NULL as "", and each item's stored columns as read, by key, which a save
+// over the item and its delete compare with the stored row.
+struct Lectura {
+    QVector<Fila> filas;
+    struct Bien {
+        Fila fila;
+        FilaCargada guardado;
+    };
+    QHash<qint64, Bien> cargadas;
+    // Whether the row is a stored item as it was loaded: nothing typed
+    // into it.
+    bool sinCambios(const Fila& f) const;
+};
+Lectura DelAnio(Connection& con, int anio, int tipo);
 // Items of the type, of every year, whose description contains the text
 // (an empty text: all of them), whatever the case; % and _ are wildcards.
-QVector<Fila> PorDescripcion(Connection& con, const QString& texto, int tipo);
+Lectura PorDescripcion(Connection& con, const QString& texto, int tipo);
 // Items of the type, of every year, whose number is the text or matches it
 // as a pattern, whatever the case; an empty text finds nothing.
-QVector<Fila> PorNumero(Connection& con, const QString& texto, int tipo);
+Lectura PorNumero(Connection& con, const QString& texto, int tipo);
 
 // Why the rows cannot be saved: the row (index in the rows given), the
 // column to correct and the message.
@@ -48,29 +65,27 @@ struct Falla {
     Columna columna;
     QString mensaje;
 };
-// Checks every row that has an inventory number, in order: "Cantidad" a
-// number, "Valor" a number or empty, "Año" a four-digit year, and no text
-// wider than its column.
-std::optional<Falla> Revisa(const QVector<Fila>& filas);
+// Checks every row that has an inventory number and is not as `cargadas`
+// loaded it, in order: "Cantidad" a number, "Valor" a number or empty,
+// "Año" a four-digit year, and no text wider than its column.
+std::optional<Falla> Revisa(const QVector<Fila>& filas, const Lectura& cargadas);
 
-// Saves, in one transaction, every row that has an inventory number: a row
-// whose key names a stored item rewrites it and keeps the type it is stored
-// under, whatever type the window shows selected now; any other row is
-// inserted. A new row (no key) takes `tipoNuevas`, the type selected when
-// saving; a row loaded from the register whose item has since been deleted
-// elsewhere is stored again under `tipoCargadas`, the type it was loaded
-// under. Every saved row takes the year of its "Año" cell. An empty "Valor"
-// is stored as NULL. The rows must have passed Revisa. A failure writes
-// nothing. A stored item is rewritten only while it is as `cargadas` (the
-// rows as the grid loaded them) has it: one another workstation changed
-// meanwhile stops the save, DbRowChanged naming the item, and nothing is
-// written.
-void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, int tipoCargadas,
-            const QVector<Fila>& cargadas);
+// Saves, in one transaction, the rows that have an inventory number and
+// that the user typed or changed: a row without a key (or "0") is inserted
+// as a new item of `tipoNuevas`, the type selected when saving; a row with
+// a key whose texts differ from those `cargadas` loaded rewrites its item,
+// which keeps the type it is stored under. A row as it was loaded is
+// neither compared nor written. Every saved row takes the year of its "Año"
+// cell. An empty "Valor" is stored as NULL. The rows must have passed
+// Revisa. A failure writes nothing. An item is rewritten only while it is
+// as loaded: one another workstation changed or deleted meanwhile stops
+// the save, naming the item, and nothing is written.
+void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, const Lectura& cargadas);
 
-bool Existe(Connection& con, qint64 id);
-// Deletes the item of that key; the rows touched (0: it was gone already).
-int Elimina(Connection& con, qint64 id);
+// The stored item of that key as the grid loaded it ("El bien INV-0102"):
+// what its delete (Registros::EliminaConPregunta) and a save over it
+// compare with the stored row.
+Registros::Cargada Guardado(qint64 id, const Lectura& lectura);
 
 // The carry-forward: the items of the type of the year in process
 // (ParametroCont.MesActivoInicio), or, when that year has none, of the year

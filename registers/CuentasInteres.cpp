@@ -10,30 +10,19 @@ namespace CuentasInteres {
 
 namespace {
 
-// Inside the save's transaction: the stored code of the row, read so that
-// nothing changes it before the save ends, must be as the grid loaded it.
-void exigeComoSeCargo(Connection& con, qint64 id, const QVector<Cuenta>& cargadas)
-{
-    for (const Cuenta& cargada : cargadas) {
-        if (cargada.id != id)
-            continue;
-        const Recordset rs =
-            LeeParaCambiar(con, QStringLiteral("SELECT CtaEgreso FROM CTrl_FinInt WHERE IdInt = ?"), {id});
-        if (!rs.isEOF() && rs.text(QStringLiteral("CtaEgreso")) != cargada.codigo)
-            throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("La cuenta de interés %1").arg(cargada.codigo),
-                                                        Genero::Femenino));
-        return;
-    }
-}
+const QStringList kCargadas = {QStringLiteral("IdInt"), QStringLiteral("CtaEgreso")};
 
 } // namespace
 
-QVector<Cuenta> Carga(Connection& con)
+Lectura Carga(Connection& con)
 {
-    QVector<Cuenta> out;
+    Lectura out;
     for (Recordset rs = con.Execute(QStringLiteral("SELECT IdInt, CtaEgreso FROM CTrl_FinInt ORDER BY IdInt"));
-         !rs.isEOF(); rs.MoveNext())
-        out.append({rs.integer(QStringLiteral("IdInt")), rs.text(QStringLiteral("CtaEgreso"))});
+         !rs.isEOF(); rs.MoveNext()) {
+        const qint64 id = rs.integer(QStringLiteral("IdInt"));
+        out.cuentas.append({id, rs.text(QStringLiteral("CtaEgreso"))});
+        out.cargadas.insert(id, FilaCargada(rs, kCargadas));
+    }
     return out;
 }
 
@@ -47,36 +36,39 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas)
     return std::nullopt;
 }
 
-void Guarda(Connection& con, const QVector<Cuenta>& filas, const QVector<Cuenta>& cargadas)
+void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas)
 {
     runInTransaction(con, [&] {
         for (const Cuenta& c : filas) {
             const QString codigo = c.codigo.trimmed();
             if (codigo.isEmpty())
                 continue;
-            if (c.id > 0)
-                exigeComoSeCargo(con, c.id, cargadas);
-            // A key that no longer names a row (deleted meanwhile by another
-            // workstation) stores the code again as a new row, as the other
-            // registers do, so that what was typed is not lost.
-            if (c.id > 0 &&
-                con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id}) > 0)
+            if (c.id <= 0) {
+                con.ExecuteAction(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)"), {codigo});
                 continue;
-            con.ExecuteAction(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)"), {codigo});
+            }
+            // A code as it was loaded was not touched: neither compared nor
+            // written, so what another workstation did to it stands.
+            const Registros::Cargada cargada = Guardada(c.id, cargadas);
+            if (!cargada.fila.vacia() && cargada.fila.valor(QStringLiteral("CtaEgreso")).toString() == c.codigo)
+                continue;
+            // Only over the code as loaded; one deleted meanwhile is never
+            // stored again, as what was typed was a change to it.
+            Registros::ExigeComoSeCargo(con, cargada, Registros::YaNoExiste(cargada.registro, cargada.genero));
+            con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id});
         }
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt NOT IN "
                                          "(SELECT min(IdInt) FROM CTrl_FinInt GROUP BY CtaEgreso)"));
     });
 }
 
-bool Existe(Connection& con, qint64 id)
+Registros::Cargada Guardada(qint64 id, const Lectura& lectura)
 {
-    return con.scalar(QStringLiteral("SELECT IdInt FROM CTrl_FinInt WHERE IdInt = ?"), {id}).isValid();
-}
-
-int Elimina(Connection& con, qint64 id)
-{
-    return con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt = ?"), {id});
+    const FilaCargada fila = lectura.cargadas.value(id);
+    // By the code it was loaded with.
+    return {QStringLiteral("CTrl_FinInt"), QStringLiteral("IdInt"), id, fila,
+            QStringLiteral("La cuenta de interés %1").arg(fila.valor(QStringLiteral("CtaEgreso")).toString()),
+            Genero::Femenino};
 }
 
 } // namespace CuentasInteres

@@ -2,6 +2,10 @@
 // The interest object codes of CTrl_FinInt: the 3-character expense-object
 // codes that make a budget payment line count as loan interest. Database
 // failures reach the caller as DbError.
+#include "Registros.h"
+#include "platform/db/FilaCargada.h"
+
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -20,8 +24,13 @@ struct Cuenta {
     QString codigo;
 };
 
-// The stored codes by key.
-QVector<Cuenta> Carga(Connection& con);
+// The stored codes by key, and each one's row as read, by key: what a save
+// over a code and its delete compare with the stored row.
+struct Lectura {
+    QVector<Cuenta> cuentas;
+    QHash<qint64, FilaCargada> cargadas;
+};
+Lectura Carga(Connection& con);
 
 // Why a row cannot be saved: its place in the rows given and the message.
 struct Falla {
@@ -31,19 +40,20 @@ struct Falla {
 // A code longer than the column, in the rows' order.
 std::optional<Falla> Revisa(const QVector<Cuenta>& filas);
 
-// Saves the rows in one transaction: a row with a code is inserted (no key,
-// or a key whose row has gone meanwhile) or rewritten (with its key); a row
-// without a code writes nothing, so an
-// erased stored code stays. Only after every row is written does each code
-// keep just its row of lowest key, so two codes exchanged between rows both
-// stay. Codes are kept without surrounding blanks. A failure writes nothing.
-// A stored code is rewritten only while it is as `cargadas` (the codes as
-// the grid loaded them) has it: one another workstation changed meanwhile
-// stops the save, DbRowChanged naming the code, and nothing is written.
-void Guarda(Connection& con, const QVector<Cuenta>& filas, const QVector<Cuenta>& cargadas);
+// Saves the rows in one transaction: a row with a code and no key is
+// inserted; a row with a key whose code differs from the one `cargadas`
+// loaded is rewritten; a row without a code, or with its code as loaded,
+// writes nothing, so an erased stored code stays. Only after every row is
+// written does each code keep just its row of lowest key, so two codes
+// exchanged between rows both stay. Codes are kept without surrounding
+// blanks. A failure writes nothing. A code is rewritten only while it is as
+// loaded: one another workstation changed or deleted meanwhile stops the
+// save, naming the code, and nothing is written.
+void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas);
 
-bool Existe(Connection& con, qint64 id);
-// Deletes the code of that key; the rows touched (0: it was gone already).
-int Elimina(Connection& con, qint64 id);
+// The stored code of that key as the grid loaded it ("La cuenta de
+// interés 741"): what its delete (Registros::EliminaConPregunta) and a save
+// over it compare with the stored row.
+Registros::Cargada Guardada(qint64 id, const Lectura& lectura);
 
 } // namespace CuentasInteres

@@ -111,6 +111,33 @@ namespace {
 const QString kSelectPrestamo =
     QStringLiteral("SELECT IdGenerales, NoPrestamo, NoActa, NoDictamen, NoConvenio, Entidad, Inicio, Final, Plazo, "
                    "Tasa, MontoFin, MontoDes, UsoFin FROM CTrl_FinGenerales ");
+// What a save over the loan and its delete compare: every column.
+const QStringList kColumnasPrestamo = {
+    QStringLiteral("IdGenerales"), QStringLiteral("NoPrestamo"), QStringLiteral("NoActa"),
+    QStringLiteral("NoDictamen"),  QStringLiteral("NoConvenio"), QStringLiteral("Entidad"),
+    QStringLiteral("Inicio"),      QStringLiteral("Final"),      QStringLiteral("Plazo"),
+    QStringLiteral("Tasa"),        QStringLiteral("MontoFin"),   QStringLiteral("MontoDes"),
+    QStringLiteral("UsoFin")};
+// And of its payments: the payments' rows and their lines' rows.
+const QStringList kColumnasCheque = {QStringLiteral("SeqMovPresEg"), QStringLiteral("FechaMovPresEg"),
+                                     QStringLiteral("DocRefMovPresEg")};
+const QStringList kColumnasLinea = {QStringLiteral("SeqMovPresEg"), QStringLiteral("CtaEgreso"),
+                                    QStringLiteral("AmpliaPresEg")};
+const QString kLineasDelPrestamo = QStringLiteral(
+    "SELECT d.SeqMovPresEg, d.CtaEgreso, d.AmpliaPresEg FROM MovPresEgDet d "
+    "JOIN MovPresEgEnc e ON e.SeqMovPresEg = d.SeqMovPresEg WHERE e.NoPrestamo = ? AND e.TipoMovPresEg = ?");
+
+// Inside the save's or delete's transaction: the loaded row as loaded.
+void exigePrestamo(Connection& con, const Cargado& c, const QString& yaNoExiste)
+{
+    ExigeComoSeCargo(con, QStringLiteral("CTrl_FinGenerales"), {QStringLiteral("IdGenerales")}, {c.id}, c.fila,
+                     kModificado, yaNoExiste);
+}
+
+QString yaNoExiste(const QString& noPrestamo)
+{
+    return Registros::YaNoExiste(QStringLiteral("El préstamo %1").arg(noPrestamo), Genero::Masculino);
+}
 
 // A stored loan as the fields show it.
 Cargado cargado(const Recordset& rs)
@@ -122,6 +149,7 @@ Cargado cargado(const Recordset& rs)
     c.id = rs.integer(QStringLiteral("IdGenerales"));
     for (int i = 0; i < kCampos; ++i)
         c.textos[i] = Registros::TextoCampo(rs.value(QLatin1String(columnas[i])));
+    c.fila = FilaCargada(rs, kColumnasPrestamo);
     return c;
 }
 
@@ -155,14 +183,13 @@ void Reescribe(Connection& con, const Prestamo& p, const Cargado* c)
 {
     runInTransaction(con, [&] {
         // The loaded loan saved again under its own number is written only
-        // over its row as it was loaded; one gone meanwhile is stored again.
-        if (c && c->textos[NoPrestamo] == p.noPrestamo) {
-            const Recordset rs = LeeParaCambiar(con, kSelectPrestamo + QStringLiteral("WHERE IdGenerales = ?"), {c->id});
-            if (!rs.isEOF() && cargado(rs).textos != c->textos)
-                throw DbRowChanged(ModificadoEnOtraEstacion(QStringLiteral("El préstamo"), Genero::Masculino));
-        }
+        // over its row as it was loaded.
+        if (c && c->textos[NoPrestamo] == p.noPrestamo)
+            exigePrestamo(con, *c, yaNoExiste(p.noPrestamo));
+        // The rows of the number the question was about were deleted while
+        // it was on screen: an update asked for, never an insert.
         if (Actualiza(con, p) == 0)
-            Inserta(con, p);
+            throw DbRowGone(yaNoExiste(p.noPrestamo));
     });
 }
 
@@ -176,25 +203,37 @@ qint64 Inserta(Connection& con, const Prestamo& p)
         .toLongLong();
 }
 
-bool ExisteId(Connection& con, qint64 id)
+void ComoSeCargo(Connection& con, const Cargado& c)
 {
-    return con.scalar(QStringLiteral("SELECT IdGenerales FROM CTrl_FinGenerales WHERE IdGenerales = ?"), {id}).isValid();
+    exigePrestamo(con, c, kRegistroYaNoExiste);
+    // The payments shown with it, by the number it was loaded with.
+    const QVariantList cheques = {c.textos[NoPrestamo], kCheque};
+    if (RevisaFilas(con, QStringLiteral("MovPresEgEnc"),
+                    {QStringLiteral("NoPrestamo"), QStringLiteral("TipoMovPresEg")}, cheques, c.pagos.cheques)
+            != EstadoFila::SinCambios
+        || !c.pagos.lineas.igualA(LeeParaCambiar(con, kLineasDelPrestamo, cheques)))
+        throw DbRowChanged(kModificado);
 }
 
-int Elimina(Connection& con, qint64 id)
+void Elimina(Connection& con, const Cargado& c)
 {
-    return con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinGenerales WHERE IdGenerales = ?"), {id});
+    runInTransaction(con, [&] {
+        ComoSeCargo(con, c);
+        con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinGenerales WHERE IdGenerales = ?"), {c.id});
+    });
 }
 
-QVector<Pago> Pagos(Connection& con, const QString& noPrestamo)
+QVector<Pago> Pagos(Connection& con, const QString& noPrestamo, PagosCargados* cargados)
 {
     QVector<Pago> pagos;
     QHash<qint64, int> lugar;   // payment key -> index in pagos
-    for (Recordset rs = con.Execute(QStringLiteral("SELECT SeqMovPresEg, FechaMovPresEg, DocRefMovPresEg FROM MovPresEgEnc "
-                                                   "WHERE NoPrestamo = ? AND TipoMovPresEg = ? "
-                                                   "ORDER BY FechaMovPresEg, SeqMovPresEg"),
-                                    {noPrestamo, kCheque});
-         !rs.isEOF(); rs.MoveNext()) {
+    Recordset rs = con.Execute(QStringLiteral("SELECT SeqMovPresEg, FechaMovPresEg, DocRefMovPresEg FROM MovPresEgEnc "
+                                              "WHERE NoPrestamo = ? AND TipoMovPresEg = ? "
+                                              "ORDER BY FechaMovPresEg, SeqMovPresEg"),
+                               {noPrestamo, kCheque});
+    if (cargados)
+        *cargados = {FilasCargadas(rs, kColumnasCheque), FilasCargadas(kColumnasLinea, {})};
+    for (; !rs.isEOF(); rs.MoveNext()) {
         Pago p;
         p.fecha = rs.date(QStringLiteral("FechaMovPresEg"));
         p.orden = rs.text(QStringLiteral("DocRefMovPresEg"));
@@ -208,12 +247,14 @@ QVector<Pago> Pagos(Connection& con, const QString& noPrestamo)
     // Every line of those payments with its kind; the amounts are added
     // here as exact money.
     Recordset lineas = con.Execute(
-        QStringLiteral("SELECT d.SeqMovPresEg, d.AmpliaPresEg, "
+        QStringLiteral("SELECT d.SeqMovPresEg, d.CtaEgreso, d.AmpliaPresEg, "
                        "CASE WHEN length(d.CtaEgreso) >= 13 AND EXISTS (SELECT 1 FROM CTrl_FinInt i "
                        "WHERE i.CtaEgreso = substr(d.CtaEgreso, 13, 3)) THEN 1 ELSE 0 END AS EsInteres "
                        "FROM MovPresEgDet d JOIN MovPresEgEnc e ON e.SeqMovPresEg = d.SeqMovPresEg "
                        "WHERE e.NoPrestamo = ? AND e.TipoMovPresEg = ?"),
         {noPrestamo, kCheque});
+    if (cargados)
+        cargados->lineas = FilasCargadas(lineas, kColumnasLinea);
     for (; !lineas.isEOF(); lineas.MoveNext()) {
         const auto it = lugar.constFind(lineas.integer(QStringLiteral("SeqMovPresEg")));
         if (it == lugar.constEnd())

@@ -4,6 +4,7 @@
 // cheque payments of a loan split into capital and interest by the
 // interest object codes of CTrl_FinInt. Nothing here writes outside
 // CTrl_FinGenerales. Database failures reach the caller as DbError.
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -63,33 +64,53 @@ QVector<Entrada> PorEntidad(Connection& con, const QString& texto);
 // Loans starting that day, by key.
 QVector<Entrada> PorInicio(Connection& con, const QDate& dia);
 
+// The budget module's cheque payments of a loan as the window read them:
+// the payments' rows and their lines' rows, each a set.
+struct PagosCargados {
+    FilasCargadas cheques;
+    FilasCargadas lineas;
+};
+
 // The first stored row (lowest key) with that loan number, as the fields
-// show it; nullopt when the number is not stored.
+// show it and as read; nullopt when the number is not stored. Its payments
+// are added by Pagos when the window shows them.
 struct Cargado {
     qint64 id = 0;
     Textos textos;
+    FilaCargada fila;
+    PagosCargados pagos;
 };
 std::optional<Cargado> Carga(Connection& con, const QString& noPrestamo);
+
+// What a save or delete of the loaded loan says when another workstation
+// changed it (or its payments, for a delete) since it was loaded.
+inline const QString kModificado = ModificadoEnOtraEstacion(QStringLiteral("El préstamo"), Genero::Masculino);
 
 bool Existe(Connection& con, const QString& noPrestamo);
 // Rewrites every row with the loan's number; the rows touched.
 int Actualiza(Connection& con, const Prestamo& p);
 // The save of a loan whose number is stored: every row with the number
-// rewritten, or, when none is left (deleted meanwhile by another
-// workstation), the loan stored again, so that what was typed is not lost.
-// One transaction. When the loan saved is the one loaded (`cargado`, with
-// the same number), its row must still be as it was loaded: one another
-// workstation changed meanwhile is not written over, DbRowChanged saying
-// "El préstamo fue modificado en otra estación de trabajo ...", and nothing
-// is written.
+// rewritten, in one transaction. When the loan saved is the one loaded
+// (`cargado`, with the same number), it is written only while its row is
+// as it was loaded: one another workstation changed meanwhile stops the
+// save with DbRowChanged (kModificado), one it deleted with DbRowGone
+// naming the loan ("El préstamo PR-001 ya no existe en la base de datos;
+// ..."); no row with the number left (all deleted meanwhile) is DbRowGone
+// as well. A loan deleted elsewhere is never stored again by a save of it;
+// nothing is written.
 void Reescribe(Connection& con, const Prestamo& p, const Cargado* cargado);
 // A new row; its key.
 qint64 Inserta(Connection& con, const Prestamo& p);
-// Whether the row of that key is still stored.
-bool ExisteId(Connection& con, qint64 id);
-// Deletes exactly the row of that key; the rows touched (0: it was gone
-// already).
-int Elimina(Connection& con, qint64 id);
+// Inside the caller's open transaction: the loaded loan's row and its
+// cheque payments and their lines, read so that nothing changes them
+// before the transaction ends, must be as loaded: DbRowChanged
+// (kModificado) when another workstation changed the loan or the budget
+// module its payments, DbRowGone (kRegistroYaNoExiste) when the loan was
+// deleted.
+void ComoSeCargo(Connection& con, const Cargado& cargado);
+// Deletes exactly the loaded row, in one transaction, only while it and its
+// payments are as loaded (ComoSeCargo).
+void Elimina(Connection& con, const Cargado& cargado);
 
 // A cheque payment of a loan: its date, payment order, the sums of its
 // capital and interest lines (both empty when it has no line; the kind it
@@ -105,7 +126,7 @@ struct Pago {
 // number, by date (same date: by key). A line is interest when characters
 // 13 to 15 of its expense code are an interest object code, capital
 // otherwise (also a code shorter than 13 characters or NULL); a NULL amount
-// counts 0.
-QVector<Pago> Pagos(Connection& con, const QString& noPrestamo);
+// counts 0. The rows read go into `cargados` when given.
+QVector<Pago> Pagos(Connection& con, const QString& noPrestamo, PagosCargados* cargados = nullptr);
 
 } // namespace Financiamientos

@@ -1,6 +1,7 @@
 #include "FrmCTrlDG.h"
 
 #include "Registros.h"
+#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
@@ -28,6 +29,8 @@ constexpr int kMinNumero = 3;
 constexpr int kMinEntidad = 2;
 // A date box holds dd/mm/yyyy.
 constexpr int kLargoFecha = 10;
+// The window as the question before typing is dropped names it.
+const QString kVentana = QStringLiteral("Control de Financiamiento");
 
 enum ColumnaPago { ColNada = 0, ColFecha, ColOrden, ColCapital, ColInteres, ColCuota };
 
@@ -136,9 +139,9 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     // An entry's number can be typed over in place; the loan loaded then is
     // the one of the number the entry held before.
     setLabelEdit(Listadescri, Financiamientos::kLargoNumero,
-                 [this](QTreeWidgetItem*, const QString& antes) { CargaDatos(antes); });
+                 [this](QTreeWidgetItem*, const QString& antes) { eligePrestamo(antes); });
     connect(Listadescri, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { CargaDatos(item->text(0)); });
+            [this](QTreeWidgetItem* item) { eligePrestamo(item->text(0)); });
 
     // The loan's fields.
     FraDatos = marco(this, "FraDatos", QStringLiteral("Datos Generales"), twipsRect(2400 + kMasBusqueda, 600, 7005 + kMasDatos, 4095));
@@ -368,6 +371,27 @@ void FrmCTrlDG::CargaDatos(const QString& noPrestamo)
     }
 }
 
+bool FrmCTrlDG::puedeDescartar(const QString& accion)
+{
+    return Registros::PuedeDescartar(*this, kVentana, accion);
+}
+
+void FrmCTrlDG::eligePrestamo(const QString& noPrestamo)
+{
+    if (puedeDescartar(QStringLiteral("carga otro préstamo"))) {
+        CargaDatos(noPrestamo);
+        return;
+    }
+    // The list stays on the loan the fields show (none: a new one typed).
+    QTreeWidgetItem* mostrado = nullptr;
+    for (int i = 0; i < Listadescri->topLevelItemCount() && cargado_ && !mostrado; ++i)
+        if (Listadescri->topLevelItem(i)->text(0) == cargado_->textos[Financiamientos::NoPrestamo])
+            mostrado = Listadescri->topLevelItem(i);
+    Listadescri->setCurrentItem(mostrado);
+    if (!mostrado)
+        Listadescri->clearSelection();
+}
+
 void FrmCTrlDG::LimpiaCampos()
 {
     ponTextos({});
@@ -395,7 +419,10 @@ void FrmCTrlDG::FormatGrid()
 void FrmCTrlDG::CargaPagos()
 {
     try {
-        const QVector<Financiamientos::Pago> pagos = Financiamientos::Pagos(con(), TxtNoPrestamo->text());
+        // What is shown of the loaded loan's payments, which its delete
+        // compares.
+        const QVector<Financiamientos::Pago> pagos =
+            Financiamientos::Pagos(con(), TxtNoPrestamo->text(), cargado_ ? &cargado_->pagos : nullptr);
         if (pagos.isEmpty()) {
             FormatGrid();
             return;
@@ -440,8 +467,8 @@ void FrmCTrlDG::CmdGuardar_Click()
                 return;
             Financiamientos::Reescribe(con(), p, cargado);
         } else if (cargado && cargado->textos[Financiamientos::NoPrestamo] == p.noPrestamo) {
-            // Its number is no longer stored: deleted meanwhile (stored
-            // again) or renumbered elsewhere (refused).
+            // Its number is no longer stored: deleted or renumbered
+            // elsewhere meanwhile; refused, never stored again.
             Financiamientos::Reescribe(con(), p, cargado);
         } else {
             Financiamientos::Inserta(con(), p);
@@ -456,21 +483,22 @@ void FrmCTrlDG::CmdGuardar_Click()
 
 void FrmCTrlDG::CmdEliminar_Click()
 {
-    if (LblId->text().isEmpty())
+    if (LblId->text().isEmpty() || !cargado_)
         return;
-    const qint64 id = LblId->text().toLongLong();
     try {
-        // Deleted meanwhile on another workstation, before the question or
-        // while it was on screen: said so, never passed off as done.
-        if (!Financiamientos::ExisteId(con(), id))
-            return YaNoExiste();
+        // Changed or deleted meanwhile on another workstation (the loan, or
+        // its payments by the budget module), before the question or while
+        // it was on screen: said so, never passed off as done.
+        runInTransaction(con(), [this] { Financiamientos::ComoSeCargo(con(), *cargado_); });
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
                    QStringLiteral("Cuidado..!"), MsgDefault::Second)
             != MsgResult::Yes)
             return;
-        if (Financiamientos::Elimina(con(), id) == 0)
-            return YaNoExiste();
+        Financiamientos::Elimina(con(), *cargado_);
+    } catch (const DbRowGone&) {
+        return YaNoExiste();
     } catch (const DbError& e) {
+        // A changed loan stays loaded as it was, to be loaded again.
         MsgBox(e.description());
         return;
     }
@@ -491,10 +519,14 @@ void FrmCTrlDG::YaNoExiste()
     CargaPrestamos();
 }
 
-void FrmCTrlDG::CmdCancelar_Click() { LimpiaCampos(); }
+void FrmCTrlDG::CmdCancelar_Click()
+{
+    if (puedeDescartar(QStringLiteral("cancela")))
+        LimpiaCampos();
+}
 
 void FrmCTrlDG::CmdSalir_Click()
 {
-    // Typed values are given up without a question.
-    closeChildWindow(this);
+    if (puedeDescartar(QStringLiteral("cierra la ventana")))
+        closeChildWindow(this);
 }

@@ -92,6 +92,12 @@ private:
     // The loaded loan was deleted on another workstation: says so and lists
     // the loans again.
     void YaNoExiste();
+    // Whether what the fields hold unsaved may be dropped for the action
+    // named ("cancela"): asked when there is any.
+    bool puedeDescartar(const QString& accion);
+    // A loan picked in the list: loaded once what was typed may go; else
+    // the list goes back to the loan shown.
+    void eligePrestamo(const QString& noPrestamo);
     void llenaLista(const std::function<QVector<Financiamientos::Entrada>()>& consulta);
     void buscaPorNumero();
     void buscaPorEntidad();

@@ -19,6 +19,8 @@ Connection& con() { return deConta().ConConta; }
 
 constexpr int kColId = 0;
 constexpr int kColObjeto = 1;
+// The window as the question before typing is dropped names it.
+const QString kVentana = QStringLiteral("Cuentas de interés para los financiamientos");
 } // namespace
 
 FrmInteres::FrmInteres(QWidget* parent)
@@ -77,8 +79,8 @@ void FrmInteres::FormatGrid()
 void FrmInteres::CargaCuentas()
 {
     try {
-        const QVector<CuentasInteres::Cuenta> cuentas = CuentasInteres::Carga(con());
-        cargadas_ = cuentas;
+        cargadas_ = CuentasInteres::Carga(con());
+        const QVector<CuentasInteres::Cuenta>& cuentas = cargadas_.cuentas;
         for (int i = 0; i < cuentas.size(); ++i) {
             setCellText(GridCuentas, i, kColId, QString::number(cuentas.at(i).id));
             setCellText(GridCuentas, i, kColObjeto, cuentas.at(i).codigo);
@@ -123,24 +125,11 @@ void FrmInteres::GridCuentas_DblClick(int row)
     if (GridCuentas->rowCount() < 2 || row < 0 || row >= GridCuentas->rowCount())
         return;
     const qint64 id = cellText(GridCuentas, row, kColId).trimmed().toLongLong();
-    try {
-        // A row that showed a stored code deleted meanwhile on another
-        // workstation, before the question or while it was on screen, is
-        // said to be gone; its row leaves the grid, the other rows keep what
-        // was typed into them.
-        if (id > 0 && !CuentasInteres::Existe(con(), id)) {
-            MsgBox(kRegistroYaNoExiste);
-        } else if (id > 0) {
-            if (MsgBox(QStringLiteral("Desea Eliminar la Cuenta de interes?"), MsgButtons::YesNo, MsgIcon::None,
-                       QStringLiteral("Atencion"), MsgDefault::Second)
-                != MsgResult::Yes)
-                return;
-            if (CuentasInteres::Elimina(con(), id) == 0)
-                MsgBox(kRegistroYaNoExiste);
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return;
+    if (id > 0) {
+        if (!Registros::EliminaConPregunta(con(), CuentasInteres::Guardada(id, cargadas_),
+                                           QStringLiteral("Desea Eliminar la Cuenta de interes?")))
+            return;
+        cargadas_.cargadas.remove(id);
     }
     // A row never stored goes without a question.
     GridCuentas->removeRow(row);
@@ -148,6 +137,6 @@ void FrmInteres::GridCuentas_DblClick(int row)
 
 void FrmInteres::CmdSalir_Click()
 {
-    // Unsaved typing is given up without a question.
-    closeChildWindow(this);
+    if (Registros::PuedeDescartar(*this, kVentana, QStringLiteral("cierra la ventana")))
+        closeChildWindow(this);
 }

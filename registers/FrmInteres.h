@@ -48,7 +48,8 @@ private:
     // The grid as the last load left it.
     GridAsLoaded rejillaCargada_;
     bool placed_ = false;
-    // The codes as the grid last loaded them: a save rewrites a stored code
-    // only while it is still so.
-    QVector<CuentasInteres::Cuenta> cargadas_;
+    // The codes as the grid last loaded them: a save rewrites only the
+    // codes changed since, and those and a delete only over the code as it
+    // was loaded.
+    CuentasInteres::Lectura cargadas_;
 };

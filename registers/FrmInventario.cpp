@@ -24,6 +24,8 @@ Connection& con() { return deConta().ConConta; }
 
 // The year typed for the carry-forward: four characters.
 constexpr int kLargoAnio = 4;
+// The window as the question before typing is dropped names it.
+const QString kVentana = QStringLiteral("Control de Bienes Muebles e Inmuebles");
 } // namespace
 
 FrmInventario::FrmInventario(QWidget* parent)
@@ -185,12 +187,16 @@ std::optional<int> FrmInventario::anioSeleccionado() const
     return item->text(0).toInt();
 }
 
+bool FrmInventario::puedeDescartar(const QString& accion)
+{
+    return Registros::PuedeDescartar(*this, kVentana, accion);
+}
+
 void FrmInventario::llenaGrid(const QVector<Bienes::Fila>& filas)
 {
     // The grid is emptied only once the rows that replace it are read: a
     // search the database cannot answer leaves it as it was.
     FormatGrid();
-    cargadas_ = filas;
     // Item n goes into data row n and the grid gains a row, so the empty
     // rows always follow the items.
     for (int i = 0; i < filas.size(); ++i) {
@@ -203,41 +209,54 @@ void FrmInventario::llenaGrid(const QVector<Bienes::Fila>& filas)
 
 void FrmInventario::Listadescri_Click()
 {
+    if (!puedeDescartar(QStringLiteral("carga otro período"))) {
+        // The list stays on the year the grid shows.
+        QTreeWidgetItem* antes = nullptr;
+        for (int i = 0; i < Listadescri->topLevelItemCount() && !antes; ++i)
+            if (Listadescri->topLevelItem(i)->text(0) == anioElegido_)
+                antes = Listadescri->topLevelItem(i);
+        Listadescri->setCurrentItem(antes);
+        if (!antes)
+            Listadescri->clearSelection();
+        return;
+    }
     LeeTipo();
     const std::optional<int> anio = anioSeleccionado();
     if (!anio) {
         FormatGrid();
+        cargadas_ = {};
         MsgBox(QStringLiteral("No hay un período seleccionado en la lista."));
         return;
     }
     try {
-        const QVector<Bienes::Fila> filas = Bienes::DelAnio(con(), *anio, iTipo);
-        // The type the rows on screen belong to, which the save keeps to.
-        tipoCargado_ = iTipo;
-        llenaGrid(filas);
+        cargadas_ = Bienes::DelAnio(con(), *anio, iTipo);
+        llenaGrid(cargadas_.filas);
+        anioElegido_ = QString::number(*anio);
+        cargado_.take(GridCatastro);
     } catch (const DbError& e) {
+        // The grid keeps what it showed, typing included, still unsaved.
         MsgBox(e.description());
     }
-    cargado_.take(GridCatastro);
 }
 
 void FrmInventario::BuscaBienes()
 {
     LeeTipo();
     try {
-        const QVector<Bienes::Fila> filas = OptNombre->isChecked() ? Bienes::PorDescripcion(con(), TxtBuscar->text(), iTipo)
-                                                                   : Bienes::PorNumero(con(), TxtBuscar->text(), iTipo);
-        tipoCargado_ = iTipo;
-        llenaGrid(filas);
+        cargadas_ = OptNombre->isChecked() ? Bienes::PorDescripcion(con(), TxtBuscar->text(), iTipo)
+                                           : Bienes::PorNumero(con(), TxtBuscar->text(), iTipo);
+        llenaGrid(cargadas_.filas);
+        cargado_.take(GridCatastro);
     } catch (const DbError& e) {
+        // The grid keeps what it showed, typing included, still unsaved.
         MsgBox(e.description());
     }
-    cargado_.take(GridCatastro);
 }
 
 void FrmInventario::CmdBuscar_Click()
 {
-    BuscaBienes();
+    if (puedeDescartar(QStringLiteral("hace la búsqueda")))
+        BuscaBienes();
 }
 
 void FrmInventario::CmdGuardar_Click()
@@ -254,7 +273,7 @@ void FrmInventario::CmdGuardar_Click()
             f[c] = cellText(GridCatastro, r, c);
         filas.append(f);
     }
-    if (const auto falla = Bienes::Revisa(filas)) {
+    if (const auto falla = Bienes::Revisa(filas, cargadas_)) {
         MsgBox(falla->mensaje);
         GridCatastro->setCurrentCell(falla->fila, falla->columna);
         GridCatastro->setFocus();
@@ -266,15 +285,19 @@ void FrmInventario::CmdGuardar_Click()
             setCellText(GridCatastro, r, Bienes::Id, QStringLiteral("0"));
     try {
         WaitCursor espera;
-        Bienes::Guarda(con(), filas, iTipo, tipoCargado_, cargadas_);
+        Bienes::Guarda(con(), filas, iTipo, cargadas_);
     } catch (const std::exception& e) {
         // Nothing was written; the grid stays as typed, so saving again
-        // stores every row once.
+        // stores every row once. An item changed or deleted elsewhere is
+        // named: loaded again (or, deleted, taken out by a double-click),
+        // the rest saves.
         MsgBox(Registros::Descripcion(e));
         return;
     }
     FormatGrid();
+    cargadas_ = {};
     cargado_.take(GridCatastro);
+    anioElegido_.clear();
     CargaAnios();
     if (!TxtBuscar->text().isEmpty())
         BuscaBienes();
@@ -286,23 +309,11 @@ void FrmInventario::GridCatastro_DblClick(int row)
     if (GridCatastro->rowCount() < 2 || row < 0 || row >= GridCatastro->rowCount())
         return;
     const qint64 id = cellText(GridCatastro, row, Bienes::Id).trimmed().toLongLong();
-    try {
-        // An item deleted meanwhile on another workstation, before the
-        // question or while it was on screen, is said to be gone; its row
-        // leaves the grid, the other rows keep what was typed into them.
-        if (id > 0 && !Bienes::Existe(con(), id)) {
-            MsgBox(kRegistroYaNoExiste);
-        } else if (id > 0) {
-            if (MsgBox(QStringLiteral("Desea Eliminar del Inventario?"), MsgButtons::YesNo, MsgIcon::None,
-                       QStringLiteral("Atencion"), MsgDefault::Second)
-                != MsgResult::Yes)
-                return;
-            if (Bienes::Elimina(con(), id) == 0)
-                MsgBox(kRegistroYaNoExiste);
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return;
+    if (id > 0) {
+        if (!Registros::EliminaConPregunta(con(), Bienes::Guardado(id, cargadas_),
+                                           QStringLiteral("Desea Eliminar del Inventario?")))
+            return;
+        cargadas_.cargadas.remove(id);
     }
     // A row never stored goes without a question. The year list stays as
     // it is until the next save.
@@ -321,7 +332,10 @@ void FrmInventario::CmdNuevo_Click()
         TxtAnio->setFocus();
         return;
     }
+    if (!puedeDescartar(QStringLiteral("trae los bienes al nuevo período")))
+        return;
     FormatGrid();
+    cargadas_ = {};
     try {
         llenaGrid(Bienes::Arrastre(con(), iTipo, anio, anioSeleccionado()));
     } catch (const DbError& e) {
@@ -331,6 +345,6 @@ void FrmInventario::CmdNuevo_Click()
 
 void FrmInventario::CmdSalir_Click()
 {
-    // Whatever the grid holds unsaved is given up.
-    closeChildWindow(this);
+    if (puedeDescartar(QStringLiteral("cierra la ventana")))
+        closeChildWindow(this);
 }

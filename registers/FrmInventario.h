@@ -79,14 +79,17 @@ private:
     // The year of the list's selected entry (its first until one is
     // clicked); none when the list is empty.
     std::optional<int> anioSeleccionado() const;
+    // Whether what the grid holds unsaved may be dropped for the action
+    // named ("carga otro período"): asked when there is any.
+    bool puedeDescartar(const QString& accion);
 
-    // The type the rows with a key were loaded under (the last year pick
-    // or search): a loaded item deleted elsewhere meanwhile is stored again
-    // under it, never under the type selected since.
-    int tipoCargado_ = Bienes::kPrimerTipo;
-    // The rows as the grid last loaded them: a save rewrites a stored item
-    // only while it is still so.
-    QVector<Bienes::Fila> cargadas_;
+    // The items as the grid last loaded them: a save rewrites only the
+    // rows changed since, and those and a delete only over the item as it
+    // was loaded.
+    Bienes::Lectura cargadas_;
+    // The year entry of the last year pick (empty: none): a pick given up
+    // to keep the typing leaves the list on it.
+    QString anioElegido_;
     QButtonGroup* tipos_;
     // The grid as the last year pick, search or save left it.
     GridAsLoaded cargado_;

@@ -1,7 +1,11 @@
 #include "Registros.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Money.h"
+#include "platform/db/Transaction.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/UnsavedWork.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -82,6 +86,59 @@ QString Descripcion(const std::exception& e)
     if (const auto* db = dynamic_cast<const DbError*>(&e))
         return db->description();
     return QString::fromLocal8Bit(e.what());
+}
+
+QString YaNoExiste(const QString& registro, Genero genero)
+{
+    const char* pronombre = "o";
+    switch (genero) {
+    case Genero::Masculino: break;
+    case Genero::Femenino: pronombre = "a"; break;
+    case Genero::MasculinoPlural: pronombre = "os"; break;
+    case Genero::FemeninoPlural: pronombre = "as"; break;
+    }
+    const bool plural = genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural;
+    return QStringLiteral("%1 ya no %2 en la base de datos; otro usuario pudo haberl%3 eliminado.")
+        .arg(registro, plural ? QStringLiteral("existen") : QStringLiteral("existe"), QLatin1String(pronombre));
+}
+
+void ExigeComoSeCargo(Connection& con, const Cargada& c, const QString& yaNoExiste)
+{
+    ::ExigeComoSeCargo(con, c.tabla, {c.clave}, {c.id}, c.fila, ModificadoEnOtraEstacion(c.registro, c.genero),
+                       yaNoExiste);
+}
+
+bool EliminaConPregunta(Connection& con, const Cargada& c, const QString& pregunta)
+{
+    try {
+        // Changed or deleted meanwhile on another workstation: said so
+        // before the question, and again when it happens while the
+        // question is on screen.
+        runInTransaction(con, [&] { ExigeComoSeCargo(con, c); });
+        if (MsgBox(pregunta, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Atencion"), MsgDefault::Second)
+            != MsgResult::Yes)
+            return false;
+        runInTransaction(con, [&] {
+            ExigeComoSeCargo(con, c);
+            // Only names of the program's own enter the text; the key is bound.
+            con.ExecuteAction(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.tabla, c.clave), {c.id});
+        });
+    } catch (const DbRowGone& e) {
+        MsgBox(e.description());
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return false;
+    }
+    return true;
+}
+
+bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion)
+{
+    if (!trabajo.hasUnsavedWork())
+        return true;
+    return ConfirmaConNo(
+        QStringLiteral("Hay datos sin guardar en: %1.\n\nSi %2 se perderán. ¿Desea continuar de todos modos?")
+            .arg(ventana, accion));
 }
 
 } // namespace Registros

@@ -1,12 +1,17 @@
 #pragma once
 // What the three registers (loans, interest codes, assets) share: how a
 // stored value is shown as plain text, how typed numbers and search texts
-// are read and how a refused value is reported.
+// are read, how a refused value and a row deleted elsewhere are reported,
+// and the question before typing is dropped.
+#include "platform/db/FilaCargada.h"
 #include "platform/db/Money.h"
 
 #include <QString>
 #include <QVariant>
 #include <optional>
+
+class Connection;
+class UnsavedWork;
 
 namespace Registros {
 
@@ -37,5 +42,41 @@ QString ValorNoValido(const QString& campo, const QString& texto, int fila = 0);
 
 // The description of a failure of the data layer (or any other).
 QString Descripcion(const std::exception& e);
+
+// What a save over a loaded row says when another workstation deleted the
+// row meanwhile, naming the record with its article: "El bien INV-0102 ya
+// no existe en la base de datos; otro usuario pudo haberlo eliminado."
+QString YaNoExiste(const QString& registro, Genero genero);
+
+// A stored row of a grid register (an item, an interest code) as the grid
+// loaded it: its table, key column and key, its columns as read, and the
+// record as the messages name it, with its article ("El bien INV-0102").
+struct Cargada {
+    QString tabla;
+    QString clave;
+    qint64 id = 0;
+    FilaCargada fila;
+    QString registro;
+    Genero genero = Genero::Masculino;
+};
+// Inside the caller's open transaction: the row, read so that nothing
+// changes it before the transaction ends, must be as loaded: DbRowChanged
+// (ModificadoEnOtraEstacion naming the record) when another workstation
+// changed it, DbRowGone with `yaNoExiste` when it deleted it.
+void ExigeComoSeCargo(Connection& con, const Cargada& c, const QString& yaNoExiste = kRegistroYaNoExiste);
+// The delete of a grid register's row by double-click: the question (title
+// "Atencion", no icon, opening on "No") is asked only while the stored row
+// is as loaded, and the row deleted, in a transaction of its own, only
+// while it still is. Whether the grid row is to go: deleted here, or found
+// deleted elsewhere (said so). One changed elsewhere (said so), a "No" or
+// a failure (shown) keep it.
+bool EliminaConPregunta(Connection& con, const Cargada& c, const QString& pregunta);
+
+// Before one of a window's own buttons or lists drops what was typed into
+// it and not saved: the main window's question when the module closes over
+// such work, "Hay datos sin guardar en: <ventana>.\n\nSi <accion> se
+// perderán. ¿Desea continuar de todos modos?", opening on "No". True when
+// nothing would be lost or "Sí" was chosen.
+bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion);
 
 } // namespace Registros

@@ -101,7 +101,9 @@ TEST_F(CuentasInteresDb, SavingRewritesChangedCodesKeepsErasedOnesAndBothOfASwap
     EXPECT_EQ(guardados(), (QStringList{QString::number(a) + "=761", QString::number(b) + "=741"}));
 }
 
-TEST_F(CuentasInteresDb, ACodeChangedOnARowDeletedMeanwhileIsStoredAgain)
+// A code changed here on a row another workstation deleted meanwhile is
+// refused, naming the code: it is never stored again, and the typing stays.
+TEST_F(CuentasInteresDb, ACodeChangedOnARowDeletedMeanwhileIsRefusedAndNotStoredAgain)
 {
     const qint64 a = codigo("741");
     abre();
@@ -109,11 +111,10 @@ TEST_F(CuentasInteresDb, ACodeChangedOnARowDeletedMeanwhileIsStoredAgain)
     con().ExecuteAction("DELETE FROM CTrl_FinInt WHERE IdInt = ?", {a});
     escribe(w->GridCuentas, 0, 1, "742");
     w->CmdGuardar->click();
-    EXPECT_TRUE(boxes.shown().isEmpty());
-    const QStringList guardado = guardados();
-    ASSERT_EQ(guardado.size(), 1);
-    EXPECT_TRUE(guardado[0].endsWith("=742")) << guardado[0].toStdString();
-    EXPECT_EQ(enGrid(), guardado);
+    EXPECT_EQ(boxes.texts(), QStringList{"La cuenta de interés 741 ya no existe en la base de datos; otro usuario pudo "
+                                         "haberla eliminado."});
+    EXPECT_TRUE(guardados().isEmpty());
+    EXPECT_EQ(enGrid(), QStringList{QString::number(a) + "=742"});
 }
 
 TEST_F(CuentasInteresDb, AFailedSaveWritesNothingAndKeepsTheTyping)

@@ -194,13 +194,17 @@ TEST_F(FinanciamientoDb, PaymentsSplitIntoCapitalAndInterestByTheObjectCode)
     EXPECT_EQ(filas(w->GridCheques, 1), QStringList{"01/03/2026|OP-7|31.00|7.25|1"});
     EXPECT_EQ(w->GridCheques->rowCount(), 1 + FrmCTrlDG::kFilasVacias);
 
-    // Typing another number does not refill the grid; clearing empties it.
+    // Typing another number does not refill the grid; clearing empties it
+    // (once the typed number may go).
     w->TxtNoPrestamo->setText("L-1");
     EXPECT_EQ(filas(w->GridCheques, 1), QStringList{"01/03/2026|OP-7|31.00|7.25|1"});
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    boxes.answer(MsgResult::Yes);
     w->CmdCancelar->click();
     EXPECT_TRUE(filas(w->GridCheques).isEmpty());
     EXPECT_EQ(w->GridCheques->rowCount(), FrmCTrlDG::kFilasVacias);
-    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.unexpected(), 0);
 }
 
 TEST_F(FinanciamientoDb, DemoLoanLoadsWithItsAmountsGroupedAndItsChequePayment)
@@ -514,4 +518,80 @@ TEST_F(FinanciamientoDb, KeysTypedRightAfterAClickOnTheSelectedEntryAreAllKept)
     EXPECT_EQ(item->text(0), QStringLiteral("PR-002"));
     EXPECT_EQ(w->TxtNoPrestamo->text(), QStringLiteral("PR-001")) << "the loan of the text before the edit";
     EXPECT_EQ(cuenta("SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo = 'PR-001'"), 1);
+}
+
+// Another program holds the loans' table, from before "Guardar" or
+// "Eliminar" or from while the question whether to update a stored number
+// is on screen: the window says at once that the database is busy and keeps
+// every field as typed and the loan loaded; once the other program lets go,
+// the same typing saves.
+TEST_F(FinanciamientoDb, ALockHeldByAnotherProgramIsSaidAndTheTypingStays)
+{
+    const qint64 id = prestamo("PR-001", "Banco Uno");
+    const struct {
+        const char* nombre;
+        bool cargado;   // the loan loaded and its lender changed, or a new loan typed
+        bool elimina;
+        bool durante;   // the lock taken while the question is on screen
+    } casos[] = {{"a new loan saved", false, false, false},
+                 {"a loaded loan saved", true, false, false},
+                 {"a loaded loan saved, locked during the question", true, false, true},
+                 {"a loaded loan deleted", true, true, false}};
+    int n = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        abre();
+        const QString entidad = QStringLiteral("Banco Sur %1").arg(++n);
+        if (k.cargado) {
+            ASSERT_TRUE(clicEnLista(w->Listadescri, "PR-001"));
+            w->TxtEntidad->setFocus();
+            w->TxtEntidad->selectAll();
+            tecleaAlPaso(entidad, 0);
+        } else {
+            llena(kValido);
+            w->TxtUsoFin->setFocus();
+        }
+        const QStringList tecleado = textosEnPantalla();
+        const QStringList antes = guardados();
+        auto pulsa = [&] { QTest::mouseClick(k.elimina ? w->CmdEliminar : w->CmdGuardar, Qt::LeftButton); };
+
+        Connection otra(QStringLiteral("otra"));
+        auto retiene = [&] {
+            retienePorOtroPrograma(otra, {QStringLiteral("CTrl_FinGenerales")});
+            con().setCommandTimeout(1);
+        };
+        boxes.clear();
+        if (k.durante) {
+            boxes.answer(MsgResult::Yes);
+            boxes.onShow = [&](const ShownMessage& m) {
+                if (m.buttons == MsgButtons::YesNo)
+                    retiene();
+            };
+        } else {
+            retiene();
+        }
+        pulsa();
+        boxes.onShow = nullptr;
+        ASSERT_EQ(boxes.shown().size(), k.durante ? 2 : 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.shown().last().text.contains(QStringLiteral("ocupada"))) << boxes.shown().last().text.toStdString();
+        EXPECT_EQ(textosEnPantalla(), tecleado);
+        EXPECT_EQ(w->LblId->text(), k.cargado ? QString::number(id) : QString());
+        otra.RollbackTrans();
+        otra.Close();
+        con().setCommandTimeout(30);
+        EXPECT_EQ(guardados(), antes);
+
+        // Let go, the same typing saves (or the loan deletes).
+        boxes.clear();
+        if (k.cargado)
+            boxes.answer(MsgResult::Yes);
+        pulsa();
+        EXPECT_EQ(boxes.unexpected(), 0);
+        EXPECT_TRUE(w->LblId->text().isEmpty());
+        const QString hecho = k.elimina  ? QStringLiteral("SELECT count(*) FROM CTrl_FinGenerales WHERE IdGenerales = ?")
+                              : k.cargado ? QStringLiteral("SELECT count(*) FROM CTrl_FinGenerales WHERE Entidad = ?")
+                                          : QStringLiteral("SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo = ?");
+        const QVariant valor = k.elimina ? QVariant(id) : k.cargado ? QVariant(entidad) : QVariant(QStringLiteral("PR-100"));
+        EXPECT_EQ(cuenta(hecho, {valor}), k.elimina ? 0 : 1);
+    }
 }

@@ -202,8 +202,8 @@ TEST_F(InventarioDb, SaveRewritesEveryColumnMovesTheYearAndInsertsTypedRows)
 
 // The type options choose what a year pick or a search shows and what new
 // rows become: a click on another type before "Guardar" moves no item that
-// is already in the register, not even one another workstation deleted
-// meanwhile, which is stored again under the type it was loaded under.
+// is already in the register, and one another workstation deleted meanwhile
+// is not stored again under any type.
 TEST_F(InventarioDb, SavingKeepsEveryStoredItemsTypeAndGivesNewRowsTheTypeSelected)
 {
     const QStringList antes = guardados();
@@ -235,17 +235,36 @@ TEST_F(InventarioDb, SavingKeepsEveryStoredItemsTypeAndGivesNewRowsTheTypeSelect
     ASSERT_TRUE(clicEnLista(w->Listadescri, "2026"));
     EXPECT_EQ(items(), QStringList{kTerreno2026});
 
-    // The parcel loaded again, type 5 clicked, and the parcel deleted on
-    // another workstation before "Guardar": it comes back as a land parcel.
+    // The parcel loaded again, type 5 clicked and the parcel's place
+    // changed: it is rewritten and stays a land parcel.
+    QTest::mouseClick(w->OptEquipo, Qt::LeftButton);
+    clicYTeclea(w->GridCatastro, 0, 7, "Barrio Abajo", 0);
+    enter();
+    boxes.clear();
+    QTest::mouseClick(w->CmdGuardar, Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(cuenta("SELECT count(*) FROM Inventario WHERE IdInv = ? AND Tipo = 1 AND Ubicacion = 'Barrio Abajo'",
+                     {terreno}),
+              1);
+    EXPECT_EQ(cuenta("SELECT count(*) FROM Inventario WHERE Tipo = 5"), 0);
+
+    // Loaded again, type 5 clicked, the parcel deleted on another
+    // workstation and its place changed here: the save says it is gone and
+    // stores it under no type.
+    QTest::mouseClick(w->OptTerreno, Qt::LeftButton);
+    ASSERT_TRUE(clicEnLista(w->Listadescri, "2026"));
     QTest::mouseClick(w->OptEquipo, Qt::LeftButton);
     Connection otra(QStringLiteral("otra"));
     otra.setDataSource(con().dataSource());
     ASSERT_EQ(otra.ExecuteAction("DELETE FROM Inventario WHERE IdInv = ?", {terreno}), 1);
+    clicYTeclea(w->GridCatastro, 0, 7, "Barrio Arriba", 0);
+    enter();
     boxes.clear();
     QTest::mouseClick(w->CmdGuardar, Qt::LeftButton);
-    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
-    EXPECT_EQ(cuenta("SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0001' AND Anio = 2026 AND Tipo = 1"), 1);
-    EXPECT_EQ(cuenta("SELECT count(*) FROM Inventario WHERE Tipo = 5"), 0);
+    EXPECT_EQ(boxes.texts(), QStringList{"El bien INV-0001 ya no existe en la base de datos; otro usuario pudo haberlo "
+                                         "eliminado."});
+    EXPECT_EQ(cuenta("SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0001' AND Anio = 2026"), 0);
+    EXPECT_EQ(cellText(w->GridCatastro, 0, 7), QStringLiteral("Barrio Arriba"));
 }
 
 TEST_F(InventarioDb, ARefusedSaveWritesNothingLeavesTheGridAsTypedAndSavesOnceWhenCorrected)
@@ -402,15 +421,24 @@ TEST_F(InventarioDb, CarryForwardBringsTheYearInProcessAsNewRowsOfTheTypedYear)
     w->TxtAnio->setText("2031");
     w->CmdNuevo->click();
     EXPECT_EQ(items(), QStringList{QString(kTerreno2025).replace("2025", "2031")});
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    // The carried rows are unsaved: a year pick asks before it drops them.
+    const QString kSinGuardar = QStringLiteral("Hay datos sin guardar en: Control de Bienes Muebles e Inmuebles.\n\n"
+                                               "Si %1 se perderán. ¿Desea continuar de todos modos?");
+    boxes.answer(MsgResult::Yes);
     ASSERT_TRUE(clicEnLista(w->Listadescri, "2026"));
+    EXPECT_EQ(boxes.texts(), QStringList{kSinGuardar.arg("carga otro período")});
+    boxes.clear();
     w->CmdNuevo->click();
     EXPECT_EQ(items(), QStringList{QString(kTerreno2026).replace("2026", "2031")});
     EXPECT_TRUE(boxes.shown().isEmpty());
 
     // Failures are told and leave the grid as they found it.
     con().ExecuteAction("DELETE FROM ParametroCont");
+    boxes.answer(MsgResult::Yes);
     w->CmdNuevo->click();
-    EXPECT_EQ(boxes.texts(), QStringList{"No se encontró el registro de parámetros contables (ParametroCont)."});
+    EXPECT_EQ(boxes.texts(), (QStringList{kSinGuardar.arg("trae los bienes al nuevo período"),
+                                          "No se encontró el registro de parámetros contables (ParametroCont)."}));
     EXPECT_TRUE(items().isEmpty());
 }
 

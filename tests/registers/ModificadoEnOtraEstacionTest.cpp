@@ -28,20 +28,6 @@ const char* const kInsertaPrestamo =
 
 class RegistroModificadoEnOtraEstacionDb : public ConOtraEstacion<RegistrosFixture> {
 protected:
-
-    // The cell's text replaced key by key, and Enter.
-    static void tecleaEnCelda(QTableWidget* g, int fila, int col, const QString& texto)
-    {
-        clicYTeclea(g, fila, col, texto, 0);
-        enter();
-    }
-    static int filaCon(const QTableWidget* g, int col, const QString& texto)
-    {
-        for (int r = 0; r < g->rowCount(); ++r)
-            if (cellText(g, r, col) == texto)
-                return r;
-        return -1;
-    }
     static void cargaPrestamo(FrmCTrlDG* v) { ASSERT_TRUE(clicEnLista(v->Listadescri, "T-9")); }
 
     // Typing into, and reading, the cell in column `col` of the grid row
@@ -84,6 +70,9 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
         std::function<void(QWidget*, qint64, const QString&)> teclea;
         std::function<QString(QWidget*, qint64)> tecleado;
         std::function<void(QWidget*)> guarda_;
+        // Loading the row again over the refused typing asks first (the
+        // window's own list drops it), or opens the window again.
+        bool recargaPregunta;
     };
     const Ventana ventanas[] = {
         {"prestamos",
@@ -101,14 +90,9 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
              }
              cargaPrestamo(static_cast<FrmCTrlDG*>(w.get()));
          },
-         [](QWidget* w, qint64, const QString& s) {
-             auto* e = static_cast<FrmCTrlDG*>(w)->TxtEntidad;
-             e->setFocus();
-             e->selectAll();
-             tecleaAlPaso(s, 0);
-         },
+         [](QWidget* w, qint64, const QString& s) { tecleaEnCampo(static_cast<FrmCTrlDG*>(w)->TxtEntidad, s); },
          [](QWidget* w, qint64) { return static_cast<FrmCTrlDG*>(w)->TxtEntidad->toPlainText(); },
-         [](QWidget* w) { static_cast<FrmCTrlDG*>(w)->CmdGuardar->click(); }},
+         [](QWidget* w) { static_cast<FrmCTrlDG*>(w)->CmdGuardar->click(); }, true},
         {"codigos de interes",
          QStringLiteral("La cuenta de interés 999 fue modificada en otra estación de trabajo después de cargarla; "
                         "vuélvala a cargar."),
@@ -123,7 +107,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
              activa(w.get());
          },
          tecleaEnFila(&FrmInteres::GridCuentas, 1), leeDeFila(&FrmInteres::GridCuentas, 1),
-         [](QWidget* w) { static_cast<FrmInteres*>(w)->CmdGuardar->click(); }},
+         [](QWidget* w) { static_cast<FrmInteres*>(w)->CmdGuardar->click(); }, false},
         {"inventario",
          QStringLiteral("El bien B-9 fue modificado en otra estación de trabajo después de cargarlo; vuélvalo a cargar."),
          {},
@@ -142,7 +126,7 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
              ASSERT_TRUE(clicEnLista(static_cast<FrmInventario*>(w.get())->Listadescri, "2026"));
          },
          tecleaEnFila(&FrmInventario::GridCatastro, 2), leeDeFila(&FrmInventario::GridCatastro, 2),
-         [](QWidget* w) { static_cast<FrmInventario*>(w)->CmdGuardar->click(); }},
+         [](QWidget* w) { static_cast<FrmInventario*>(w)->CmdGuardar->click(); }, true},
     };
     for (const Ventana& v : ventanas) {
         // The other workstation saves after the row was loaded here: before
@@ -172,7 +156,12 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, TheSaveIsRefusedTheOtherChangeStandsA
             EXPECT_EQ(v.tecleado(w.get(), id), v.mio);
 
             // Loaded again, the row shows the other change and saves.
+            boxes.clear();
+            if (v.recargaPregunta)
+                boxes.answer(MsgResult::Yes);
             v.carga(w);
+            ASSERT_EQ(boxes.shown().size(), v.recargaPregunta ? 1 : 0);
+            EXPECT_EQ(boxes.unexpected(), 0);
             EXPECT_EQ(v.tecleado(w.get(), id), v.suyo);
             v.teclea(w.get(), id, v.mio);
             guardaAqui();
@@ -203,4 +192,141 @@ TEST_F(RegistroModificadoEnOtraEstacionDb, ALoanRenumberedElsewhereIsNotStoredAg
     EXPECT_EQ(con().scalar("SELECT Entidad FROM CTrl_FinGenerales WHERE IdGenerales = ?", {id}).toString(), "Banco");
     EXPECT_EQ(w.TxtNoPrestamo->text(), QStringLiteral("T-9"));
     EXPECT_EQ(w.TxtEntidad->toPlainText(), QStringLiteral("Banco Sur"));
+}
+
+// A stored row another workstation changes after this one loaded it, before
+// the delete here or while its question is on screen: the delete is refused
+// with the sentence of the window's save and the row stays, with the other
+// change, on screen as loaded; loaded again, it deletes. What the loan
+// window loaded includes the loan's cheque payments: one added, changed or
+// taken to another loan meanwhile refuses the delete the same way.
+TEST_F(RegistroModificadoEnOtraEstacionDb, ADeleteOfARowChangedElsewhereIsRefusedAndTheRowStays)
+{
+    const QString kPrestamo =
+        QStringLiteral("El préstamo fue modificado en otra estación de trabajo después de cargarlo; vuélvalo a cargar.");
+    struct Ventana {
+        const char* nombre;
+        QString pregunta, mensaje;
+        std::function<qint64()> guarda;   // stores the row; its key
+        QString cuenta;                   // counts the row (the key bound)
+        // Opens the window when it is not open (or opens it again), and
+        // loads the row.
+        std::function<void(std::unique_ptr<QWidget>&)> carga;
+        std::function<void(QWidget*, qint64)> borra;
+        std::function<bool(QWidget*, qint64)> muestra;   // the row still on screen
+    };
+    auto enRejilla = [](QTableWidget* g, qint64 id) { return filaCon(g, 0, QString::number(id)); };
+    const Ventana prestamos = {
+        "prestamos", QStringLiteral("Realmente desea borrar este registro...?"), kPrestamo,
+        [this] {
+            // Loan T-9 with one cheque payment of two lines.
+            for (const char* sql :
+                 {"DELETE FROM MovPresEgDet WHERE SeqMovPresEg IN (901, 902)",
+                  "DELETE FROM MovPresEgEnc WHERE SeqMovPresEg IN (901, 902)",
+                  "INSERT INTO MovPresEgEnc (SeqMovPresEg, FechaMovPresEg, TipoMovPresEg, DocRefMovPresEg, NoPrestamo) "
+                  "VALUES (901, '2026-03-10', 'CK', 'OP-9', 'T-9')",
+                  "INSERT INTO MovPresEgDet (SeqMovPresEg, CtaEgreso, AmpliaPresEg) VALUES (901, '010101000100761', 100)",
+                  "INSERT INTO MovPresEgDet (SeqMovPresEg, CtaEgreso, AmpliaPresEg) VALUES (901, '010101000100741', 20)"})
+                con().ExecuteAction(sql);
+            return con().scalar(kInsertaPrestamo).toLongLong();
+        },
+        "SELECT count(*) FROM CTrl_FinGenerales WHERE IdGenerales = ?",
+        [](std::unique_ptr<QWidget>& w) { cargaPrestamo(w ? static_cast<FrmCTrlDG*>(w.get()) : abreEn<FrmCTrlDG>(w)); },
+        [](QWidget* w, qint64) { QTest::mouseClick(static_cast<FrmCTrlDG*>(w)->CmdEliminar, Qt::LeftButton); },
+        [](QWidget* w, qint64 id) {
+            auto* v = static_cast<FrmCTrlDG*>(w);
+            return v->LblId->text() == QString::number(id) && v->TxtNoPrestamo->text() == QStringLiteral("T-9") &&
+                   cellText(v->GridCheques, 0, 2) == QStringLiteral("OP-9");
+        }};
+    const Ventana inventario = {
+        "inventario", QStringLiteral("Desea Eliminar del Inventario?"),
+        QStringLiteral("El bien B-9 fue modificado en otra estación de trabajo después de cargarlo; vuélvalo a cargar."),
+        [this] {
+            return con()
+                .scalar("INSERT INTO Inventario (NoInv, Descripcion, Cantidad, ValorUnitario, AsignadoA, Cargo, "
+                        "Ubicacion, Anio, Tipo) VALUES ('B-9', 'Archivo', 1, 100, 'Ana', 'Cargo', 'Bodega', 2026, 3) "
+                        "RETURNING IdInv")
+                .toLongLong();
+        },
+        "SELECT count(*) FROM Inventario WHERE IdInv = ?",
+        [](std::unique_ptr<QWidget>& w) {
+            if (!w)
+                abreOficina2026(w);
+            else
+                ASSERT_TRUE(clicEnLista(static_cast<FrmInventario*>(w.get())->Listadescri, "2026"));
+        },
+        [enRejilla](QWidget* w, qint64 id) {
+            QTableWidget* g = static_cast<FrmInventario*>(w)->GridCatastro;
+            dobleClic(g, enRejilla(g, id), 2);
+        },
+        [enRejilla](QWidget* w, qint64 id) {
+            QTableWidget* g = static_cast<FrmInventario*>(w)->GridCatastro;
+            return enRejilla(g, id) >= 0 && cellText(g, enRejilla(g, id), 2) == QStringLiteral("Archivo");
+        }};
+    const Ventana interes = {
+        "codigos de interes", QStringLiteral("Desea Eliminar la Cuenta de interes?"),
+        QStringLiteral("La cuenta de interés 999 fue modificada en otra estación de trabajo después de cargarla; "
+                       "vuélvala a cargar."),
+        [this] { return con().scalar("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES ('999') RETURNING IdInt").toLongLong(); },
+        "SELECT count(*) FROM CTrl_FinInt WHERE IdInt = ?",
+        [](std::unique_ptr<QWidget>& w) { abreEn<FrmInteres>(w); },
+        [enRejilla](QWidget* w, qint64 id) {
+            QTableWidget* g = static_cast<FrmInteres*>(w)->GridCuentas;
+            dobleClic(g, enRejilla(g, id), 1);
+        },
+        [enRejilla](QWidget* w, qint64 id) {
+            QTableWidget* g = static_cast<FrmInteres*>(w)->GridCuentas;
+            return enRejilla(g, id) >= 0 && cellText(g, enRejilla(g, id), 1) == QStringLiteral("999");
+        }};
+    const struct {
+        const Ventana& ventana;
+        const char* cambio;
+        QString ajena;   // the other workstation's change (the key bound when it asks for one)
+    } casos[] = {
+        {prestamos, "the loan", "UPDATE CTrl_FinGenerales SET Tasa = 11 WHERE IdGenerales = ?"},
+        {prestamos, "a payment added",
+         "INSERT INTO MovPresEgEnc (SeqMovPresEg, FechaMovPresEg, TipoMovPresEg, DocRefMovPresEg, NoPrestamo) "
+         "VALUES (902, '2026-03-20', 'CK', 'OP-10', 'T-9')"},
+        {prestamos, "a payment's line", "UPDATE MovPresEgDet SET AmpliaPresEg = 150 WHERE SeqMovPresEg = 901 AND "
+                                        "CtaEgreso = '010101000100761'"},
+        {prestamos, "a payment taken to another loan", "UPDATE MovPresEgEnc SET NoPrestamo = 'T-10' WHERE SeqMovPresEg = 901"},
+        {inventario, "the item", "UPDATE Inventario SET Descripcion = 'Suya' WHERE IdInv = ?"},
+        {interes, "the code", "UPDATE CTrl_FinInt SET CtaEgreso = '997' WHERE IdInt = ?"},
+    };
+    for (const auto& k : casos) {
+        const Ventana& v = k.ventana;
+        for (const bool durante : {false, true}) {
+            SCOPED_TRACE(std::string(v.nombre) + ", " + k.cambio + (durante ? ", during the question" : ", before"));
+            const qint64 id = v.guarda();
+            auto ajena = [&] { otra.ExecuteAction(k.ajena, k.ajena.contains('?') ? QVariantList{id} : QVariantList{}); };
+            std::unique_ptr<QWidget> w;
+            v.carga(w);
+            ASSERT_TRUE(v.muestra(w.get(), id));
+            boxes.clear();
+            if (durante) {
+                boxes.answer(MsgResult::Yes);
+                boxes.onShow = [&](const ShownMessage& m) {
+                    if (m.text == v.pregunta)
+                        ajena();
+                };
+            } else {
+                ajena();
+            }
+            v.borra(w.get(), id);
+            boxes.onShow = nullptr;
+            const QStringList esperado = durante ? QStringList{v.pregunta, v.mensaje} : QStringList{v.mensaje};
+            EXPECT_EQ(boxes.texts(), esperado);
+            EXPECT_EQ(boxes.unexpected(), 0);
+            EXPECT_EQ(cuenta(v.cuenta, {id}), 1);
+            EXPECT_TRUE(v.muestra(w.get(), id));
+
+            // Loaded again, it deletes.
+            v.carga(w);
+            boxes.clear();
+            boxes.answer(MsgResult::Yes);
+            v.borra(w.get(), id);
+            EXPECT_EQ(boxes.texts(), QStringList{v.pregunta});
+            EXPECT_EQ(cuenta(v.cuenta, {id}), 0);
+        }
+    }
 }

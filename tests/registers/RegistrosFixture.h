@@ -1,15 +1,23 @@
 #pragma once
 // What the register windows' tests share: driving lists and grids with the
-// mouse, leaving a field as Tab does and reading a grid.
+// mouse, typing into fields and cells key by key, leaving a field as Tab
+// does, reading a grid and opening a window on the demo's rows.
 #include "DbFixture.h"
 
 #include "platform/forms/Grids.h"
+#include "platform/forms/Tecleo.h"
+#include "registers/FrmCTrlDG.h"
+#include "registers/FrmInventario.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+
+#include <memory>
 
 class RegistrosFixture : public DbTest {
 protected:
@@ -86,6 +94,61 @@ protected:
             out << celdas.join('|');
         }
         return out;
+    }
+
+    // The first row whose cell in that column shows the text; -1 when none.
+    static int filaCon(const QTableWidget* g, int col, const QString& texto)
+    {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (cellText(g, r, col) == texto)
+                return r;
+        return -1;
+    }
+
+    // A cell's text replaced key by key, and Enter.
+    static void tecleaEnCelda(QTableWidget* g, int fila, int col, const QString& texto)
+    {
+        clicYTeclea(g, fila, col, texto, 0);
+        enter();
+    }
+
+    // A field's text replaced key by key.
+    static void tecleaEnCampo(QWidget* campo, const QString& texto)
+    {
+        campo->setFocus();
+        if (auto* l = qobject_cast<QLineEdit*>(campo))
+            l->selectAll();
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(campo))
+            t->selectAll();
+        tecleaAlPaso(texto, 0);
+    }
+
+    // A new window of that kind, open as the active one, held by w.
+    template <class Ventana>
+    static Ventana* abreEn(std::unique_ptr<QWidget>& w)
+    {
+        auto* v = new Ventana;
+        w.reset(v);
+        activa(v);
+        return v;
+    }
+
+    // The inventory window with the office equipment of 2026 listed (the
+    // demo's INV-0101 and INV-0102), the type chosen with the mouse.
+    static FrmInventario* abreOficina2026(std::unique_ptr<QWidget>& w)
+    {
+        FrmInventario* v = abreEn<FrmInventario>(w);
+        QTest::mouseClick(v->OptOficina, Qt::LeftButton);
+        EXPECT_TRUE(clicEnLista(v->Listadescri, "2026"));
+        return v;
+    }
+
+    // The loan window with the demo loan PR-001 loaded from its list.
+    static FrmCTrlDG* abrePrestamoDemo(std::unique_ptr<QWidget>& w)
+    {
+        FrmCTrlDG* v = abreEn<FrmCTrlDG>(w);
+        EXPECT_TRUE(clicEnLista(v->Listadescri, "PR-001"));
+        return v;
     }
 
     // What typing into a cell leaves in it.

@@ -83,7 +83,11 @@ TEST_F(CierreModuloDb, EveryWindowHoldingUnsavedWorkMakesTheCloseAskAndNoKeepsIt
          [](QWidget* w) { enCelda(w, "GridCheques", 0, 3, "Papel", false); },
          [](QWidget* w) { pulsa(w, "cmdCancelar"); }},
         {"FrmCTrlDG", "CONTROL DE FINANCIAMIENTO", [](QWidget* w) { clicYEscribe(w, "TxtNoActa", "ACTA-7"); },
-         [](QWidget* w) { pulsa(w, "CmdCancelar"); }},
+         [this](QWidget* w) {
+             // "Sí" to the window's own question before the typing goes.
+             boxes.answer(MsgResult::Yes);
+             pulsa(w, "CmdCancelar");
+         }},
         {"FrmInventario", "Control de Bienes Muebles e Inmuebles",
          [](QWidget* w) { enCelda(w, "GridCatastro", 0, 1, "INV-9", false); },
          [](QWidget* w) {

@@ -265,10 +265,11 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
         const char* caja;       // a box of the window typed into first
         Qt::Key tecla;
         bool cierra;            // "Salir": the window goes; "Cancelar": the box empties
+        bool pregunta = false;  // the button asks before the typing goes ("Sí")
     };
     const Caso casos[] = {
         {"FrmCajaChica", "TxtResponsable", Qt::Key_C, false}, {"FrmCajaChica", "TxtResponsable", Qt::Key_S, true},
-        {"FrmCTrlDG", "TxtNoActa", Qt::Key_C, false},         {"FrmCTrlDG", "TxtNoActa", Qt::Key_S, true},
+        {"FrmCTrlDG", "TxtNoActa", Qt::Key_C, false, true},   {"FrmCTrlDG", "TxtNoActa", Qt::Key_S, true, true},
         {"FrmInventario", "TxtAnio", Qt::Key_S, true},
     };
     for (const Caso& c : casos) {
@@ -282,8 +283,13 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
         caja->clear();
         QTest::keyClicks(caja, "2026");
         ASSERT_EQ(caja->text(), "2026");
+        boxes.clear();
+        if (c.pregunta)
+            boxes.answer(MsgResult::Yes);
         QTest::keyClick(caja, c.tecla, Qt::AltModifier);
         eventos();
+        EXPECT_EQ(boxes.shown().size(), c.pregunta ? 1 : 0) << boxes.texts().join(" | ").toStdString();
+        boxes.clear();
         EXPECT_FALSE(QApplication::activePopupWidget() || mdi->menuBar()->activeAction()) << "no menu of the main window opened";
         if (c.cierra) {
             EXPECT_FALSE(WindowRegistry::instance().find(QString::fromLatin1(c.ventana))) << "the window closed";

@@ -1105,7 +1105,8 @@ const std::vector<Ventana>& VentanasSinBaseDb::ventanas()
                  p.clicEnLista(w->Listadescri, 0);
                  p.enCelda(w->GridCatastro, 0, 3, "7");
              },
-             [](V& p) { p.clicEnLista(p.v<FrmInventario>()->Listadescri, 0); }},
+             // "Sí" to dropping the typing.
+             [](V& p) { p.responde(MsgResult::Yes); p.clicEnLista(p.v<FrmInventario>()->Listadescri, 0); }},
             {"Buscar",
              [](V& p) {
                  auto* w = p.v<FrmInventario>();
@@ -1113,7 +1114,7 @@ const std::vector<Ventana>& VentanasSinBaseDb::ventanas()
                  p.enCelda(w->GridCatastro, 0, 3, "7");
                  p.escribe(w->TxtBuscar, "e");
              },
-             [](V& p) { p.clic(p.v<FrmInventario>()->CmdBuscar); }},
+             [](V& p) { p.responde(MsgResult::Yes); p.clic(p.v<FrmInventario>()->CmdBuscar); }},
             {"Guardar",
              [](V& p) {
                  auto* w = p.v<FrmInventario>();
