@@ -13,21 +13,22 @@ rptMayor::rptMayor()
     l.title = QStringLiteral("Reporte de Libro Mayor");
     // Four columns of amounts, each as wide as the widest figure money
     // prints (-999,999,999,999,999.99), a gutter apart at the right edge,
-    // beside the code and the name (which wraps): the page's width less
-    // half-inch margins. Each heading ends where its figures end.
-    l.width = 11240;
-    l.margins = {500, 1440, 500, 1440};
+    // beside the code and the name (which wraps): the page's width less the
+    // margins every printer prints inside. Each heading ends where its
+    // figures end.
+    l.width = 11520;
+    l.margins = {360, 1440, 360, 1440};
     l.font = {QStringLiteral("Arial"), 8.25};
-    const int ancho = 1860, saldoActual = 11240 - ancho, credito = saldoActual - 120 - ancho,
+    const int ancho = 1860, saldoActual = 11520 - ancho, credito = saldoActual - 120 - ancho,
               debito = credito - 120 - ancho, saldoInicial = debito - 120 - ancho;
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1845);
     // Its design text stays: nothing fills it.
-    ph.label("lblNombreAlcaldia", QStringLiteral("Alcaldía de"), {0, 0, 11240, 270}, letras.titulo,
+    ph.label("lblNombreAlcaldia", QStringLiteral("Alcaldía de"), {0, 0, 11520, 270}, letras.titulo,
              ReportAlign::Center);
-    ph.label("Etiqueta1", QStringLiteral("Reporte de Libro Mayor"), {0, 315, 11240, 270}, letras.subtitulo,
+    ph.label("Etiqueta1", QStringLiteral("Reporte de Libro Mayor"), {0, 315, 11520, 270}, letras.subtitulo,
              ReportAlign::Center);
-    ph.label("Etiqueta2", {}, {0, 615, 11240, 270}, letras.negrita, ReportAlign::Center);
+    ph.label("Etiqueta2", {}, {0, 615, 11520, 270}, letras.negrita, ReportAlign::Center);
     ph.label("Etiqueta3", QStringLiteral("CtaContable:"), {30, 1440, 1200, 240}, letras.negrita);
     ph.label("Etiqueta4", QStringLiteral("NombreCta:"), {1425, 1440, 1200, 240}, letras.negrita);
     ph.label("Etiqueta5", QStringLiteral("Saldo Anterior"), {saldoInicial, 1455, ancho, 240}, letras.negrita,
@@ -49,9 +50,9 @@ rptMayor::rptMayor()
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Sección3"), 825);
     pf.label("Etiqueta9", "%d", {0, 0, 1440, 285}, letras.pie);
-    pf.label("lblNombreModulo", {}, {1545, 0, 8495, 285}, letras.pie, ReportAlign::Center);
-    pf.label("Etiqueta10", QStringLiteral("Pág."), {10115, 0, 570, 285}, letras.pie, ReportAlign::Right);
-    pf.label("Etiqueta11", "%p", {10820, 15, 390, 285}, letras.pie);
+    pf.label("lblNombreModulo", {}, {1545, 0, 8775, 285}, letras.pie, ReportAlign::Center);
+    pf.label("Etiqueta10", QStringLiteral("Pág."), {10395, 0, 570, 285}, letras.pie, ReportAlign::Right);
+    pf.label("Etiqueta11", "%p", {11100, 15, 390, 285}, letras.pie);
 }
 
 void rptMayor::SetupData(const QString& sCuenta, const QDate& dMesCerrado)
