@@ -14,11 +14,11 @@ rptMovPend::rptMovPend()
     l.margins = {1080, 1080, 1080, 1080};
     l.font = {QStringLiteral("Arial"), 8.25};
 
-    // Two columns of amounts as large as the program keeps
-    // (-9,999,999,999,999.99), a gutter apart, at the right edge; the
-    // description wraps in what they leave and the totals end where the
+    // Two columns of amounts, each as wide as the widest figure money prints
+    // (a total: -999,999,999,999,999.99), a gutter apart, at the right edge;
+    // the description wraps in what they leave and the totals end where the
     // figures end.
-    const int ancho = 1680, debitos = 6600, creditos = 8400;
+    const int ancho = 1860, creditos = 10080 - ancho, debitos = creditos - 120 - ancho;
 
     l.reportHeader(QStringLiteral("Sección4"), 0);
 

@@ -181,6 +181,13 @@ private:
     void reiniciaRejilla();
     void encabezadosRejilla();
     void anchoRejilla(bool conBarra);
+    // The grid's width: lAnchoGrid, and room for the vertical scroll bar
+    // (at least iAnchoBarra and at least the bar's own width, within the
+    // frame) while anchoRejilla asked for it or the lines are more than the
+    // grid shows, however they came (typed, or names on two rows).
+    void ajustaAnchoRejilla();
+    bool barraVisible() const;
+    int anchoBarra() const;
     // The amount columns as wide as the widest line and every amount they
     // show, the description with what is left, the totals under their
     // columns.
@@ -241,6 +248,8 @@ private:
     int byUltimaColumna = 3;
     int iAnchoBarra = 250;
     int lAnchoGrid = 0;
+    // A loaded entry of eight lines or more keeps the scroll bar's room.
+    bool barraPorLineas = false;
     // The cell the editor sits on (it follows the current cell).
     int filaEditor = -1;
     int colEditor = -1;

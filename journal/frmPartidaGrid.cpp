@@ -15,7 +15,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -117,6 +119,7 @@ void frmPartida::construyeRejilla(QFrame* marco)
     Flex->setColumnWidth(ColCredito, c3);
     Flex->installEventFilter(this);
     connect(Flex, &QTableWidget::cellPressed, this, [this] { FlexGotFocus(); });
+    connect(Flex->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { ajustaAnchoRejilla(); });
 
     txtFlex = new QLineEdit(marco);
     txtFlex->setObjectName(QStringLiteral("txtFlex"));
@@ -156,9 +159,13 @@ void frmPartida::colocaColumnas()
     fitAmountColumns(Flex, {ColDebito, ColCredito});
     const QFontMetrics fm(Flex->horizontalHeader()->font());
     const int ancho = lAnchoGrid > 0 ? lAnchoGrid : Flex->width();
+    // A scroll bar wider than the room the grid was widened by takes the
+    // rest from the description, never from the credits beside it.
+    const int falta = lAnchoGrid > 0 && barraVisible() ? std::max(0, anchoBarra() - (Flex->width() - lAnchoGrid)) : 0;
     Flex->setColumnWidth(ColNombre, std::max(fm.horizontalAdvance(QStringLiteral("Descripción")),
                                              ancho - 2 * Flex->frameWidth() - Flex->columnWidth(ColCuenta)
-                                                 - Flex->columnWidth(ColDebito) - Flex->columnWidth(ColCredito)));
+                                                 - Flex->columnWidth(ColDebito) - Flex->columnWidth(ColCredito)
+                                                 - falta));
     const int x2 = Flex->x() + Flex->frameWidth() + Flex->columnViewportPosition(ColDebito);
     const int x3 = Flex->x() + Flex->frameWidth() + Flex->columnViewportPosition(ColCredito);
     lblTotal1->setGeometry(x2, lblTotal1->y(), Flex->columnWidth(ColDebito) - 1, lblTotal1->height());
@@ -174,7 +181,33 @@ void frmPartida::encabezadosRejilla()
 
 void frmPartida::anchoRejilla(bool conBarra)
 {
-    Flex->resize(lAnchoGrid + (conBarra ? twipsToPixels(iAnchoBarra) : 0), Flex->height());
+    barraPorLineas = conBarra;
+    ajustaAnchoRejilla();
+}
+
+bool frmPartida::barraVisible() const
+{
+    const QScrollBar* barra = Flex->verticalScrollBar();
+    return barra->maximum() > barra->minimum();
+}
+
+int frmPartida::anchoBarra() const
+{
+    return Flex->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Flex);
+}
+
+void frmPartida::ajustaAnchoRejilla()
+{
+    if (lAnchoGrid <= 0)
+        return;   // the window's load has not measured the grid yet
+    int ancho = lAnchoGrid;
+    if (barraPorLineas || barraVisible())
+        ancho += std::max(twipsToPixels(iAnchoBarra), anchoBarra());
+    if (const QWidget* marco = Flex->parentWidget())
+        ancho = std::max(lAnchoGrid, std::min(ancho, marco->width() - Flex->x()));
+    if (Flex->width() != ancho)
+        Flex->resize(ancho, Flex->height());
+    colocaColumnas();
 }
 
 // The header row and one empty line.

@@ -33,11 +33,11 @@ rptPartidas::rptPartidas(bool oneType)
              ReportAlign::Center);
     ph.label("lblTitle", {}, {0, 765, 9885, 195}, {}, ReportAlign::Center);
 
-    // Two columns of amounts as large as the program keeps
-    // (-9,999,999,999,999.99), a gutter apart; the account name wraps in
-    // what they leave, and the headings and the entry's totals end where
-    // the figures end.
-    const int ancho = 1680, debito = 6375, credito = 8175;
+    // Two columns of amounts, each as wide as the widest figure money prints
+    // (an entry's total: -999,999,999,999,999.99), a gutter apart; the
+    // account name wraps in what they leave, and the headings and the
+    // entry's totals end where the figures end.
+    const int ancho = 1860, credito = 9855 - ancho, debito = credito - 120 - ancho;
 
     ReportGroup& g = l.groupOnChild(oneType ? QStringLiteral("Transaccion2") : QStringLiteral("Transaccion"));
     ReportSection& gh = g.header(QStringLiteral("Sección1"), 1005);

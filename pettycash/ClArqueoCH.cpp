@@ -239,6 +239,9 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
     if (!g.isNull(QStringLiteral("Disponibilidad")))
         ws.cell("C27").setMoney(g.money(QStringLiteral("Disponibilidad")));
     ws.cell("A28").setText(QStringLiteral("Diferencia      "));
+    // The labels of the table keep inside its lines, as those above them.
+    ws.range("A27:B27").merge();
+    ws.range("A28:B28").merge();
     ws.cell("E10").setText(QStringLiteral("Relacion de gastos según comprobantes"));
     ws.range("E10:J10").setBold();
     ws.cell("E12").setText(QStringLiteral("Fecha"));
@@ -249,12 +252,22 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
     ws.range("E12:J12").setBold().setHorizontalAlignment(HAlign::Center);
     Inicio::BordesTodos(ws.range("E12:J12"));
 
-    // Widths; invoice numbers and descriptions stay text ("00123").
-    ws.range("A:A").setColumnWidth(9);
+    // Widths; invoice numbers and descriptions stay text ("00123"). The
+    // sheet is scaled to one page across: its columns are as narrow as what
+    // they hold lets them be, so that it prints at no less than 8 points.
+    // The counts of notes and coins are narrow; the labels under them take
+    // A and B together. C, F (the surplus and the shortage) and J hold an
+    // amount of a line with its sign (-999,999,999,999.99), in bold for the
+    // totals, and grow for a wider one; a date stands in E with room to
+    // spare either side; the descriptions wrap in G to I.
+    ws.range("A:A").setColumnWidth(6);
     ws.range("B:B").setColumnWidth(13);
-    ws.range("C:C").setColumnWidth(10);
+    ws.range("C:C").setColumnWidth(18);
     ws.range("D:D").setColumnWidth(1);
-    ws.range("E:J").setColumnWidth(14);
+    ws.range("E:E").setColumnWidth(10.5);
+    ws.range("F:F").setColumnWidth(17);
+    ws.range("G:I").setColumnWidth(8);
+    ws.range("J:J").setColumnWidth(18);
     ws.range("F:G").setNumberFormat(sheet::kTextFormat);
 
     // Quantities and their products, on the fixed row of each denomination.
@@ -276,8 +289,12 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
     int r = 13;
     for (rsGastos.MoveFirst(); !rsGastos.isEOF(); rsGastos.MoveNext(), ++r) {
         const QDate dia = rsGastos.date(QStringLiteral("Fecha"));
+        // Centred, clear of the invoice number beside it.
         if (dia.isValid())
-            ws.cell(r, 5).setDate(dia).setNumberFormat(QStringLiteral("dd/mm/yyyy"));
+            ws.cell(r, 5)
+                .setDate(dia)
+                .setNumberFormat(QStringLiteral("dd/mm/yyyy"))
+                .setHorizontalAlignment(HAlign::Center);
         ws.cell(r, 6).setText(rsGastos.text(QStringLiteral("Factura")));
         ws.cell(r, 7).setText(rsGastos.text(QStringLiteral("DescGasto")));
         ws.range(r, 7, r, 9).setHorizontalAlignment(HAlign::Left).merge();
@@ -304,7 +321,9 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
     ws.range("A25:B25").setHorizontalAlignment(HAlign::Center).merge();
     ws.cell("C25").setFormula(QStringLiteral("=j%1").arg(t));
     ws.range("A25:C25").setBold();
-    ws.range("A:B").setNumberFormat(QStringLiteral("#,###,###,##0.00"));
+    // Notes and coins are counted whole; the denominations carry cents.
+    ws.range("A:A").setNumberFormat(QStringLiteral("#,###,###,##0"));
+    ws.range("B:B").setNumberFormat(QStringLiteral("#,###,###,##0.00"));
     ws.cell("C26").setFormula(QStringLiteral("=C24+C25"));
     ws.cell("C28").setFormula(QStringLiteral("=C26-C27"));
 
@@ -356,12 +375,14 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
     // them; then every long text wraps inside the columns it has.
     ws.range("C10:C28").setNumberFormat(kImporteHoja);
     ws.range(QStringLiteral("J13:J%1").arg(t)).setNumberFormat(kImporteHoja);
+    ensancha(ws, 1, 10, 23);
     ensancha(ws, 3, 10, 28);
     ensancha(ws, 6, t + 3, t + 4);
     ensancha(ws, 10, 13, t);
     envuelveTextos(ws);
 
-    // Printed on letter paper, upright, scaled to one page across.
-    ws.setPageSetup({sheet::PageSetup::Paper::Letter, false, 1, 0});
+    // Printed on letter paper, upright, scaled to one page across, with
+    // narrow side margins (a quarter of an inch) so that it scales less.
+    ws.setPageSetup({sheet::PageSetup::Paper::Letter, false, 1, 0, 0.25});
     return libro;
 }

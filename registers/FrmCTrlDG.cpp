@@ -174,6 +174,9 @@ FrmCTrlDG::FrmCTrlDG(QWidget* parent)
     TxtMontoFin = caja(financiamiento, "TxtMontoFin", twipsRect(2280, 630, kAnchoMonto, 285));
     etiqueta(financiamiento, QStringLiteral("Monto de desembolsos"), twipsRect(120, 1020, 2160, 255));
     TxtMontoDes = caja(financiamiento, "TxtMontoDes", twipsRect(2280, 990, kAnchoMonto, 285));
+    // Amounts stand right-aligned, their cents under one another.
+    TxtMontoFin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TxtMontoDes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     etiqueta(FraDatos, QStringLiteral("Uso del Financiamiento"), twipsRect(120, 3225, 2400, 255));
     TxtUsoFin = memo(FraDatos, "TxtUsoFin", twipsRect(120, 3465, 6780 + kMasDatos, 495));

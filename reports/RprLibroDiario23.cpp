@@ -57,11 +57,11 @@ RprLibroDiario23::RprLibroDiario23()
     rh.field("TxtAF", {}, {6435, 150, 1260, 283}, QStringLiteral("dd/mm/yyyy"));
     LibroImpreso::Municipio(rh);
 
-    // Two columns of amounts as large as the program keeps
-    // (-9,999,999,999,999.99: 8 points on the lines, 9 in the totals), a
-    // gutter apart, at the right edge; the totals end where their columns'
-    // figures end, and the account name wraps in what they leave.
-    const int ancho = 1630, anchoTotal = 1830, finDebito = 12898, finCredito = 14882;
+    // Two columns of amounts, each as wide as the widest figure money prints
+    // (a total: -999,999,999,999,999.99, 8 points on the lines, 9 in the
+    // totals), a gutter apart, at the right edge; the totals end where their
+    // columns' figures end, and the account name wraps in what they leave.
+    const int ancho = 1800, anchoTotal = 2030, finCredito = 14882, finDebito = finCredito - anchoTotal - 120;
 
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
     ph.hline("linEncabezado1", 0, 14882, 142);
@@ -91,11 +91,11 @@ RprLibroDiario23::RprLibroDiario23()
     l.pageFooter(QStringLiteral("PageFooter"), 0);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("ReportFooter"), 1605);
-    rf.hline("linTotal1", 10913, 14882, 0);
-    rf.label("lblTotal", "T O T A L:", {9638, 142, 1275, 283}, negrita);
+    rf.hline("linTotal1", finDebito - anchoTotal, 14882, 0);
+    rf.label("lblTotal", "T O T A L:", {finDebito - anchoTotal - 120 - 1275, 142, 1275, 283}, negrita);
     rf.field("TxtSumDebito", {}, {finDebito - anchoTotal, 142, anchoTotal, 283}, kMonto, total, ReportAlign::Right);
     rf.field("TxtSumCredito", {}, {finCredito - anchoTotal, 142, anchoTotal, 283}, kMonto, total, ReportAlign::Right);
-    rf.hline("linTotal2", 10913, 14882, 425);
+    rf.hline("linTotal2", finDebito - anchoTotal, 14882, 425);
     rf.hline("linFirma", 5244, 8504, 1417);
     rf.label("lblFirma", "Firma Contador(a) Municipal", {0, 1417, 14031, 283}, letras.columna, ReportAlign::Center);
 }

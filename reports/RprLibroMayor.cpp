@@ -36,12 +36,14 @@ RprLibroMayor::RprLibroMayor()
     l.width = 14055;
     l.font = {QStringLiteral("Arial"), 10};
 
-    // Three columns of amounts as large as the program keeps
-    // (-9,999,999,999,999.99 at 9 points), a gutter apart, at the right
-    // edge; the date, entry and document close up to their own widths and
-    // the description takes what is left, wrapping when longer. The totals
-    // end where their columns' figures end.
-    const int ancho = 1830, debito = 8301, credito = 10251, saldo = 12201, detalle = 3430;
+    // Three columns of amounts, each as wide as the widest figure money
+    // prints (a balance or a total: -999,999,999,999,999.99 at 9 points), a
+    // gutter apart, at the right edge; the date, entry and document close up
+    // to their own widths and the description takes what is left, wrapping
+    // when longer. The headings and totals end where their columns' figures
+    // end.
+    const int ancho = 2030, saldo = 14031 - ancho, credito = saldo - 120 - ancho, debito = credito - 120 - ancho,
+              detalle = 3430;
 
     ReportSection& rh = l.reportHeader(QStringLiteral("ReportHeader"), 1410);
     rh.label("lblTitulo", "REPORTE DE LIBRO MAYOR", {142, 142, 3118, 283}, negrita);
@@ -54,9 +56,9 @@ RprLibroMayor::RprLibroMayor()
     rh.field("tXTCuenta2", {}, {7937, 142, 6094, 283}).setCanGrow();
     LibroImpreso::Municipio(rh);
     // The box holds the widest balance an account can have, with a sign.
-    rh.label("lblSaldoAnterior", "SALDO ANTERIOR", {9480, 1134, 2220, 283}, negrita, ReportAlign::Center);
-    rh.box("boxSaldoAnterior", {11790, 992, 2241, 425});
-    rh.field("TxtSaldoAnterior", {}, {11880, 1134, 2010, 283}, QStringLiteral("#,###,##0.00"), negrita, ReportAlign::Right);
+    rh.label("lblSaldoAnterior", "SALDO ANTERIOR", {9300, 1134, 2220, 283}, negrita, ReportAlign::Center);
+    rh.box("boxSaldoAnterior", {11631, 992, 2400, 425});
+    rh.field("TxtSaldoAnterior", {}, {11711, 1134, 2250, 283}, QStringLiteral("#,###,##0.00"), negrita, ReportAlign::Right);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("PageHeader"), 405);
     ph.hline("linEncabezado1", 0, 14031, 0);
@@ -82,7 +84,7 @@ RprLibroMayor::RprLibroMayor()
     l.pageFooter(QStringLiteral("PageFooter"), 0);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("ReportFooter"), 1785);
-    rf.label("lblTotal", "T O T A L:", {6880, 142, 1300, 283}, negrita);
+    rf.label("lblTotal", "T O T A L:", {debito - 120 - 1300, 142, 1300, 283}, negrita);
     rf.field("TxtSumDebito", {}, {debito, 142, ancho, 283}, kMonto, letra, ReportAlign::Right);
     rf.field("TxtSumCredito", {}, {credito, 142, ancho, 283}, kMonto, letra, ReportAlign::Right);
     rf.field("TxtSumSaldo", {}, {saldo, 142, ancho, 283}, kMonto, letra, ReportAlign::Right);

@@ -40,14 +40,17 @@ rptIngresosGastos::rptIngresosGastos()
     ph.label("lblIngresos", "INGRESOS Y PASIVOS", {5370, 1995, 4800, 285}, letras.columna, ReportAlign::Center);
 
     // The names hold up to 50 characters after up to eight blanks: a long
-    // one goes on to a second line rather than being cut.
+    // one goes on to a second line rather than being cut. Each column of
+    // balances is as wide as the widest figure money prints
+    // (-999,999,999,999,999.99), and its total ends where its figures end.
+    const int ancho = 1800, tesoreria = 4875 - ancho, ingresos = 10185 - ancho;
     ReportSection& d = l.detail(QStringLiteral("Seccion1"), 225);
     d.field("Text2", "CtaTes", {0, 0, 825, 225}, {}, detalle);
-    d.field("Texto1", "NombreTes", {915, 0, 2460, 225}, {}, detalle).setCanGrow();
-    d.field("Texto2", "SaldoTes", {3420, 0, 1455, 225}, kMonto, detalle, ReportAlign::Right);
+    d.field("Texto1", "NombreTes", {915, 0, tesoreria - 120 - 915, 225}, {}, detalle).setCanGrow();
+    d.field("Texto2", "SaldoTes", {tesoreria, 0, ancho, 225}, kMonto, detalle, ReportAlign::Right);
     d.field("Text1", "CtaIng", {5370, 0, 825, 225}, {}, detalle);
-    d.field("Texto3", "NombreIng", {6225, 0, 2460, 225}, {}, detalle).setCanGrow();
-    d.field("Texto4", "SaldoIng", {8730, 0, 1455, 225}, kMonto, detalle, ReportAlign::Right);
+    d.field("Texto3", "NombreIng", {6225, 0, ingresos - 120 - 6225, 225}, {}, detalle).setCanGrow();
+    d.field("Texto4", "SaldoIng", {ingresos, 0, ancho, 225}, kMonto, detalle, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Seccion3"), 750);
     pf.label("Etiqueta12", "%d", {0, 315, 1440, 240}, pie);
@@ -56,12 +59,12 @@ rptIngresosGastos::rptIngresosGastos()
     pf.label("Etiqueta13", "%p", {9750, 330, 390, 240}, pie, ReportAlign::Right);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Seccion4"), 1140);
-    rf.line(QStringLiteral("Línea1"), {855, 270, 3975, 0});
+    rf.line(QStringLiteral("Línea1"), {855, 270, 4875 - 855, 0});
     rf.line(QStringLiteral("Línea3"), {6195, 255, 3975, 0});
     rf.label("lblTotalesTes", "Total:", {855, 300, 1000, 270}, total);
-    rf.label("lblTotalTes", {}, {3345, 300, 1500, 270}, total, ReportAlign::Right).setFormat(kMonto);
+    rf.label("lblTotalTes", {}, {tesoreria, 300, ancho, 270}, total, ReportAlign::Right).setFormat(kMonto);
     rf.label("lblTotalesIng", "Total:", {6195, 285, 1000, 270}, total);
-    rf.label("lblTotalIng", {}, {8685, 285, 1500, 270}, total, ReportAlign::Right).setFormat(kMonto);
+    rf.label("lblTotalIng", {}, {ingresos, 285, ancho, 270}, total, ReportAlign::Right).setFormat(kMonto);
 }
 
 void rptIngresosGastos::PoneTitulos(const QString& periodo, Money totalIzquierda, Money totalDerecha)

@@ -11,13 +11,16 @@ rptBalComprob::rptBalComprob()
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Balance de Comprobación");
-    // Four columns of amounts as large as the program keeps
-    // (-9,999,999,999,999.99), a gutter apart, beside the code and the name
-    // (which wraps): the page's width less half-inch margins.
+    // Four columns of amounts, each as wide as the widest figure money
+    // prints (a balance or a total: -999,999,999,999,999.99), a gutter
+    // apart, beside the code and the name (which wraps): the page's width
+    // less half-inch margins. Every figure of a column, its heading and its
+    // total end on the column's right edge.
     l.width = 11240;
     l.margins = {500, 1440, 500, 1440};
     l.font = {QStringLiteral("Arial"), 8.25};
-    const int ancho = 1680, saldoAnterior = 4160, debitos = 5960, creditos = 7760, saldo = 9560;
+    const int ancho = 1860, saldo = 11240 - ancho, creditos = saldo - 120 - ancho, debitos = creditos - 120 - ancho,
+              saldoAnterior = debitos - 120 - ancho;
 
     l.reportHeader(QStringLiteral("Sección4"), 0);
 
@@ -27,11 +30,11 @@ rptBalComprob::rptBalComprob()
              ReportAlign::Center);
     ph.label("lblPeriodo", {}, {0, 750, 11240, 240}, letras.negrita, ReportAlign::Center);
     ph.label("Etiqueta2", "Cod. Cuenta", {30, 1515, 945, 450}, letras.negrita, ReportAlign::Center);
-    ph.label("Etiqueta3", "Nombre de Cuenta", {1485, 1695, 2370, 270}, letras.negrita);
-    ph.label("Etiqueta4", "Saldo Anterior", {saldoAnterior, 1425, ancho, 555}, letras.negrita, ReportAlign::Center);
+    ph.label("Etiqueta3", "Nombre de Cuenta", {1485, 1695, saldoAnterior - 120 - 1485, 270}, letras.negrita);
+    ph.label("Etiqueta4", "Saldo Anterior", {saldoAnterior, 1425, ancho, 555}, letras.negrita, ReportAlign::Right);
     ph.label("Etiqueta5", QStringLiteral("Débitos"), {debitos, 1710, ancho, 270}, letras.negrita, ReportAlign::Right);
     ph.label("Etiqueta6", QStringLiteral("Créditos"), {creditos, 1710, ancho, 270}, letras.negrita, ReportAlign::Right);
-    ph.label("Etiqueta7", "Saldo Actual", {saldo, 1470, ancho, 495}, letras.negrita, ReportAlign::Center);
+    ph.label("Etiqueta7", "Saldo Actual", {saldo, 1470, ancho, 495}, letras.negrita, ReportAlign::Right);
 
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 270);
     d.field("txtCtaContable", "CtaContable", {15, 0, 1380, 255});
@@ -49,7 +52,7 @@ rptBalComprob::rptBalComprob()
 
     // The totals end where the figures of their columns end.
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 555);
-    rf.label("Etiqueta11", "T o t a l :", {1725, 225, 1680, 270}, letras.negrita, ReportAlign::Right);
+    rf.label("Etiqueta11", "T o t a l :", {1485, 225, saldoAnterior - 120 - 1485, 270}, letras.negrita, ReportAlign::Right);
     rf.label("lblSaldoAnterior", {}, {saldoAnterior, 225, ancho, 240}, letras.negrita, ReportAlign::Right).setFormat(money);
     rf.label("lblSaldoDebitos", {}, {debitos, 225, ancho, 240}, letras.negrita, ReportAlign::Right).setFormat(money);
     rf.label("lblSaldoCreditos", {}, {creditos, 225, ancho, 240}, letras.negrita, ReportAlign::Right).setFormat(money);

@@ -88,11 +88,14 @@ rptBalanceGralHor::rptBalanceGralHor()
     ph.label("Etiqueta2", QStringLiteral("Expresado en Lempiras"), {3390, 795, 5130, 285}, letras.subtitulo,
              ReportAlign::Center);
 
+    // Two columns of balances, each as wide as the widest figure money
+    // prints (-999,999,999,999,999.99); the totals end where they end.
+    const int ancho = 1860, activos = 5130 - ancho, pasivos = 12090 - ancho;
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 240);
-    d.field("txtNombreCta", "NombreCta", {0, 0, 3420, 240});
-    d.field("txtDebitoMensual", "Acumulado", {3525, 0, 1605, 240}, money, {}, ReportAlign::Right);
-    d.field("Text1", "NombreCtaCr", {6990, 0, 3375, 240});
-    d.field("Text2", "AcumuladoCr", {10485, 0, 1605, 240}, money, {}, ReportAlign::Right);
+    d.field("txtNombreCta", "NombreCta", {0, 0, activos - 120, 240});
+    d.field("txtDebitoMensual", "Acumulado", {activos, 0, ancho, 240}, money, {}, ReportAlign::Right);
+    d.field("Text1", "NombreCtaCr", {6990, 0, pasivos - 120 - 6990, 240});
+    d.field("Text2", "AcumuladoCr", {pasivos, 0, ancho, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Seccion3"), 735);
     pf.label("Etiqueta12", "%d", {0, 330, 1440, 240}, letras.pie);
@@ -101,11 +104,12 @@ rptBalanceGralHor::rptBalanceGralHor()
     pf.label("Etiqueta13", "%p", {11685, 330, 390, 240}, letras.pie, ReportAlign::Right);
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 1095);
-    rf.label("Etiqueta5", QStringLiteral("Activos:"), {2220, 585, 930, 240}, letras.negrita, ReportAlign::Right);
-    rf.label("lblActivos", {}, {3225, 585, 1875, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormatoTotal);
-    rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {8580, 570, 1740, 240}, letras.negrita,
+    rf.label("Etiqueta5", QStringLiteral("Activos:"), {activos - 120 - 930, 585, 930, 240}, letras.negrita,
              ReportAlign::Right);
-    rf.label("lblPasCap", {}, {10425, 570, 1650, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormatoTotal);
+    rf.label("lblActivos", {}, {activos, 585, ancho, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormatoTotal);
+    rf.label("Etiqueta6", QStringLiteral("Pasivo + Capital:"), {pasivos - 120 - 1740, 570, 1740, 240}, letras.negrita,
+             ReportAlign::Right);
+    rf.label("lblPasCap", {}, {pasivos, 570, ancho, 240}, letras.negrita, ReportAlign::Right).setFormat(kFormatoTotal);
 }
 
 void rptBalanceGralHor::Initialize() { setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa); }

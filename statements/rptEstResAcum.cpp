@@ -13,6 +13,10 @@ rptEstResAcum::rptEstResAcum()
     const LetrasInforme letras;
     const ReportFont& columna = letras.negrita;
     const QString money = QStringLiteral("#,##0.00");
+    // Two columns of amounts, each as wide as the widest figure money prints
+    // (-999,999,999,999,999.99), at the right edge; their headings and the
+    // results end where their figures end.
+    const int ancho = 1860, mensual = 9000 - ancho, acumulado = mensual - 240 - ancho;
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Estado de Resultados Acumulado");
@@ -28,25 +32,25 @@ rptEstResAcum::rptEstResAcum()
     ph.label("lblPeriodo", {}, {1500, 630, 6000, 255}, columna, ReportAlign::Center);
     ph.label("Label2", QStringLiteral("Expresado en Lempiras"), {1500, 915, 6000, 255}, columna, ReportAlign::Center);
     ph.label("Label3", QStringLiteral("NOMBRE DE CUENTA"), {0, 1650, 4000, 255}, columna);
-    ph.label("Label4", QStringLiteral("ACUMULADO"), {5100, 1650, 1700, 255}, columna, ReportAlign::Right);
-    ph.label("Label5", QStringLiteral("MES ACTUAL"), {7200, 1650, 1700, 255}, columna, ReportAlign::Right);
+    ph.label("Label4", QStringLiteral("ACUMULADO"), {acumulado, 1650, ancho, 255}, columna, ReportAlign::Right);
+    ph.label("Label5", QStringLiteral("MES ACTUAL"), {mensual, 1650, ancho, 255}, columna, ReportAlign::Right);
     ph.hline(QStringLiteral("Line1"), 0, 9000, 1980);
 
     ReportSection& d = l.detail(QStringLiteral("Section1"), 255);
     d.field("txtNombreCta", "NombreCta", {0, 0, 4900, 240});
-    d.field("txtCreditoMensual", "AcumReport", {5100, 0, 1700, 240}, money, {}, ReportAlign::Right);
+    d.field("txtCreditoMensual", "AcumReport", {acumulado, 0, ancho, 240}, money, {}, ReportAlign::Right);
     // Both columns, and the result under them, in one format.
-    d.field("txtSaldo", "MensualReport", {7200, 0, 1700, 240}, money, {}, ReportAlign::Right);
+    d.field("txtSaldo", "MensualReport", {mensual, 0, ancho, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 705);
     pf.hline(QStringLiteral("Line2"), 0, 9000, 300);
     Estados::PieDePagina(pf, QStringLiteral("Label6"), QStringLiteral("Label7"), QStringLiteral("Label8"));
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Section5"), 2400);
-    rf.hline(QStringLiteral("Line3"), 5100, 9000, 120);
+    rf.hline(QStringLiteral("Line3"), acumulado, 9000, 120);
     rf.label("Label9", QStringLiteral("RESULTADO DEL PERÍODO"), {0, 240, 4900, 255}, columna);
-    rf.label("lblResAcum", {}, {5100, 240, 1700, 255}, columna, ReportAlign::Right).setFormat(money);
-    rf.label("lblResMensual", {}, {7200, 240, 1700, 255}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("lblResAcum", {}, {acumulado, 240, ancho, 255}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("lblResMensual", {}, {mensual, 240, ancho, 255}, columna, ReportAlign::Right).setFormat(money);
     // Two signature lines, well below the result.
     rf.hline(QStringLiteral("Line4"), 300, 3900, 1800);
     rf.label("Label10", QStringLiteral("Firma Alcalde(sa) Municipal"), {300, 1860, 3600, 255}, columna,

@@ -10,6 +10,11 @@ rptEstResMes::rptEstResMes()
 {
     const ReportFont negrita = LetrasInforme{}.negrita;
     const QString money = QStringLiteral("#,##0.00");
+    // Three columns of amounts, each as wide as the widest figure money
+    // prints (-999,999,999,999,999.99), a gutter apart at the right edge;
+    // the description takes what is left and wraps. Headings and the result
+    // end where their figures end.
+    const int ancho = 1860, saldo = 9000 - ancho, creditos = saldo - 120 - ancho, debitos = creditos - 120 - ancho;
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Estado de Resultados Mensual");
@@ -20,27 +25,28 @@ rptEstResMes::rptEstResMes()
     ReportSection& ph = l.pageHeader(QStringLiteral("Section2"), 1500);
     Estados::TitulosDePagina(ph, QStringLiteral("Label1"), QStringLiteral("Estado de Resultados Mensual"));
     ph.label("Label2", QStringLiteral("Cuenta"), {0, 1140, 1200, 255}, negrita);
-    ph.label("Label3", QStringLiteral("Descripcion"), {1260, 1140, 2800, 255}, negrita);
-    ph.label("Label4", QStringLiteral("Debitos"), {4140, 1140, 1550, 255}, negrita, ReportAlign::Right);
-    ph.label("Label5", QStringLiteral("Creditos"), {5760, 1140, 1550, 255}, negrita, ReportAlign::Right);
-    ph.label("Label6", QStringLiteral("Saldo"), {7380, 1140, 1600, 255}, negrita, ReportAlign::Right);
+    ph.label("Label3", QStringLiteral("Descripcion"), {1260, 1140, debitos - 120 - 1260, 255}, negrita);
+    ph.label("Label4", QStringLiteral("Debitos"), {debitos, 1140, ancho, 255}, negrita, ReportAlign::Right);
+    ph.label("Label5", QStringLiteral("Creditos"), {creditos, 1140, ancho, 255}, negrita, ReportAlign::Right);
+    ph.label("Label6", QStringLiteral("Saldo"), {saldo, 1140, ancho, 255}, negrita, ReportAlign::Right);
     ph.hline(QStringLiteral("Line1"), 0, 9000, 1440);
 
     ReportSection& d = l.detail(QStringLiteral("Section1"), 255);
     d.field("txtCtaContable", "CtaContable", {0, 0, 1200, 240});
-    d.field("txtNombreCta", "NombreCta", {1260, 0, 2800, 240});
-    d.field("txtDebitoMensual", "DebitoMensual", {4140, 0, 1550, 240}, money, {}, ReportAlign::Right);
-    d.field("txtCreditoMensual", "CreditoMensual", {5760, 0, 1550, 240}, money, {}, ReportAlign::Right);
+    d.field("txtNombreCta", "NombreCta", {1260, 0, debitos - 120 - 1260, 240});
+    d.field("txtDebitoMensual", "DebitoMensual", {debitos, 0, ancho, 240}, money, {}, ReportAlign::Right);
+    d.field("txtCreditoMensual", "CreditoMensual", {creditos, 0, ancho, 240}, money, {}, ReportAlign::Right);
     // The balances in the format of the result under them.
-    d.field("txtSaldo", "Saldo", {7380, 0, 1600, 240}, money, {}, ReportAlign::Right);
+    d.field("txtSaldo", "Saldo", {saldo, 0, ancho, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Section3"), 705);
     Estados::PieDePagina(pf, QStringLiteral("Label7"), QStringLiteral("Label8"), QStringLiteral("Label9"));
 
     ReportSection& rf = l.reportFooter(QStringLiteral("Section5"), 555);
-    rf.hline(QStringLiteral("Line2"), 7380, 8980, 90);
-    rf.label("Label10", QStringLiteral("Resultado del período"), {4140, 180, 3100, 240}, negrita, ReportAlign::Right);
-    rf.label("lblResultado", {}, {7380, 180, 1600, 240}, negrita, ReportAlign::Right).setFormat(money);
+    rf.hline(QStringLiteral("Line2"), saldo, 9000, 90);
+    rf.label("Label10", QStringLiteral("Resultado del período"), {saldo - 120 - 3100, 180, 3100, 240}, negrita,
+             ReportAlign::Right);
+    rf.label("lblResultado", {}, {saldo, 180, ancho, 240}, negrita, ReportAlign::Right).setFormat(money);
 
     setDataSource(deConta().rsEstResultadoMes());
 }

@@ -24,14 +24,17 @@ rptRazFin::rptRazFin()
     ph.hline(QStringLiteral("Line1"), 0, 9000, 1080);
 
     // The name and the three amounts on one line; the sentence under them
-    // across the page, growing to as many lines as it takes.
+    // across the page, growing to as many lines as it takes. Each amount is
+    // as wide as the widest figure money prints (-999,999,999,999,999.99),
+    // so that the figures of one kind stand in a column, one under another.
+    const int ancho = 1860, valor3 = 9000 - ancho, valor2 = valor3 - 260 - ancho, valor1 = valor2 - 260 - ancho;
     ReportSection& d = l.detail(QStringLiteral("Section1"), 840);
-    d.field("txtNombreRazon", "NombreRazon", {0, 60, 3600, 255}, {}, negrita);
-    d.field("txtValor1", "Valor1", {3660, 60, 1500, 255}, money, {}, ReportAlign::Right);
-    d.label("Label2", QStringLiteral("/"), {5200, 60, 200, 255}, {}, ReportAlign::Center);
-    d.field("txtValor2", "Valor2", {5440, 60, 1500, 255}, money, {}, ReportAlign::Right);
-    d.label("Label3", QStringLiteral("="), {6980, 60, 200, 255}, {}, ReportAlign::Center);
-    d.field("Text1", "Valor3", {7220, 60, 1500, 255}, money, {}, ReportAlign::Right);
+    d.field("txtNombreRazon", "NombreRazon", {0, 60, valor1 - 120, 255}, {}, negrita);
+    d.field("txtValor1", "Valor1", {valor1, 60, ancho, 255}, money, {}, ReportAlign::Right);
+    d.label("Label2", QStringLiteral("/"), {valor2 - 190, 60, 120, 255}, {}, ReportAlign::Center);
+    d.field("txtValor2", "Valor2", {valor2, 60, ancho, 255}, money, {}, ReportAlign::Right);
+    d.label("Label3", QStringLiteral("="), {valor3 - 190, 60, 120, 255}, {}, ReportAlign::Center);
+    d.field("Text1", "Valor3", {valor3, 60, ancho, 255}, money, {}, ReportAlign::Right);
     d.field("Text2", "Descripcion", {0, 375, 9000, 255}).setCanGrow();
 }
 

@@ -11,18 +11,24 @@ rptTransCuenta::rptTransCuenta()
 
     ReportLayout& l = layout();
     l.title = QStringLiteral("Reporte de Movimiento por Cuenta");
-    l.width = 8925;
-    l.margins = {1000, 1440, 1000, 1440};
+    // Two columns of amounts, each as wide as the widest figure money prints
+    // (a total or a balance: -999,999,999,999,999.99), a gutter apart at the
+    // right edge of a page with half-inch margins; the description wraps in
+    // what they leave, and the headings and the footer's figures end where
+    // the figures of their columns end.
+    l.width = 9925;
+    l.margins = {500, 1440, 500, 1440};
     l.font = {QStringLiteral("Arial"), 8.25};
+    const int ancho = 1860, credito = 9910 - ancho, debito = credito - 120 - ancho;
 
     l.reportHeader(QStringLiteral("Sección4"), 0);
 
     ReportSection& ph = l.pageHeader(QStringLiteral("Sección2"), 1965);
-    ph.label("lblNombreAlcaldia", {}, {1695, 0, 5730, 270}, letras.titulo, ReportAlign::Center);
-    ph.label("Etiqueta1", "Reporte de Movimiento por Cuenta", {1680, 315, 5730, 270}, letras.subtitulo,
+    ph.label("lblNombreAlcaldia", {}, {2195, 0, 5730, 270}, letras.titulo, ReportAlign::Center);
+    ph.label("Etiqueta1", "Reporte de Movimiento por Cuenta", {2180, 315, 5730, 270}, letras.subtitulo,
              ReportAlign::Center);
-    ph.label("lblNombreCta", {}, {1695, 615, 5700, 300}, letras.subtitulo, ReportAlign::Center);
-    ph.label("lblPeriodo", {}, {1695, 960, 5700, 270}, columna, ReportAlign::Center);
+    ph.label("lblNombreCta", {}, {2195, 615, 5700, 300}, letras.subtitulo, ReportAlign::Center);
+    ph.label("lblPeriodo", {}, {2195, 960, 5700, 270}, columna, ReportAlign::Center);
     ph.label("Etiqueta2", "Num.", {0, 1470, 870, 240}, columna);
     ph.label("Etiqueta3", "Part.", {0, 1725, 870, 240}, columna);
     ph.label("Etiqueta4", "Tipo", {1170, 1470, 690, 240}, columna);
@@ -30,19 +36,19 @@ rptTransCuenta::rptTransCuenta()
     ph.label("Etiqueta6", "Num.", {1995, 1470, 855, 240}, columna);
     ph.label("Etiqueta7", "Doc.", {1995, 1725, 855, 240}, columna);
     ph.label("Etiqueta8", "Fecha", {3135, 1725, 870, 240}, columna);
-    ph.label("Etiqueta9", "Detalle", {4110, 1725, 1920, 240}, columna);
-    ph.label("Etiqueta10", "Debito", {6585, 1725, 945, 240}, columna, ReportAlign::Right);
-    ph.label("Etiqueta11", "Credito", {7965, 1725, 945, 240}, columna, ReportAlign::Right);
-    ph.hline(QStringLiteral("Línea1"), 30, 30 + 8895, 1950);
+    ph.label("Etiqueta9", "Detalle", {4110, 1725, debito - 120 - 4110, 240}, columna);
+    ph.label("Etiqueta10", "Debito", {debito, 1725, ancho, 240}, columna, ReportAlign::Right);
+    ph.label("Etiqueta11", "Credito", {credito, 1725, ancho, 240}, columna, ReportAlign::Right);
+    ph.hline(QStringLiteral("Línea1"), 30, 9925, 1950);
 
     ReportSection& d = l.detail(QStringLiteral("Sección1"), 255);
     d.field("txtNumPartida", "NumPartida", {0, 0, 870, 240});
     d.field("txtTipoDocumento", "TipoDocumento", {1155, 0, 690, 240});
     d.field("txtNumDocumento", "NumDocumento", {2025, 0, 855, 240});
     d.field("txtFechaPartida", "FechaPartida", {3060, 0, 870, 240}, QStringLiteral("dd/mm/yyyy"));
-    d.field("txtDescripcionPartida", "DescripcionPartida", {4080, 0, 1920, 240});
-    d.field("txtDebito", "Debito", {6390, 0, 1140, 240}, money, {}, ReportAlign::Right);
-    d.field("txtCredito", "Credito", {7665, 0, 1245, 240}, money, {}, ReportAlign::Right);
+    d.field("txtDescripcionPartida", "DescripcionPartida", {4080, 0, debito - 120 - 4080, 240});
+    d.field("txtDebito", "Debito", {debito, 0, ancho, 240}, money, {}, ReportAlign::Right);
+    d.field("txtCredito", "Credito", {credito, 0, ancho, 240}, money, {}, ReportAlign::Right);
 
     ReportSection& pf = l.pageFooter(QStringLiteral("Sección3"), 705);
     Estados::PieDePagina(pf, QStringLiteral("Etiqueta12"), QStringLiteral("Etiqueta13"), QStringLiteral("Etiqueta14"));
@@ -52,16 +58,16 @@ rptTransCuenta::rptTransCuenta()
     // balance, which add up as they read from top to bottom, in one column
     // that ends where the credits end.
     ReportSection& rf = l.reportFooter(QStringLiteral("Sección5"), 1470);
-    rf.label("Etiqueta15", "Total:", {5040, 300, 1000, 240}, columna);
-    rf.label("lblDebitos", {}, {6195, 300, 1335, 240}, columna, ReportAlign::Right).setFormat(money);
-    rf.label("lblCreditos", {}, {7740, 300, 1170, 240}, columna, ReportAlign::Right).setFormat(money);
-    rf.hline(QStringLiteral("Línea2"), 6240, 6240 + 2685, 570);
-    rf.label("Etiqueta17", "Saldo Anterior:", {4035, 690, 2000, 240}, columna, ReportAlign::Right);
-    rf.label("lblSaldoAnterior", {}, {7665, 690, 1245, 240}, columna, ReportAlign::Right).setFormat(money);
-    rf.label("Etiqueta18", "Movimiento:", {4035, 930, 2000, 240}, columna, ReportAlign::Right);
-    rf.label("lblMovimiento", {}, {7665, 930, 1245, 240}, columna, ReportAlign::Right).setFormat(money);
-    rf.label("Etiqueta16", "Saldo:", {4035, 1170, 2000, 240}, columna, ReportAlign::Right);
-    rf.label("LblSaldo", {}, {7665, 1170, 1245, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("Etiqueta15", "Total:", {debito - 120 - 1000, 300, 1000, 240}, columna);
+    rf.label("lblDebitos", {}, {debito, 300, ancho, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("lblCreditos", {}, {credito, 300, ancho, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.hline(QStringLiteral("Línea2"), debito, 9925, 570);
+    rf.label("Etiqueta17", "Saldo Anterior:", {debito, 690, ancho, 240}, columna, ReportAlign::Right);
+    rf.label("lblSaldoAnterior", {}, {credito, 690, ancho, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("Etiqueta18", "Movimiento:", {debito, 930, ancho, 240}, columna, ReportAlign::Right);
+    rf.label("lblMovimiento", {}, {credito, 930, ancho, 240}, columna, ReportAlign::Right).setFormat(money);
+    rf.label("Etiqueta16", "Saldo:", {debito, 1170, ancho, 240}, columna, ReportAlign::Right);
+    rf.label("LblSaldo", {}, {credito, 1170, ancho, 240}, columna, ReportAlign::Right).setFormat(money);
 }
 
 void rptTransCuenta::setMovimientos(const MovimientosCuenta::Resultado& cifras)

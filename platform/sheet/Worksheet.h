@@ -25,6 +25,9 @@ struct PageSetup {
     // down the page, this many (0: as many as it takes).
     int fitToPagesWide = 0;
     int fitToPagesTall = 0;
+    // The left and right margins, in inches (0: the spreadsheet's own,
+    // 0.7); the top and bottom ones stay the spreadsheet's.
+    double sideMargins = 0;
     bool operator==(const PageSetup&) const = default;
 };
 

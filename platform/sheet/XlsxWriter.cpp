@@ -135,6 +135,8 @@ void XlsxFileWriter::writePageSetup(const Worksheet& sheet)
         worksheet_set_portrait(ws_);
     if (p->fitToPagesWide > 0)
         worksheet_fit_to_pages(ws_, uint16_t(p->fitToPagesWide), uint16_t(p->fitToPagesTall));
+    if (p->sideMargins > 0)
+        worksheet_set_margins(ws_, p->sideMargins, p->sideMargins, -1, -1);
 }
 
 void XlsxFileWriter::writeRows(const Worksheet& sheet, Worksheet::Results& results, int firstRow, int lastRow)

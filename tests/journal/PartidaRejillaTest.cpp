@@ -6,6 +6,8 @@
 #include "catalog/frmListaCat.h"
 #include "platform/forms/WindowRegistry.h"
 
+#include <QScrollBar>
+
 namespace {
 const QString kHintCuenta = QStringLiteral("Ingrese el código de la cuenta contable. CTR-B borra una linea.");
 const QString kHintValor = QStringLiteral("Ingrese el valor de la transacción. CTR-B borra una linea.");
@@ -133,6 +135,36 @@ TEST_F(PartidaRejillaDb, TabWalksALineAndChecksItAtItsEnd)
     EXPECT_EQ(celda(2, 0), "11100201");
     EXPECT_EQ(celda(2, 1), "BANCO UNO CUENTA DE CHEQUES");
     EXPECT_EQ(w->Flex->rowCount(), 3);
+}
+
+// Lines typed past what the grid shows bring its vertical scroll bar: the
+// grid keeps the bar's room, and the credits beside it show whole.
+TEST_F(PartidaRejillaDb, TypedLinesPastWhatTheGridShowsLeaveTheCreditsWholeBesideTheScrollBar)
+{
+    entraRejilla();
+    const int ancho = w->Flex->width();
+    // A debit, then a credit, line after line.
+    for (int i = 0; i < 12; ++i) {
+        teclea(i % 2 ? "11100202" : "11100101");
+        tab();
+        if (i % 2)
+            tab();
+        teclea("999999999999.99");
+        tab();
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(w->Flex->rowCount(), 13);
+    EXPECT_EQ(celda(11, 3), "999,999,999,999.99");
+    ASSERT_TRUE(w->Flex->verticalScrollBar()->isVisible());
+    EXPECT_GT(w->Flex->width(), ancho);
+    const int finCreditos = w->Flex->columnViewportPosition(3) + w->Flex->columnWidth(3);
+    EXPECT_LE(finCreditos, w->Flex->viewport()->width());
+
+    // A new entry gives the room back.
+    w->cmdCancelar->click();
+    w->cmdNuevo->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Flex->width(), ancho);
 }
 
 TEST_F(PartidaRejillaDb, CtrlBDeletesTheCurrentLineButNeverTheLastOne)

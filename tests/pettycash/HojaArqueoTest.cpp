@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <functional>
 
 using namespace sheet;
 
@@ -202,7 +203,7 @@ TEST_F(HojaArqueoDb, TheLeftTableHeadingAndColumnsAreAsDesigned)
     EXPECT_EQ(at(ws, "B23"), "number 0.01");
     EXPECT_EQ(ws.displayText(10, 2), "500.00");
     EXPECT_EQ(at(ws, "A10"), "number 6.00");
-    EXPECT_EQ(ws.displayText(10, 1), "6.00");
+    EXPECT_EQ(ws.displayText(10, 1), "6");   // notes are counted whole
     EXPECT_EQ(at(ws, "C10"), "formula =(A10*B10)");
     EXPECT_EQ(resultAt(ws, "C10"), "number 3000.00");
     EXPECT_EQ(resultAt(ws, "C21"), "number 0.15");
@@ -211,6 +212,8 @@ TEST_F(HojaArqueoDb, TheLeftTableHeadingAndColumnsAreAsDesigned)
     EXPECT_EQ(at(ws, "C27"), "number 5000.00");
     EXPECT_EQ(ws.mergeAt(24, 1), Area::span(24, 1, 24, 2));
     EXPECT_EQ(ws.mergeAt(26, 1), Area::span(26, 1, 26, 2));
+    EXPECT_EQ(ws.mergeAt(27, 1), Area::span(27, 1, 27, 2));
+    EXPECT_EQ(ws.mergeAt(28, 1), Area::span(28, 1, 28, 2));
     EXPECT_TRUE(ws.format("C26").bold);
     EXPECT_FALSE(ws.format("C27").bold);
     EXPECT_EQ(at(ws, "E10"), "text Relacion de gastos según comprobantes");
@@ -223,10 +226,10 @@ TEST_F(HojaArqueoDb, TheLeftTableHeadingAndColumnsAreAsDesigned)
     EXPECT_TRUE(lineas(ws, "C28"));
     EXPECT_FALSE(ws.format("A29").borderBottom);
 
-    const double anchos[] = {9, 13, 10, 1, 14, 14, 14, 14, 14, 14};
+    const double anchos[] = {6, 13, 18, 1, 10.5, 17, 8, 8, 8, 18};
     for (int col = 1; col <= 10; ++col)
         EXPECT_DOUBLE_EQ(ws.columnWidth(col), anchos[col - 1]) << col;
-    EXPECT_EQ(ws.columnFormat(1).numberFormat, "#,###,###,##0.00");
+    EXPECT_EQ(ws.columnFormat(1).numberFormat, "#,###,###,##0");
     EXPECT_EQ(ws.columnFormat(2).numberFormat, "#,###,###,##0.00");
     EXPECT_EQ(ws.columnFormat(6).numberFormat, "@");
     EXPECT_EQ(ws.columnFormat(7).numberFormat, "@");
@@ -269,118 +272,185 @@ TEST_F(HojaArqueoDb, TheWrittenFileCarriesTheSheetOnceForEachPrint)
     EXPECT_NE(entregas.recorder.opened[0].path, entregas.recorder.opened[1].path);
 }
 
-// A count of large figures with 50-character names, as the written file
-// gives it to a spreadsheet: every amount "#,##0.00" in a column wide enough
-// to show it, every text inside the ten columns (wrapped, with the row height
-// its lines need, where it is wider than its cells), and the sheet printed
-// one page wide on letter paper, upright.
+// Counts of large figures with 50-character names, as the written file
+// gives them to a spreadsheet: every amount "#,##0.00" in a column wide
+// enough to show it, the counts of notes whole, every text inside the ten
+// columns (wrapped, with the row height its lines need, where it is wider
+// than its cells) and inside the lines of its table, a voucher's date
+// clear of its number, and the sheet printed one page wide on letter
+// paper, upright, its texts at no less than 8 points.
 TEST_F(HojaArqueoDb, LargeFiguresAndLongNamesPrintWholeOnePageWide)
 {
     const QString largo = QStringLiteral("TRANSFERENCIAS CORRIENTES DEL GOBIERNO CENTRAL PARA");
     con().ExecuteAction("UPDATE Parametro SET NombreMuni = ?, NombreDepto = ?", {largo, largo});
-    Arqueos::Arqueo a;
-    a.fecha = QDate(2026, 3, 10);
-    a.hora = "09:00";
-    a.responsable = largo;
-    a.idResponsable = "0801199000011";
-    a.empleado = largo;
-    a.idEmpleado = "0801198500022";
-    a.testigos = largo + QStringLiteral(", ") + largo;
-    a.disponibilidad = *Money::parse("999999999999.99");
-    // 1,101,117.99 in cash.
-    a.billetes = {{0, 2202}, {1, 1}, {4, 1}, {5, 1}, {6, 1}, {8, 1}, {9, 2}, {11, 1}, {12, 2}};
-    // 1,213,463.65 in vouchers.
-    a.gastos = {{QDate(2026, 3, 1), QStringLiteral("FACTURA-000000000123"), largo, *Money::parse("1000000")},
-                {QDate(2026, 3, 2), QStringLiteral("F-2"), largo + QStringLiteral(" ") + largo,
-                 *Money::parse("213463.65")}};
-    const qint64 id = Arqueos::Guarda(con(), a);
-
-    QTemporaryDir carpeta;
-    ASSERT_TRUE(carpeta.isValid());
-    ScopedHandOverRecorder entregas(carpeta.path());
-    ClArqueoCH r;
-    r.CrearReporte(id);
-    r.SendToExcel();
-    ASSERT_EQ(entregas.recorder.opened.size(), 1);
-    const Worksheet& ws = entregas.recorder.opened[0].book.sheet();
-    const XlsxFile file(entregas.recorder.opened[0].path);
-    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
-
-    auto ancho = [&](int col) {
-        for (const XlsxColumn& k : file.columns)
-            if (col >= k.first && col <= k.last)
-                return k.width;
-        return Worksheet::kDefaultColumnWidth;
-    };
-    auto estilo = [&](const QString& celda) { return file.styles.value(file.cells.value(celda).style); };
-
-    // The figures, as the spreadsheet shows them, and wide enough to show.
+    // Each count with the figures the spreadsheet shows, and the count of
+    // notes of 500 as it shows it.
     struct Cifra { const char* celda; const char* texto; };
-    const Cifra cifras[] = {{"C10", "1,101,000.00"},      {"C24", "1,101,117.99"},
-                            {"C25", "1,213,463.65"},      {"C26", "2,314,581.64"},
-                            {"C27", "999,999,999,999.99"}, {"C28", "-999,997,685,418.35"},
-                            {"J13", "1,000,000.00"},      {"J14", "213,463.65"},
-                            {"J25", "1,213,463.65"},      {"F28", "0.00"},
-                            {"F29", "-999,997,685,418.35"}};
-    for (const Cifra& k : cifras) {
-        SCOPED_TRACE(k.celda);
-        const QString celda = QString::fromLatin1(k.celda);
-        EXPECT_EQ(estilo(celda).numberFormat, "#,##0.00");
-        const Area a = Area::parse(celda);
-        EXPECT_EQ(ws.displayText(a.firstRow, a.firstColumn), QString::fromLatin1(k.texto));
-        double disponible = 0;
-        const std::optional<Area> m = ws.mergeAt(a.firstRow, a.firstColumn);
-        for (int col = a.firstColumn; col <= (m ? m->lastColumn : a.firstColumn); ++col)
-            disponible += ancho(col);
-        EXPECT_GE(disponible, textWidth(QString::fromLatin1(k.texto), estilo(celda).bold));
-    }
+    struct Conteo {
+        const char* nombre;
+        std::function<qint64()> guarda;
+        std::vector<Cifra> cifras;
+        const char* billetes;
+        std::vector<const char*> envueltas;   // texts that wrap
+    };
+    const Conteo conteos[] = {
+        {"largo",
+         [&] {
+             Arqueos::Arqueo a;
+             a.fecha = QDate(2026, 3, 10);
+             a.hora = "09:00";
+             a.responsable = largo;
+             a.idResponsable = "0801199000011";
+             a.empleado = largo;
+             a.idEmpleado = "0801198500022";
+             a.testigos = largo + QStringLiteral(", ") + largo;
+             a.disponibilidad = *Money::parse("999999999999.99");
+             // 1,101,117.99 in cash.
+             a.billetes = {{0, 2202}, {1, 1}, {4, 1}, {5, 1}, {6, 1}, {8, 1}, {9, 2}, {11, 1}, {12, 2}};
+             // 1,213,463.65 in vouchers.
+             a.gastos = {{QDate(2026, 3, 1), QStringLiteral("FACTURA-000000000123"), largo, *Money::parse("1000000")},
+                         {QDate(2026, 3, 2), QStringLiteral("F-2"), largo + QStringLiteral(" ") + largo,
+                          *Money::parse("213463.65")}};
+             return Arqueos::Guarda(con(), a);
+         },
+         {{"C10", "1,101,000.00"}, {"C24", "1,101,117.99"}, {"C25", "1,213,463.65"}, {"C26", "2,314,581.64"},
+          {"C27", "999,999,999,999.99"}, {"C28", "-999,997,685,418.35"}, {"J13", "1,000,000.00"},
+          {"J14", "213,463.65"}, {"J25", "1,213,463.65"}, {"F28", "0.00"}, {"F29", "-999,997,685,418.35"}},
+         "2,202",
+         {"A5", "G14", "A34"}},
+        // The demo's count with 1,999 notes of 500, a voucher of the largest
+        // amount a line takes and a fund of 1,250,000.
+        {"demo",
+         [&] {
+             auto dinero = [](const char* t) { return QVariant::fromValue(*Money::parse(QLatin1String(t))); };
+             con().ExecuteAction("UPDATE CCH_Generales SET Disponibilidad = ?", {dinero("1250000")});
+             con().ExecuteAction("UPDATE CCH_Billetes SET Cantidad = 1999 WHERE Denominacion = ?", {dinero("500")});
+             con().ExecuteAction("UPDATE CCH_Gastos SET Valor = ? WHERE Factura = 'F-0012'", {dinero("999999999999.99")});
+             con().ExecuteAction("UPDATE CCH_Gastos SET Valor = ? WHERE Factura = 'R-0087'", {dinero("1234567.89")});
+             return demoId();
+         },
+         {{"C10", "999,500.00"}, {"C25", "1,000,001,234,567.88"}, {"C26", "1,000,002,235,292.88"},
+          {"C27", "1,250,000.00"}, {"C28", "1,000,000,985,292.88"}, {"J13", "999,999,999,999.99"},
+          {"J25", "1,000,001,234,567.88"}, {"F28", "1,000,000,985,292.88"}, {"F29", "0.00"}},
+         "1,999",
+         {"A5"}},
+    };
+    for (const Conteo& conteo : conteos) {
+        SCOPED_TRACE(conteo.nombre);
+        const qint64 id = conteo.guarda();
+        QTemporaryDir carpeta;
+        ASSERT_TRUE(carpeta.isValid());
+        ScopedHandOverRecorder entregas(carpeta.path());
+        ClArqueoCH r;
+        r.CrearReporte(id);
+        r.SendToExcel();
+        ASSERT_EQ(entregas.recorder.opened.size(), 1);
+        const Worksheet& ws = entregas.recorder.opened[0].book.sheet();
+        const XlsxFile file(entregas.recorder.opened[0].path);
+        ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
 
-    // No value beyond column J; a text wider than its cells wraps there,
-    // in a row high enough for the lines it needs at the least, unless it
-    // runs on over empty cells inside the ten columns.
-    for (auto it = file.cells.cbegin(); it != file.cells.cend(); ++it) {
-        const Area a = Area::parse(it.key());
-        // (Column K carries only the right-hand line of J's boxes.)
-        EXPECT_TRUE(a.firstColumn <= 10 || !it->hasValue) << it.key().toStdString();
-        if (!it->isText() || it->value.isEmpty())
-            continue;
-        SCOPED_TRACE(it.key().toStdString() + " " + it->value.toStdString());
-        const std::optional<Area> m = ws.mergeAt(a.firstRow, a.firstColumn);
-        const int ultima = m ? m->lastColumn : a.firstColumn;
-        double disponible = 0;
-        for (int col = a.firstColumn; col <= ultima; ++col)
-            disponible += ancho(col);
-        const XlsxStyle s = file.styles.value(it->style);
-        int lineas = int(it->value.count('\n')) + 1;
-        for (const QString& parrafo : it->value.split('\n'))
-            lineas = std::max(lineas, int(std::ceil(textWidth(parrafo, s.bold) / disponible)));
-        if (lineas == 1)
-            continue;
-        if (s.wrap) {
-            EXPECT_GE(file.rowHeights.value(a.firstRow), 15.0 * lineas);
-        } else {
-            // Runs on: only unmerged, left-aligned text over empty cells up to J.
-            EXPECT_FALSE(m.has_value());
-            double hasta = disponible;
-            int col = a.firstColumn + 1;
-            for (; col <= 10 && hasta < textWidth(it->value, s.bold); ++col) {
-                EXPECT_FALSE(file.cells.value(cellAddress(a.firstRow, col)).hasValue) << col;
-                hasta += ancho(col);
-            }
-            EXPECT_GE(hasta, textWidth(it->value, s.bold));
+        // A column's width as the file states it, its margin included: a
+        // width of w is w * 7 pixels.
+        auto ancho = [&](int col) {
+            for (const XlsxColumn& k : file.columns)
+                if (col >= k.first && col <= k.last)
+                    return k.width;
+            return Worksheet::kDefaultColumnWidth;
+        };
+        auto estilo = [&](const QString& celda) { return file.styles.value(file.cells.value(celda).style); };
+
+        // The figures, as the spreadsheet shows them, and wide enough to show.
+        for (const Cifra& k : conteo.cifras) {
+            SCOPED_TRACE(k.celda);
+            const QString celda = QString::fromLatin1(k.celda);
+            EXPECT_EQ(estilo(celda).numberFormat, "#,##0.00");
+            const Area a = Area::parse(celda);
+            EXPECT_EQ(ws.displayText(a.firstRow, a.firstColumn), QString::fromLatin1(k.texto));
+            double disponible = 0;
+            const std::optional<Area> m = ws.mergeAt(a.firstRow, a.firstColumn);
+            for (int col = a.firstColumn; col <= (m ? m->lastColumn : a.firstColumn); ++col)
+                disponible += ancho(col);
+            EXPECT_GE(disponible, textWidth(QString::fromLatin1(k.texto), estilo(celda).bold));
         }
-    }
-    EXPECT_TRUE(estilo("A5").wrap);
-    EXPECT_TRUE(estilo("G14").wrap);
-    EXPECT_TRUE(estilo("A34").wrap);
+        // Notes and coins are counted whole.
+        EXPECT_EQ(ws.displayText(10, 1), QString::fromLatin1(conteo.billetes));
+        EXPECT_EQ(estilo("A10").numberFormat, "#,###,###,##0");
+        EXPECT_GE(ancho(1), textWidth(QString::fromLatin1(conteo.billetes), false));
 
-    // One page across, as many down as it takes, letter, portrait.
-    EXPECT_TRUE(file.pageSetup.present);
-    EXPECT_TRUE(file.pageSetup.fitToPage);
-    EXPECT_EQ(file.pageSetup.fitToWidth, 1);
-    EXPECT_EQ(file.pageSetup.fitToHeight, 0);
-    EXPECT_EQ(file.pageSetup.paperSize, 1);
-    EXPECT_EQ(file.pageSetup.orientation, "portrait");
+        // No value beyond column J; a text wider than its cells wraps there,
+        // in a row high enough for the lines it needs at the least, unless it
+        // runs on over empty cells inside the ten columns, crossing no line.
+        for (auto it = file.cells.cbegin(); it != file.cells.cend(); ++it) {
+            const Area a = Area::parse(it.key());
+            // (Column K carries only the right-hand line of J's boxes.)
+            EXPECT_TRUE(a.firstColumn <= 10 || !it->hasValue) << it.key().toStdString();
+            if (!it->isText() || it->value.isEmpty())
+                continue;
+            SCOPED_TRACE(it.key().toStdString() + " " + it->value.toStdString());
+            const std::optional<Area> m = ws.mergeAt(a.firstRow, a.firstColumn);
+            const int ultima = m ? m->lastColumn : a.firstColumn;
+            double disponible = 0;
+            for (int col = a.firstColumn; col <= ultima; ++col)
+                disponible += ancho(col);
+            const XlsxStyle s = file.styles.value(it->style);
+            int lineas = int(it->value.count('\n')) + 1;
+            for (const QString& parrafo : it->value.split('\n'))
+                lineas = std::max(lineas, int(std::ceil(textWidth(parrafo, s.bold) / disponible)));
+            if (lineas == 1)
+                continue;
+            if (s.wrap) {
+                EXPECT_GE(file.rowHeights.value(a.firstRow), 15.0 * lineas);
+            } else {
+                // Runs on: only unmerged, left-aligned text over empty cells
+                // up to J, with no line between them.
+                EXPECT_FALSE(m.has_value());
+                EXPECT_TRUE(s.right.isEmpty());
+                double hasta = disponible;
+                int col = a.firstColumn + 1;
+                for (; col <= 10 && hasta < textWidth(it->value, s.bold); ++col) {
+                    const QString sobre = cellAddress(a.firstRow, col);
+                    EXPECT_FALSE(file.cells.value(sobre).hasValue) << col;
+                    EXPECT_TRUE(estilo(sobre).left.isEmpty() && estilo(sobre).right.isEmpty()) << col;
+                    hasta += ancho(col);
+                }
+                EXPECT_GE(hasta, textWidth(it->value, s.bold));
+            }
+        }
+        for (const char* celda : conteo.envueltas)
+            EXPECT_TRUE(estilo(QString::fromLatin1(celda)).wrap) << celda;
+
+        // A voucher's date stands at least a blank (3 pixels) clear of the
+        // line at the right of its column, beyond which its number begins:
+        // a date aligned to the right (a number's own alignment) ends there.
+        for (int fila = 13; file.cells.value(cellAddress(fila, 5)).hasValue; ++fila) {
+            SCOPED_TRACE(fila);
+            const QString fecha = ws.displayText(fila, 5);
+            const double fechaPx = textWidth(fecha, false) * 7 - 4;
+            const double columnaPx = ancho(5) * 7;
+            const QString alineada = estilo(cellAddress(fila, 5)).horizontal;
+            const double libre = alineada == "center" ? (columnaPx - fechaPx) / 2
+                                 : alineada == "left" ? columnaPx - fechaPx
+                                                      : 0;
+            EXPECT_GE(libre, 3.0) << fecha.toStdString() << " " << alineada.toStdString();
+        }
+
+        // One page across, as many down as it takes, letter, portrait; its
+        // texts of 11 points scaled to the page by a whole percentage, as a
+        // spreadsheet prints them (the ten columns' pixels at 96 to the
+        // inch against the paper's width less its side margins).
+        EXPECT_TRUE(file.pageSetup.present);
+        EXPECT_TRUE(file.pageSetup.fitToPage);
+        EXPECT_EQ(file.pageSetup.fitToWidth, 1);
+        EXPECT_EQ(file.pageSetup.fitToHeight, 0);
+        EXPECT_EQ(file.pageSetup.paperSize, 1);
+        EXPECT_EQ(file.pageSetup.orientation, "portrait");
+        double pixeles = 0;
+        for (int col = 1; col <= 10; ++col)
+            pixeles += std::floor(ancho(col) * 7 + 0.5);
+        const double pagina = (8.5 - file.pageSetup.leftMargin - file.pageSetup.rightMargin) * 72;
+        const double escala = std::min(100.0, std::floor(100 * pagina / (pixeles * 72 / 96))) / 100;
+        EXPECT_GE(11 * escala, 8.0) << pixeles << " pixels";
+    }
 }
 
 TEST_F(HojaArqueoDb, WithoutTheCountOrTheMunicipalityNothingIsWritten)
@@ -448,3 +518,4 @@ TEST_F(HojaArqueoDb, ThePrintButtonPrintsTheCountShownAndReportsAFailure)
                                              .arg(QDir(destino).filePath(escritos.first()))});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+

@@ -148,8 +148,11 @@ TEST_F(LibroDiarioDb, EveryRunPrintsTheSameBookAndAnEmptyRangeNothing)
     // keeps its right edge inside the printable area.
     const int m = 15840 - kPrintableMargin - 14882;
     EXPECT_EQ(de.left(), m + 4560);
+    // The debits end a gutter (120) short of the credits' column, which is
+    // as wide as the widest total at 9 points (2030) and ends at the design's
+    // right edge.
     const QRect debito = uno.find("TxtDebito")->rect;
-    EXPECT_EQ(debito.x() + debito.width(), m + 11480 + 1418);
+    EXPECT_EQ(debito.x() + debito.width(), m + 14882 - 2030 - 120);
     EXPECT_EQ(uno.find("TxtCuenta")->font, (ReportFont{"Arial", 8}));
     EXPECT_EQ(uno.find("lblDebito")->font, (ReportFont{"Arial", 9, true}));
     EXPECT_EQ(uno.find("lblDebito")->align, ReportAlign::Right);

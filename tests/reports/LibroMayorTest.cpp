@@ -163,7 +163,9 @@ TEST_F(LibroMayorDb, TheHeaderIsLaidOutAsDesignedAndTwoRunsPrintTheSameBook)
     EXPECT_GE(p.find("tXTCuenta2")->rect.left(), m + 7937);
     EXPECT_LE(p.find("tXTCuenta2")->rect.left(), m + 7937 + 28);
     EXPECT_EQ(p.find("boxSaldoAnterior")->kind, PrintedItem::Kind::Box);
-    EXPECT_EQ(p.find("boxSaldoAnterior")->rect, QRect(m + 11790, 940 + 992, 2241, 425));
+    // The box holds the widest balance at 10 points, bold, and ends at the
+    // page's right edge.
+    EXPECT_EQ(p.find("boxSaldoAnterior")->rect, QRect(m + 11631, 940 + 992, 2400, 425));
     EXPECT_TRUE(p.find("boxSaldoAnterior")->rect.contains(p.find("TxtSaldoAnterior")->rect));
     EXPECT_EQ(p.find("TxtSaldoAnterior")->font, (ReportFont{"Arial", 10, true}));
     EXPECT_EQ(p.find("TxtSaldo")->font, (ReportFont{"Arial", 9}));

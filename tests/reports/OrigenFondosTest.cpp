@@ -230,10 +230,12 @@ TEST_F(OrigenFondosDb, ThePageCarriesItsLabelsAndTheFundLineOfEachRun)
     EXPECT_EQ(p.texts("Etiqueta14"), QStringList{QStringLiteral("Pág.")});
     EXPECT_EQ(p.texts("Etiqueta13"), QStringList{"1"});
     EXPECT_EQ(p.texts("lblTotalTes"), QStringList{"5.00"});
-    // Places as designed, from the left margin.
+    // Places as designed, from the left margin: the balances of income and
+    // their total in one column at the right edge, as wide as the widest
+    // figure at 8 points.
     const int izquierda = r.layoutDeclared().margins.left();
-    EXPECT_EQ(p.find("Texto4")->rect.left() - izquierda, 8730);
-    EXPECT_EQ(p.find("lblTotalIng")->rect.left() - izquierda, 8685);
+    EXPECT_EQ(p.find("Texto4")->rect.left() - izquierda, 10185 - 1800);
+    EXPECT_EQ(p.find("lblTotalIng")->rect.left() - izquierda, 10185 - 1800);
     EXPECT_EQ(r.layoutDeclared().width, 10185);
 }
 

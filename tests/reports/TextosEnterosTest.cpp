@@ -416,8 +416,22 @@ QStringList brokenFigures(const QVector<PdfPage>& pages, const QSet<QString>& wh
     return out;
 }
 
-// Each column of figures prints on one right edge, page after page, and
-// the totals and right-aligned headings over it end there too.
+bool numberMask(const QString& mask) { return mask.contains('#') || mask.contains('0'); }
+
+// Where a printed text's ink ends on the right: its widest line, where its
+// alignment puts it.
+double inkRight(const PrintedItem& i)
+{
+    double right = i.rect.x();
+    for (const Ink& ink : inkOf(i, 0))
+        right = std::max(right, ink.box.right());
+    return right;
+}
+
+// Each column of figures of the lines prints on one right edge, page after
+// page, whatever the width of its figures, and every heading, total and
+// subtotal over or under it (a text whose box stands mostly over the
+// column), whatever its alignment, ends there too.
 QStringList misaligned(const PrintedDocument& doc, const ReportLayout& declared)
 {
     ReportLayout l = declared;
@@ -425,40 +439,48 @@ QStringList misaligned(const PrintedDocument& doc, const ReportLayout& declared)
     if (!detail)
         return {};
     QSet<QString> out;
-    auto rightOf = [](const PrintedItem& i) { return i.rect.x() + i.rect.width(); };
+    auto edgeOf = [](const PrintedItem& i) { return int(std::lround(inkRight(i))); };
     for (const ReportControl& column : detail->controls()) {
-        if (column.kind() != ControlKind::Field || column.alignment() != ReportAlign::Right
-            || !(column.format().contains('#') || column.format().contains('0')))
+        if (column.kind() != ControlKind::Field || !numberMask(column.format()))
             continue;
         QSet<int> edges;
         for (const PrintedPage& p : doc.pages)
             for (const PrintedItem& i : p.items)
                 if (i.name == column.name() && i.visible && !i.text.isEmpty())
-                    edges << rightOf(i);
+                    edges << edgeOf(i);
         if (edges.isEmpty())
             continue;
         if (edges.size() > 1) {
-            out << QStringLiteral("%1 ends at %2 places").arg(column.name()).arg(edges.size());
+            QList<int> at = edges.values();
+            std::sort(at.begin(), at.end());
+            QStringList pts;
+            for (int e : at)
+                pts << QString::number(e / kPoint, 'f', 1);
+            out << QStringLiteral("%1 ends at %2 pt").arg(column.name(), pts.join(QStringLiteral(", ")));
             continue;
         }
         const int edge = *edges.begin();
         const QRect c = column.place();
-        // The texts over and under it: right-aligned, their boxes across
-        // its right edge.
         for (ReportSection* s : l.sections()) {
             if (s->kind() == SectionKind::Detail || s->kind() == SectionKind::PageFooter
                 || s->kind() == SectionKind::ReportHeader)
                 continue;
             for (const ReportControl& o : s->controls()) {
                 const QRect b = o.place();
-                if (o.kind() == ControlKind::Line || o.kind() == ControlKind::Box || o.alignment() != ReportAlign::Right
-                    || b.x() >= c.x() + c.width() || b.x() + b.width() <= c.x() + c.width() - c.width() / 2)
+                const int over = std::min(b.x() + b.width(), c.x() + c.width()) - std::max(b.x(), c.x());
+                // A heading over it, or a figure (a total) over or under it.
+                const bool figure = o.kind() == ControlKind::Sum || numberMask(o.format());
+                const bool heading = o.kind() == ControlKind::Label
+                                     && (s->kind() == SectionKind::PageHeader || s->kind() == SectionKind::GroupHeader);
+                if (!(figure || heading) || 2 * over < b.width() || b.x() + b.width() <= c.x() + c.width() / 2)
                     continue;
                 for (const PrintedPage& p : doc.pages)
                     for (const PrintedItem& i : p.items)
-                        if (i.name == o.name() && i.visible && !i.text.isEmpty() && rightOf(i) != edge)
-                            out << QStringLiteral("%1 ends %2 twips off the figures of %3")
-                                       .arg(o.name()).arg(rightOf(i) - edge).arg(column.name());
+                        if (i.name == o.name() && i.visible && !i.text.trimmed().isEmpty() && edgeOf(i) != edge)
+                            out << QStringLiteral("%1 \"%2\" ends %3 pt off the figures of %4")
+                                       .arg(o.name(), i.text.section('\n', 0, 0))
+                                       .arg((edgeOf(i) - edge) / kPoint, 0, 'f', 1)
+                                       .arg(column.name());
             }
         }
     }
@@ -473,25 +495,31 @@ QString whole(QString printed) { return printed.remove('\n').remove(' '); }
 const QString kName50 = QStringLiteral("TRANSFERENCIAS CORRIENTES DEL GOBIERNO CENTRAL PARA");
 // The widest amount a money column holds.
 const QString kAmount = QStringLiteral("-9,999,999,999,999.99");
+// The widest figure money prints: a total or a balance of such amounts, up
+// to what money keeps, with two decimals.
+const QString kWidestTotal = QStringLiteral("-999,999,999,999,999.99");
 
-bool numberMask(const QString& mask) { return mask.contains('#') || mask.contains('0'); }
 
-// What the 50-character run puts into a control: the widest amount into a
-// figure (a control with a number mask, or a field the report adds up), a
-// date into a date, the name into anything else.
-QString longTextOf(const ReportControl& c, const QSet<QString>& summed = {})
+// What the 50-character run puts into a control: the widest amount (or
+// `figure`) into a figure (a control with a number mask, or a field the
+// report adds up), a date into a date, `name` into anything else.
+QString longTextOf(const ReportControl& c, const QSet<QString>& summed = {}, const QString& figure = kAmount,
+                   const QString& name = kName50)
 {
     if (numberMask(c.format()) || (c.kind() == ControlKind::Field && summed.contains(c.dataField())))
-        return kAmount;
+        return figure;
     if (!c.format().isEmpty())
         return QStringLiteral("31/12/2026");
-    return kName50;
+    return name;
 }
 
-// A report laid out with the long texts in every field and every caption
-// filled at run time: each group header once, `lines` details, then the
-// footers.
-PrintedDocument layOutWithLongNames(const ReportLayout& declared, int lines, QStringList* expected = nullptr)
+// What a control prints: on detail line `line` (from 0), or, with -1,
+// anywhere else; `summed` holds the fields the report adds up.
+using TextOfLine = std::function<QString(const ReportControl&, const QSet<QString>& summed, int line)>;
+
+// A report laid out with `textOf` in every field and every caption filled
+// at run time: each group header once, `lines` details, then the footers.
+PrintedDocument layOut(const ReportLayout& declared, int lines, const TextOfLine& textOf, QStringList* expected = nullptr)
 {
     ReportLayout l = declared;
     QSet<QString> summed;
@@ -502,8 +530,8 @@ PrintedDocument layOutWithLongNames(const ReportLayout& declared, int lines, QSt
     for (ReportSection* s : l.sections())
         for (const ReportControl& c : s->controls())
             if (c.kind() == ControlKind::Label && c.text().isEmpty())
-                s->find(c.name())->setText(longTextOf(c));
-    auto text = [&summed](const ReportControl& c) { return longTextOf(c, summed); };
+                s->find(c.name())->setText(textOf(c, {}, -1));
+    const Paginator::TextOf text = [&](const ReportControl& c) { return textOf(c, summed, -1); };
     Paginator pages(l, QDate(2026, 3, 31), text);
     pages.start(text);
     for (ReportGroup& g : l.groups())
@@ -511,7 +539,7 @@ PrintedDocument layOutWithLongNames(const ReportLayout& declared, int lines, QSt
             pages.place(*h, text);
     if (const ReportSection* d = l.detailSection())
         for (int i = 0; i < lines; ++i)
-            pages.place(*d, text);
+            pages.place(*d, [&](const ReportControl& c) { return textOf(c, summed, i); });
     for (auto g = l.groups().rbegin(); g != l.groups().rend(); ++g)
         if (ReportSection* f = g->footerSection())
             pages.place(*f, text);
@@ -522,8 +550,26 @@ PrintedDocument layOutWithLongNames(const ReportLayout& declared, int lines, QSt
         for (ReportSection* s : l.sections())
             for (const ReportControl& c : s->controls())
                 if (c.kind() != ControlKind::Line && c.kind() != ControlKind::Box && c.isVisible())
-                    *expected << c.name() + '=' + (c.kind() == ControlKind::Label ? c.text() : longTextOf(c, summed));
+                    *expected << c.name() + '=' + (c.kind() == ControlKind::Label ? c.text() : textOf(c, summed, -1));
     return doc;
+}
+
+// The long texts in every field and caption.
+PrintedDocument layOutWithLongNames(const ReportLayout& declared, int lines, QStringList* expected = nullptr)
+{
+    return layOut(
+        declared, lines, [](const ReportControl& c, const QSet<QString>& summed, int) { return longTextOf(c, summed); },
+        expected);
+}
+
+// Figures of every width: the widest figure money prints in every total
+// and on every second line, "0.00" on the lines between; the other fields
+// hold a short word, so that only the figures' widths differ.
+PrintedDocument layOutWithFiguresOfEveryWidth(const ReportLayout& declared, int lines)
+{
+    return layOut(declared, lines, [](const ReportControl& c, const QSet<QString>& summed, int line) {
+        return longTextOf(c, summed, line % 2 == 1 ? QStringLiteral("0.00") : kWidestTotal, QStringLiteral("CAJA"));
+    });
 }
 
 // Every report layout of the system, declared.
@@ -735,11 +781,17 @@ protected:
 // A 50-character name in every field and caption of every printed report,
 // and the widest amount in every figure, print whole: inside the printable
 // area, touching nothing, each column at one size, every figure whole and
-// labelled.
+// labelled. With the widest figure money prints on every second line and
+// in every total, and "0.00" between, each column of figures still ends on
+// one right edge, its heading and totals with it.
 TEST_F(WholeTextsDb, ANameOfFiftyCharactersInEveryFieldOfEveryReportPrintsWhole)
 {
     const Layouts layouts;
     for (const auto& [name, layout] : layouts.all()) {
+        const PrintedDocument mixed = layOutWithFiguresOfEveryWidth(*layout, 6);
+        EXPECT_EQ(faultsOf(mixed, *layout), QStringList()) << name << " with the widest totals";
+        EXPECT_EQ(misaligned(mixed, *layout), QStringList()) << name << " with the widest totals";
+        keepPdf(mixed, QStringLiteral("columnas-%1").arg(QLatin1String(name)));
         QStringList expected;
         const PrintedDocument doc = layOutWithLongNames(*layout, 3, &expected);
         EXPECT_EQ(faultsOf(doc, *layout), QStringList()) << name;
@@ -879,11 +931,7 @@ TEST_F(WholeTextsDb, TheLargestAmountsPrintWholeApartAndUnderTheirEntryInEveryRe
                 for (const char* columna : {"TxtFecha", "TxtNoPartida", "TxtNoDoc", "TxtTpoDoc"})
                     EXPECT_FALSE(p.texts(QString::fromLatin1(columna)).value(0).isEmpty()) << columna << " page " << p.number;
         }
-        // The ratios print one figure of each kind on a line, not columns
-        // of a ledger.
-        if (r.kind != 11) {
-            EXPECT_EQ(misaligned(r.doc, r.layout), QStringList());
-        }
+        EXPECT_EQ(misaligned(r.doc, r.layout), QStringList());
         if (const std::optional<QVector<PdfPage>> pages = pdfPages(r.pdf)) {
             EXPECT_EQ(wordsTooClose(*pages), QStringList());
             EXPECT_EQ(brokenFigures(*pages, numeros), QStringList());

@@ -26,6 +26,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSet>
 #include <QPointer>
 #include <QPushButton>
@@ -252,17 +253,22 @@ void muestraFilas(QWidget* window)
         ok->click();
         QApplication::processEvents();
     }
+    // As the user sees it: the views lay out their rows, and show or hide
+    // their scroll bars, once the events that filled them are done.
+    QApplication::processEvents();
 }
 
 // The user's book of large figures, on the demo: three accounts of 50
 // characters (levels 2, 3 and 5); the month's first entry (moved to its
 // first day) carrying 999,999,999,999.99, -9,999,999,999,999.99 and
-// 1,234,567.89; the second ten lines of 9,999,999,999,999.99 a side (month
-// totals near 10^14) and one of -9,999,999,999,999.99 that leaves it
-// unbalanced; the petty-cash count with 1,999 notes of 500 (999,500.00), a
-// fund of 1,250,000 and vouchers of 999,999,999,999.99 and 1,234,567.89;
-// the loan of 99,999,999,999.99 with a payment of 999,999,999,999.99; and
-// an asset of 9,999,999,999,999.99.
+// 1,234,567.89 on seven lines, three of them on a 50-character account,
+// more than its grid shows at once (a vertical scroll bar beside them); the
+// second ten lines of
+// 9,999,999,999,999.99 a side (month totals near 10^14) and one of
+// -9,999,999,999,999.99 that leaves it unbalanced; the petty-cash count
+// with 1,999 notes of 500 (999,500.00), a fund of 1,250,000 and vouchers of
+// 999,999,999,999.99 and 1,234,567.89; the loan of 99,999,999,999.99 with a
+// payment of 999,999,999,999.99; and an asset of 9,999,999,999,999.99.
 void cifrasGrandes(Connection& c)
 {
     auto dinero = [](const char* t) { return QVariant::fromValue(*Money::parse(QLatin1String(t))); };
@@ -293,8 +299,9 @@ void cifrasGrandes(Connection& c)
                       {"11100201", "0", "999999999999.99"},
                       {"11100101", "-9999999999999.99", "0"},
                       {"42100101", "0", "-9999999999999.99"},
-                      {"11100202", "1234567.89", "0"},
-                      {"41100101", "0", "1234567.89"}});
+                      {"11100202", "2469135.78", "0"},
+                      {"11100201", "0", "1234567.89"},
+                      {"11100201", "0", "1234567.89"}});
     std::vector<std::array<const char*, 3>> grandes;
     for (int i = 0; i < 10; ++i) {
         grandes.push_back({"11100101", "9999999999999.99", "0"});
@@ -398,6 +405,10 @@ QStringList amountFaults(QWidget* window, const QString& name)
                 continue;
             if (cifra.match(text).hasMatch() && !agrupada.match(text).hasMatch())
                 faults << QStringLiteral("%1 \"%2\" (not grouped)").arg(nombre(w), text);
+            const Qt::Alignment align = qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->alignment()
+                                                                 : static_cast<QLineEdit*>(w)->alignment();
+            if (!(align & Qt::AlignRight))
+                faults << QStringLiteral("%1 \"%2\" (not right-aligned)").arg(nombre(w), text);
             box(w, text);
             if (!w->objectName().isEmpty())
                 box(w, kTotalMayor);
@@ -431,7 +442,12 @@ QStringList amountFaults(QWidget* window, const QString& name)
                 opt.font = v->font();
                 opt.rect = v->visualRect(index);
                 opt.features = QStyleOptionViewItem::HasDisplay;
-                const int have = header->sectionSize(col);
+                // What of the column shows: in a grid that does not
+                // scroll across, no more than its viewport holds beside a
+                // vertical scroll bar.
+                int have = header->sectionSize(col);
+                if (!v->horizontalScrollBar()->isVisibleTo(v))
+                    have = std::min(have, v->viewport()->width() - header->sectionPosition(col));
                 const int need = Mide().necesita(opt, index).width();
                 if (need > have)
                     faults << where + QStringLiteral(" needs %1, has %2").arg(need).arg(have);
@@ -487,6 +503,8 @@ protected:
             EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString();
             boxes.clear();
             muestraFilas(w);
+            if (!w)
+                continue;   // it closed itself once its opening was done (nothing to do on the demo)
             EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString() << " with the demo rows";
             EXPECT_TRUE(boxes.shown().isEmpty()) << name.toStdString() << " " << boxes.texts().join('|').toStdString();
             revisa(name, w);

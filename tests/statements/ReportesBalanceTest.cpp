@@ -271,7 +271,9 @@ TEST_F(ReportesBalanceDb, TheClosedMonthLedgerShowsOneAccountOfTheSnapshot)
     EXPECT_EQ(encabezados,
               (QStringList{"CtaContable:", "NombreCta:", "Saldo Anterior", "Debito", "Credito", "Saldo Actual"}));
     EXPECT_EQ(doc.texts("txtCtaContable"), QStringList{"11100201"});
-    EXPECT_EQ(doc.texts("txtNombreCta"), QStringList{"BANCO UNO CUENTA DE CHEQUES"});
+    ASSERT_EQ(doc.texts("txtNombreCta").size(), 1);
+    EXPECT_EQ(doc.texts("txtNombreCta").first().replace('\n', ' '), "BANCO UNO CUENTA DE CHEQUES")
+        << "whole, on as many lines as it takes";
     EXPECT_EQ(doc.texts("txtSaldoInicial"), QStringList{"200,000.00"}) << "amounts as every printed figure";
     EXPECT_EQ(doc.texts("txtDebito"), QStringList{"0.00"});
     EXPECT_EQ(doc.texts("txtCredito"), QStringList{"10,000.00"}) << "May's payment to suppliers";

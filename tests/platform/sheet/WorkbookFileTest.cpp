@@ -258,7 +258,7 @@ TEST(WorkbookFile, PageSetUpAndWrappedTextAreWritten)
     ws.cell("A2").setText(QStringLiteral("corto"));
     EXPECT_TRUE(ws.format("A1").wrap);
     EXPECT_FALSE(ws.format("A2").wrap);
-    ws.setPageSetup({PageSetup::Paper::Letter, false, 1, 0});
+    ws.setPageSetup({PageSetup::Paper::Letter, false, 1, 0, 0.25});
     const XlsxFile file(handOver(book, QStringLiteral("Hoja")));
     ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
     EXPECT_TRUE(file.styles[file.cells["A1"].style].wrap);
@@ -269,6 +269,8 @@ TEST(WorkbookFile, PageSetUpAndWrappedTextAreWritten)
     EXPECT_TRUE(file.pageSetup.fitToPage);
     EXPECT_EQ(file.pageSetup.fitToWidth, 1);
     EXPECT_EQ(file.pageSetup.fitToHeight, 0);
+    EXPECT_DOUBLE_EQ(file.pageSetup.leftMargin, 0.25);
+    EXPECT_DOUBLE_EQ(file.pageSetup.rightMargin, 0.25);
 
     const XlsxFile plain(handOver(reportFrame(), QStringLiteral("Libro Diario")));
     ASSERT_TRUE(plain.error.isEmpty()) << plain.error.toStdString();

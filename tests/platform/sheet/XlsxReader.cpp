@@ -109,6 +109,9 @@ XlsxFile::XlsxFile(const QString& path)
                     pageSetup.fitToWidth = attr(x, "fitToWidth").toInt();
                 if (x.attributes().hasAttribute(QLatin1String("fitToHeight")))
                     pageSetup.fitToHeight = attr(x, "fitToHeight").toInt();
+            } else if (x.name() == QLatin1String("pageMargins")) {
+                pageSetup.leftMargin = attr(x, "left").toDouble();
+                pageSetup.rightMargin = attr(x, "right").toDouble();
             } else if (x.name() == QLatin1String("mergeCell")) {
                 merges.append(attr(x, "ref"));
             } else if (x.name() == QLatin1String("col")) {

@@ -54,6 +54,7 @@ public:
         bool fitToPage = false; // <pageSetUpPr fitToPage="1">
         int fitToWidth = 1;
         int fitToHeight = 1;    // 0: as many pages as it takes
+        double leftMargin = 0.7, rightMargin = 0.7;   // <pageMargins>, inches
     } pageSetup;
 
     static QByteArray part(const QString& path, const QString& name, QString* error);
