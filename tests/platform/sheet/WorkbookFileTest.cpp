@@ -333,3 +333,55 @@ TEST(WorkbookFile, AFailedHandOverLeavesNoFileAndOpensNothing)
         }
     }
 }
+
+// A spreadsheet keeps fifteen significant digits of a number: an amount with
+// more would show as another figure, so the hand-over refuses it naming the
+// amount and its cell, and leaves no file; every amount within them is
+// written as the double that reads back as it, whatever its size.
+TEST(WorkbookFile, AnAmountIsWrittenOnlyWithTheDigitsASpreadsheetShows)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* amount;
+        const char* refused;   // the amount as the message names it; nullptr when written
+    };
+    const Case cases[] = {
+        {"9999999999999.99", nullptr},
+        {"-9999999999999.99", nullptr},
+        {"10000000000000.01", "10,000,000,000,000.01"},
+        {"-10999999999999.89", "-10,999,999,999,999.89"},
+        {"12345678901.2345", nullptr},
+        {"123456789012.3456", "123,456,789,012.3456"},
+        {"999999999999999", nullptr},
+        {"950000000000000", nullptr},
+        {"-922337203685477.58", "-922,337,203,685,477.58"},
+        {"999999999999999.9999", "999,999,999,999,999.9999"},
+        {"0.0001", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        ScopedHandOverRecorder handOvers(folder.path());
+        Workbook book = reportFrame();
+        const Money m = money(c.amount);
+        book.sheet().cell("G20").setMoney(m);
+        if (!c.refused) {
+            const XlsxFile file(handOver(book, QStringLiteral("Balance")));
+            ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+            EXPECT_EQ(Money::parse(file.cells.value("G20").value), m) << file.cells.value("G20").value.toStdString();
+            continue;
+        }
+        try {
+            handOver(book, QStringLiteral("Balance"));
+            ADD_FAILURE() << "the hand-over succeeded";
+        } catch (const SheetError& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("Error: el importe %1 de la celda G20 tiene más cifras de las "
+                                                      "que una hoja de cálculo muestra exactas (15 cifras "
+                                                      "significativas).")
+                                           .arg(QLatin1String(c.refused)));
+        }
+        EXPECT_TRUE(handOvers.recorder.opened.isEmpty());
+    }
+    // Only the workbooks written stay.
+    EXPECT_EQ(entries(folder.path()).size(), 6);
+}
