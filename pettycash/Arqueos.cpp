@@ -1,6 +1,7 @@
 #include "Arqueos.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Limites.h"
 #include "platform/db/Transaction.h"
 #include "shell/Utilities.h"
 
@@ -63,6 +64,11 @@ QString ValorIlegible(const QString& texto)
         .arg(texto, cuenta);
 }
 
+QString ValorExcesivo(const QString& campo)
+{
+    return Limites::DemasiadoGrande(QStringLiteral("El valor de \"%1\"").arg(campo), Limites::kImporte);
+}
+
 QString GastoSinFecha(int fila)
 {
     return QStringLiteral("Fila %1: %2").arg(fila).arg(kFechaInvalida);
@@ -108,21 +114,31 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
     const std::optional<Money> disponibilidad = Dinero(t.fondo);
     if (!disponibilidad)
         return Rechazo{ValorNoValido(QStringLiteral("Fondo Asignado"), t.fondo), Campo::Fondo};
+    if (Limites::Excede(*disponibilidad, Limites::kImporte))
+        return Rechazo{ValorExcesivo(QStringLiteral("Fondo Asignado")), Campo::Fondo};
     leido.disponibilidad = *disponibilidad;
 
     const auto& denominaciones = CajaChica::Denominaciones();
+    Money efectivo;
     for (int i = 0; i < CajaChica::kNumDenominaciones; ++i) {
         const QString& c = t.cantidades[size_t(i)];
         if (c.isEmpty())
             continue;
+        const QString titulo = QString::fromUtf8(denominaciones[size_t(i)].titulo);
         const std::optional<qint32> n = cantidad(c);
         if (!n)
-            return Rechazo{ValorNoValido(QString::fromUtf8(denominaciones[size_t(i)].titulo), c), Campo::Cantidad, i};
+            return Rechazo{ValorNoValido(titulo, c), Campo::Cantidad, i};
+        if (Limites::Excede(*n, Limites::kBilletes))
+            return Rechazo{Limites::DemasiadoGrande(QStringLiteral("La cantidad de \"%1\"").arg(titulo),
+                                                    Limites::Cifra(Limites::kBilletes)),
+                           Campo::Cantidad, i};
         leido.billetes.append({i, *n});
+        efectivo += denominaciones[size_t(i)].valor * *n;
     }
 
     // Every row that holds anything is a voucher the totals count: one
     // without a readable date is refused, never dropped from the save.
+    int ultimoGasto = -1;
     for (int n = 1; n <= t.filas.size(); ++n) {
         const Textos::Fila& f = t.filas[n - 1];
         if (f.fecha.trimmed().isEmpty() && f.factura.trimmed().isEmpty() && f.descripcion.trimmed().isEmpty()
@@ -135,8 +151,37 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
         const std::optional<Money> valor = Dinero(f.valor);
         if (!valor)
             return Rechazo{ValorNoValido(fila + QStringLiteral("Valor"), f.valor), Campo::GastoValor, n};
+        if (Limites::Excede(*valor, Limites::kImporte))
+            return Rechazo{ValorExcesivo(fila + QStringLiteral("Valor")), Campo::GastoValor, n};
         leido.gastos.append({dia, texto(f.factura), texto(f.descripcion), *valor});
+        ultimoGasto = n;
     }
+
+    // The sums the window shows and the count sheet adds up again, each
+    // within what the sheet shows exactly: the vouchers (every one within
+    // the limit, but up to nineteen of them), the total of cash and
+    // vouchers, and the difference against the fund. The cash alone cannot
+    // pass it (see Limites::kBilletes).
+    Money gastos;
+    for (const Gasto& g : leido.gastos)
+        gastos += g.valor;
+    const Money total = efectivo + gastos;
+    const struct {
+        const char* figura;
+        Money valor;
+        Campo campo;
+        int indice;
+    } sumas[] = {
+        {"La suma de los gastos", gastos, Campo::GastoValor, ultimoGasto},
+        {"El total de efectivo y gastos", total, Campo::GastoValor, ultimoGasto},
+        {"La diferencia entre el total y el fondo asignado", total - leido.disponibilidad, Campo::Fondo, -1},
+    };
+    for (const auto& s : sumas)
+        if (Limites::Excede(s.valor, Limites::kSumaArqueo))
+            return Rechazo{Limites::DemasiadoGrande(QStringLiteral("%1, %2,").arg(QString::fromUtf8(s.figura),
+                                                                                  s.valor.format()),
+                                                    Limites::kSumaArqueo),
+                           s.campo, s.indice};
     a = leido;
     return std::nullopt;
 }

@@ -49,8 +49,8 @@ struct Falla {
     QString mensaje;
 };
 // Checks every row that has an inventory number, in order: "Cantidad" a
-// number, "Valor" a number or empty, "Año" a four-digit year, and no text
-// wider than its column.
+// number, "Valor" an amount within the limit (Limites::kImporte) or empty,
+// "Año" a four-digit year, and no text wider than its column.
 std::optional<Falla> Revisa(const QVector<Fila>& filas);
 
 // Saves, in one transaction, every row that has an inventory number: a row

@@ -2,6 +2,7 @@
 
 #include "Registros.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Limites.h"
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -71,14 +72,19 @@ std::optional<Falla> Lee(const Textos& t, Prestamo* p)
     if (!tasa)
         return falla(Tasa, "Tasa de Interés");
     r.tasa = *tasa;
-    const std::optional<Money> fin = Registros::LeeMonto(t[MontoFin]);
-    if (!fin)
-        return falla(MontoFin, "Monto del Financiamiento");
-    r.montoFin = *fin;
-    const std::optional<Money> des = Registros::LeeMonto(t[MontoDes]);
-    if (!des)
-        return falla(MontoDes, "Monto de desembolsos");
-    r.montoDes = *des;
+    const struct {
+        Campo campo;
+        const char* nombre;
+        Money* destino;
+    } montos[] = {{MontoFin, "Monto del Financiamiento", &r.montoFin}, {MontoDes, "Monto de desembolsos", &r.montoDes}};
+    for (const auto& m : montos) {
+        const std::optional<Money> monto = Registros::LeeMonto(t[m.campo]);
+        if (!monto)
+            return falla(m.campo, m.nombre);
+        if (Limites::Excede(*monto, Limites::kImporte))
+            return Falla{m.campo, Registros::ValorExcesivo(QString::fromUtf8(m.nombre))};
+        *m.destino = *monto;
+    }
     if (p)
         *p = r;
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "Registros.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Limites.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -75,6 +76,13 @@ QString ValorNoValido(const QString& campo, const QString& texto, int fila)
     if (texto.trimmed().isEmpty())
         return QStringLiteral("Debe ingresar un valor en %1.").arg(donde);
     return QStringLiteral("Valor no válido en %1: %2").arg(donde, texto);
+}
+
+QString ValorExcesivo(const QString& campo, int fila)
+{
+    const QString que = fila > 0 ? QStringLiteral("El valor de \"%1\", fila %2,").arg(campo).arg(fila)
+                                 : QStringLiteral("El valor de \"%1\"").arg(campo);
+    return Limites::DemasiadoGrande(que, Limites::kImporte);
 }
 
 QString Descripcion(const std::exception& e)

@@ -35,6 +35,11 @@ QString PatronContiene(const QString& texto);
 // en "<campo>".'.
 QString ValorNoValido(const QString& campo, const QString& texto, int fila = 0);
 
+// 'El valor de "<campo>" es demasiado grande. El máximo es
+// 999,999,999,999.99.' for an amount past the limit (Limites::kImporte); a
+// grid row (from 1) is named after the field.
+QString ValorExcesivo(const QString& campo, int fila = 0);
+
 // The description of a failure of the data layer (or any other).
 QString Descripcion(const std::exception& e);
 
