@@ -5,6 +5,8 @@
 #include "platform/db/Transaction.h"
 #include "shell/Utilities.h"
 
+#include <QRegularExpression>
+
 namespace Arqueos {
 
 namespace {
@@ -19,6 +21,23 @@ std::optional<Rechazo> vacio(const QString& t, const QString& mensaje, Campo cam
     if (t.isEmpty())
         return Rechazo{mensaje, campo};
     return std::nullopt;
+}
+
+// Whether a text written as a plain number (a sign, digits with or without
+// thousands commas in their places, a point and decimals; no exponent) lies
+// past `maximo` either way: such a number is too large rather than no value.
+bool pasaDe(const QString& t, Money maximo)
+{
+    static const QRegularExpression plano(QStringLiteral("^\\s*[+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d*)?\\s*$"));
+    if (!plano.match(t).hasMatch())
+        return false;
+    try {
+        const CajaChica::Decimal v = CajaChica::Valor(t);
+        const CajaChica::Decimal m = CajaChica::Decimal::deMoney(maximo);
+        return (v - m).signo() > 0 || (v + m).signo() < 0;
+    } catch (const CajaChica::Desbordamiento&) {
+        return true;   // more digits than any figure holds
+    }
 }
 
 // A whole count read in full. A number too large for the figures is no
@@ -111,12 +130,20 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
     leido.empleado = texto(t.empleado);
     leido.idEmpleado = texto(t.idEmpleado);
     leido.testigos = texto(t.testigos);
-    const std::optional<Money> disponibilidad = Dinero(t.fondo);
-    if (!disponibilidad)
-        return Rechazo{ValorNoValido(QStringLiteral("Fondo Asignado"), t.fondo), Campo::Fondo};
-    if (Limites::Excede(*disponibilidad, Limites::kImporte))
-        return Rechazo{ValorExcesivo(QStringLiteral("Fondo Asignado")), Campo::Fondo};
-    leido.disponibilidad = *disponibilidad;
+    // An amount past the limit, however many digits it has, is too large;
+    // any other text that is no amount, no value.
+    const auto importe = [](const QString& texto, const QString& campo, Campo c, int indice,
+                            Money& valor) -> std::optional<Rechazo> {
+        const std::optional<Money> m = Dinero(texto);
+        if (m ? Limites::Excede(*m, Limites::kImporte) : pasaDe(texto, Limites::kImporte))
+            return Rechazo{ValorExcesivo(campo), c, indice};
+        if (!m)
+            return Rechazo{ValorNoValido(campo, texto), c, indice};
+        valor = *m;
+        return std::nullopt;
+    };
+    if (auto r = importe(t.fondo, QStringLiteral("Fondo Asignado"), Campo::Fondo, -1, leido.disponibilidad))
+        return r;
 
     const auto& denominaciones = CajaChica::Denominaciones();
     Money efectivo;
@@ -126,12 +153,12 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
             continue;
         const QString titulo = QString::fromUtf8(denominaciones[size_t(i)].titulo);
         const std::optional<qint32> n = cantidad(c);
-        if (!n)
-            return Rechazo{ValorNoValido(titulo, c), Campo::Cantidad, i};
-        if (Limites::Excede(*n, Limites::kBilletes))
+        if (n ? Limites::Excede(*n, Limites::kBilletes) : pasaDe(c, Money::fromUnits(Limites::kBilletes)))
             return Rechazo{Limites::DemasiadoGrande(QStringLiteral("La cantidad de \"%1\"").arg(titulo),
                                                     Limites::Cifra(Limites::kBilletes)),
                            Campo::Cantidad, i};
+        if (!n)
+            return Rechazo{ValorNoValido(titulo, c), Campo::Cantidad, i};
         leido.billetes.append({i, *n});
         efectivo += denominaciones[size_t(i)].valor * *n;
     }
@@ -148,12 +175,10 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
         const QDate dia = Utilities::LeeFecha(f.fecha);
         if (!dia.isValid())
             return Rechazo{GastoSinFecha(n), Campo::GastoFecha, n};
-        const std::optional<Money> valor = Dinero(f.valor);
-        if (!valor)
-            return Rechazo{ValorNoValido(fila + QStringLiteral("Valor"), f.valor), Campo::GastoValor, n};
-        if (Limites::Excede(*valor, Limites::kImporte))
-            return Rechazo{ValorExcesivo(fila + QStringLiteral("Valor")), Campo::GastoValor, n};
-        leido.gastos.append({dia, texto(f.factura), texto(f.descripcion), *valor});
+        Money valor;
+        if (auto r = importe(f.valor, fila + QStringLiteral("Valor"), Campo::GastoValor, n, valor))
+            return r;
+        leido.gastos.append({dia, texto(f.factura), texto(f.descripcion), valor});
         ultimoGasto = n;
     }
 

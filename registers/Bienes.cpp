@@ -3,7 +3,6 @@
 #include "Registros.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FilaCargada.h"
-#include "platform/db/Limites.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -104,11 +103,10 @@ std::optional<Falla> Revisa(const QVector<Fila>& filasGrid)
             case NoInv: valido = f[c].size() <= kLargoNumero; break;
             default: valido = f[c].size() <= kLargoTexto; break;
             }
+            if (c == Valor && Registros::MontoExcesivo(f[c]))
+                return Falla{i, Valor, Registros::ValorExcesivo(QString::fromUtf8(kTitulos[c]), i + 1)};
             if (!valido)
                 return Falla{i, Columna(c), Registros::ValorNoValido(QString::fromUtf8(kTitulos[c]), f[c], i + 1)};
-            if (c == Valor && !f[c].trimmed().isEmpty()
-                && Limites::Excede(*Registros::LeeMonto(f[c]), Limites::kImporte))
-                return Falla{i, Valor, Registros::ValorExcesivo(QString::fromUtf8(kTitulos[c]), i + 1)};
         }
     }
     return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include "Registros.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Limites.h"
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -78,11 +77,11 @@ std::optional<Falla> Lee(const Textos& t, Prestamo* p)
         Money* destino;
     } montos[] = {{MontoFin, "Monto del Financiamiento", &r.montoFin}, {MontoDes, "Monto de desembolsos", &r.montoDes}};
     for (const auto& m : montos) {
+        if (Registros::MontoExcesivo(t[m.campo]))
+            return Falla{m.campo, Registros::ValorExcesivo(QString::fromUtf8(m.nombre))};
         const std::optional<Money> monto = Registros::LeeMonto(t[m.campo]);
         if (!monto)
             return falla(m.campo, m.nombre);
-        if (Limites::Excede(*monto, Limites::kImporte))
-            return Falla{m.campo, Registros::ValorExcesivo(QString::fromUtf8(m.nombre))};
         *m.destino = *monto;
     }
     if (p)

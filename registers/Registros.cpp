@@ -47,13 +47,33 @@ std::optional<double> LeeDecimal(const QString& texto)
     return d;
 }
 
-std::optional<Money> LeeMonto(const QString& texto)
+namespace {
+// An amount as written: an optional sign, digits with or without thousands
+// commas, a point and at most four decimals.
+bool escritoComoMonto(const QString& t)
 {
     static const QRegularExpression monto(QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d{0,4})?$"));
+    return monto.match(t).hasMatch();
+}
+} // namespace
+
+std::optional<Money> LeeMonto(const QString& texto)
+{
     const QString t = texto.trimmed();
-    if (!monto.match(t).hasMatch())
+    if (!escritoComoMonto(t))
         return std::nullopt;
     return Money::parse(t);
+}
+
+bool MontoExcesivo(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (!escritoComoMonto(t))
+        return false;
+    // Written as an amount but with more digits than money holds: past any
+    // limit.
+    const std::optional<Money> m = Money::parse(t);
+    return !m || Limites::Excede(*m, Limites::kImporte);
 }
 
 QString PatronUsuario(const QString& texto)

@@ -23,6 +23,9 @@ std::optional<double> LeeDecimal(const QString& texto);
 // An amount as typed: an optional sign, digits with or without thousands
 // commas (every group of three), a point and at most four decimals.
 std::optional<Money> LeeMonto(const QString& texto);
+// Written as an amount, but past the limit (Limites::kImporte) either way,
+// however many digits it has: to be refused with ValorExcesivo.
+bool MontoExcesivo(const QString& texto);
 
 // The user's own LIKE pattern: typed % and _ stay wildcards; the escape
 // character stands for itself (statements say ESCAPE '\').

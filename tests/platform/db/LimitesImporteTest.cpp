@@ -7,8 +7,8 @@
 // names the figures the messages name.
 #include "journal/PartidaFixture.h"
 
+#include "pettycash/CajaChicaFixture.h"
 #include "pettycash/ClArqueoCH.h"
-#include "pettycash/FrmCajaChica.h"
 #include "platform/db/Limites.h"
 #include "platform/sheet/HandOver.h"
 #include "platform/sheet/NumberFormat.h"
@@ -75,12 +75,7 @@ protected:
     QString arqueo(const ArqueoTecleado& a)
     {
         auto* v = ventana<FrmCajaChica>();
-        v->txtFecha->setText("10/03/2026");
-        v->TxtHora->setText("09:15");
-        v->TxtResponsable->setText("Rosa Mejia");
-        v->TxtIdResp->setText("0801199000011");
-        v->TxtEmpleado->setText("Luis Banegas");
-        v->TxtIdEmp->setText("0801198500022");
+        encabezadoDeArqueo(v);
         for (const auto& [fila, cantidad] : a.cantidades)
             v->TxtCant[size_t(fila)]->setText(cantidad);
         for (int f = 0; f < a.gastos.size(); ++f) {
@@ -157,49 +152,49 @@ TEST_F(LimitesImporteDb, EveryBoxTakesItsLimitAndRefusesWhatPassesIt)
         std::function<QString(const QString&)> graba;
         QString refusal;     // the message past the limit
         QString limite;      // the limit as typed
-        QString pasado;      // one cent or one piece past it
+        QStringList pasados;   // one cent or one piece past it, and far past it
         const char* guardado;   // what the save stores at the limit (plain decimal text)
     };
     const std::vector<Caja> cajas = {
         {"línea de partida", [this](const QString& v) { return partida(v); },
          "El valor de la transacción es demasiado grande. El máximo es " + importe + ".", "999999999999.99",
-         "1000000000000.00", "999999999999.99"},
-        {"comprobante de caja chica",
-         [this](const QString& v) { return arqueo({QStringLiteral("0"), {v}, {}}); },
-         "El valor de \"gastos, fila 1, Valor\" es demasiado grande. El máximo es " + importe + ".", "999,999,999,999.99",
-         "1,000,000,000,000.00", "0|999999999999.99"},
+         {"1000000000000.00", "123456789012345678901234567890"}, "999999999999.99"},
+        {"comprobante de caja chica", [this](const QString& v) { return arqueo({QStringLiteral("0"), {v}, {}}); },
+         "El valor de \"gastos, fila 1, Valor\" es demasiado grande. El máximo es " + importe + ".",
+         "999,999,999,999.99", {"1,000,000,000,000.00", "99999999999999999999"}, "0|999999999999.99"},
         {"fondo asignado", [this](const QString& v) { return arqueo({v, {"50"}, {{1, "6"}}}); },
          "El valor de \"Fondo Asignado\" es demasiado grande. El máximo es " + importe + ".", "999999999999.99",
-         "1000000000000", "999999999999.99|50|6"},
+         {"1000000000000", "1,000,000,000,000,000,000.00"}, "999999999999.99|50|6"},
         {"fondo asignado negativo", [this](const QString& v) { return arqueo({v, {}, {}}); },
          "El valor de \"Fondo Asignado\" es demasiado grande. El máximo es " + importe + ".", "-999999999999.99",
-         "-1000000000000.00", "-999999999999.99"},
-        {"cantidad de billetes",
-         [this](const QString& v) { return arqueo({QStringLiteral("0"), {}, {{0, v}}}); },
-         "La cantidad de \"L. 500.00\" es demasiado grande. El máximo es " + piezas + ".", "999999999", "1000000000",
-         "0|999999999"},
-        {"cantidad de monedas",
-         [this](const QString& v) { return arqueo({QStringLiteral("0"), {}, {{13, v}}}); },
-         "La cantidad de \"0.01\" es demasiado grande. El máximo es " + piezas + ".", "999,999,999", "1,000,000,000",
-         "0|999999999"},
+         {"-1000000000000.00", "-99999999999999999999999"}, "-999999999999.99"},
+        {"cantidad de billetes", [this](const QString& v) { return arqueo({QStringLiteral("0"), {}, {{0, v}}}); },
+         "La cantidad de \"L. 500.00\" es demasiado grande. El máximo es " + piezas + ".", "999999999",
+         {"1000000000", "99999999999"}, "0|999999999"},
+        {"cantidad de monedas", [this](const QString& v) { return arqueo({QStringLiteral("0"), {}, {{13, v}}}); },
+         "La cantidad de \"0.01\" es demasiado grande. El máximo es " + piezas + ".", "999,999,999",
+         {"1,000,000,000", "-" + QString(400, '9')}, "0|999999999"},
         {"monto del financiamiento", [this](const QString& v) { return prestamo(Financiamientos::MontoFin, v); },
          "El valor de \"Monto del Financiamiento\" es demasiado grande. El máximo es " + importe + ".",
-         "999,999,999,999.99", "1,000,000,000,000.00", "999999999999.99"},
+         "999,999,999,999.99", {"1,000,000,000,000.00", "99999999999999999999"}, "999999999999.99"},
         {"monto de desembolsos", [this](const QString& v) { return prestamo(Financiamientos::MontoDes, v); },
          "El valor de \"Monto de desembolsos\" es demasiado grande. El máximo es " + importe + ".",
-         "-999999999999.99", "-1,000,000,000,000.00", "-999999999999.99"},
+         "-999999999999.99", {"-1,000,000,000,000.00", "-1,000,000,000,000,000,000"}, "-999999999999.99"},
         {"valor de un bien", [this](const QString& v) { return bien(v); },
          "El valor de \"Valor\", fila 1, es demasiado grande. El máximo es " + importe + ".", "999999999999.99",
-         "1000000000000.00", "999999999999.99"},
+         {"1000000000000.00", "99999999999999999999.5"}, "999999999999.99"},
     };
     for (const Caja& c : cajas) {
         SCOPED_TRACE(c.nombre);
         boxes.clear();
         EXPECT_EQ(c.graba(c.limite), QString::fromLatin1(c.guardado)) << boxes.texts().join('\n').toStdString();
         EXPECT_FALSE(boxes.texts().join('\n').contains(QStringLiteral("demasiado grande")));
-        boxes.clear();
-        EXPECT_EQ(c.graba(c.pasado), QString());
-        EXPECT_EQ(boxes.texts(), QStringList{c.refusal});
+        for (const QString& pasado : c.pasados) {
+            SCOPED_TRACE(pasado.left(30).toStdString());
+            boxes.clear();
+            EXPECT_EQ(c.graba(pasado), QString());
+            EXPECT_EQ(boxes.texts(), QStringList{c.refusal});
+        }
     }
 }
 
