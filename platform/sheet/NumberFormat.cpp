@@ -131,7 +131,7 @@ QString displayText(const CellValue& value, const QString& format)
         if (isDigitMask(format))
             return value.number().format(format);
         if (isDateFormat(format)) {
-            const int64_t days = value.number().raw() / Money::kScale;
+            const int64_t days = value.number().units();
             return formatDate(dateFromSerial(days), format);
         }
         return generalNumber(value.number());

@@ -385,3 +385,44 @@ TEST(WorkbookFile, AnAmountIsWrittenOnlyWithTheDigitsASpreadsheetShows)
     // Only the workbooks written stay.
     EXPECT_EQ(entries(folder.path()).size(), 6);
 }
+
+// Formulas over amounts past what a signed 64-bit count of ten-thousandths
+// holds (from 922,337,203,685,477.5808 on, all within money and within the
+// digits a spreadsheet shows) get their exact results, stored with them;
+// a result past what money holds gets none, and the spreadsheet computes it.
+TEST(WorkbookFile, FormulasOverTheLargestAmountsGetTheirExactResults)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ScopedHandOverRecorder handOvers(folder.path());
+    Workbook book = reportFrame();
+    Worksheet& ws = book.sheet();
+    ws.cell("G21").setMoney(money("900000000000000"));
+    ws.cell("G22").setMoney(money("50000000000000"));
+    ws.cell("H21").setMoney(money("-950000000000000"));
+    const struct {
+        const char* cell;
+        const char* formula;
+        const char* result;   // nullptr: none
+    } cases[] = {
+        {"G23", "=sum(G21:G22)", "950000000000000"},
+        {"G24", "=G21+G22", "950000000000000"},
+        {"G25", "=-H21", "950000000000000"},
+        {"G26", "=G21*1", "900000000000000"},
+        {"G27", "=IF(G21>0,G24,0)", "950000000000000"},
+        {"G28", "=H21-G21", nullptr},   // -1,850,000,000,000,000
+    };
+    for (const auto& c : cases)
+        ws.cell(QString::fromLatin1(c.cell)).put(QString::fromLatin1(c.formula));
+    const XlsxFile file(handOver(book, QStringLiteral("Balance")));
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const XlsxCell cell = file.cells.value(QString::fromLatin1(c.cell));
+        EXPECT_FALSE(cell.formula.isEmpty());
+        if (c.result)
+            EXPECT_EQ(Money::parse(cell.value), money(c.result)) << cell.value.toStdString();
+        else
+            EXPECT_TRUE(cell.value.isEmpty()) << cell.value.toStdString();
+    }
+}
