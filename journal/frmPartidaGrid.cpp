@@ -4,6 +4,7 @@
 #include "frmPartida.h"
 
 #include "catalog/NombreCuentaAnterior.h"
+#include "platform/db/Limites.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
@@ -35,8 +36,7 @@ const QString kDebitoYCredito =
     QStringLiteral("Una transacción no puede tener valores en Débitos y Créditos simultaneamente.");
 const QString kSinValor = QStringLiteral("Debe ingresarle un valor a la transacción.");
 const QString kSinCuenta = QStringLiteral("Una transacción con valores debe tener una cuenta contable.");
-const QString kValorExcesivo =
-    QStringLiteral("El valor de la transacción es demasiado grande. El máximo es 999,999,999,999.99.");
+const QString kValorExcesivo = Limites::DemasiadoGrande(QStringLiteral("El valor de la transacción"), Limites::kImporte);
 const QString kValorMalformado = QStringLiteral(
     "El valor de la transacción no es válido: use el punto para los decimales y la coma sólo para separar los miles "
     "(1,234.56).");
@@ -74,10 +74,6 @@ QString muestraMonto(const Money& m)
 
 // The ground of an amount cell left holding no amount.
 const QColor kFondoIlegible(0xFF, 0xC8, 0xC8);
-
-// Amounts stay below a trillion so that the totals of any entry fit the
-// exact money type and the server's money columns.
-const Money kMontoMaximo = Money::fromUnits(1000000000000LL);
 
 } // namespace
 
@@ -273,7 +269,7 @@ Money frmPartida::ValorCelda(const QString& texto, QString* rechazo)
             *rechazo = kValorDecimales;
         return Money();
     }
-    if (rechazo && (*m >= kMontoMaximo || *m <= -kMontoMaximo))
+    if (rechazo && Limites::Excede(*m, Limites::kImporte))
         *rechazo = kValorExcesivo;
     return *m;
 }

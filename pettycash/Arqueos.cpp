@@ -1,8 +1,11 @@
 #include "Arqueos.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Limites.h"
 #include "platform/db/Transaction.h"
 #include "shell/Utilities.h"
+
+#include <QRegularExpression>
 
 namespace Arqueos {
 
@@ -18,6 +21,23 @@ std::optional<Rechazo> vacio(const QString& t, const QString& mensaje, Campo cam
     if (t.isEmpty())
         return Rechazo{mensaje, campo};
     return std::nullopt;
+}
+
+// Whether a text written as a plain number (a sign, digits with or without
+// thousands commas in their places, a point and decimals; no exponent) lies
+// past `maximo` either way: such a number is too large rather than no value.
+bool pasaDe(const QString& t, Money maximo)
+{
+    static const QRegularExpression plano(QStringLiteral("^\\s*[+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d*)?\\s*$"));
+    if (!plano.match(t).hasMatch())
+        return false;
+    try {
+        const CajaChica::Decimal v = CajaChica::Valor(t);
+        const CajaChica::Decimal m = CajaChica::Decimal::deMoney(maximo);
+        return (v - m).signo() > 0 || (v + m).signo() < 0;
+    } catch (const CajaChica::Desbordamiento&) {
+        return true;   // more digits than any figure holds
+    }
 }
 
 // A whole count read in full. A number too large for the figures is no
@@ -63,6 +83,11 @@ QString ValorIlegible(const QString& texto)
         .arg(texto, cuenta);
 }
 
+QString ValorExcesivo(const QString& campo)
+{
+    return Limites::DemasiadoGrande(QStringLiteral("El valor de \"%1\"").arg(campo), Limites::kImporte);
+}
+
 QString GastoSinFecha(int fila)
 {
     return QStringLiteral("Fila %1: %2").arg(fila).arg(kFechaInvalida);
@@ -105,24 +130,42 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
     leido.empleado = texto(t.empleado);
     leido.idEmpleado = texto(t.idEmpleado);
     leido.testigos = texto(t.testigos);
-    const std::optional<Money> disponibilidad = Dinero(t.fondo);
-    if (!disponibilidad)
-        return Rechazo{ValorNoValido(QStringLiteral("Fondo Asignado"), t.fondo), Campo::Fondo};
-    leido.disponibilidad = *disponibilidad;
+    // An amount past the limit, however many digits it has, is too large;
+    // any other text that is no amount, no value.
+    const auto importe = [](const QString& texto, const QString& campo, Campo c, int indice,
+                            Money& valor) -> std::optional<Rechazo> {
+        const std::optional<Money> m = Dinero(texto);
+        if (m ? Limites::Excede(*m, Limites::kImporte) : pasaDe(texto, Limites::kImporte))
+            return Rechazo{ValorExcesivo(campo), c, indice};
+        if (!m)
+            return Rechazo{ValorNoValido(campo, texto), c, indice};
+        valor = *m;
+        return std::nullopt;
+    };
+    if (auto r = importe(t.fondo, QStringLiteral("Fondo Asignado"), Campo::Fondo, -1, leido.disponibilidad))
+        return r;
 
     const auto& denominaciones = CajaChica::Denominaciones();
+    Money efectivo;
     for (int i = 0; i < CajaChica::kNumDenominaciones; ++i) {
         const QString& c = t.cantidades[size_t(i)];
         if (c.isEmpty())
             continue;
+        const QString titulo = QString::fromUtf8(denominaciones[size_t(i)].titulo);
         const std::optional<qint32> n = cantidad(c);
+        if (n ? Limites::Excede(*n, Limites::kBilletes) : pasaDe(c, Money::fromUnits(Limites::kBilletes)))
+            return Rechazo{Limites::DemasiadoGrande(QStringLiteral("La cantidad de \"%1\"").arg(titulo),
+                                                    Limites::Cifra(Limites::kBilletes)),
+                           Campo::Cantidad, i};
         if (!n)
-            return Rechazo{ValorNoValido(QString::fromUtf8(denominaciones[size_t(i)].titulo), c), Campo::Cantidad, i};
+            return Rechazo{ValorNoValido(titulo, c), Campo::Cantidad, i};
         leido.billetes.append({i, *n});
+        efectivo += denominaciones[size_t(i)].valor * *n;
     }
 
     // Every row that holds anything is a voucher the totals count: one
     // without a readable date is refused, never dropped from the save.
+    int ultimoGasto = -1;
     for (int n = 1; n <= t.filas.size(); ++n) {
         const Textos::Fila& f = t.filas[n - 1];
         if (f.fecha.trimmed().isEmpty() && f.factura.trimmed().isEmpty() && f.descripcion.trimmed().isEmpty()
@@ -132,11 +175,38 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
         const QDate dia = Utilities::LeeFecha(f.fecha);
         if (!dia.isValid())
             return Rechazo{GastoSinFecha(n), Campo::GastoFecha, n};
-        const std::optional<Money> valor = Dinero(f.valor);
-        if (!valor)
-            return Rechazo{ValorNoValido(fila + QStringLiteral("Valor"), f.valor), Campo::GastoValor, n};
-        leido.gastos.append({dia, texto(f.factura), texto(f.descripcion), *valor});
+        Money valor;
+        if (auto r = importe(f.valor, fila + QStringLiteral("Valor"), Campo::GastoValor, n, valor))
+            return r;
+        leido.gastos.append({dia, texto(f.factura), texto(f.descripcion), valor});
+        ultimoGasto = n;
     }
+
+    // The sums the window shows and the count sheet adds up again, each
+    // within what the sheet shows exactly: the vouchers (every one within
+    // the limit, but up to nineteen of them), the total of cash and
+    // vouchers, and the difference against the fund. The cash alone cannot
+    // pass it (see Limites::kBilletes).
+    Money gastos;
+    for (const Gasto& g : leido.gastos)
+        gastos += g.valor;
+    const Money total = efectivo + gastos;
+    const struct {
+        const char* figura;
+        Money valor;
+        Campo campo;
+        int indice;
+    } sumas[] = {
+        {"La suma de los gastos", gastos, Campo::GastoValor, ultimoGasto},
+        {"El total de efectivo y gastos", total, Campo::GastoValor, ultimoGasto},
+        {"La diferencia entre el total y el fondo asignado", total - leido.disponibilidad, Campo::Fondo, -1},
+    };
+    for (const auto& s : sumas)
+        if (Limites::Excede(s.valor, Limites::kSumaArqueo))
+            return Rechazo{Limites::DemasiadoGrande(QStringLiteral("%1, %2,").arg(QString::fromUtf8(s.figura),
+                                                                                  s.valor.format()),
+                                                    Limites::kSumaArqueo),
+                           s.campo, s.indice};
     a = leido;
     return std::nullopt;
 }

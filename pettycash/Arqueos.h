@@ -31,6 +31,9 @@ inline const QString kSinParametros = QStringLiteral("No existen parametros defi
 inline const QString kGuardado = QStringLiteral("Arqueo de Caja Guardado");
 // 'Valor no válido en "Fondo Asignado": abc'
 QString ValorNoValido(const QString& campo, const QString& texto);
+// 'El valor de "Fondo Asignado" es demasiado grande. El máximo es
+// 999,999,999,999.99.' for an amount past the limit (Limites::kImporte).
+QString ValorExcesivo(const QString& campo);
 // "Fila 3: Debe ingresar una fecha valida." for a voucher row of the grid.
 QString GastoSinFecha(int fila);
 
@@ -99,9 +102,11 @@ struct Arqueo {
 // hour, the names and identities (empty means no character at all; blanks
 // pass), then the values: the fund, every count box that is not empty (a
 // whole number) and every grid row with a date (a real date and an amount)
-// must each be one number in full as the window reads it, within the money
-// range. On success `arqueo` holds the values to store. The parameter row is
-// read on `con`; its errors reach the caller.
+// must each be one number in full as the window reads it, within its limit
+// (Limites.h); last the sums of the count (vouchers, cash and vouchers, the
+// difference against the fund), each within the limit of a count's figures,
+// named with its figure when it passes. On success `arqueo` holds the values
+// to store. The parameter row is read on `con`; its errors reach the caller.
 std::optional<Rechazo> Revisa(Connection& con, const Textos& textos, Arqueo& arqueo);
 
 // Stores the count in one transaction on `con` and returns the key the

@@ -103,6 +103,8 @@ std::optional<Falla> Revisa(const QVector<Fila>& filasGrid, const Lectura& carga
             case NoInv: valido = f[c].size() <= kLargoNumero; break;
             default: valido = f[c].size() <= kLargoTexto; break;
             }
+            if (c == Valor && Registros::MontoExcesivo(f[c]))
+                return Falla{i, Valor, Registros::ValorExcesivo(QString::fromUtf8(kTitulos[c]), i + 1)};
             if (!valido)
                 return Falla{i, Columna(c), Registros::ValorNoValido(QString::fromUtf8(kTitulos[c]), f[c], i + 1)};
         }

@@ -66,8 +66,9 @@ struct Falla {
     QString mensaje;
 };
 // Checks every row that has an inventory number and is not as `cargadas`
-// loaded it, in order: "Cantidad" a number, "Valor" a number or empty,
-// "Año" a four-digit year, and no text wider than its column.
+// loaded it, in order: "Cantidad" a number, "Valor" an amount within the
+// limit (Limites::kImporte) or empty, "Año" a four-digit year, and no text
+// wider than its column.
 std::optional<Falla> Revisa(const QVector<Fila>& filas, const Lectura& cargadas);
 
 // Saves, in one transaction, the rows that have an inventory number and

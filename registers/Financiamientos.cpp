@@ -71,14 +71,19 @@ std::optional<Falla> Lee(const Textos& t, Prestamo* p)
     if (!tasa)
         return falla(Tasa, "Tasa de Interés");
     r.tasa = *tasa;
-    const std::optional<Money> fin = Registros::LeeMonto(t[MontoFin]);
-    if (!fin)
-        return falla(MontoFin, "Monto del Financiamiento");
-    r.montoFin = *fin;
-    const std::optional<Money> des = Registros::LeeMonto(t[MontoDes]);
-    if (!des)
-        return falla(MontoDes, "Monto de desembolsos");
-    r.montoDes = *des;
+    const struct {
+        Campo campo;
+        const char* nombre;
+        Money* destino;
+    } montos[] = {{MontoFin, "Monto del Financiamiento", &r.montoFin}, {MontoDes, "Monto de desembolsos", &r.montoDes}};
+    for (const auto& m : montos) {
+        if (Registros::MontoExcesivo(t[m.campo]))
+            return Falla{m.campo, Registros::ValorExcesivo(QString::fromUtf8(m.nombre))};
+        const std::optional<Money> monto = Registros::LeeMonto(t[m.campo]);
+        if (!monto)
+            return falla(m.campo, m.nombre);
+        *m.destino = *monto;
+    }
     if (p)
         *p = r;
     return std::nullopt;

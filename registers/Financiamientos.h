@@ -47,7 +47,8 @@ struct Falla {
 
 // Reads the texts as the save does: first the first field left empty (a
 // blank counts as filled) with its "Debe ingresar ..." message, then the
-// first value that is no date, whole number, decimal or amount.
+// first value that is no date, whole number, decimal or amount, or an amount
+// past the limit (Limites::kImporte).
 std::optional<Falla> Lee(const Textos& textos, Prestamo* prestamo);
 
 // An entry of the loan list.

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Limites.h"
 #include "platform/db/Money.h"
 #include "platform/db/Transaction.h"
 #include "platform/forms/MessageBox.h"
@@ -50,13 +51,33 @@ std::optional<double> LeeDecimal(const QString& texto)
     return d;
 }
 
-std::optional<Money> LeeMonto(const QString& texto)
+namespace {
+// An amount as written: an optional sign, digits with or without thousands
+// commas, a point and at most four decimals.
+bool escritoComoMonto(const QString& t)
 {
     static const QRegularExpression monto(QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d{0,4})?$"));
+    return monto.match(t).hasMatch();
+}
+} // namespace
+
+std::optional<Money> LeeMonto(const QString& texto)
+{
     const QString t = texto.trimmed();
-    if (!monto.match(t).hasMatch())
+    if (!escritoComoMonto(t))
         return std::nullopt;
     return Money::parse(t);
+}
+
+bool MontoExcesivo(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (!escritoComoMonto(t))
+        return false;
+    // Written as an amount but with more digits than money holds: past any
+    // limit.
+    const std::optional<Money> m = Money::parse(t);
+    return !m || Limites::Excede(*m, Limites::kImporte);
 }
 
 QString PatronUsuario(const QString& texto)
@@ -79,6 +100,13 @@ QString ValorNoValido(const QString& campo, const QString& texto, int fila)
     if (texto.trimmed().isEmpty())
         return QStringLiteral("Debe ingresar un valor en %1.").arg(donde);
     return QStringLiteral("Valor no válido en %1: %2").arg(donde, texto);
+}
+
+QString ValorExcesivo(const QString& campo, int fila)
+{
+    const QString que = fila > 0 ? QStringLiteral("El valor de \"%1\", fila %2,").arg(campo).arg(fila)
+                                 : QStringLiteral("El valor de \"%1\"").arg(campo);
+    return Limites::DemasiadoGrande(que, Limites::kImporte);
 }
 
 QString Descripcion(const std::exception& e)

@@ -28,6 +28,9 @@ std::optional<double> LeeDecimal(const QString& texto);
 // An amount as typed: an optional sign, digits with or without thousands
 // commas (every group of three), a point and at most four decimals.
 std::optional<Money> LeeMonto(const QString& texto);
+// Written as an amount, but past the limit (Limites::kImporte) either way,
+// however many digits it has: to be refused with ValorExcesivo.
+bool MontoExcesivo(const QString& texto);
 
 // The user's own LIKE pattern: typed % and _ stay wildcards; the escape
 // character stands for itself (statements say ESCAPE '\').
@@ -39,6 +42,11 @@ QString PatronContiene(const QString& texto);
 // after the field. With nothing typed (blanks only): 'Debe ingresar un valor
 // en "<campo>".'.
 QString ValorNoValido(const QString& campo, const QString& texto, int fila = 0);
+
+// 'El valor de "<campo>" es demasiado grande. El máximo es
+// 999,999,999,999.99.' for an amount past the limit (Limites::kImporte); a
+// grid row (from 1) is named after the field.
+QString ValorExcesivo(const QString& campo, int fila = 0);
 
 // The description of a failure of the data layer (or any other).
 QString Descripcion(const std::exception& e);

@@ -1,5 +1,7 @@
 #include "Money.h"
 
+#include "Limites.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -16,9 +18,9 @@ namespace {
 // What every refusal says of the limit.
 QString limiteDeCifras()
 {
-    return QStringLiteral("%1 cifras como máximo, contando los decimales (el mayor importe con centavos es "
-                          "9,999,999,999,999.99)")
-        .arg(Money::kStoredDigits);
+    return QStringLiteral("%1 cifras como máximo, contando los decimales (el mayor importe con centavos es %2)")
+        .arg(Money::kStoredDigits)
+        .arg(Limites::Cifra(Limites::kGuardadoConCentavos));
 }
 } // namespace
 

@@ -394,21 +394,25 @@ std::optional<Money> RowStream::moneyPostgres(int column) const
     const bool negativo = *t == '-';
     if (negativo)
         ++t;
-    int64_t v = 0;
+    // Fifteen integer digits and four decimals, the most an amount has, are
+    // nineteen: their count of ten-thousandths passes what a signed 64-bit
+    // integer holds (from 922,337,203,685,477.5808 on) but never what an
+    // unsigned one does.
+    uint64_t v = 0;
     int enteros = 0, decimales = 0;
     for (; *t >= '0' && *t <= '9'; ++t, ++enteros) {
         if (enteros == 15)
             return std::nullopt;
-        v = v * 10 + (*t - '0');
+        v = v * 10 + uint64_t(*t - '0');
     }
     if (*t == '.')
-        for (++t; *t >= '0' && *t <= '9' && decimales <= 4; ++t, ++decimales)
-            v = v * 10 + (*t - '0');
-    if (*t || enteros == 0 || decimales > 4)
+        for (++t; *t >= '0' && *t <= '9' && decimales < 4; ++t, ++decimales)
+            v = v * 10 + uint64_t(*t - '0');
+    if (*t || enteros == 0)
         return std::nullopt;
     for (; decimales < 4; ++decimales)
         v *= 10;
-    return Money::fromRaw(negativo ? -v : v);
+    return Money::fromRawWide(negativo ? -__int128(v) : __int128(v));
 }
 
 std::optional<qint64> RowStream::integerPostgres(int column) const

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <cstdint>
-#include <limits>
 
 namespace sheet::formula {
 
@@ -62,11 +61,12 @@ std::optional<Money> exactNumber(const QString& text)
     return Money::parse(text);
 }
 
+// A result within what money holds; past it, none.
 Money checked(__int128 raw)
 {
-    if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
+    if (raw > Money::kMaxRaw || raw < -Money::kMaxRaw)
         throw Unevaluable{};
-    return Money::fromRaw(int64_t(raw));
+    return Money::fromRawWide(raw);
 }
 
 class Evaluator {
@@ -233,7 +233,7 @@ private:
                 left = value(Val{});
                 continue;
             }
-            const __int128 a = numeric(deref(left)).raw(), b = numeric(deref(right)).raw();
+            const __int128 a = numeric(deref(left)).rawWide(), b = numeric(deref(right)).rawWide();
             left = value(Val::num(checked(plus ? a + b : a - b)));
         }
     }
@@ -251,7 +251,7 @@ private:
                 left = value(Val{});
                 continue;
             }
-            const __int128 a = numeric(deref(left)).raw(), b = numeric(deref(right)).raw();
+            const __int128 a = numeric(deref(left)).rawWide(), b = numeric(deref(right)).rawWide();
             __int128 raw;
             if (times) {
                 const __int128 p = a * b;
@@ -276,7 +276,7 @@ private:
             const Operand o = unary();
             if (skipping_)
                 return value(Val{});
-            return value(Val::num(checked(-__int128(numeric(deref(o)).raw()))));
+            return value(Val::num(checked(-numeric(deref(o)).rawWide())));
         }
         if (eat('+'))
             return unary();
@@ -402,7 +402,7 @@ private:
                     try {
                         const Val v = cellValue(row, column);
                         if (v.type == Val::Type::Number)
-                            total += v.number.raw();
+                            total += v.number.rawWide();
                     } catch (const Unevaluable&) {
                         failed = true;
                     }
@@ -410,7 +410,7 @@ private:
                 if (failed)
                     throw Unevaluable{};
             } else {
-                total += numeric(a.value).raw();
+                total += numeric(a.value).rawWide();
             }
             checked(total);
         }

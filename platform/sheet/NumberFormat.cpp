@@ -2,6 +2,8 @@
 
 #include "CellFormat.h"
 
+#include <algorithm>
+
 #include <QStringList>
 #include <cmath>
 
@@ -129,7 +131,7 @@ QString displayText(const CellValue& value, const QString& format)
         if (isDigitMask(format))
             return value.number().format(format);
         if (isDateFormat(format)) {
-            const int64_t days = value.number().raw() / Money::kScale;
+            const int64_t days = value.number().units();
             return formatDate(dateFromSerial(days), format);
         }
         return generalNumber(value.number());
@@ -162,6 +164,53 @@ double textWidth(const QString& text, bool bold)
     // A column of width w is w * 7 + 5 pixels wide; leave the text a margin.
     const double width = (px + 4.0) / 7.0;
     return std::ceil(width * 100.0) / 100.0;
+}
+
+void FigureWidths::note(int column, const CellValue& shown, const CellFormat& format)
+{
+    int shape = 0;
+    __int128 magnitude = 0;
+    if (shown.isNumber()) {
+        const __int128 raw = shown.number().rawWide();
+        magnitude = raw < 0 ? -raw : raw;
+        // General shows the decimals a number has: one more is a wider
+        // figure of the same magnitude.
+        int decimals = 4;
+        for (__int128 f = magnitude % Money::kScale; decimals > 0 && f % 10 == 0; f /= 10)
+            --decimals;
+        shape = (raw < 0 ? 8 : 0) + decimals;
+    } else if (shown.isDate()) {
+        // Month names differ in width, and a day may take one digit or two.
+        shape = 16 + shown.date().month();
+        magnitude = shown.date().day();
+    } else {
+        return;
+    }
+    std::vector<Record>& records = records_[column];
+    auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) {
+        return r.shape == shape && r.bold == format.bold && r.numberFormat == format.numberFormat;
+    });
+    if (it == records.end())
+        it = records.insert(records.end(), Record{format.numberFormat, format.bold, shape, -1});
+    if (magnitude <= it->magnitude)
+        return;
+    it->magnitude = magnitude;
+    double& w = widest_[column];
+    w = std::max(w, textWidth(displayText(shown, format.numberFormat), format.bold));
+}
+
+double FigureWidths::widest(int column) const
+{
+    const auto it = widest_.find(column);
+    return it == widest_.end() ? 0.0 : it->second;
+}
+
+std::vector<int> FigureWidths::columns() const
+{
+    std::vector<int> out;
+    for (const auto& [column, width] : widest_)
+        out.push_back(column);
+    return out;
 }
 
 } // namespace sheet

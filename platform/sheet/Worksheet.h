@@ -73,6 +73,9 @@ public:
     QList<Area> merges() const { return merges_; }
     // The merged area that holds the cell, if any.
     std::optional<Area> mergeAt(int row, int column) const;
+    // The width as set (the default when none was). The file gives a column
+    // at least the width of the widest figure written into it (FigureWidths,
+    // NumberFormat.h), so that none shows as "#####".
     double columnWidth(int column) const;
     bool hasColumnWidth(int column) const;
     std::optional<double> rowHeight(int row) const;

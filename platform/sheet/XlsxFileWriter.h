@@ -1,6 +1,7 @@
 #pragma once
 // The layer's one way into libxlsxwriter, shared by the workbook kept whole
 // (XlsxWriter.h) and the streamed one (StreamedWorkbook.h). Not for report code.
+#include "NumberFormat.h"
 #include "Worksheet.h"
 
 #include <QHash>
@@ -28,7 +29,9 @@ public:
     XlsxFileWriter(const XlsxFileWriter&) = delete;
     XlsxFileWriter& operator=(const XlsxFileWriter&) = delete;
 
-    // The widths and formats of the columns that carry their own.
+    // The widths and formats of the columns that carry their own, each
+    // column at least as wide as the widest figure written into it (a hidden
+    // column stays hidden). After the rows.
     void writeColumns(const Worksheet& sheet);
     // Paper, orientation and fitting, when the sheet has a page set-up.
     void writePageSetup(const Worksheet& sheet);
@@ -41,12 +44,14 @@ public:
 private:
     void check(int error, int row, int column);
     lxw_format* formatFor(const CellFormat& f);
-    void writeCell(const Worksheet& sheet, Worksheet::Results& results, int row, int column);
+    // `measured`: a figure of its column alone (not inside a merged area).
+    void writeCell(const Worksheet& sheet, Worksheet::Results& results, int row, int column, bool measured);
 
     QString path_;
     lxw_workbook* wb_ = nullptr;
     lxw_worksheet* ws_ = nullptr;
     QHash<std::pair<quint64, QString>, lxw_format*> formats_;
+    FigureWidths figures_;   // of the rows written
     int nextRow_ = 1;   // constant memory: the lowest row still writable
     bool constantMemory_ = false;
 };

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <xlsxwriter.h>
 
 namespace sheet {
@@ -19,18 +21,26 @@ QString describe(lxw_error error)
     return QString::fromUtf8(lxw_strerror(error));
 }
 
-// The double the file stores for an amount, refused when it would not read
-// back as the same amount to the cent (or to the ten-thousandth when the
-// amount has more decimals): beyond about 10^13 a double runs out of digits.
+// The double the file stores for an amount: the one nearest it. A
+// spreadsheet keeps fifteen significant digits of a number and shows no
+// more, so an amount with more digits (16 digits with cents: from
+// 10,000,000,000,000.01 on) would show as another figure: it is refused,
+// naming it and its cell.
 double exactDouble(Money m, int row, int column)
 {
-    const double d = m.toDouble();
-    const double back = QByteArray::number(d, 'G', 16).toDouble();
-    const int64_t unit = m.raw() % 100 == 0 ? 100 : 1;
-    if (std::llround(back * double(Money::kScale / unit)) != m.raw() / unit)
-        throw SheetError(QStringLiteral("Error: el importe %1 de la celda %2 es demasiado grande para la hoja de cálculo.")
-                             .arg(m.toDecimalString(), cellAddress(row, column)));
-    return d;
+    // Below 10^15 ten-thousandths (amounts under a hundred thousand
+    // million) an amount has fifteen digits at the most, and its count is a
+    // double as it stands: one division gives the double nearest the amount.
+    constexpr __int128 kPocasCifras = 1'000'000'000'000'000;
+    const __int128 raw = m.rawWide();
+    if (raw < kPocasCifras && raw > -kPocasCifras)
+        return double(int64_t(raw)) / double(Money::kScale);
+    if (!m.storable())
+        throw SheetError(QStringLiteral("Error: el importe %1 de la celda %2 tiene más cifras de las que una hoja de "
+                                        "cálculo muestra exactas (%3 cifras significativas).")
+                             .arg(m.formatFull(), cellAddress(row, column))
+                             .arg(Money::kStoredDigits));
+    return m.toDecimalString().toDouble();
 }
 
 } // namespace
@@ -115,11 +125,23 @@ lxw_format* XlsxFileWriter::formatFor(const CellFormat& f)
 
 void XlsxFileWriter::writeColumns(const Worksheet& sheet)
 {
-    for (int column : sheet.formattedColumns()) {
+    std::set<int> columns;
+    for (int column : sheet.formattedColumns())
+        columns.insert(column);
+    for (int column : figures_.columns())
+        columns.insert(column);
+    for (int column : columns) {
+        const bool own = sheet.hasColumnWidth(column) || !(sheet.columnFormat(column) == CellFormat());
+        double width = sheet.columnWidth(column);
+        const bool hidden = sheet.hasColumnWidth(column) && width == 0;
+        if (!hidden && figures_.widest(column) > width) {
+            width = std::min(figures_.widest(column), 255.0);
+        } else if (!own) {
+            continue;   // wide enough as the spreadsheet makes it
+        }
         const CellFormat f = sheet.columnFormat(column);
         lxw_format* x = f == CellFormat() ? nullptr : formatFor(f);
-        check(worksheet_set_column(ws_, lxw_col_t(column - 1), lxw_col_t(column - 1), sheet.columnWidth(column), x), 1,
-              column);
+        check(worksheet_set_column(ws_, lxw_col_t(column - 1), lxw_col_t(column - 1), width, x), 1, column);
     }
 }
 
@@ -159,6 +181,15 @@ void XlsxFileWriter::writeRows(const Worksheet& sheet, Worksheet::Results& resul
         if (row >= firstRow && row <= lastRow)
             rows[row].columns.append(column);
 
+    // Figures inside a merged area have the area's width, not their
+    // column's: they are not measured against it.
+    std::set<std::pair<int, int>> merged;
+    for (const Area& m : sheet.merges())
+        if (m.lastRow >= firstRow && m.firstRow <= lastRow && m.lastColumn > m.firstColumn)
+            for (int r = std::max(m.firstRow, firstRow); r <= std::min(m.lastRow, lastRow); ++r)
+                for (int c = m.firstColumn; c <= m.lastColumn; ++c)
+                    merged.insert({r, c});
+
     for (const auto& [row, work] : rows) {
         if (work.height)
             check(worksheet_set_row(ws_, lxw_row_t(row - 1), *work.height, nullptr), row, 1);
@@ -169,21 +200,29 @@ void XlsxFileWriter::writeRows(const Worksheet& sheet, Worksheet::Results& resul
                                         lxw_row_t(m.lastRow - 1), lxw_col_t(m.lastColumn - 1), "", nullptr),
                   m.firstRow, m.firstColumn);
         for (int column : work.columns)
-            writeCell(sheet, results, row, column);
+            writeCell(sheet, results, row, column, merged.count({row, column}) == 0);
     }
     if (lastRow >= nextRow_)
         nextRow_ = lastRow + 1;
 }
 
-void XlsxFileWriter::writeCell(const Worksheet& sheet, Worksheet::Results& results, int row, int column)
+void XlsxFileWriter::writeCell(const Worksheet& sheet, Worksheet::Results& results, int row, int column, bool measured)
 {
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(column - 1);
     // Every cell gets a format object, the plain one included: the library
     // drops a blank cell written without one, and the file is to carry
     // every cell of the model.
-    lxw_format* x = formatFor(sheet.format(row, column));
+    const CellFormat format = sheet.format(row, column);
+    lxw_format* x = formatFor(format);
     const CellValue v = sheet.value(row, column);
+    if (measured) {
+        if (v.isNumber() || v.isDate())
+            figures_.note(column, v, format);
+        else if (v.isFormula())
+            if (const std::optional<CellValue> shown = results.at(row, column))
+                figures_.note(column, *shown, format);
+    }
     switch (v.kind()) {
     case CellValue::Kind::Empty:
         check(worksheet_write_blank(ws_, r, c, x), row, column);
@@ -232,10 +271,10 @@ void writeXlsx(const Workbook& book, const QString& path)
 {
     const Worksheet& sheet = book.sheet();
     detail::XlsxFileWriter writer(path, sheet.name(), false);
-    writer.writeColumns(sheet);
     writer.writePageSetup(sheet);
     Worksheet::Results results(sheet);
     writer.writeRows(sheet, results, 1, kMaxRows);
+    writer.writeColumns(sheet);
     writer.close();
 }
 

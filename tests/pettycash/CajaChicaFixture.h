@@ -15,6 +15,18 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+// The header of a complete count typed: date, hour, the responsible person
+// and the employee with their identities.
+inline void encabezadoDeArqueo(FrmCajaChica* w)
+{
+    w->txtFecha->setText("10/03/2026");
+    w->TxtHora->setText("09:15");
+    w->TxtResponsable->setText("Rosa Mejia");
+    w->TxtIdResp->setText("0801199000011");
+    w->TxtEmpleado->setText("Luis Banegas");
+    w->TxtIdEmp->setText("0801198500022");
+}
+
 class CajaChicaFixture : public DbTest {
 protected:
     void SetUp() override
@@ -61,12 +73,7 @@ protected:
     // A complete count typed: header, 6 x 100, one voucher of 50, fund 700.
     void cuentaCompleta()
     {
-        w->txtFecha->setText("10/03/2026");
-        w->TxtHora->setText("09:15");
-        w->TxtResponsable->setText("Rosa Mejia");
-        w->TxtIdResp->setText("0801199000011");
-        w->TxtEmpleado->setText("Luis Banegas");
-        w->TxtIdEmp->setText("0801198500022");
+        encabezadoDeArqueo(w);
         w->TxtTestigos->setPlainText("Carlos Cruz");
         escribe(w->TxtCant[1], "6");
         celda(1, 1, "08/03/2026");

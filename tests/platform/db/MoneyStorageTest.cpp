@@ -174,28 +174,19 @@ TEST_F(MoneyStorageDb, AmountsBeyondFifteenDigitsAreRefusedAndTheRestReadBackExa
         McBalanComp libro(campos);
         libro.setHoy(QDate(2026, 4, 1));
         libro.CrearReporte();
-        // The sheet's own sums count the amount twice: past the money range
-        // the workbook is refused with the range's message.
-        if (v.rawWide() * 2 > Money::kMaxRaw) {
-            try {
-                libro.SendToExcel();
-                ADD_FAILURE() << caso << " workbook written";
-            } catch (const MoneyOverflow& err) {
-                EXPECT_EQ(err.description(),
-                          "El importe excede el máximo que se puede registrar (999,999,999,999,999.9999).");
-            }
-            EXPECT_EQ(int(abiertos().size()), antes) << caso;
-            borraTodo();
-            continue;
-        }
+        // Every accepted amount has the fifteen digits a spreadsheet shows at
+        // the most: the workbook carries it, 999,999,999,999,999 included.
         libro.SendToExcel();
         ASSERT_EQ(int(abiertos().size()), antes + 1) << caso;
         const sheet::Worksheet& ws = abiertos().last().book.sheet();
+        const XlsxFile archivo(abiertos().last().path);
         bool enLibro = false;
         for (int fila = 12; fila < 40 && !enLibro; ++fila) {
             if (texto(ws, fila, 1) == "'8") {
                 EXPECT_EQ(ws.value(fila, 4).number(), v) << caso;
                 EXPECT_EQ(ws.value(fila, 6).number(), v) << caso;
+                // The file's number reads back as the amount.
+                EXPECT_EQ(Money::parse(archivo.cells.value(QStringLiteral("D%1").arg(fila)).value), v) << caso;
                 enLibro = true;
             }
         }

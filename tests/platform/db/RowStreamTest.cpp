@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 class RowStreamDb : public DbTest {};
@@ -377,5 +378,90 @@ TEST_F(RowStreamDb, AFailureIsNeverTheEndOfTheRows)
         while (interrupted.next())
             ++n;
         EXPECT_EQ(n, 20000);
+    }
+}
+
+// Amounts over the whole range money holds, and just past it, read through a
+// stream as through a recordset: each one exactly (on PostgreSQL also those
+// whose ten-thousandths pass what a signed 64-bit count holds, from
+// 922,337,203,685,477.5808 up), and the ones past the range refused by both
+// alike, naming the column and the entry. As a stored line and as a computed
+// column. On SQLite only the amounts a REAL keeps exactly apply.
+TEST_F(RowStreamDb, EveryAmountMoneyHoldsReadsExactlyAndNoneBeyondIt)
+{
+    struct Caso {
+        const char* texto;
+        const char* lectura;   // what money() gives; nullptr where it is refused
+        bool enSqlite;         // a REAL keeps it exactly (or, refused, is as far past the range)
+    };
+    const Caso casos[] = {
+        {"0.0001", "0.0001", true},
+        {"-0.0001", "-0.0001", true},
+        {"9999999999999.99", "9999999999999.9900", true},
+        {"922337203685477.5807", "922337203685477.5807", false},
+        {"922337203685477.5808", "922337203685477.5808", false},
+        {"-922337203685477.5808", "-922337203685477.5808", false},
+        {"-922337203685477.5809", "-922337203685477.5809", false},
+        {"950000000000000.0000", "950000000000000.0000", true},
+        {"-950000000000000", "-950000000000000.0000", true},
+        {"999999999999999", "999999999999999.0000", true},
+        {"999999999999999.9999", "999999999999999.9999", false},
+        {"-999999999999999.9999", "-999999999999999.9999", false},
+        {"1000000000000000", nullptr, true},
+        {"-1000000000000000.0001", nullptr, false},
+        {"1844674407370955.1616", nullptr, false},
+        {"9999999999999999999", nullptr, true},
+    };
+    // Computed as each engine keeps an amount: a decimal of any length on
+    // PostgreSQL, a REAL on SQLite.
+    const QString columna = QStringLiteral("SELECT PartSequencial, CAST(? AS %1) AS Debito FROM Partida")
+                                .arg(isPostgres() ? QStringLiteral("NUMERIC") : QStringLiteral("REAL"));
+    const QString linea = QStringLiteral("SELECT T.PartSequencial, T.Debito FROM Transaccion T "
+                                         "WHERE T.PartSequencial = 7");
+    con().ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, FechaPartida) VALUES (7, 'PD', ?)",
+                        {QDate(2026, 3, 31)});
+    for (const Caso& c : casos) {
+        if (!isPostgres() && !c.enSqlite)
+            continue;
+        const QString texto = QLatin1String(c.texto);
+        // Past the range a money column holds no amount: only the computed
+        // column carries it.
+        QStringList consultas = {columna};
+        con().ExecuteAction("DELETE FROM Transaccion");
+        if (c.lectura) {
+            con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                "VALUES (7, '1101', CAST(? AS NUMERIC(19,4)), 0)",
+                                {texto});
+            consultas << linea;
+        }
+        for (const QString& sql : consultas) {
+            SCOPED_TRACE((texto + QStringLiteral(" in ") + sql).toStdString());
+            const QVariantList valores = sql == columna ? QVariantList{texto} : QVariantList{};
+            // A recordset reads its rows as it opens: one that is no amount
+            // stops the opening.
+            std::optional<Recordset> rs;
+            const QString alAbrir = lectura([&] {
+                rs = con().Execute(sql, valores);
+                return QString();
+            });
+            RowStream filas = con().Stream(sql, valores);
+            ASSERT_TRUE(filas.next());
+            const int i = filas.column(QStringLiteral("Debito"));
+            const QString delFlujo = lectura([&] { return filas.money(i).toDecimalString(); });
+            if (c.lectura) {
+                ASSERT_TRUE(rs.has_value()) << alAbrir.toStdString();
+                const QString n = rs->fieldName(i);
+                EXPECT_EQ(delFlujo, QStringLiteral("= ") + QLatin1String(c.lectura));
+                EXPECT_EQ(delFlujo, lectura([&] { return rs->money(n).toDecimalString(); }));
+                EXPECT_EQ(lectura([&] { return filas.text(i); }), lectura([&] { return rs->text(n); }));
+            } else {
+                EXPECT_FALSE(rs.has_value());
+                EXPECT_EQ(delFlujo, alAbrir);
+                EXPECT_EQ(lectura([&] { return filas.text(i); }), alAbrir);
+                EXPECT_TRUE(delFlujo.startsWith(QStringLiteral("! El valor guardado en "))) << delFlujo.toStdString();
+                EXPECT_TRUE(delFlujo.contains(QStringLiteral("ebito de la partida 7"))) << delFlujo.toStdString();
+            }
+            EXPECT_FALSE(filas.next());
+        }
     }
 }

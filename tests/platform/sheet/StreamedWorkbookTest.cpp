@@ -4,6 +4,7 @@
 #include "XlsxReader.h"
 
 #include "platform/sheet/HandOver.h"
+#include "platform/sheet/NumberFormat.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/StreamedWorkbook.h"
 #include "platform/sheet/Workbook.h"
@@ -11,8 +12,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace sheet;
 
@@ -258,4 +261,79 @@ TEST(StreamedWorkbook, AGivenFormulaResultIsCheckedWhereTheLayerCanComputeIt)
     // The layer's own result follows later changes.
     ws.cell("A1").setMoney(money("1"));
     EXPECT_EQ(ws.result("A3"), CellValue::number(money("5.75")));
+}
+
+// A column is never narrower than the widest figure it shows, bold totals
+// and dates included, whole or streamed (a spreadsheet shows "#####" for a
+// figure its column cannot hold): the file widens a column set too narrow,
+// or never set, to it; a column wide enough, a hidden one, texts and a
+// figure spread over merged cells leave the widths as set.
+TEST(StreamedWorkbook, EveryColumnIsAsWideAsTheWidestFigureItShows)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ScopedHandOverRecorder handOvers(folder.path());
+    const auto llena = [](Worksheet& ws, const std::function<void(int)>& passed) {
+        ws.range("A:C").setColumnWidth(16);
+        ws.range("B").setNumberFormat("#,###,###,##0.00");
+        ws.range("C").setNumberFormat("#,##0.00;(#,##0.00)");
+        ws.range("D").setColumnWidth(0);
+        ws.range("F").setColumnWidth(4);
+        ws.range("G").setColumnWidth(30);
+        ws.cell("A1").setText(QStringLiteral("Un texto que no cabe en su columna y sigue a la derecha"));
+        passed(2);
+        for (int row = 2; row <= 30; ++row) {
+            ws.cell(row, 1).setDate(QDate(2026, 9, row % 28 + 1)).setNumberFormat("d \"de\" mmmm \"de\" yyyy");
+            ws.cell(row, 2).setMoney(row == 17 ? money("999999999999.99") : Money::fromUnits(row));
+            ws.cell(row, 3).setMoney(row == 9 ? money("-999999999999.99") : Money::fromUnits(row));
+            ws.cell(row, 4).setMoney(money("999999999999.99"));
+            ws.cell(row, 5).setMoney(row == 30 ? money("-123456789.5") : money("0.0001"));
+            ws.cell(row, 6).setMoney(Money::fromUnits(row % 10));
+            ws.cell(row, 7).setMoney(money("999999999999.99"));
+            passed(row + 1);
+        }
+        ws.cell("B31").setFormula("=sum(B2:B30)", CellValue::number(money("1000000000446.99"))).setBold();
+        ws.range("H31:I31").merge();
+        ws.cell("H31").setMoney(money("999999999999.99")).setNumberFormat("#,##0.00");
+    };
+    Workbook book;
+    llena(book.sheet(), [](int) {});
+    const QString whole = handOver(book, QStringLiteral("Entero"));
+    QString streamed;
+    {
+        StreamedWorkbook libro(QStringLiteral("Libro"));
+        llena(libro.sheet(), [&](int row) { libro.writeRowsBefore(row); });
+        streamed = libro.handOver();
+    }
+    expectSameFile(whole, streamed);
+
+    const XlsxFile file(streamed);
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    const auto width = [&](int column) -> std::optional<double> {
+        for (const XlsxColumn& k : file.columns)
+            if (column >= k.first && column <= k.last)
+                return k.width;
+        return std::nullopt;
+    };
+    // A width as the file states it: in whole pixels of the default font's
+    // digit (7), with the cell's padding (5), in 256ths.
+    const auto stated = [](double w) { return w == 0 ? 0.0 : std::trunc((std::round(w * 7) + 5) / 7 * 256) / 256; };
+    // The widest figure of each column, as the spreadsheet shows it.
+    const struct {
+        int column;
+        const char* widest;
+        bool bold;
+    } figures[] = {
+        {1, "28 de septiembre de 2026", false}, {2, "1,000,000,000,446.99", true}, {3, "(999,999,999,999.99)", false},
+        {5, "-123456789.5", false},
+    };
+    for (const auto& f : figures) {
+        SCOPED_TRACE(f.column);
+        EXPECT_EQ(width(f.column), stated(textWidth(QString::fromUtf8(f.widest), f.bold)));
+    }
+    EXPECT_EQ(width(4), 0.0);    // hidden
+    EXPECT_EQ(width(6), stated(4));    // wide enough
+    EXPECT_EQ(width(7), stated(30));
+    EXPECT_FALSE(width(8).has_value());   // the merged figure
+    EXPECT_FALSE(width(9).has_value());
 }

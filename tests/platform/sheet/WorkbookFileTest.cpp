@@ -335,3 +335,96 @@ TEST(WorkbookFile, AFailedHandOverLeavesNoFileAndOpensNothing)
         }
     }
 }
+
+// A spreadsheet keeps fifteen significant digits of a number: an amount with
+// more would show as another figure, so the hand-over refuses it naming the
+// amount and its cell, and leaves no file; every amount within them is
+// written as the double that reads back as it, whatever its size.
+TEST(WorkbookFile, AnAmountIsWrittenOnlyWithTheDigitsASpreadsheetShows)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* amount;
+        const char* refused;   // the amount as the message names it; nullptr when written
+    };
+    const Case cases[] = {
+        {"9999999999999.99", nullptr},
+        {"-9999999999999.99", nullptr},
+        {"10000000000000.01", "10,000,000,000,000.01"},
+        {"-10999999999999.89", "-10,999,999,999,999.89"},
+        {"12345678901.2345", nullptr},
+        {"123456789012.3456", "123,456,789,012.3456"},
+        {"999999999999999", nullptr},
+        {"950000000000000", nullptr},
+        {"-922337203685477.58", "-922,337,203,685,477.58"},
+        {"999999999999999.9999", "999,999,999,999,999.9999"},
+        {"0.0001", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        ScopedHandOverRecorder handOvers(folder.path());
+        Workbook book = reportFrame();
+        const Money m = money(c.amount);
+        book.sheet().cell("G20").setMoney(m);
+        if (!c.refused) {
+            const XlsxFile file(handOver(book, QStringLiteral("Balance")));
+            ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+            EXPECT_EQ(Money::parse(file.cells.value("G20").value), m) << file.cells.value("G20").value.toStdString();
+            continue;
+        }
+        try {
+            handOver(book, QStringLiteral("Balance"));
+            ADD_FAILURE() << "the hand-over succeeded";
+        } catch (const SheetError& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("Error: el importe %1 de la celda G20 tiene más cifras de las "
+                                                      "que una hoja de cálculo muestra exactas (15 cifras "
+                                                      "significativas).")
+                                           .arg(QLatin1String(c.refused)));
+        }
+        EXPECT_TRUE(handOvers.recorder.opened.isEmpty());
+    }
+    // Only the workbooks written stay.
+    EXPECT_EQ(entries(folder.path()).size(), 6);
+}
+
+// Formulas over amounts past what a signed 64-bit count of ten-thousandths
+// holds (from 922,337,203,685,477.5808 on, all within money and within the
+// digits a spreadsheet shows) get their exact results, stored with them;
+// a result past what money holds gets none, and the spreadsheet computes it.
+TEST(WorkbookFile, FormulasOverTheLargestAmountsGetTheirExactResults)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ScopedHandOverRecorder handOvers(folder.path());
+    Workbook book = reportFrame();
+    Worksheet& ws = book.sheet();
+    ws.cell("G21").setMoney(money("900000000000000"));
+    ws.cell("G22").setMoney(money("50000000000000"));
+    ws.cell("H21").setMoney(money("-950000000000000"));
+    const struct {
+        const char* cell;
+        const char* formula;
+        const char* result;   // nullptr: none
+    } cases[] = {
+        {"G23", "=sum(G21:G22)", "950000000000000"},
+        {"G24", "=G21+G22", "950000000000000"},
+        {"G25", "=-H21", "950000000000000"},
+        {"G26", "=G21*1", "900000000000000"},
+        {"G27", "=IF(G21>0,G24,0)", "950000000000000"},
+        {"G28", "=H21-G21", nullptr},   // -1,850,000,000,000,000
+    };
+    for (const auto& c : cases)
+        ws.cell(QString::fromLatin1(c.cell)).put(QString::fromLatin1(c.formula));
+    const XlsxFile file(handOver(book, QStringLiteral("Balance")));
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const XlsxCell cell = file.cells.value(QString::fromLatin1(c.cell));
+        EXPECT_FALSE(cell.formula.isEmpty());
+        if (c.result)
+            EXPECT_EQ(Money::parse(cell.value), money(c.result)) << cell.value.toStdString();
+        else
+            EXPECT_TRUE(cell.value.isEmpty()) << cell.value.toStdString();
+    }
+}
