@@ -228,8 +228,7 @@ private:
     bool realizado(const std::function<Partidas::Resultado()>& cambio, Partidas::Resultado& r);
     void aceptaNueva();
     void aceptaModificada();
-
-    Recordset rsParametroCont;
+    void trasGrabar(const Partidas::Resultado& r);
     std::optional<Recordset> rsPartida;
     // The loaded entry, header and lines, as read when it was put on screen:
     // a modification is saved only over it.
