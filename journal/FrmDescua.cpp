@@ -130,21 +130,10 @@ void FrmDescua::CargaPartidas()
     // What is listed is what a delete compares with: each entry's header
     // and its lines as read now.
     QVector<QStringList> descuadradas, incompletas;
-    QHash<qint64, Recordset> encabezados;
+    QHash<qint64, FilaCargada> encabezados;
     QHash<qint64, QVector<QVariantList>> lineas;
     auto anota = [&](const Recordset& r) {
-        Recordset fila;
-        for (const QString& c : Partidas::kEncabezadoCargado)
-            fila.appendField(c);
-        fila.OpenInMemory();
-        QVariantList valores;
-        for (const QString& c : Partidas::kEncabezadoCargado)
-            valores << r.value(c);
-        fila.appendRow(valores);
-        fila.MoveFirst();
-        const qint64 llave = r.integer(QStringLiteral("PartSequencial"));
-        encabezados.insert(llave, fila);
-        lineas.insert(llave, {});
+        encabezados.insert(r.integer(QStringLiteral("PartSequencial")), FilaCargada(r, Partidas::kEncabezadoCargado));
     };
     for (; !rs.isEOF(); rs.MoveNext()) {
         descuadradas << cellsOf(rs, (rs.money(QStringLiteral("debitos")) - rs.money(QStringLiteral("creditos"))).formatFull());

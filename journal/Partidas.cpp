@@ -262,11 +262,10 @@ const QStringList kEncabezadoCargado = {QStringLiteral("PartSequencial"), QStrin
                                         QStringLiteral("DescripcionPartida")};
 const QStringList kLineaCargada = {QStringLiteral("CtaContable"), QStringLiteral("Debito"), QStringLiteral("Credito")};
 
-Cargada DeLista(const Recordset& encabezado, const QVector<QVariantList>& lineas)
+Cargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList>& lineas)
 {
     Cargada c;
-    if (encabezado.State() && !encabezado.isEOF() && !encabezado.isBOF())
-        c.encabezado = FilaCargada(encabezado, kEncabezadoCargado);
+    c.encabezado = encabezado;
     for (const QVariantList& l : lineas)
         c.lineas.append({FieldValues::text(l.value(0)), FieldValues::money(l.value(1), kLineaCargada.at(1)),
                          FieldValues::money(l.value(2), kLineaCargada.at(2))});
@@ -284,7 +283,7 @@ Cargada DeLectura(const Recordset& encabezado, Recordset lineas)
                 fila << lineas.value(columna);
             filas.append(fila);
         }
-    return DeLista(encabezado, filas);
+    return DeLista(FilaCargada(encabezado, kEncabezadoCargado), filas);
 }
 
 Cargada Carga(Connection& con, qint64 llave)

@@ -90,9 +90,10 @@ extern const QStringList kLineaCargada;
 // From the entry's header row (the current row) and its lines (every row,
 // with the fields of kLineaCargada), as the window read them.
 Cargada DeLectura(const Recordset& encabezado, Recordset lineas);
-// The same from a list that read the header row and the lines apart: each
-// line the values of kLineaCargada, in that order, as read.
-Cargada DeLista(const Recordset& encabezado, const QVector<QVariantList>& lineas);
+// The same from a list that read the header row (its kEncabezadoCargado
+// columns) and the lines apart: each line the values of kLineaCargada, in
+// that order, as read.
+Cargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList>& lineas);
 // The entry as stored now, read as a window loads it; an empty header when
 // the key is unknown.
 Cargada Carga(Connection& con, qint64 llave);
