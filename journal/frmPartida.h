@@ -229,9 +229,11 @@ private:
     void aceptaNueva();
     void aceptaModificada();
     void trasGrabar(const Partidas::Resultado& r);
+
     std::optional<Recordset> rsPartida;
-    // The loaded entry, header and lines, as read when it was put on screen:
-    // a modification is saved only over it.
+    // The loaded entry, header and lines, as read when it was put on screen
+    // or as its save left it: a modification or a delete is made only over
+    // it.
     Partidas::Cargada cargada;
     int byModo = Consulta;
     QString sTabla;
