@@ -3,7 +3,6 @@
 // the day's movements over.
 #include "TransferenciaFixture.h"
 
-#include "closing/Cierres.h"
 #include "platform/forms/Forms.h"
 #include "transfers/ChequesDelDia.h"
 #include "transfers/LotePartidas.h"
@@ -473,10 +472,7 @@ TEST_F(ImpFromPresDb, ADayOfAMonthReopenedElsewhereIsWrittenAfterOneNotice)
     linea(806, kEnergia, m("40.00"));
     frmImpFromPres* w = ventana();
     ASSERT_TRUE(w);
-    Connection otra(QStringLiteral("OtraEstacion"));
-    otra.setDataSource(DataSource::fromText(accountingUrl()));
-    ASSERT_TRUE(Cierres::ReversaCierres(otra, 1, QDate(2026, 2, 1)).hecho);
-    otra.Close();
+    reabreFebreroEnOtraEstacion();
 
     ASSERT_TRUE(busca(w, "20/02/2026"));
     ASSERT_TRUE(dobleClic(w, contrapartida(w, "1006"), 3));

@@ -2,7 +2,6 @@
 // preview of a day's receipts, and the entries written from it.
 #include "TransferenciaFixture.h"
 
-#include "closing/Cierres.h"
 #include "platform/forms/Forms.h"
 #include "transfers/RecibosTesoreria.h"
 #include "transfers/VentanaTraslado.h"
@@ -490,10 +489,7 @@ TEST_F(ImpFromTes22Db, ADayOfAMonthReopenedElsewhereIsWrittenAfterOneNotice)
     detalle(4010, "11101", m("10.00"));
     frmImpFromTes22* w = ventana();
     ASSERT_TRUE(w);
-    Connection otra(QStringLiteral("OtraEstacion"));
-    otra.setDataSource(DataSource::fromText(accountingUrl()));
-    ASSERT_TRUE(Cierres::ReversaCierres(otra, 1, QDate(2026, 2, 1)).hecho);
-    otra.Close();
+    reabreFebreroEnOtraEstacion();
 
     ASSERT_TRUE(busca(w, "20/02/2026"));
     importa(w, boxes);
