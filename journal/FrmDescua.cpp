@@ -105,31 +105,62 @@ void FrmDescua::CargaPartidas()
     // Both lists are read before the grid changes: when the database cannot
     // answer, the grid keeps the entries it showed, and their ticks.
     const int year = PeriodoActivo.iAnioActivo;
+    const QVariantList anio = {QDate(year, 1, 1), QDate(year, 12, 31)};
+    // The entries of the year whose debits and credits differ.
+    const QString descuadre = QStringLiteral(
+        "FROM Partida INNER JOIN Transaccion ON Partida.PartSequencial = Transaccion.PartSequencial "
+        "WHERE Partida.FechaPartida BETWEEN ? AND ? "
+        "GROUP BY Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento, Partida.PartSequencial, "
+        "Partida.TipoDocumento, Partida.DescripcionPartida "
+        "HAVING SUM(Transaccion.Debito) <> SUM(Transaccion.Credito)");
     Recordset& rs = deConta().rsBalanceComprob();
     if (rs.State())
         rs.Close();
-    rs.Open(QStringLiteral(
-                "SELECT Partida.FechaPartida, Partida.NumPartida, SUM(Transaccion.Debito) AS debitos, "
-                "SUM(Transaccion.Credito) AS creditos, "
-                "Partida.NumDocumento, Partida.PartSequencial FROM Partida INNER JOIN Transaccion "
-                "ON Partida.PartSequencial = Transaccion.PartSequencial WHERE Partida.FechaPartida BETWEEN ? AND ? "
-                "GROUP BY Partida.FechaPartida, Partida.NumPartida, Partida.NumDocumento, Partida.PartSequencial "
-                "HAVING SUM(Transaccion.Debito) <> SUM(Transaccion.Credito) "
+    rs.Open(QStringLiteral("SELECT Partida.FechaPartida, Partida.NumPartida, SUM(Transaccion.Debito) AS debitos, "
+                           "SUM(Transaccion.Credito) AS creditos, Partida.NumDocumento, Partida.PartSequencial, "
+                           "Partida.TipoDocumento, Partida.DescripcionPartida ") +
+                descuadre +
                 // Entries not yet numbered first, on every engine.
-                "ORDER BY CASE WHEN Partida.NumPartida IS NULL THEN 0 ELSE 1 END, Partida.NumPartida"),
-            {QDate(year, 1, 1), QDate(year, 12, 31)});
+                QStringLiteral(" ORDER BY CASE WHEN Partida.NumPartida IS NULL THEN 0 ELSE 1 END, Partida.NumPartida"),
+            anio);
     auto cellsOf = [](const Recordset& r, const QString& saldo) {
         return QStringList{r.text(QStringLiteral("PartSequencial")), r.text(QStringLiteral("FechaPartida")),
                            r.text(QStringLiteral("NumPartida")), r.text(QStringLiteral("NumDocumento")), saldo};
     };
+    // What is listed is what a delete compares with: each entry's header
+    // and its lines as read now.
     QVector<QStringList> descuadradas, incompletas;
-    for (; !rs.isEOF(); rs.MoveNext())
+    QHash<qint64, FilaCargada> encabezados;
+    QHash<qint64, QVector<QVariantList>> lineas;
+    auto anota = [&](const Recordset& r) {
+        encabezados.insert(r.integer(QStringLiteral("PartSequencial")), FilaCargada(r, Partidas::kEncabezadoCargado));
+    };
+    for (; !rs.isEOF(); rs.MoveNext()) {
         descuadradas << cellsOf(rs, (rs.money(QStringLiteral("debitos")) - rs.money(QStringLiteral("creditos"))).formatFull());
+        anota(rs);
+    }
     rs.Close();
-    rs.Open(QStringLiteral("SELECT FechaPartida, NumPartida, NumDocumento, PartSequencial From Partida "
+    rs.Open(QStringLiteral("SELECT Transaccion.PartSequencial, Transaccion.CtaContable, Transaccion.Debito, "
+                           "Transaccion.Credito FROM Transaccion WHERE Transaccion.PartSequencial IN "
+                           "(SELECT Partida.PartSequencial ") + descuadre + QLatin1Char(')'),
+            anio);
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        QVariantList linea;
+        for (const QString& c : Partidas::kLineaCargada)
+            linea << rs.value(c);
+        lineas[rs.integer(QStringLiteral("PartSequencial"))].append(linea);
+    }
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT FechaPartida, NumPartida, NumDocumento, PartSequencial, TipoDocumento, "
+                           "DescripcionPartida From Partida "
                            "WHERE PartSequencial NOT IN (SELECT PartSequencial FROM Transaccion)"));
-    for (; !rs.isEOF(); rs.MoveNext())
+    for (; !rs.isEOF(); rs.MoveNext()) {
         incompletas << cellsOf(rs, QStringLiteral("Incompleta"));
+        anota(rs);
+    }
+    cargadas_.clear();
+    for (auto it = encabezados.cbegin(); it != encabezados.cend(); ++it)
+        cargadas_.insert(it.key(), Partidas::DeLista(it.value(), lineas.value(it.key())));
     FormatGrid();
     GridBanco->setRowCount(0);
     for (const QStringList& fila : std::as_const(descuadradas))
@@ -185,9 +216,14 @@ void FrmDescua::CmdEliminar_Click()
             // this is where an unbalanced entry left in an earlier month is
             // cleared. One transaction per entry with the hand-over flags, an
             // opening entry's posting taken back and its audit row.
-            const Partidas::Resultado r = Partidas::BorraCualquierMes(con, id.toLongLong());
+            // Deleted only as it was listed: one another workstation has
+            // changed since is left for the user to look at again.
+            const qint64 llave = id.toLongLong();
+            const Partidas::Resultado r = Partidas::BorraCualquierMes(con, llave, cargadas_.value(llave));
             if (!r.hecho) {
-                if (!r.rechazo.isEmpty())
+                if (r.rechazo == Partidas::kModificadaEnOtraEstacion)
+                    MsgBox(ModificadoEnOtraEstacion(QStringLiteral("La partida %1").arg(llave), Genero::Femenino));
+                else if (!r.rechazo.isEmpty())
                     MsgBox(r.rechazo);
                 continue;
             }

@@ -1,4 +1,7 @@
 #pragma once
+#include "Partidas.h"
+
+#include <QHash>
 #include <QWidget>
 
 class QPushButton;
@@ -33,4 +36,7 @@ public slots:
 private:
     void addRow(const QStringList& cells);
     void refreshPermission();
+
+    // Each listed entry as the list read it, by its key.
+    QHash<qint64, Partidas::Cargada> cargadas_;
 };

@@ -3,10 +3,10 @@
 #include "LlavesPartida.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <exception>
 
 #include "platform/db/Connection.h"
+#include "platform/db/FieldValues.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "shell/Inicio.h"
@@ -97,47 +97,53 @@ Resultado rechazoMayoriza(const ModConta::RechazoMayoriza& motivo)
 
 bool esTipo(const QString& codigo, const QString& tipo) { return SinBlancosFinales(codigo) == tipo; }
 
-// The header columns a modification writes, with the key that finds them.
-const QStringList kEncabezadoCargado = {QStringLiteral("PartSequencial"), QStringLiteral("TipoDocumento"),
-                                        QStringLiteral("NumDocumento"), QStringLiteral("FechaPartida"),
-                                        QStringLiteral("DescripcionPartida")};
 const QString kSelectLineas =
     QStringLiteral("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?");
 
-// The lines of an entry have no order of their own: two sets of lines are
-// the same when they hold the same lines, however the server returns them.
-QVector<Linea> enOrden(QVector<Linea> lineas)
+// Inside the change's transaction, with the header and the lines read so
+// that no other save can change them before it commits: whether the entry
+// still is what the window loaded.
+EstadoFila comoSeCargo(Connection& con, qint64 llave, const Cargada& cargada)
 {
-    std::sort(lineas.begin(), lineas.end(), [](const Linea& a, const Linea& b) {
-        if (a.cuenta != b.cuenta)
-            return a.cuenta < b.cuenta;
-        if (a.debito != b.debito)
-            return a.debito < b.debito;
-        return a.credito < b.credito;
-    });
-    return lineas;
+    const EstadoFila encabezado =
+        RevisaFila(con, QStringLiteral("Partida"), {QStringLiteral("PartSequencial")}, {llave}, cargada.encabezado);
+    if (encabezado != EstadoFila::SinCambios)
+        return encabezado;
+    return RevisaFilas(con, QStringLiteral("Transaccion"), {QStringLiteral("PartSequencial")}, {llave}, cargada.filas);
 }
 
-bool mismasLineas(const QVector<Linea>& a, const QVector<Linea>& b)
+// The lines as a save writes them: codes without trailing blanks, no line
+// without an account.
+FilasCargadas comoSeGraban(const QVector<Linea>& lineas)
 {
-    if (a.size() != b.size())
-        return false;
-    const QVector<Linea> x = enOrden(a), y = enOrden(b);
-    for (qsizetype i = 0; i < x.size(); ++i)
-        if (x[i].cuenta != y[i].cuenta || x[i].debito != y[i].debito || x[i].credito != y[i].credito)
-            return false;
-    return true;
+    QVector<QVariantList> filas;
+    for (const Linea& l : lineas)
+        if (!l.cuenta.trimmed().isEmpty())
+            filas.append({SinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
+    return FilasCargadas(kLineaCargada, filas);
 }
 
-// Inside the modification's transaction, with the header and the lines read
-// so that no other save can change them before it commits: whether the
-// entry still is what the window loaded.
-bool sigueComoSeCargo(Connection& con, qint64 llave, const Cargada& cargada)
+// Whether the entry stands exactly as this modification would leave it.
+bool quedaComo(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas)
 {
-    if (RevisaFila(con, QStringLiteral("Partida"), {QStringLiteral("PartSequencial")}, {llave}, cargada.encabezado) !=
-        EstadoFila::SinCambios)
+    const Recordset p = con.Execute(QStringLiteral("select TipoDocumento, NumDocumento, FechaPartida, DescripcionPartida "
+                                                   "from Partida where PartSequencial = ?"),
+                                    {llave});
+    if (p.isEOF())
         return false;
-    return mismasLineas(cargada.lineas, DeLectura(Recordset(), LeeParaCambiar(con, kSelectLineas, {llave})).lineas);
+    return SinBlancosFinales(p.text(QStringLiteral("TipoDocumento"))) == SinBlancosFinales(e.tipo) &&
+           SinBlancosFinales(p.text(QStringLiteral("NumDocumento"))) == SinBlancosFinales(e.numero) &&
+           p.date(QStringLiteral("FechaPartida")) == e.fecha &&
+           p.text(QStringLiteral("DescripcionPartida")) == e.descripcion &&
+           comoSeGraban(lineas).igualA(con.Execute(kSelectLineas, {llave}));
+}
+
+QStringList cuentasDe(const QVector<Linea>& lineas)
+{
+    QStringList cuentas;
+    for (const Linea& l : lineas)
+        cuentas << l.cuenta;
+    return cuentas;
 }
 
 Money totalDebitos(const QVector<Linea>& lineas)
@@ -192,7 +198,7 @@ qint64 anotaBitacora(Connection& con, Accion accion, const QString& numDocumento
     }
 }
 
-Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
+Resultado borra(Connection& con, qint64 llave, const Cargada& cargada, bool revisaPeriodo)
 {
     return runInTransaction(con, [&]() -> Resultado {
         const Recordset p = periodoBloqueado(con);
@@ -204,6 +210,13 @@ Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
             {llave});
         if (partida.isEOF())
             return rechazo(kYaNoExiste);
+        // Deleted only as it was loaded: a change another workstation saved
+        // meanwhile is never deleted unseen.
+        switch (comoSeCargo(con, llave, cargada)) {
+        case EstadoFila::SinCambios: break;
+        case EstadoFila::YaNoExiste: return rechazo(kYaNoExiste);
+        case EstadoFila::Modificada: return rechazo(kModificadaEnOtraEstacion);
+        }
         const QDate fecha = partida.date(QStringLiteral("FechaPartida"));
         if (revisaPeriodo) {
             if (const QString fuera = fueraDelPeriodo(fecha, p, kEliminaAnterior);
@@ -244,16 +257,33 @@ Resultado borra(Connection& con, qint64 llave, bool revisaPeriodo)
 
 } // namespace
 
-Cargada DeLectura(const Recordset& encabezado, Recordset lineas)
+const QStringList kEncabezadoCargado = {QStringLiteral("PartSequencial"), QStringLiteral("TipoDocumento"),
+                                        QStringLiteral("NumDocumento"), QStringLiteral("FechaPartida"),
+                                        QStringLiteral("DescripcionPartida")};
+const QStringList kLineaCargada = {QStringLiteral("CtaContable"), QStringLiteral("Debito"), QStringLiteral("Credito")};
+
+Cargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList>& lineas)
 {
     Cargada c;
-    if (encabezado.State() && !encabezado.isEOF() && !encabezado.isBOF())
-        c.encabezado = FilaCargada(encabezado, kEncabezadoCargado);
-    if (lineas.State())
-        for (lineas.MoveFirst(); !lineas.isEOF(); lineas.MoveNext())
-            c.lineas.append({lineas.text(QStringLiteral("CtaContable")), lineas.money(QStringLiteral("Debito")),
-                             lineas.money(QStringLiteral("Credito"))});
+    c.encabezado = encabezado;
+    for (const QVariantList& l : lineas)
+        c.lineas.append({FieldValues::text(l.value(0)), FieldValues::money(l.value(1), kLineaCargada.at(1)),
+                         FieldValues::money(l.value(2), kLineaCargada.at(2))});
+    c.filas = FilasCargadas(kLineaCargada, lineas);
     return c;
+}
+
+Cargada DeLectura(const Recordset& encabezado, Recordset lineas)
+{
+    QVector<QVariantList> filas;
+    if (lineas.State())
+        for (lineas.MoveFirst(); !lineas.isEOF(); lineas.MoveNext()) {
+            QVariantList fila;
+            for (const QString& columna : kLineaCargada)
+                fila << lineas.value(columna);
+            filas.append(fila);
+        }
+    return DeLista(FilaCargada(encabezado, kEncabezadoCargado), filas);
 }
 
 Cargada Carga(Connection& con, qint64 llave)
@@ -312,6 +342,9 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         // document at once cannot both pass.
         if (ExisteDocumento(con, e.tipo, e.numero))
             return rechazo(MensajeDuplicado(e.nombreTipo, e.numero));
+        if (const QString falta = RevisaLoQueUsa(con, {e.tipo}, cuentasDe(lineas), QStringLiteral("No se grabó la partida."));
+            !falta.isEmpty())
+            return rechazo(falta);
         const qint64 llave = llaves.ultima;
         con.ExecuteAction(QStringLiteral("insert into Partida (TipoDocumento, NumDocumento, FechaPartida, "
                                          "DescripcionPartida, PosteadaDesde, PartSequencial) values (?, ?, ?, ?, ?, ?)"),
@@ -324,6 +357,7 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         r.bitacora = anotaBitacora(con, Accion::Creada, e.numero, totalDebitos(lineas));
         r.hecho = true;
         r.llave = llave;
+        r.guardada = Carga(con, llave);
         return r;
     }, siHecho);
 }
@@ -342,9 +376,19 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         if (antes.isEOF())
             return rechazo(kYaNoExiste);
         // Saved over only as it was loaded: a change another workstation
-        // saved meanwhile is never undone without a word.
-        if (!sigueComoSeCargo(con, llave, cargada))
-            return rechazo(kModificadaEnOtraEstacion);
+        // saved meanwhile is never undone without a word. An entry that
+        // already stands as this change would leave it was saved by this
+        // very change, whose commit went through while its answer was lost:
+        // that is no one else's change, and nothing needs writing.
+        if (comoSeCargo(con, llave, cargada) != EstadoFila::SinCambios) {
+            if (!quedaComo(con, llave, e, lineas))
+                return rechazo(kModificadaEnOtraEstacion);
+            Resultado r;
+            r.yaGrabada = true;
+            r.llave = llave;
+            r.guardada = Carga(con, llave);
+            return r;
+        }
         // Neither the entry as it stood nor as it now reads may lie in a
         // month closed while the window was open.
         if (const QString fuera = fueraDelPeriodo(antes.date(QStringLiteral("FechaPartida")), p, kModificaAnterior);
@@ -358,6 +402,14 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
             SinBlancosFinales(antes.text(QStringLiteral("NumDocumento"))) == SinBlancosFinales(e.numero);
         if (!mismoDocumento && ExisteDocumento(con, e.tipo, e.numero, llave))
             return rechazo(MensajeDuplicado(e.nombreTipo, e.numero));
+        // A type or an account the entry carries as stored is not deleted
+        // from under it: the catalogs refuse what entries use.
+        QStringList yaEstaban = cuentasDe(cargada.lineas);
+        yaEstaban << cargada.encabezado.valor(QStringLiteral("TipoDocumento")).toString();
+        if (const QString falta =
+                RevisaLoQueUsa(con, {e.tipo}, cuentasDe(lineas), QStringLiteral("No se grabó el cambio."), yaEstaban);
+            !falta.isEmpty())
+            return rechazo(falta);
         con.ExecuteAction(QStringLiteral("update Partida set TipoDocumento = ?, NumDocumento = ?, FechaPartida = ?, "
                                          "DescripcionPartida = ? where PartSequencial = ?"),
                           {SinBlancosFinales(e.tipo), SinBlancosFinales(e.numero), e.fecha, e.descripcion, llave});
@@ -382,13 +434,44 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         r.bitacora = anotaBitacora(con, Accion::Modificada, e.numero, totalDebitos(lineas), r.creditoAnterior);
         r.hecho = true;
         r.llave = llave;
+        r.guardada = Carga(con, llave);
         return r;
     }, siHecho);
 }
 
-Resultado Borra(Connection& con, qint64 llave) { return borra(con, llave, true); }
+Resultado Borra(Connection& con, qint64 llave, const Cargada& cargada) { return borra(con, llave, cargada, true); }
 
-Resultado BorraCualquierMes(Connection& con, qint64 llave) { return borra(con, llave, false); }
+Resultado BorraCualquierMes(Connection& con, qint64 llave, const Cargada& cargada)
+{
+    return borra(con, llave, cargada, false);
+}
+
+QString RevisaLoQueUsa(Connection& con, const QStringList& tipos, const QStringList& cuentas,
+                       const QString& consecuencia, const QStringList& yaEstaban)
+{
+    QStringList conocidos;
+    for (const QString& c : yaEstaban)
+        conocidos << SinBlancosFinales(c);
+    // The first code no row holds, of those not already on the entry.
+    auto falta = [&](const QString& tabla, const QString& clave, const QStringList& codigos) -> QString {
+        QVariantList valores;
+        for (const QString& c : codigos)
+            if (!c.trimmed().isEmpty())
+                valores << SinBlancosFinales(c);
+        for (const QVariant& v : BloqueaParaUsar(con, tabla, clave, valores))
+            if (!conocidos.contains(v.toString()))
+                return v.toString();
+        return {};
+    };
+    if (const QString tipo = falta(QStringLiteral("Documento"), QStringLiteral("CodigoDoc"), tipos); !tipo.isEmpty())
+        return QStringLiteral("El tipo de documento %1 ya no existe: fue eliminado en otra estación de trabajo. %2")
+            .arg(tipo, consecuencia);
+    if (const QString cuenta = falta(QStringLiteral("Catalogo"), QStringLiteral("CtaContable"), cuentas);
+        !cuenta.isEmpty())
+        return QStringLiteral("La cuenta %1 ya no existe: fue eliminada en otra estación de trabajo. %2")
+            .arg(cuenta, consecuencia);
+    return {};
+}
 
 QString MensajeBitacoraPendiente(Accion accion, const QString& motivo)
 {

@@ -76,15 +76,24 @@ struct Linea {
 };
 
 // An entry as a window loaded it: the header columns a modification
-// writes, with the key, and the lines. A modification is saved only over
-// the entry as it was loaded.
+// writes, with the key, and the lines. A modification or a delete is made
+// only over the entry as it was loaded.
 struct Cargada {
     FilaCargada encabezado;
-    QVector<Linea> lineas;
+    QVector<Linea> lineas;   // the lines as read
+    FilasCargadas filas;     // the same lines, as a change compares them
 };
+// The header columns loaded (kEncabezadoCargado, the key among them) and a
+// line's (kLineaCargada: CtaContable, Debito, Credito).
+extern const QStringList kEncabezadoCargado;
+extern const QStringList kLineaCargada;
 // From the entry's header row (the current row) and its lines (every row,
-// with the fields CtaContable, Debito and Credito), as the window read them.
+// with the fields of kLineaCargada), as the window read them.
 Cargada DeLectura(const Recordset& encabezado, Recordset lineas);
+// The same from a list that read the header row (its kEncabezadoCargado
+// columns) and the lines apart: each line the values of kLineaCargada, in
+// that order, as read.
+Cargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList>& lineas);
 // The entry as stored now, read as a window loads it; an empty header when
 // the key is unknown.
 Cargada Carga(Connection& con, qint64 llave);
@@ -94,9 +103,16 @@ Cargada Carga(Connection& con, qint64 llave);
 // opening entry has already shown its own message.
 struct Resultado {
     bool hecho = false;
+    // Not done because the entry already stood exactly as this change would
+    // leave it: the window's own earlier save, whose commit went through
+    // while its answer was lost. Nothing was written now.
+    bool yaGrabada = false;
     QString rechazo;
     QString tituloRechazo;   // the title of its message box, when it has one of its own
     qint64 llave = 0;
+    // Done (or yaGrabada): the entry as the change left it, read inside its
+    // transaction; what a later change or delete of it is compared with.
+    Cargada guardada;
     Money creditoAnterior;   // modify: the credit total before the change
     qint64 bitacora = 0;     // done: the key of its audit row in BitacoraPendiente
 };
@@ -120,19 +136,34 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
 // taken back before the new lines are posted. Audit action 2 with the new
 // debit total and the credit total before the change. Refused, with nothing
 // written, when the entry no longer is what `cargada` says was loaded
-// (another workstation saved a change to it meanwhile).
+// (another workstation saved a change to it meanwhile), unless it already
+// is exactly what this change would write: then nothing is written and the
+// answer says yaGrabada.
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas,
                           const Cargada& cargada);
 
 // Deletes an entry with its lines, hands a budget cheque or a treasury
 // receipt back to its module, and takes back an opening entry's posting.
-// Refused for an entry dated before the period in process. Audit action 3
-// with the debit total of the deleted lines.
-Resultado Borra(Connection& con, qint64 llave);
+// Refused, with nothing deleted, for an entry dated before the period in
+// process, and when the entry no longer is what `cargada` says was loaded
+// (another workstation saved a change to it meanwhile). Audit action 3 with
+// the debit total of the deleted lines.
+Resultado Borra(Connection& con, qint64 llave, const Cargada& cargada);
 
 // The same delete for the review of unbalanced entries, which may clear an
 // entry of any month: no period test.
-Resultado BorraCualquierMes(Connection& con, qint64 llave);
+Resultado BorraCualquierMes(Connection& con, qint64 llave, const Cargada& cargada);
+
+// Inside a change's transaction, before it writes entries: the document
+// types and the accounts they name are held against a delete until the
+// change ends (BloqueaParaUsar), so that no entry is ever written over a
+// type or an account another workstation deletes meanwhile. The refusal
+// naming the first one no row holds any more, followed by `consecuencia`
+// ("No se grabó la partida."), or the empty text. Codes in `yaEstaban` (what
+// the entry being changed carries as stored) are not refused: the entry
+// names them already.
+QString RevisaLoQueUsa(Connection& con, const QStringList& tipos, const QStringList& cuentas,
+                       const QString& consecuencia, const QStringList& yaEstaban = {});
 
 enum class Accion { Creada = 1, Modificada = 2, Borrada = 3 };
 

@@ -7,6 +7,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
+#include "shell/ModConta.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -151,15 +152,16 @@ frmPartida::frmPartida(QWidget* parent)
     connect(cmdSalir, &QToolButton::clicked, this, &frmPartida::cmdSalir_Click);
     connect(cmdBuscar, &QToolButton::clicked, this, &frmPartida::cmdBuscar_Click);
 
-    // The load. The period bounds are read once: the header's date tests use
-    // them for as long as the window stays open; the saves read the period
-    // again inside their transaction.
+    // The load. The month in process is read whenever a date is tested
+    // against it, so that a month another workstation closed (or reopened)
+    // while the window stays open is the one tested; the saves read it once
+    // more inside their transaction.
     sTabla = QStringLiteral("Partida");
     byUltimaColumna = 3;
     iAnchoBarra = 250;
     lAnchoGrid = Flex->width();
     try {
-        rsParametroCont = con().Execute(QStringLiteral("select * from ParametroCont"));
+        ModConta::MesVigenteAvisado(con());
         CargaDocumentos();
         modoConsulta();
         CargaPartidasPeriodo();
@@ -556,10 +558,9 @@ bool frmPartida::ValidaEncabezado(int tabIndex)
         }
         txtFecha->setText(completa);
     }
-    const QDate inicio = rsParametroCont.State() && !rsParametroCont.isEOF()
-                             ? rsParametroCont.date(QStringLiteral("MesActivoInicio")) : QDate();
-    const QDate fin = rsParametroCont.State() && !rsParametroCont.isEOF()
-                          ? rsParametroCont.date(QStringLiteral("MesActivoFin")) : QDate();
+    const std::optional<ModConta::MesActivo> mes = ModConta::MesVigenteAvisado(con());
+    const QDate inicio = mes ? mes->inicio : QDate();
+    const QDate fin = mes ? mes->fin : QDate();
     // The period messages do not end the checks; "Acepta" refuses through
     // the flag.
     if (inicio.isValid() && fecha < inicio) {

@@ -235,11 +235,12 @@ private:
     bool realizado(const std::function<Partidas::Resultado()>& cambio, Partidas::Resultado& r);
     void aceptaNueva();
     void aceptaModificada();
+    void trasGrabar(const Partidas::Resultado& r);
 
-    Recordset rsParametroCont;
     std::optional<Recordset> rsPartida;
-    // The loaded entry, header and lines, as read when it was put on screen:
-    // a modification is saved only over it.
+    // The loaded entry, header and lines, as read when it was put on screen
+    // or as its save left it: a modification or a delete is made only over
+    // it.
     Partidas::Cargada cargada;
     int byModo = Consulta;
     QString sTabla;

@@ -8,6 +8,7 @@
 #include "shell/AppSettings.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
+#include "shell/ModConta.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,11 +33,7 @@ void bitacora(Partidas::Accion accion, const Partidas::Resultado& r)
 }
 
 const QString kPartidaGrabada = QStringLiteral("Partida grabada.");
-
-QDate inicioDelPeriodo(const Recordset& parametros)
-{
-    return parametros.State() && !parametros.isEOF() ? parametros.date(QStringLiteral("MesActivoInicio")) : QDate();
-}
+const QString kQuedoGrabada = QStringLiteral("La partida quedó grabada.");
 } // namespace
 
 Partidas::Encabezado frmPartida::encabezado() const
@@ -106,10 +103,7 @@ void frmPartida::aceptaNueva()
     if (!realizado([&] { return Partidas::GrabaNueva(con(), encabezado(), lineasDeRejilla()); }, r))
         return;
     bitacora(Partidas::Accion::Creada, r);
-    // The saved entry stays on screen as typed.
-    byModo = Consulta;
-    modoConsulta();
-    StatusBar->showMessage(kPartidaGrabada);
+    trasGrabar(r);
 }
 
 void frmPartida::aceptaModificada()
@@ -117,13 +111,39 @@ void frmPartida::aceptaModificada()
     Partidas::Resultado r;
     if (!realizado(
             [&] { return Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla(), cargada); },
-            r))
-        return;
-    bitacora(Partidas::Accion::Modificada, r);
-    // The header fields empty; the grid and its totals keep the saved lines.
-    Utilities::LimpiaControles(this);
+            r)) {
+        if (!r.yaGrabada)
+            return;
+        // This window's earlier "Acepta" stored the change and only its
+        // answer was lost: the change stands, with its audit row, which goes
+        // on to the audit database now or with the next change.
+        MsgBox(kQuedoGrabada);
+        Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
+    } else {
+        bitacora(Partidas::Accion::Modificada, r);
+    }
+    trasGrabar(r);
+}
+
+// The entry saved stays on screen, its lines as typed, its header as
+// stored, with its key: it is the entry "Modifica" and "Borrar" act on next,
+// compared with what the save left.
+void frmPartida::trasGrabar(const Partidas::Resultado& r)
+{
     byModo = Consulta;
     modoConsulta();
+    try {
+        const Recordset rs = con().Execute(QStringLiteral("select * from Partida where PartSequencial = ?"), {r.llave});
+        if (!rs.isEOF()) {
+            rsPartida = rs;
+            EnlazaCampos();
+            cargada = r.guardada;
+            MuestraEstado(true);
+        }
+    } catch (const DbError& e) {
+        // The save stands; only reading it back failed.
+        MsgBox(e.description());
+    }
     StatusBar->showMessage(kPartidaGrabada);
 }
 
@@ -133,7 +153,8 @@ void frmPartida::cmdModificar_Click()
         if (!RegistroActivo())
             return;
         const QDate fecha = Utilities::LeeFecha(txtFecha->text());
-        const QDate inicio = inicioDelPeriodo(rsParametroCont);
+        const std::optional<ModConta::MesActivo> mes = ModConta::MesVigenteAvisado(con());
+        const QDate inicio = mes ? mes->inicio : QDate();
         if (fecha.isValid() && inicio.isValid() && fecha < inicio) {
             MsgBox(Partidas::kModificaAnterior);
             return;
@@ -162,7 +183,8 @@ void frmPartida::cmdBorrar_Click()
 {
     try {
         const QDate fecha = Utilities::LeeFecha(txtFecha->text());
-        const QDate inicio = inicioDelPeriodo(rsParametroCont);
+        const std::optional<ModConta::MesActivo> mes = ModConta::MesVigenteAvisado(con());
+        const QDate inicio = mes ? mes->inicio : QDate();
         if (fecha.isValid() && inicio.isValid() && fecha < inicio) {
             MsgBox(Partidas::kEliminaAnterior);
             return;
@@ -174,7 +196,7 @@ void frmPartida::cmdBorrar_Click()
                    QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
             return;
         Partidas::Resultado r;
-        if (!realizado([&] { return Partidas::Borra(con(), llaveCargada()); }, r))
+        if (!realizado([&] { return Partidas::Borra(con(), llaveCargada(), cargada); }, r))
             return;
         bitacora(Partidas::Accion::Borrada, r);
         rsPartida.reset();

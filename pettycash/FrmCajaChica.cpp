@@ -8,6 +8,7 @@
 #include "platform/forms/WindowRegistry.h"
 #include "platform/sheet/SheetError.h"
 #include "shell/DeConta.h"
+#include "shell/ModConta.h"
 #include "shell/Utilities.h"
 
 #include <QFrame>
@@ -522,7 +523,9 @@ void FrmCajaChica::txtFecha_Leave()
     if (!completaFecha(txtFecha))
         return;
     try {
-        const std::optional<Arqueos::Periodo> periodo = ModConta::LeeMesActivo(con());
+        // The month as it stands now: another workstation may have closed
+        // one since the window opened, which the user hears first.
+        const std::optional<Arqueos::Periodo> periodo = ModConta::MesVigenteAvisado(con());
         if (!periodo) {
             MsgBox(Arqueos::kSinParametros);
             devuelveFoco(txtFecha);
@@ -735,6 +738,9 @@ void FrmCajaChica::CmdGuardar_Click()
 
     const Arqueos::Textos t = textos();
     try {
+        // A month another workstation closed meanwhile is said before the
+        // count's date is tested against the month now in process.
+        ModConta::MesVigenteAvisado(con());
         Arqueos::Arqueo arqueo;
         if (const std::optional<Arqueos::Rechazo> r = Arqueos::Revisa(con(), t, arqueo)) {
             MsgBox(r->mensaje);
@@ -770,7 +776,7 @@ void FrmCajaChica::muestraLista(const QVector<Arqueos::Resumen>& filas)
 void FrmCajaChica::CargaArqueos()
 {
     try {
-        const std::optional<Arqueos::Periodo> periodo = ModConta::LeeMesActivo(con());
+        const std::optional<Arqueos::Periodo> periodo = ModConta::MesVigenteAvisado(con());
         if (!periodo) {
             muestraLista({});
             MsgBox(Arqueos::kSinParametros);

@@ -24,6 +24,11 @@ struct SesionUsuarioT {
 
 struct PeriodoActivoT {
     qint16 iAnioActivo = 0;
+    // The month in process as this workstation last showed it (the status
+    // bar's month): what a month moved on or back by another workstation is
+    // told against. Invalid until first read.
+    QDate dInicioConocido;
+    QDate dFinConocido;
 };
 
 // Report hand-over values of the report window.

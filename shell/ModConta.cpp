@@ -2,6 +2,7 @@
 
 #include "DeConta.h"
 #include "Utilities.h"
+#include "Inicio.h"
 #include "frmMDI.h"
 #include "platform/db/ConsultaInterrumpible.h"
 #include "platform/forms/MessageBox.h"
@@ -14,14 +15,53 @@
 
 namespace ModConta {
 
+namespace {
+void muestraMes(const QDate& inicio)
+{
+    if (frmMDI* mdi = frmMDI::instance())
+        mdi->setPanelText(1, QStringLiteral("Mes en Proceso: ") + Utilities::MesDelAnio(inicio));
+}
+} // namespace
+
 void MuestraMesEnProceso()
 {
     Recordset rs = deConta().ConConta.Execute(QStringLiteral("select * from ParametroCont"));
     if (rs.isNull(QStringLiteral("MesActivoInicio")))
         throw DbError(QStringLiteral("Uso no válido de Null"));
-    const QString text = QStringLiteral("Mes en Proceso: ") + Utilities::MesDelAnio(rs.date(QStringLiteral("MesActivoInicio")));
-    if (frmMDI* mdi = frmMDI::instance())
-        mdi->setPanelText(1, text);
+    PeriodoActivo.dInicioConocido = rs.date(QStringLiteral("MesActivoInicio"));
+    PeriodoActivo.dFinConocido = rs.date(QStringLiteral("MesActivoFin"));
+    muestraMes(PeriodoActivo.dInicioConocido);
+}
+
+MesVigente LeeMesVigente(Connection& c)
+{
+    MesVigente r;
+    r.mes = LeeMesActivo(c);
+    if (!r.mes || !r.mes->inicio.isValid())
+        return r;
+    const bool conocido = PeriodoActivo.dInicioConocido.isValid();
+    if (conocido && r.mes->inicio == PeriodoActivo.dInicioConocido && r.mes->fin == PeriodoActivo.dFinConocido)
+        return r;
+    PeriodoActivo.dInicioConocido = r.mes->inicio;
+    PeriodoActivo.dFinConocido = r.mes->fin;
+    if (!conocido)
+        return r;
+    // Only another workstation moves the month without this one knowing:
+    // its own closings and parameters rewrite the status bar as they end.
+    PeriodoActivo.iAnioActivo = qint16(r.mes->inicio.year());
+    muestraMes(r.mes->inicio);
+    r.aviso = QStringLiteral("El mes en proceso cambió en otra estación: ahora %1 del %2.")
+                  .arg(Utilities::NombreMes(r.mes->inicio))
+                  .arg(r.mes->inicio.year());
+    return r;
+}
+
+std::optional<MesActivo> MesVigenteAvisado(Connection& c)
+{
+    const MesVigente mes = LeeMesVigente(c);
+    if (!mes.aviso.isEmpty())
+        MsgBox(mes.aviso);
+    return mes.mes;
 }
 
 Money SaldoPorPrefijo(const QDate& desde, const QDate& hasta, const QString& prefijo)

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/db/Money.h"
 
+#include "MesActivo.h"
+
 #include <QDate>
 #include <QHash>
 #include <QMap>
@@ -18,9 +20,28 @@ class Recordset;
 namespace ModConta {
 
 // Writes "Mes en Proceso: " and the month in process, read afresh from
-// ParametroCont, into the first panel of the main window's status bar.
-// Errors (no parameter row, no month) reach the caller.
+// ParametroCont, into the first panel of the main window's status bar, and
+// keeps it as the month this workstation knows. Errors (no parameter row, no
+// month) reach the caller.
 void MuestraMesEnProceso();
+
+// The month in process as the parameter row holds it now, for a window that
+// checks a date against it. Another workstation may have closed the month
+// (or reversed a closing) since this one last showed it: then the main
+// window's status bar and the year in process follow, and `aviso` holds
+// what the user is told before the date is checked: "El mes en proceso
+// cambió en otra estación: ahora Enero del 2027." Empty when the month is
+// the one this workstation knew (after its own closing, or once told), and
+// at the first reading of a run. `mes` is nullopt without a parameter row.
+// Errors reach the caller.
+struct MesVigente {
+    std::optional<MesActivo> mes;
+    QString aviso;
+};
+MesVigente LeeMesVigente(Connection& c);
+// The same for a window about to test a date: the notice, when there is
+// one, is shown here, and the month comes back.
+std::optional<MesActivo> MesVigenteAvisado(Connection& c);
 
 // The balance (debits minus credits) of the lines dated in the range whose
 // account code begins with the prefix; 0 when no line matches.

@@ -20,6 +20,10 @@ const QString LotePartidas::kYaTrasladados = QStringLiteral(
     "Los movimientos ya fueron trasladados desde otra estación de trabajo. No se grabó ninguna partida.");
 
 namespace {
+const QString kNingunaGrabada = QStringLiteral("No se grabó ninguna partida.");
+} // namespace
+
+namespace {
 
 // Codes and document numbers are stored without trailing blanks, as the
 // journal-entry window stores them, so that comparisons keep the meaning
@@ -106,10 +110,19 @@ LotePartidas::Resultado LotePartidas::Graba(Connection& con, const Avance& avanc
                 const Partidas::Llaves llaves = Partidas::TomaLlaves(con, int(partidas_.size()));
                 if (!llaves.hecho)
                     return rechazo(llaves.rechazo);
+                QStringList tipos, cuentas;
                 for (const Partida& p : partidas_) {
                     if (const QString motivo = rechazoDe(p, llaves); !motivo.isEmpty())
                         return rechazo(motivo);
+                    tipos << p.tipo;
+                    for (const Linea& l : p.lineas)
+                        cuentas << l.cuenta;
                 }
+                // No line is written over an account, nor an entry over a
+                // type, that another workstation deletes meanwhile.
+                if (const QString falta = Partidas::RevisaLoQueUsa(con, tipos, cuentas, kNingunaGrabada);
+                    !falta.isEmpty())
+                    return rechazo(falta);
                 r.primeraLlave = llaves.primera;
                 r.ultimaLlave = llaves.ultima;
 

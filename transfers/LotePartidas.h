@@ -28,7 +28,9 @@ class Connection;
 // transaction on the connection given (ConConta in the windows), in this
 // order: the keys (one statement that advances ParametroCont.SeqPartidaActual
 // by the number of entries and locks the parameter row), the checks of every
-// entry, the headers, the lines, the hand-over marks, the commit. The keys
+// entry, the document types and accounts they name held against a delete
+// (one deleted by another workstation meanwhile refuses the batch, naming
+// it), the headers, the lines, the hand-over marks, the commit. The keys
 // are consecutive in the order the entries were added and the counter stands
 // on the last one. A refusal, a failing statement, a mark that finds its row
 // already handed over, or a stop asked by the progress callback rolls back

@@ -9,6 +9,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/ProgressRun.h"
 #include "platform/forms/WindowRegistry.h"
+#include "shell/DeConta.h"
 #include "shell/ModConta.h"
 
 #include <QFrame>
@@ -157,6 +158,17 @@ bool confirmaGeneracion()
 {
     return MsgBox(ChequesDelDia::kConfirmacion, MsgButtons::YesNo, MsgIcon::Question, ChequesDelDia::kTituloConfirmacion)
            == MsgResult::Yes;
+}
+
+std::optional<QDate> inicioDelMesVigente()
+{
+    try {
+        const std::optional<ModConta::MesActivo> mes = ModConta::MesVigenteAvisado(deConta().ConConta);
+        return mes ? mes->inicio : QDate();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return std::nullopt;
+    }
 }
 
 void generaYCierra(QWidget* ventana, const std::function<Generada(ProgressRun& avance)>& generacion)

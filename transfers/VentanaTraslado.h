@@ -2,6 +2,7 @@
 #include "ChequesPresupuesto.h"
 #include "platform/db/Money.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -94,6 +95,13 @@ SelectorDia agregaSelectorDia(QWidget* ventana);
 // The one-day windows' question before they write ("Realmente desea
 // generar estos asientos contables...?", Yes and No); true on Yes.
 bool confirmaGeneracion();
+
+// The first day of the month in process as it stands when a one-day window
+// is about to write (another workstation may have closed a month, or
+// reopened one, since the window opened; the user hears it first): an
+// invalid date without a parameter row or a month in it. A database error
+// is shown and gives nothing.
+std::optional<QDate> inicioDelMesVigente();
 
 // What a generation answers: written, or the refusal or error to tell.
 struct Generada {

@@ -9,7 +9,7 @@
 #include "platform/forms/ProgressRun.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
-#include "shell/MesActivo.h"
+#include "shell/ModConta.h"
 #include "shell/Utilities.h"
 
 #include <QLabel>
@@ -68,8 +68,8 @@ frmImpFromPres::~frmImpFromPres() = default;
 void frmImpFromPres::Form_Load()
 {
     try {
-        if (const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con()))
-            inicioMesActivo_ = mes->inicio;
+        // The month the window opens on, which the writing reads again.
+        ModConta::MesVigenteAvisado(con());
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -224,7 +224,11 @@ void frmImpFromPres::cmdOk_Click()
     }
     if (!confirmaGeneracion())
         return;
-    if (!inicioMesActivo_.isValid()) {
+    // The month as it stands now, not as it stood when the window opened.
+    const std::optional<QDate> inicio = inicioDelMesVigente();
+    if (!inicio)
+        return;
+    if (!inicio->isValid()) {
         MsgBox(Partidas::kSinPeriodo);
         return;
     }
@@ -232,7 +236,7 @@ void frmImpFromPres::cmdOk_Click()
     // writes the day of the search, whatever the date box holds now.
     generaYCierra(this, [&](ProgressRun& avance) {
         const ChequesPresupuesto::Generacion g = ChequesPresupuesto::GeneraPartidas(
-            con(), b, busqueda_.dia, inicioMesActivo_,
+            con(), b, busqueda_.dia, *inicio,
             [&avance](int paso, int total) { return avance.step(kGrabando, paso, total); });
         return Generada{g.grabada, g.mensaje};
     });

@@ -60,7 +60,6 @@ private:
 
     ChequesDelDia::Busqueda busqueda_;
     VentanaTraslado::NombresCuenta nombres_;   // account names of the search
-    QDate inicioMesActivo_;             // read when the window opened
     int filaPendiente_ = 0;             // the list row (Seq) waiting for the dialog's answer
     ActivationGuard* guarda_;
 };

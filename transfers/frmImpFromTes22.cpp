@@ -9,7 +9,7 @@
 #include "platform/forms/ProgressRun.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
-#include "shell/MesActivo.h"
+#include "shell/ModConta.h"
 #include "shell/Utilities.h"
 
 #include <QLabel>
@@ -65,17 +65,19 @@ void frmImpFromTes22::FormatGrid() { formateaRejilla(Flex, titulosRecibos(), Qt:
 
 void frmImpFromTes22::Form_Load()
 {
+    // An invalid date when there is no parameter row or no date in it; the
+    // writing reads the month again.
+    QDate inicioMes;
     try {
-        // An invalid date when there is no parameter row or no date in it.
-        const std::optional<ModConta::MesActivo> mes = ModConta::LeeMesActivo(con());
-        inicioMes_ = mes ? mes->inicio : QDate();
+        const std::optional<ModConta::MesActivo> mes = ModConta::MesVigenteAvisado(con());
+        inicioMes = mes ? mes->inicio : QDate();
     } catch (const DbError& e) {
         MsgBox(e.description());
         closeChildWindow(this);
         return;
     }
     // Without the month in process no day could ever be written.
-    if (!inicioMes_.isValid()) {
+    if (!inicioMes.isValid()) {
         MsgBox(RecibosTesoreria::kSinParametros);
         closeChildWindow(this);
         return;
@@ -189,8 +191,16 @@ void frmImpFromTes22::cmdOk_Click()
     }
     if (!confirmaGeneracion())
         return;
+    // The month as it stands now, not as it stood when the window opened.
+    const std::optional<QDate> inicio = inicioDelMesVigente();
+    if (!inicio)
+        return;
+    if (!inicio->isValid()) {
+        MsgBox(RecibosTesoreria::kSinParametros);
+        return;
+    }
     // The day of the search, whatever the date box holds now.
-    if (busqueda_.dia < inicioMes_) {
+    if (busqueda_.dia < *inicio) {
         MsgBox(LotePartidas::kPeriodoCerrado);
         return;
     }
@@ -201,7 +211,7 @@ void frmImpFromTes22::cmdOk_Click()
     }
     generaYCierra(this, [&](ProgressRun& avance) {
         const RecibosTesoreria::Generacion g = RecibosTesoreria::GeneraPartidas(
-            con(), &armado, RecibosTesoreria::Variante::PorRecibo, busqueda_.dia, inicioMes_,
+            con(), &armado, RecibosTesoreria::Variante::PorRecibo, busqueda_.dia, *inicio,
             [&avance](const QString& etapa, int paso, int total) { return avance.step(etapa, paso, total); });
         return Generada{g.grabada, g.mensaje};
     });

@@ -58,7 +58,6 @@ private:
 
     RecibosDelDia::Busqueda busqueda_;
     RecibosTesoreria::Cuenta caja_;   // the cash account of the last good activation
-    QDate inicioMes_;
     bool cargada_ = false;
     bool ensanchada_ = false;
     ActivationGuard* guarda_;

@@ -196,6 +196,9 @@ TEST_F(CierreMesDb, AMonthClosedElsewhereIsNotClosedAgain)
 TEST_F(CierreMesDb, AnEntrySavedWhileTheMonthClosesEndsNumberedOrInTheNextMonth)
 {
     parametros(QDate(2026, 3, 1), QDate(2026, 12, 31), 40);
+    // The accounts and the document type the entries saved meanwhile use.
+    catalogo();
+    con().ExecuteAction("insert into Documento (CodigoDoc, NombreDoc, TipoMovDoc) values ('PD', 'Partida de Diario', 'D')");
     for (int k = 1; k <= 200; ++k)
         partida(k, QDate(2026, 3, 1 + k % 28), {{"1101", "1", "0"}, {"4101", "0", "1"}});
     con().ExecuteAction("update ParametroCont set SeqPartidaActual = 200");

@@ -164,3 +164,64 @@ TEST_F(DescuaDb, ATextAmountIsNamedInsteadOfWeighedByItsFirstDigits)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     EXPECT_EQ(column(otra.GridBanco, 0), (QStringList{"60", "61", "62", "", "64", "65"}));
 }
+
+// Ticked entries another workstation changed after the review listed them
+// (before "Eliminar", or while its question is on screen): their lines
+// corrected, a line added to an entry that had none, a header changed.
+// Those are not deleted and the user is told which; an unchanged ticked
+// entry is deleted as usual.
+TEST_F(DescuaDb, AnEntryChangedSinceItWasListedIsNotDeletedAndTheUserIsTold)
+{
+    Connection otra(QStringLiteral("OtraEstacion"));
+    otra.setDataSource(DataSource::fromText(accountingUrl()));
+    const QString pregunta = QStringLiteral("Desea Eliminar las Partidas seleccionadas?");
+    auto cambia = [&] {
+        otra.ExecuteAction("UPDATE Transaccion SET Credito = ? WHERE PartSequencial = 60",
+                           {QVariant::fromValue(*Money::parse("100"))});
+        otra.ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                           "VALUES (64, '11100101', 0, 0)");
+        otra.ExecuteAction("UPDATE Partida SET DescripcionPartida = 'Revisada' WHERE PartSequencial = 65");
+    };
+    for (const bool durante : {false, true}) {
+        SCOPED_TRACE(durante ? "while the question is on screen" : "before the click");
+        FrmDescua w;
+        ASSERT_EQ(column(w.GridBanco, 0), (QStringList{"60", "61", "62", "", "64", "65"}));
+        for (int fila : {1, 2, 5, 6})   // 60, 61, 64 and 65
+            w.setTicked(fila, true);
+        boxes.clear();
+        boxes.answer(MsgResult::Yes);
+        if (durante)
+            boxes.onShow = [&](const ShownMessage& m) {
+                if (m.text == pregunta)
+                    cambia();
+            };
+        else
+            cambia();
+        w.CmdEliminar->click();
+        boxes.onShow = nullptr;
+        auto modificada = [](int llave) {
+            return QStringLiteral("La partida %1 fue modificada en otra estación de trabajo después de cargarla; "
+                                  "vuélvala a cargar.").arg(llave);
+        };
+        EXPECT_EQ(boxes.texts(), (QStringList{pregunta, modificada(60), modificada(64), modificada(65)}));
+        for (int llave : {60, 64, 65})
+            EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = ?", {llave}).toInt(), 1) << llave;
+        EXPECT_EQ(con().scalar("select count(*) from Transaccion where PartSequencial in (60, 64)").toInt(), 2);
+        EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 61").toInt(), 0);
+        EXPECT_EQ(audit().scalar("select count(*) from Bitacora where CodAccion = 3").toInt(), durante ? 2 : 1);
+        EXPECT_EQ(column(w.GridBanco, 0), (QStringList{"62", "", "65"})) << "the list is read again";
+
+        // As it was before, for the second round.
+        if (!durante) {
+            con().ExecuteAction("UPDATE Transaccion SET Credito = ? WHERE PartSequencial = 60",
+                                {QVariant::fromValue(*Money::parse("99.50"))});
+            con().ExecuteAction("DELETE FROM Transaccion WHERE PartSequencial = 64");
+            con().ExecuteAction("UPDATE Partida SET DescripcionPartida = NULL WHERE PartSequencial = 65");
+            con().ExecuteAction("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, "
+                                "PosteadaDesde) VALUES (61, 'PD', 'A-2', ?, 'CG')", {QDate(2026, 3, 11)});
+            con().ExecuteAction("INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                "VALUES (61, '11100101', ?, 0)", {QVariant::fromValue(*Money::parse("10"))});
+        }
+    }
+    otra.Close();
+}

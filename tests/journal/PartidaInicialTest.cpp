@@ -381,7 +381,7 @@ TEST_F(PartidaInicialDb, TotalsTakenBackLeaveNoRemainderBehind)
     w->cmdOk->click();
     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
     const qint64 key = contador();
-    ASSERT_TRUE(Partidas::Borra(con(), key).hecho);
+    ASSERT_TRUE(Partidas::Borra(con(), key, Partidas::Carga(con(), key)).hecho);
     // Compared in SQL, where a binary remainder would show.
     EXPECT_EQ(cuantas("select count(*) from Catalogo where CtaContable in ('5', '51', '41', '4') "
                       "and (DebitoAcumulado > 0 or CreditoAcumulado > 0)"), 0);
@@ -448,7 +448,7 @@ TEST_F(PartidaInicialDb, AfterTheReversalOfClosingsSavingTheEntryAgainBringsItsT
 
     // Emptied again and deleted: no account goes below zero.
     ASSERT_TRUE(Cierres::ReversaCierres(con(), 1, QDate(2026, 1, 1)).hecho);
-    ASSERT_TRUE(Partidas::Borra(con(), 1).hecho);
+    ASSERT_TRUE(Partidas::Borra(con(), 1, Partidas::Carga(con(), 1)).hecho);
     EXPECT_EQ(cuantas("select count(*) from Catalogo where DebitoAcumulado <> 0 or CreditoAcumulado <> 0"), 0);
 }
 
@@ -558,9 +558,9 @@ TEST_F(PartidaInicialDb, UpgradingAnOlderDatabaseRecordsThePostingsThatStand)
     Schema::ensureAccounting(con());
     EXPECT_EQ(cuantas("select count(*) from AperturaPosteada"), registradas);
 
-    ASSERT_TRUE(Partidas::Borra(con(), a).hecho);
+    ASSERT_TRUE(Partidas::Borra(con(), a, Partidas::Carga(con(), a)).hecho);
     EXPECT_EQ(difierenDe({b}), QStringList());
-    ASSERT_TRUE(Partidas::Borra(con(), b).hecho);
+    ASSERT_TRUE(Partidas::Borra(con(), b, Partidas::Carga(con(), b)).hecho);
     EXPECT_EQ(difierenDe({}), QStringList());
 }
 
@@ -589,11 +589,11 @@ TEST_F(PartidaInicialDb, UpgradingJudgesByTheAmountsWhichOpeningEntryStands)
     EXPECT_GT(cuantas("select count(*) from AperturaPosteada where PartSequencial = ?", {a}), 0);
     EXPECT_EQ(cuantas("select count(*) from AperturaPosteada where PartSequencial <> ?", {a}), 0);
 
-    ASSERT_TRUE(Partidas::Borra(con(), b).hecho);
+    ASSERT_TRUE(Partidas::Borra(con(), b, Partidas::Carga(con(), b)).hecho);
     EXPECT_EQ(difierenDe({a}), QStringList());
     EXPECT_EQ(de("11100101"), t("100", "0"));
     EXPECT_EQ(de("111001"), t("100", "0"));
-    ASSERT_TRUE(Partidas::Borra(con(), a).hecho);
+    ASSERT_TRUE(Partidas::Borra(con(), a, Partidas::Carga(con(), a)).hecho);
     EXPECT_EQ(difierenDe({}), QStringList());
 }
 
@@ -630,7 +630,7 @@ TEST_F(PartidaInicialDb, UpgradingRecordsNeitherOfTwoEntriesTheChartCannotTellAp
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
     QApplication::closeAllWindows();
 
-    ASSERT_TRUE(Partidas::Borra(con(), b).hecho);
+    ASSERT_TRUE(Partidas::Borra(con(), b, Partidas::Carga(con(), b)).hecho);
     EXPECT_EQ(difierenDe({a}), QStringList());
 }
 

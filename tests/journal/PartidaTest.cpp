@@ -59,11 +59,11 @@ TEST_F(PartidaDb, NewEntriesTakeConsecutiveKeysAndLeaveAnAuditRow)
     EXPECT_EQ(b.money("ValorActual"), m("150.50"));
     EXPECT_TRUE(b.isNull("ValorAnterior"));
 
-    // Browse mode; the entry stays on screen without its key.
+    // Browse mode; the entry stays on screen with its key.
     EXPECT_EQ(w->modo(), frmPartida::Consulta);
     EXPECT_TRUE(w->cmdNuevo->isEnabled());
     EXPECT_FALSE(w->cmdOk->isEnabled());
-    EXPECT_TRUE(w->txtSeq->text().isEmpty());
+    EXPECT_EQ(w->txtSeq->text(), "5");
     EXPECT_EQ(w->txtNumDoc->text(), "PD-010");
     EXPECT_EQ(celda(0, 0), "51200101");
     EXPECT_EQ(w->lblTotal1->text(), "150.50");
@@ -323,14 +323,17 @@ TEST_F(PartidaDb, ModifyRewritesHeaderAndLinesAndKeepsTheRest)
     EXPECT_EQ(b.text("NoDoc"), "PD-001");
     EXPECT_EQ(b.money("ValorActual"), m("26000"));
     EXPECT_EQ(b.money("ValorAnterior"), m("25000"));
-    // The header empties; the grid keeps the saved lines.
+    // The entry stays on screen as saved, with its key: the one "Modifica"
+    // acts on next.
     EXPECT_EQ(w->modo(), frmPartida::Consulta);
-    EXPECT_TRUE(w->txtSeq->text().isEmpty());
-    EXPECT_TRUE(w->txtNumDoc->text().isEmpty());
+    EXPECT_EQ(w->txtSeq->text(), "3");
+    EXPECT_EQ(w->txtNumDoc->text(), "PD-001");
     EXPECT_EQ(w->lblTotal1->text(), "26,000.00");
     boxes.clear();
     w->cmdModificar->click();
-    EXPECT_EQ(boxes.texts(), QStringList{"No puede editar. Debe activar un registro."});
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(w->modo(), frmPartida::Modifica);
+    w->cmdCancelar->click();
 
     // An entry of a closed month.
     boxes.clear();
@@ -441,7 +444,10 @@ TEST_F(PartidaDb, AMonthClosedWhileTheWindowIsOpenStopsItsChanges)
                         {QDate(2026, 4, 1), QDate(2026, 4, 30)});
     nuevaSencilla("C-1");
     w->cmdOk->click();
-    EXPECT_EQ(boxes.texts(), QStringList{Partidas::kFechaAnterior});
+    // The dates are tested against the month as it now stands, once the
+    // user has heard it changed.
+    EXPECT_EQ(boxes.texts(), (QStringList{"El mes en proceso cambió en otra estación: ahora Abril del 2026.",
+                                          Partidas::kFechaAnterior}));
     EXPECT_EQ(cuantas("select count(*) from Partida where NumDocumento = 'C-1'"), 0);
     EXPECT_EQ(contador(), 4);
     EXPECT_TRUE(enEdicion());
@@ -460,7 +466,7 @@ TEST_F(PartidaDb, AMonthClosedWhileTheWindowIsOpenStopsItsChanges)
     w->CargaDatos2(3);
     boxes.answer(MsgResult::Yes);
     w->cmdBorrar->click();
-    EXPECT_EQ(boxes.texts(), (QStringList{"Realmente desea borrar este registro...?", Partidas::kEliminaAnterior}));
+    EXPECT_EQ(boxes.texts(), QStringList{Partidas::kEliminaAnterior}) << "refused before anything is asked";
     EXPECT_EQ(cuantas("select count(*) from Transaccion where PartSequencial = 3"), 2);
     EXPECT_EQ(audit().scalar("select count(*) from Bitacora").toInt(), 0);
 }
@@ -538,4 +544,64 @@ TEST_F(PartidaDb, AModifiedEntryMayKeepTheNumberItAlreadySharesButNotTakeAnother
     ASSERT_FALSE(boxes.texts().isEmpty());
     EXPECT_TRUE(boxes.texts().first().endsWith(QStringLiteral("PD-001 ya existe. No puede haber duplicados.")));
     EXPECT_EQ(con().scalar("select NumDocumento from Partida where PartSequencial = 71").toString(), QStringLiteral("DUP"));
+}
+
+// After "Partida grabada." the entry on screen is the one just saved, new
+// or modified: "Modifica" opens it for modifying and "Borrar" deletes it,
+// without clicking it in the list first.
+TEST_F(PartidaDb, TheEntryJustSavedIsTheOneModifyAndDeleteActOn)
+{
+    enum class Accion { Modifica, Borra };
+    struct Caso {
+        const char* nombre;
+        bool modificada;
+        Accion accion;
+    };
+    const Caso casos[] = {
+        {"new, then Modifica", false, Accion::Modifica},
+        {"new, then Borrar", false, Accion::Borra},
+        {"modified, then Modifica", true, Accion::Modifica},
+        {"modified, then Borrar", true, Accion::Borra},
+    };
+    int n = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString numero = QStringLiteral("GR-%1").arg(++n);
+        nuevaSencilla(numero);
+        w->cmdOk->click();
+        ASSERT_EQ(w->modo(), frmPartida::Consulta);
+        const qint64 llave = con().scalar("select PartSequencial from Partida where NumDocumento = ?", {numero}).toLongLong();
+        ASSERT_GT(llave, 0);
+        if (k.modificada) {
+            w->CargaDatos2(3);   // another entry in between
+            w->CargaDatos2(llave);
+            w->cmdModificar->click();
+            ASSERT_EQ(w->modo(), frmPartida::Modifica);
+            w->txtDescrip->setPlainText("Compra de papeleria y tinta");
+            w->cmdOk->click();
+            ASSERT_EQ(w->modo(), frmPartida::Consulta);
+        }
+        EXPECT_EQ(w->StatusBar->currentMessage(), "Partida grabada.");
+        EXPECT_EQ(w->txtSeq->text(), QString::number(llave));
+        EXPECT_EQ(w->txtNumDoc->text(), numero);
+        EXPECT_EQ(w->lblTotal1->text(), "150.50");
+
+        boxes.clear();
+        if (k.accion == Accion::Modifica) {
+            w->cmdModificar->click();
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+            ASSERT_EQ(w->modo(), frmPartida::Modifica);
+            w->txtDescrip->setPlainText("Compra de sobres");
+            w->cmdOk->click();
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+            EXPECT_EQ(con().scalar("select DescripcionPartida from Partida where PartSequencial = ?", {llave}).toString(),
+                      "Compra de sobres");
+        } else {
+            boxes.answer(MsgResult::Yes);
+            w->cmdBorrar->click();
+            EXPECT_EQ(boxes.texts(), QStringList{"Realmente desea borrar este registro...?"});
+            EXPECT_EQ(cuantas("select count(*) from Partida where PartSequencial = ?", {llave}), 0);
+        }
+        EXPECT_EQ(w->modo(), frmPartida::Consulta);
+    }
 }

@@ -3,6 +3,10 @@
 #include "CajaChicaFixture.h"
 #include "platform/forms/Tecleo.h"
 
+#include "closing/Cierres.h"
+#include "shell/ModConta.h"
+#include "shell/frmMDI.h"
+
 #include <QGroupBox>
 #include <QHeaderView>
 
@@ -452,4 +456,54 @@ TEST_F(CajaChicaDb, ALongVoucherDescriptionShowsWholeOnMoreLines)
     const QRect lines = fm.boundingRect(QRect(0, 0, g->columnWidth(3) - 6, 1 << 20), Qt::TextWordWrap, larga);
     EXPECT_LE(lines.height(), g->rowHeight(0));
     EXPECT_EQ(celdaTexto(1, 3), larga);
+}
+
+// Another workstation closes the month while the window stays open: the
+// date of the new month is taken after one notice that the month changed,
+// the main window's status bar follows and the focus goes on; a date of the
+// month closed is refused without a second notice. Closed once more before
+// "&Guardar", the count of the month now in process is saved after the
+// notice.
+TEST_F(CajaChicaDb, ADateOfTheMonthAnotherWorkstationMovedToPassesAfterOneNotice)
+{
+    frmMDI mdi;   // its status bar, as the main window's load writes it
+    ModConta::MuestraMesEnProceso();
+    ASSERT_EQ(mdi.panelText(1), "Mes en Proceso: Marzo del  2026");
+    Connection otra(QStringLiteral("OtraEstacion"));
+    otra.setDataSource(DataSource::fromText(accountingUrl()));
+    ASSERT_EQ(Cierres::CierreMensual(otra, QDate(2026, 3, 1)).fin, Cierres::CierreMensualHecho::Fin::Cerrado);
+
+    struct Case {
+        const char* tecleado;
+        QStringList mensajes;
+        QWidget* foco;
+    };
+    const Case cases[] = {
+        {"10/04/2026", {"El mes en proceso cambió en otra estación: ahora Abril del 2026."}, w->TxtResponsable},
+        {"31/03/2026", {"La Fecha no puede ser menor que el periodo en proceso"}, w->txtFecha},
+        {"30/04/2026", {}, w->TxtResponsable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tecleado);
+        w->TxtHora->setFocus(Qt::TabFocusReason);
+        w->txtFecha->setFocus(Qt::TabFocusReason);
+        boxes.clear();
+        w->txtFecha->setText(QString::fromLatin1(c.tecleado));
+        w->TxtResponsable->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(boxes.texts(), c.mensajes);
+        EXPECT_EQ(foco(), c.foco);
+        EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Abril del  2026");
+    }
+
+    ASSERT_EQ(Cierres::CierreMensual(otra, QDate(2026, 4, 1)).fin, Cierres::CierreMensualHecho::Fin::Cerrado);
+    otra.Close();
+    const int antes = cuantos("CCH_Generales");
+    cuentaCompleta();
+    w->txtFecha->setText("05/05/2026");
+    boxes.clear();
+    w->CmdGuardar->click();
+    EXPECT_EQ(boxes.texts(), (QStringList{"El mes en proceso cambió en otra estación: ahora Mayo del 2026.",
+                                          "Arqueo de Caja Guardado"}));
+    EXPECT_EQ(cuantos("CCH_Generales"), antes + 1);
+    EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Mayo del  2026");
 }

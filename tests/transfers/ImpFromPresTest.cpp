@@ -462,3 +462,28 @@ TEST_F(ImpFromPresDb, BadInputAndAFailingStatement)
     EXPECT_FALSE(boxes.texts()[0].isEmpty());
     EXPECT_EQ(w->Flex->rowCount(), 1);
 }
+
+// Another workstation takes the ledger back to February while the window
+// stays open: a cheque of February is written, after the user hears the
+// month changed, instead of being refused as a closed month.
+TEST_F(ImpFromPresDb, ADayOfAMonthReopenedElsewhereIsWrittenAfterOneNotice)
+{
+    movimiento(806, QDate(2026, 2, 20), "1006", "OP-6", "Mes reabierto", "11100201");
+    linea(806, kEnergia, m("40.00"));
+    frmImpFromPres* w = ventana();
+    ASSERT_TRUE(w);
+    reabreFebreroEnOtraEstacion();
+
+    ASSERT_TRUE(busca(w, "20/02/2026"));
+    ASSERT_TRUE(dobleClic(w, contrapartida(w, "1006"), 3));
+    responde(w, "11100201", "40.00");
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), (QStringList{kPregunta, "El mes en proceso cambió en otra estación: ahora Febrero del 2026.",
+                                          kGenerados}));
+    const QVector<Asiento> todos = asientos("C");
+    ASSERT_EQ(todos.size(), 1);
+    EXPECT_EQ(todos[0].fecha, QDate(2026, 2, 20));
+    EXPECT_EQ(marcado(806), 1);
+}

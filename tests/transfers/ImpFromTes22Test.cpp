@@ -479,3 +479,24 @@ TEST_F(ImpFromTes22Db, AFailingStatementIsShown)
     EXPECT_FALSE(boxes.texts()[0].isEmpty());
     EXPECT_EQ(abierta<frmImpFromTes22>("frmImpFromTes22"), w);
 }
+
+// Another workstation takes the ledger back to February while the window
+// stays open: a day of February is written, after the user hears the month
+// changed, instead of being refused as a closed month.
+TEST_F(ImpFromTes22Db, ADayOfAMonthReopenedElsewhereIsWrittenAfterOneNotice)
+{
+    recibo(4010, QDate(2026, 2, 20), "Mes reabierto");
+    detalle(4010, "11101", m("10.00"));
+    frmImpFromTes22* w = ventana();
+    ASSERT_TRUE(w);
+    reabreFebreroEnOtraEstacion();
+
+    ASSERT_TRUE(busca(w, "20/02/2026"));
+    importa(w, boxes);
+    EXPECT_EQ(boxes.texts(), (QStringList{kPregunta, "El mes en proceso cambió en otra estación: ahora Febrero del 2026.",
+                                          kGenerados}));
+    const QVector<Asiento> todos = asientos("R");
+    ASSERT_EQ(todos.size(), 1);
+    EXPECT_EQ(todos[0].fecha, QDate(2026, 2, 20));
+    EXPECT_EQ(reciboMarcado(4010), 1);
+}

@@ -100,7 +100,10 @@ TEST_F(LotePartidasDb, KeysFollowTheOrderOfTheCallsAndTheCounterStandsOnTheLast)
 
 TEST_F(LotePartidasDb, AFailureAnywhereLeavesNothingWritten)
 {
-    // A line the database refuses: the last of the batch.
+    // A line the database refuses: the last of the batch, on an account of
+    // the chart.
+    con().ExecuteAction("insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable) "
+                        "values ('FALLA', '512001', 'CUENTA RECHAZADA', 1)");
     rechazaValor("Transaccion", "CtaContable", "FALLA", "INSERT", "linea rechazada");
     const QString marca = QStringLiteral("update MovPresEgEnc set SentToCont = 1 where SeqMovPresEg = ? and SentToCont = 0");
     struct Case {
@@ -205,6 +208,43 @@ TEST_F(LotePartidasDb, RefusesWhatMustNotReachTheBooks)
     LotePartidas sinEncabezado;
     EXPECT_FALSE(sinEncabezado.AgregaTransaccion("51200101", m("1.00"), Money()));
     EXPECT_TRUE(sinEncabezado.vacio());
+}
+
+// An account or a document type the batch names, deleted by another
+// workstation before the batch is written: no entry of the batch is
+// written, and the refusal names what is gone.
+TEST_F(LotePartidasDb, AnAccountOrTypeDeletedElsewhereStopsTheWholeBatch)
+{
+    Connection otra(QStringLiteral("OtraEstacion"));
+    otra.setDataSource(DataSource::fromText(accountingUrl()));
+    struct Case {
+        const char* caso;
+        const char* borra;
+        const char* repone;
+        QString mensaje;
+    };
+    const Case cases[] = {
+        {"an account of the second entry", "delete from Catalogo where CtaContable = '41100102'",
+         "insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta, NivelCuenta) "
+         "values ('41100102', '411001', 'IMPUESTO PERSONAL', 1, 40, 4)",
+         QStringLiteral("La cuenta 41100102 ya no existe: fue eliminada en otra estación de trabajo. "
+                        "No se grabó ninguna partida.")},
+        {"the receipts' document type", "delete from Documento where CodigoDoc = 'R'",
+         "insert into Documento (CodigoDoc, NombreDoc, TipoMovDoc) values ('R', 'Recibo de Tesoreria', 'D')",
+         QStringLiteral("El tipo de documento R ya no existe: fue eliminado en otra estación de trabajo. "
+                        "No se grabó ninguna partida.")},
+    };
+    for (const Case& k : cases) {
+        otra.ExecuteAction(QString::fromLatin1(k.borra));
+        const LotePartidas::Resultado r = dosPartidas().Graba(con());
+        EXPECT_FALSE(r.grabado) << k.caso;
+        EXPECT_EQ(r.mensaje, k.mensaje) << k.caso;
+        nadaEscrito(41, k.caso);
+        otra.ExecuteAction(QString::fromLatin1(k.repone));
+    }
+    otra.Close();
+    const LotePartidas::Resultado r = dosPartidas().Graba(con());
+    EXPECT_TRUE(r.grabado) << r.mensaje.toStdString();
 }
 
 TEST_F(LotePartidasDb, TwoProgramsAtOnceNeverShareAKeyNorLoseAnEntry)

@@ -6,6 +6,7 @@
 #include "DbFixture.h"
 
 #include "catalog/RetornoSeleccion.h"
+#include "closing/Cierres.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/frmMDI.h"
@@ -85,6 +86,15 @@ protected:
     {
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Another workstation takes the ledger back to February: the reversal
+    // of closings, on a connection of its own.
+    void reabreFebreroEnOtraEstacion()
+    {
+        Connection otra(QStringLiteral("OtraEstacion"));
+        otra.setDataSource(DataSource::fromText(accountingUrl()));
+        ASSERT_TRUE(Cierres::ReversaCierres(otra, 1, QDate(2026, 2, 1)).hecho);
+        otra.Close();
     }
 
     // ---- budget

@@ -244,7 +244,8 @@ TEST_F(TrasladoChequesDb, ADeletedEntryHandsItsChequeBackAndTheNextRunWritesItAg
     EXPECT_FALSE(abre());
     const QVector<Asiento> antes = asientos();
     ASSERT_EQ(antes.size(), 2);
-    const Partidas::Resultado borrado = Partidas::Borra(con(), asiento(antes, "000125")->llave);
+    const qint64 llave = asiento(antes, "000125")->llave;
+    const Partidas::Resultado borrado = Partidas::Borra(con(), llave, Partidas::Carga(con(), llave));
     ASSERT_TRUE(borrado.hecho) << borrado.rechazo.toStdString();
     EXPECT_EQ(marcado(701), 0);
     EXPECT_EQ(marcado(702), 1);

@@ -519,7 +519,8 @@ TEST_F(TrasladoTesoreriaDb, ADeletedReceiptEntryIsWrittenAgainByTheNextRunButADa
     EXPECT_FALSE(abre());
     const QVector<Asiento> antes = asientos();
     ASSERT_EQ(antes.size(), 2);
-    const Partidas::Resultado r = Partidas::Borra(con(), asiento(antes, "5001")->llave);
+    const qint64 llave = asiento(antes, "5001")->llave;
+    const Partidas::Resultado r = Partidas::Borra(con(), llave, Partidas::Carga(con(), llave));
     ASSERT_TRUE(r.hecho) << r.rechazo.toStdString();
     EXPECT_EQ(marcado(5001), 0);
     EXPECT_EQ(marcado(5002), 1);
@@ -537,7 +538,7 @@ TEST_F(TrasladoTesoreriaDb, ADeletedReceiptEntryIsWrittenAgainByTheNextRunButADa
     const QVector<Asiento> conDia = asientos();
     const Asiento* dia = asiento(conDia, "21/03/2026");
     ASSERT_TRUE(dia);
-    ASSERT_TRUE(Partidas::Borra(con(), dia->llave).hecho);
+    ASSERT_TRUE(Partidas::Borra(con(), dia->llave, Partidas::Carga(con(), dia->llave)).hecho);
     EXPECT_EQ(marcado(5020), 1);
 }
 

@@ -430,7 +430,8 @@ TEST_F(MoneyStorageDb, AnAccumulatedTotalAPostingWouldLeaveUnkeptIsNamedAsTheTot
     ASSERT_TRUE(c.hecho) << c.rechazo.toStdString();
     ponAlPadre("900000000000000");
     antes = acumulados();
-    const QString borrado = mensajeDe([&] { return Partidas::Borra(con(), c.llave); });
+    const QString borrado =
+        mensajeDe([&] { return Partidas::Borra(con(), c.llave, Partidas::Carga(con(), c.llave)); });
     if (isPostgres()) {
         EXPECT_EQ(borrado, "hecho");
         EXPECT_EQ(acumulados().value(0), "8 899999999998999.9900 0.0000");
