@@ -257,7 +257,8 @@ TEST_F(TecladoDb, TheDocumentTypeListFindsTheAccentedLetterTyped)
 
 // Alt+C on "&Cancelar" and Alt+S on "&Salir" press the focused window's own
 // button; the main window's "Consultas" and "Salir" menus stay closed, and
-// Enter afterwards ends nothing.
+// Enter afterwards ends nothing. The petty-cash window asks before it drops
+// the typed count ("Sí" here).
 TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
 {
     struct Caso {
@@ -265,12 +266,14 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
         const char* caja;       // a box of the window typed into first
         Qt::Key tecla;
         bool cierra;            // "Salir": the window goes; "Cancelar": the box empties
+        bool pregunta = false;  // it asks before dropping what was typed
     };
     const Caso casos[] = {
-        {"FrmCajaChica", "TxtResponsable", Qt::Key_C, false}, {"FrmCajaChica", "TxtResponsable", Qt::Key_S, true},
+        {"FrmCajaChica", "TxtResponsable", Qt::Key_C, false, true}, {"FrmCajaChica", "TxtResponsable", Qt::Key_S, true, true},
         {"FrmCTrlDG", "TxtNoActa", Qt::Key_C, false},         {"FrmCTrlDG", "TxtNoActa", Qt::Key_S, true},
         {"FrmInventario", "TxtAnio", Qt::Key_S, true},
     };
+    int preguntas = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.ventana) + (c.tecla == Qt::Key_C ? " Alt+C" : " Alt+S"));
         QWidget* w = WindowRegistry::instance().show(QString::fromLatin1(c.ventana));
@@ -282,8 +285,13 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
         caja->clear();
         QTest::keyClicks(caja, "2026");
         ASSERT_EQ(caja->text(), "2026");
+        if (c.pregunta) {
+            boxes.answer(MsgResult::Yes);
+            ++preguntas;
+        }
         QTest::keyClick(caja, c.tecla, Qt::AltModifier);
         eventos();
+        ASSERT_EQ(boxes.shown().size(), preguntas);
         EXPECT_FALSE(QApplication::activePopupWidget() || mdi->menuBar()->activeAction()) << "no menu of the main window opened";
         if (c.cierra) {
             EXPECT_FALSE(WindowRegistry::instance().find(QString::fromLatin1(c.ventana))) << "the window closed";
@@ -301,7 +309,9 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     }
-    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    for (const ShownMessage& m : boxes.shown())
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Hay datos sin guardar en: Arqueo de Caja Chica"))) << m.text.toStdString();
+    boxes.clear();
 
     // A letter the focused window has no use for still opens the menu: the
     // inventory has no "&Cancelar", so Alt+C opens "Consultas".
