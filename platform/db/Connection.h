@@ -22,7 +22,10 @@ class Recordset;
 
 // A database connection under the name the program gives it (ConConta,
 // ContaCon, ConBit, or a window's private one). It opens by itself on first
-// use. Every value goes in as a bound "?" parameter.
+// use. Every value goes in as a bound "?" parameter. The driver opens and
+// closes the session; on PostgreSQL the statements are sent through libpq on
+// that session and their answers awaited here, so that a wait for another
+// workstation is seen and shown (Espera.h).
 class Connection {
 public:
     explicit Connection(QString name);
@@ -113,7 +116,7 @@ public:
     // Every statement of the database layer runs inside one.
     class Sentencia {
     public:
-        // `cambio`: the statement writes (for the message of a refusal).
+        // `cambio`: the statement writes (what a refusal says of saving).
         Sentencia(Connection& c, bool cambio);
         ~Sentencia();
         Sentencia(const Sentencia&) = delete;

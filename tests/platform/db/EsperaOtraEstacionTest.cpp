@@ -127,6 +127,22 @@ protected:
         eventos();
         return qobject_cast<T*>(WindowRegistry::instance().find(QString::fromLatin1(nombre)));
     }
+    // A new entry in the journal window, its first line's account typed in
+    // the cell and not yet left.
+    frmPartida* entradaConCuenta(const char* numero)
+    {
+        auto* w = abre<frmPartida>("mnuPartida", "frmPartida");
+        if (!w)
+            return nullptr;
+        w->cmdNuevo->click();
+        w->txtFecha->setText(QStringLiteral("16/03/2026"));
+        setBoundValue(w->DC, QStringLiteral("PD"));
+        w->txtNumDoc->setText(QString::fromLatin1(numero));
+        w->txtDescrip->setPlainText(QStringLiteral("Planilla"));
+        w->Flex->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("51100101"));
+        return w;
+    }
     static void escribe(QLineEdit* caja, const char* texto)
     {
         QTest::mouseClick(caja, Qt::LeftButton);
@@ -150,24 +166,12 @@ TEST_F(EsperaOtraEstacionDb, TheUserSeesTheWaitAtOnceAndOneActionWaitsTheTimeOut
         const char* nombre;
         Retencion retencion;
         const char* tabla;
-        std::function<QWidget*()> prepara;             // opens the window and types, nothing held yet
-        std::function<void(QWidget*)> hace;                       // the key or the click that meets the hold
-        QString dice;                                             // what every box of the action says
-        std::function<void(QWidget*)> queda;         // what the window still holds
+        std::function<QWidget*()> prepara;     // opens the window and types, nothing held yet
+        std::function<void(QWidget*)> hace;    // the key or the click that meets the hold
+        QString dice;                          // what every box of the action says
+        std::function<void(QWidget*)> queda;   // what the window still holds
     };
-    const auto lineaConCuenta = [this]() -> QWidget* {
-        auto* w = abre<frmPartida>("mnuPartida", "frmPartida");
-        if (!w)
-            return nullptr;
-        w->cmdNuevo->click();
-        w->txtFecha->setText(QStringLiteral("16/03/2026"));
-        setBoundValue(w->DC, QStringLiteral("PD"));
-        w->txtNumDoc->setText(QStringLiteral("PD-950"));
-        w->txtDescrip->setPlainText(QStringLiteral("Planilla"));
-        w->Flex->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("51100101"));
-        return w;
-    };
+    const auto lineaConCuenta = [this]() -> QWidget* { return entradaConCuenta("PD-950"); };
     const auto cuentaNueva = [this]() -> QWidget* {
         auto* w = abre<frmCuentas>("mnuCatalogo", "frmCuentas");
         if (!w)
@@ -255,15 +259,8 @@ TEST_F(EsperaOtraEstacionDb, AConnectionDroppedDuringTheWaitDoesNotStartTheTimeO
 {
     if (!isPostgres())
         GTEST_SKIP() << "a file database has no connection to drop";
-    auto* w = abre<frmPartida>("mnuPartida", "frmPartida");
+    frmPartida* w = entradaConCuenta("PD-951");
     ASSERT_TRUE(w);
-    w->cmdNuevo->click();
-    w->txtFecha->setText(QStringLiteral("16/03/2026"));
-    setBoundValue(w->DC, QStringLiteral("PD"));
-    w->txtNumDoc->setText(QStringLiteral("PD-951"));
-    w->txtDescrip->setPlainText(QStringLiteral("Planilla"));
-    w->Flex->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("51100101"));
     eventos();
     const qint64 sesion = con().scalar("select pg_backend_pid()").toLongLong();
     retiene(Retencion::OtroPrograma, QStringLiteral("Catalogo"));

@@ -26,6 +26,24 @@
 #include <tuple>
 #include <unistd.h>
 
+// A socket listening on a free port of this machine, with room for
+// `pendientes` connections not yet taken.
+inline int escuchaEnLocal(int pendientes, int* puerto)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int uno = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, pendientes);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    *puerto = ntohs(a.sin_port);
+    return fd;
+}
+
 class ServidorCerrando {
 public:
     enum class Fase { Cerrandose, Iniciandose };
@@ -34,17 +52,7 @@ public:
     explicit ServidorCerrando(Fase fase = Fase::Cerrandose, int rechazosAntesDeIniciar = -1, bool enCastellano = false)
         : fase_(fase), rechazosAntesDeIniciar_(rechazosAntesDeIniciar), enCastellano_(enCastellano)
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int uno = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 16);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        puerto_ = ntohs(a.sin_port);
+        fd_ = escuchaEnLocal(16, &puerto_);
         hilo_ = std::thread([this] { atiende(); });
     }
     ~ServidorCerrando()
@@ -175,19 +183,9 @@ class ServidorQueSeAleja {
 public:
     explicit ServidorQueSeAleja(const DataSource& servidor) : servidor_(servidor)
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int uno = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
         // No room for a connection not yet taken: once one waits, the
         // system answers no other.
-        ::listen(fd_, 0);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        puerto_ = ntohs(a.sin_port);
+        fd_ = escuchaEnLocal(0, &puerto_);
         hilo_ = std::thread([this] { atiende(); });
     }
     ~ServidorQueSeAleja()
