@@ -178,20 +178,35 @@ QString revisa(const Recordset& p)
 }
 } // namespace
 
-QString RevisaCierreAnual(Connection& con)
+QString RevisaCierreAnual(Connection& con, CierreAnualVisto* visto)
 {
-    return revisa(con.Execute(QStringLiteral("select FechaCierreAnual, MesActivoFin, CtaResultadoNeto, "
-                                             "CtaResultadoPeriodo from ParametroCont")));
+    const Recordset p = con.Execute(QStringLiteral("select FechaCierreAnual, MesActivoFin, CtaResultadoNeto, "
+                                                   "CtaResultadoPeriodo from ParametroCont"));
+    if (visto && !p.isEOF())
+        *visto = {p.date(QStringLiteral("FechaCierreAnual")), p.date(QStringLiteral("MesActivoFin"))};
+    return revisa(p);
 }
 
-CierreAnualHecho CierreAnual(Connection& con)
+CierreAnualHecho CierreAnual(Connection& con, const std::optional<CierreAnualVisto>& visto)
 {
     CierreAnualHecho r;
     try {
         r.hecho = runInTransaction(con, [&] {
             const Recordset p = bloqueaParametros(con);
-            // Checked again behind the lock: a second workstation that closed
-            // the year first has moved FechaCierreAnual on.
+            // A second workstation that closed the year first has moved
+            // FechaCierreAnual on; one that closed or reversed a month, the
+            // month in process: the user decided on what the window showed.
+            if (visto && !p.isEOF()) {
+                if (p.date(QStringLiteral("FechaCierreAnual")) != visto->fechaCierreAnual) {
+                    r.mensaje = kAnioCambiado;
+                    return false;
+                }
+                if (p.date(QStringLiteral("MesActivoFin")) != visto->mesActivoFin) {
+                    r.mensaje = kMesCambiado;
+                    return false;
+                }
+            }
+            // Checked again behind the lock.
             if (const QString falla = revisa(p); !falla.isEmpty()) {
                 r.mensaje = falla;
                 return false;
@@ -245,7 +260,8 @@ int NumeroInicial(const QString& texto)
     return int(n);
 }
 
-ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& primerDia)
+ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& primerDia,
+                              const std::optional<QDate>& mesVisto)
 {
     ReversionHecha r;
     if (nivelUsuario != 1) {
@@ -259,8 +275,15 @@ ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& pr
     const QDate inicio(primerDia.year(), primerDia.month(), 1);
     const QDate fin = inicio.addMonths(1).addDays(-1);
     r.hecho = runInTransaction(con, [&] {
-        if (bloqueaParametros(con).isEOF()) {
+        const Recordset p = bloqueaParametros(con);
+        if (p.isEOF()) {
             r.mensaje = kSinParametros;
+            return false;
+        }
+        // Another workstation closed or reversed a month since the window
+        // showed the month in process: the user chose on what it showed.
+        if (mesVisto && p.date(QStringLiteral("MesActivoInicio")) != *mesVisto) {
+            r.mensaje = kMesCambiadoReversion;
             return false;
         }
         con.ExecuteAction(QStringLiteral("update Catalogo set DebitoMensual = 0, CreditoMensual = 0, "

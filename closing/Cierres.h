@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Connection;
 
@@ -27,6 +28,8 @@ inline const QString kSinPeriodo = QStringLiteral(
     "El período en proceso no está definido en los parámetros contables. Revise la ventana de parámetros.");
 inline const QString kMesCambiado =
     QStringLiteral("El mes en proceso cambió mientras esta ventana estaba abierta. Cierre cancelado.");
+inline const QString kAnioCambiado =
+    QStringLiteral("La fecha de cierre anual cambió mientras esta ventana estaba abierta. Cierre cancelado.");
 
 // A result account (or an account above it) that the chart lacks:
 // "Error en calculo de utilidad. Cuenta: 3198 No existe en el catalogo
@@ -76,8 +79,15 @@ QString TextoNumerando(const QDate& mes, int hecho, int total);
 QString RevisaCierreAnual(bool hayFila, const QDate& fechaCierreAnual, const QString& ctaNeto,
                           const QString& ctaPeriodo, const QDate& mesActivoFin);
 
-// The preconditions read afresh from the parameter row.
-QString RevisaCierreAnual(Connection& con);
+// What the year-end window checked its preconditions on.
+struct CierreAnualVisto {
+    QDate fechaCierreAnual;
+    QDate mesActivoFin;
+};
+
+// The preconditions read afresh from the parameter row; `visto`, when
+// given, gets what they were checked on.
+QString RevisaCierreAnual(Connection& con, CierreAnualVisto* visto = nullptr);
 
 struct CierreAnualHecho {
     bool hecho = false;
@@ -85,14 +95,17 @@ struct CierreAnualHecho {
 };
 
 // Closes the year whose closing date is FechaCierreAnual. Behind the lock
-// the preconditions are checked again (a second workstation may have closed
-// the year meanwhile). The result, CreditoMensual + CreditoAcumulado of the
+// the preconditions are checked again. With `visto` (what the window
+// checked), a closing date or a month in process no longer as the window
+// saw them (another workstation closed the year, or closed or reversed a
+// month, meanwhile) is named as such (kAnioCambiado, kMesCambiado) and
+// nothing is done. The result, CreditoMensual + CreditoAcumulado of the
 // period-result account, goes into CreditoAcumulado of the retained-earnings
 // account (that account only); the period-result account and every income
 // and expense account (TipoCta 40 or 50) are emptied in all four totals;
 // FechaCierreAnual moves one year on. A missing account gives the message
 // that names it; any other failure kError207. Either way nothing stays.
-CierreAnualHecho CierreAnual(Connection& con);
+CierreAnualHecho CierreAnual(Connection& con, const std::optional<CierreAnualVisto>& visto = std::nullopt);
 
 // ------------------------------------------------------- closing reversal
 
@@ -100,6 +113,8 @@ inline const QString kSoloNivel1 = QStringLiteral("Sólo los usuarios de nivel 1
 inline const QString kReversionHecha = QStringLiteral(
     "Reversion ha sido realizada. Cambie los fechas del mes en proceso en la ventana de parametros.");
 inline const QString kMesAnioInvalido = QStringLiteral("Debe definir correctamente el mes y el año");
+inline const QString kMesCambiadoReversion =
+    QStringLiteral("El mes en proceso cambió mientras esta ventana estaba abierta. Reversión cancelada.");
 
 // The leading whole number of a typed text ("3a" gives 3); 0 when the text
 // does not begin with a digit (blanks before it are skipped).
@@ -115,9 +130,13 @@ struct ReversionHecha {
 // posting: its record in AperturaPosteada goes), the entries dated in that
 // month read not posted, that month becomes the month in process and
 // FechaCierreAnual the 31 December of its year. Official numbers, NumPartidaActual and the
-// closing snapshot stay. Only users of level 1 may do it. A database error
-// rolls everything back and reaches the caller.
-ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& primerDia);
+// closing snapshot stay. Only users of level 1 may do it. With
+// `mesVisto` (the month in process the window showed), a month in process
+// changed meanwhile by another workstation is named (kMesCambiadoReversion)
+// and nothing is done. A database error rolls everything back and reaches
+// the caller.
+ReversionHecha ReversaCierres(Connection& con, int nivelUsuario, const QDate& primerDia,
+                              const std::optional<QDate>& mesVisto = std::nullopt);
 
 // ------------------------------------------------------ closing snapshot
 

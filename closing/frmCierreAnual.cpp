@@ -45,13 +45,16 @@ void frmCierreAnual::Form_Activate()
     if (saliendo_)
         return;
     QString falla;
+    Cierres::CierreAnualVisto visto;
     try {
-        falla = Cierres::RevisaCierreAnual(deConta().ConConta);
+        falla = Cierres::RevisaCierreAnual(deConta().ConConta, &visto);
     } catch (const DbError& e) {
         falla = e.description();
     }
-    if (falla.isEmpty())
+    if (falla.isEmpty()) {
+        visto_ = visto;
         return;
+    }
     saliendo_ = true;
     Cierres::AvisaYSale(this, falla, [this] { Salir(); });
 }
@@ -63,19 +66,28 @@ void frmCierreAnual::cmdOk_Click()
 
 void frmCierreAnual::EfectuarCierreAnual()
 {
+    // The window becomes active again once the question's box goes: that
+    // activation checks nothing, the closing checks behind its lock what the
+    // user decided on (visto_). After "No" the next activation checks again.
+    saliendo_ = true;
     if (MsgBox(QStringLiteral("Realmente desea realizar el cierre anual...?"), MsgButtons::YesNo, MsgIcon::Question,
                QStringLiteral("Cuidado..!"), MsgDefault::Second)
-        != MsgResult::Yes)
+        != MsgResult::Yes) {
+        saliendo_ = false;
         return;
+    }
     Panel1->setText(QStringLiteral("Procesando...."));
-    saliendo_ = true;
     const Cierres::CierreAnualHecho r = [&] {
         WaitCursor espera;
-        return Cierres::CierreAnual(deConta().ConConta);
+        return Cierres::CierreAnual(deConta().ConConta, visto_);
     }();
-    if (!r.hecho)
+    // The status says how the closing ended before any message is read.
+    if (!r.hecho) {
+        Panel1->setText(QStringLiteral("Cierre cancelado."));
         MsgBox(r.mensaje);
-    Panel1->setText(QStringLiteral("Proceso finalizado..."));
+    } else {
+        Panel1->setText(QStringLiteral("Proceso finalizado..."));
+    }
     Salir();
 }
 

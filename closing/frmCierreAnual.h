@@ -1,5 +1,8 @@
 #pragma once
+#include "Cierres.h"
 #include "ControlesCierre.h"
+
+#include <optional>
 
 // "Proceso de Cierre Anual": closes the year (Cierres::CierreAnual) while
 // the month in process is the January after FechaCierreAnual. Each time the
@@ -23,4 +26,7 @@ public slots:
 private:
     void Form_Load();
     bool saliendo_ = false;
+    // What the last check of the preconditions read: the closing names a
+    // parameter row changed since by another workstation.
+    std::optional<Cierres::CierreAnualVisto> visto_;
 };

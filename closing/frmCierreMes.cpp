@@ -163,10 +163,13 @@ void frmCierreMes::EfectuarCierreMensual()
         // Nothing was written: the user may try again or leave.
         Panel1->setText(QStringLiteral("Cierre cancelado."));
         return;
+    // The status says how the closing ended before the message is read.
     case Fin::MesCambiado:
+        Panel1->setText(QStringLiteral("Cierre cancelado."));
         MsgBox(Cierres::kMesCambiado);
         break;
     case Fin::Fallo:
+        Panel1->setText(QStringLiteral("Cierre cancelado."));
         MsgBox(Cierres::kError207);
         break;
     case Fin::Cerrado:

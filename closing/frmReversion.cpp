@@ -64,6 +64,7 @@ void frmReversion::Form_Load()
             cmdOK->setEnabled(false);
             return;
         }
+        mesVisto_ = mes->inicio;
         if (mes->inicio.isValid())
             lblMesEnProceso->setText(Utilities::MesDelAnio(mes->inicio));
     } catch (const DbError& e) {
@@ -97,7 +98,7 @@ void frmReversion::ReversarCierres()
     Cierres::ReversionHecha r;
     try {
         WaitCursor espera;
-        r = Cierres::ReversaCierres(deConta().ConConta, nivel, primerDia);
+        r = Cierres::ReversaCierres(deConta().ConConta, nivel, primerDia, mesVisto_);
     } catch (const DbError& e) {
         MsgBox(e.description());
         return;

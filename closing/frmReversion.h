@@ -1,5 +1,7 @@
 #pragma once
+#include <QDate>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -26,4 +28,7 @@ public slots:
 
 private:
     void Form_Load();
+    // The month in process the window showed: the reversal names one
+    // changed since by another workstation.
+    std::optional<QDate> mesVisto_;
 };

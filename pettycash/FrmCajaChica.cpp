@@ -647,20 +647,33 @@ void FrmCajaChica::LimpiaCampos()
     CmdGuardar->setEnabled(false);
 }
 
+// The buttons that clear or close the window ask first when a count typed
+// and not saved would go with it, as closing the module does; "No" leaves
+// everything as it was.
+bool FrmCajaChica::sueltaLoEscrito(const QString& siHace, const QString& deseaHacer)
+{
+    return !hasUnsavedWork() || confirmDiscard({unsavedWorkName(this)}, siHace, deseaHacer);
+}
+
 void FrmCajaChica::CmdNuevo_Click()
 {
+    if (!sueltaLoEscrito(QStringLiteral("limpia la ventana"), QStringLiteral("limpiarla")))
+        return;
     LimpiaCampos();
     CmdGuardar->setEnabled(true);
 }
 
 void FrmCajaChica::cmdCancelar_Click()
 {
+    if (!sueltaLoEscrito(QStringLiteral("limpia la ventana"), QStringLiteral("limpiarla")))
+        return;
     LimpiaCampos();
 }
 
 void FrmCajaChica::CmdSalir_Click()
 {
-    // What was typed and not saved is given up without a question.
+    if (!sueltaLoEscrito(QStringLiteral("cierra la ventana"), QStringLiteral("cerrarla")))
+        return;
     closeChildWindow(this);
 }
 

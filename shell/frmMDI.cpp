@@ -612,15 +612,8 @@ QStringList frmMDI::windowsWithUnsavedWork() const
         if (sub->isHidden())
             continue;
         const auto* work = dynamic_cast<const UnsavedWork*>(sub->widget());
-        if (work && work->hasUnsavedWork()) {
-            // The caption without the dots and colons that frame some of them.
-            QString name = sub->widget()->windowTitle();
-            while (!name.isEmpty() && QStringLiteral(".: ").contains(name.front()))
-                name.remove(0, 1);
-            while (!name.isEmpty() && QStringLiteral(".: ").contains(name.back()))
-                name.chop(1);
-            names << (name.isEmpty() ? sub->widget()->windowTitle() : name);
-        }
+        if (work && work->hasUnsavedWork())
+            names << unsavedWorkName(sub->widget());
     }
     return names;
 }
@@ -631,10 +624,7 @@ void frmMDI::closeEvent(QCloseEvent* e)
     // modified, or values typed and not saved, would be lost without a word.
     const QStringList conTrabajo = windowsWithUnsavedWork();
     if (!conTrabajo.isEmpty() &&
-        MsgBox(QStringLiteral("Hay datos sin guardar en: %1.\n\nSi cierra el módulo se perderán. "
-                              "¿Desea cerrar el módulo de todos modos?")
-                   .arg(conTrabajo.join(QStringLiteral(", "))),
-               MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes) {
+        !confirmDiscard(conTrabajo, QStringLiteral("cierra el módulo"), QStringLiteral("cerrar el módulo"))) {
         e->ignore();
         return;
     }

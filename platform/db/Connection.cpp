@@ -1,18 +1,24 @@
 #include "Connection.h"
 
+#include "ClavesLibpq.h"
 #include "FieldValues.h"
 #include "Recordset.h"
 #include "RowStreamPostgres.h"
 #include "RowStreamSqlite.h"
 #include "SqliteFunctions.h"
+#include "Espera.h"
+#include "VigiaDeBloqueos.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <algorithm>
 #include <iterator>
 #include <libpq-fe.h>
@@ -148,22 +154,6 @@ const QString kNoAceptaAhora = QStringLiteral(
 const QString kRevisaConfiguracion = QStringLiteral(
     "el servidor no aceptó la conexión. Revise el usuario, la contraseña y el nombre de la base de datos en la "
     "configuración del programa.");
-
-// The connection keywords of libpq for the data source.
-struct ClavesLibpq {
-    explicit ClavesLibpq(const DataSource& ds)
-        : host(ds.host.toUtf8()), port(QByteArray::number(ds.port)), base(ds.database.toUtf8()),
-          usuario(ds.user.toUtf8()), clave(ds.password.toUtf8())
-    {
-        const char* v[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), base.constData(),
-                           usuario.isEmpty() ? nullptr : usuario.constData(),
-                           clave.isEmpty() ? nullptr : clave.constData(), "5", nullptr};
-        std::copy(std::begin(v), std::end(v), valores);
-    }
-    QByteArray host, port, base, usuario, clave;
-    const char* claves[7] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
-    const char* valores[7] = {};
-};
 
 // One more connection of our own, whose failure brings the server's
 // SQLSTATE and words (the driver's failed opening hands over neither code
@@ -317,7 +307,7 @@ void Connection::Open()
         db.setDatabaseName(ds_.database);
         db.setUserName(ds_.user);
         db.setPassword(ds_.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(timeoutSeconds_));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(limiteDeApertura_ > 0 ? limiteDeApertura_ : timeoutSeconds_));
     }
     if (!db.isValid())
         throw DbError(QStringLiteral("No está instalado el controlador de base de datos para %1.").arg(ds_.describe()));
@@ -331,11 +321,15 @@ void Connection::Open()
         throw DbError(QStringLiteral("No se pudo abrir la base de datos %1: %2")
                           .arg(ds_.describe(), porQueNoAbre(ds_, db.lastError().databaseText())));
     }
+    ++sesion_;
     if (ds_.isSqlite()) {
         sqlite3* handle = manejador<sqlite3>(db);
         if (!handle)
             throw DbError(QStringLiteral("No se pudo preparar la base de datos SQLite."));
         registerSqliteFunctions(handle);
+        // A lock another workstation holds is waited for here, the user told
+        // (see Espera.h), from the opening's own statements on.
+        sqlite3_busy_handler(handle, &Connection::alEsperarSqlite, this);
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         // Write-ahead logging: a workstation reading a long report never
@@ -370,11 +364,9 @@ void Connection::applyCommandTimeout()
 {
     cortaFlujo();
     QSqlDatabase db = QSqlDatabase::database(qtName_, false);
-    if (ds_.isSqlite()) {
-        if (sqlite3* handle = manejador<sqlite3>(db))
-            sqlite3_busy_timeout(handle, commandTimeoutSeconds_ * 1000);
+    // SQLite's busy handler reads the time-out at each wait.
+    if (ds_.isSqlite())
         return;
-    }
     // In milliseconds: a statement that waits longer for a row or table
     // another session holds, or runs longer, fails instead of hanging. The
     // statement's own limit has half a second more, so that a wait for a lock
@@ -387,13 +379,15 @@ void Connection::applyCommandTimeout()
         q.addBindValue(QString::number(valor));
         q.exec();
     }
+    esperaDeBloqueoMs_ = ms;
 }
 
 void Connection::Close()
 {
     // The worker's connection ends with this one (a call still using it
-    // keeps it until it returns).
+    // keeps it until it returns), and so does the one that watches for locks.
     trabajo_.reset();
+    vigia_.reset();
     // A stream still reading on the session reads no further row.
     if (SentenciaPostgres* flujo = flujo_)
         RowStreamPostgres::suelta(*flujo, false);
@@ -431,6 +425,10 @@ QSqlDatabase Connection::database()
         Close();
         throw DbConnectionLost(aviso(kPerdida, true));
     }
+    // The connection waits for another workstation and lets events in
+    // meanwhile: whatever one of them asks of it must not run in the middle.
+    if (enEspera_)
+        throw DbBusy(aviso(kOcupada, inTrans_));
     ensureOpen();
     cortaFlujo();
     return QSqlDatabase::database(qtName_, false);
@@ -581,6 +579,7 @@ std::optional<DbError> Connection::lineaIlegible(const QString& valor)
 
 std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& params)
 {
+    Sentencia* s = sentencia_;
     for (int intento = 0;; ++intento) {
         auto q = std::make_unique<QSqlQuery>(database());
         if (runInto(*q, *this, sql, params))
@@ -589,7 +588,10 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
         q.reset();
         if (otraVez(e, sql, intento)) {
             Close();
-            Open();
+            if (s)
+                reabre(*s);
+            else
+                Open();
             continue;
         }
         throwFailure(e, !soloLee(sql));
@@ -607,11 +609,310 @@ bool Connection::otraVez(const QSqlError& e, const QString& sql, int intento) co
     return intento == 0 && !inTrans_ && lost(e) && (soloLee(sql) || empiezaCon(sql, {"begin"}) || sesionTerminada(e));
 }
 
+// ------------------------------------------------ waiting for another workstation
+
+namespace {
+// How long a statement of the window's thread goes unanswered before the
+// server is asked whether it waits for a lock, and then how often.
+constexpr int kSondeoMs = 150;
+constexpr int kRepreguntaMs = 400;
+// The pause between two looks at a wait the user is told of: the window
+// repaints and its timers run at this pace.
+constexpr int kPausaMs = 20;
+
+bool enHiloDeVentana()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+} // namespace
+
+Connection::Sentencia::Sentencia(Connection& c, bool cambio) : c_(c), previa_(c.sentencia_)
+{
+    // Events are let in while the connection waits: a statement one of them
+    // asks for finds the connection busy, as a second workstation would.
+    if (c.enEspera_)
+        throw DbBusy(aviso(kOcupada, cambio || c.inTrans_));
+    AccionDelUsuario::Detalle::Accion& accion = AccionDelUsuario::Detalle::actual();
+    if (accion.conLimite) {
+        limite_ = accion.limite;
+        heredado_ = true;
+    } else {
+        limite_ = QDeadlineTimer(qint64(c.commandTimeoutSeconds_) * 1000);
+    }
+    enLaVentana_ = avisoDeEspera() && enHiloDeVentana();
+    c.sentencia_ = this;
+}
+
+Connection::Sentencia::~Sentencia()
+{
+    if (avisando_)
+        if (AvisoDeEspera* a = avisoDeEspera())
+            a->termina();
+    c_.sentencia_ = previa_;
+}
+
+void Connection::Sentencia::esperaVista()
+{
+    if (visto_)
+        return;
+    visto_ = true;
+    // The action's first wait fixes its deadline: this statement's.
+    AccionDelUsuario::Detalle::Accion& accion = AccionDelUsuario::Detalle::actual();
+    if (accion.enCurso && !accion.conLimite) {
+        accion.conLimite = true;
+        accion.limite = limite_;
+    }
+    desdeEspera_.start();
+}
+
+void Connection::Sentencia::avisa()
+{
+    if (!enLaVentana_ || avisando_)
+        return;
+    avisando_ = true;
+    avisoDeEspera()->empieza();
+}
+
+void Connection::Sentencia::dejaPasar()
+{
+    AvisoDeEspera* a = avisoDeEspera();
+    if (!avisando_ || !a)
+        return;
+    struct Fin {
+        bool& enEspera;
+        ~Fin() { enEspera = false; }
+    } fin{c_.enEspera_};
+    c_.enEspera_ = true;
+    a->mientras();
+}
+
+int Connection::alEsperarSqlite(void* conexion, int veces)
+{
+    return static_cast<Connection*>(conexion)->esperaOtraEstacion(veces) ? 1 : 0;
+}
+
+bool Connection::esperaOtraEstacion(int veces)
+{
+    // SQLite found the file held by another connection. A statement of the
+    // program waits until its deadline, the user told; one outside any span
+    // (the opening's pragmas aside) waits its command time-out.
+    QDeadlineTimer limite;
+    if (Sentencia* s = sentencia_) {
+        // Two workstations writing at once wait each other out in moments:
+        // the user is told only of a wait that lasts.
+        s->esperaVista();
+        if (s->esperandoMs() >= kSondeoMs)
+            s->avisa();
+        s->dejaPasar();
+        limite = s->limite();
+    } else {
+        if (veces == 0)
+            esperaSuelta_ = QDeadlineTimer(qint64(commandTimeoutSeconds_) * 1000);
+        limite = esperaSuelta_;
+    }
+    if (limite.hasExpired())
+        return false;
+    QThread::msleep(qulonglong(qBound<qint64>(1, limite.remainingTime(), qint64(kPausaMs))));
+    return true;
+}
+
+void Connection::esperaRespuesta(pg_conn* pg)
+{
+    // Nearly every statement answers at once: until it has gone unanswered
+    // for a moment nothing else happens. Then, in the window's thread, a
+    // second connection asks the server whether this session waits for a
+    // lock; once it does, the user is told and the window's painting and
+    // timers go on while it waits. The wait itself ends with the answer, or
+    // with the session's lock time-out (ajustaEsperaDeBloqueo).
+    Sentencia* s = sentencia_;
+    const bool pregunta = s && s->enLaVentana();
+    QElapsedTimer reloj;
+    reloj.start();
+    qint64 siguiente = kSondeoMs;
+    for (;;) {
+        if (!PQconsumeInput(pg) || !PQisBusy(pg))
+            return;
+        pollfd fds[2] = {{PQsocket(pg), POLLIN, 0}, {-1, 0, 0}};
+        int ms = 1000;
+        if (pregunta) {
+            if (s->avisando()) {
+                s->dejaPasar();
+                ms = kPausaMs;
+            } else if (reloj.elapsed() >= siguiente) {
+                if (!vigia_)
+                    vigia_ = std::make_unique<VigiaDeBloqueos>(ds_);
+                if (const std::optional<bool> bloqueada = vigia_->pregunta(PQbackendPID(pg))) {
+                    if (*bloqueada) {
+                        s->esperaVista();
+                        s->avisa();
+                    }
+                    siguiente = reloj.elapsed() + kRepreguntaMs;
+                }
+                fds[1] = vigia_->espera();
+                ms = kPausaMs;
+            } else {
+                ms = int(qMax<qint64>(1, siguiente - reloj.elapsed()));
+            }
+        }
+        ::poll(fds, fds[1].fd >= 0 ? 2 : 1, ms);
+    }
+}
+
+void Connection::ajustaEsperaDeBloqueo(pg_conn* pg, const Sentencia& s, int intento)
+{
+    // A statement's first attempt waits its command time-out, as the session
+    // is set; a later attempt, or a statement of an action that has waited
+    // already, only what is left of the deadline.
+    const qint64 quiero = s.heredado() || intento > 0 ? qMax<qint64>(1, s.limite().remainingTime())
+                                                      : qint64(commandTimeoutSeconds_) * 1000;
+    if (quiero == esperaDeBloqueoMs_)
+        return;
+    const QByteArray valor = QByteArray::number(quiero);
+    const char* valores[] = {valor.constData()};
+    PGresult* r = PQexecParams(pg, "select set_config('lock_timeout', $1, false)", 1, nullptr, valores, nullptr,
+                               nullptr, 0);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+        esperaDeBloqueoMs_ = quiero;
+    PQclear(r);
+}
+
+void Connection::reabre(const Sentencia& s)
+{
+    // The new connection's opening counts against the deadline too.
+    struct Fin {
+        int& limite;
+        ~Fin() { limite = 0; }
+    } fin{limiteDeApertura_};
+    const qint64 quedan = (s.limite().remainingTime() + 999) / 1000;
+    limiteDeApertura_ = int(qBound<qint64>(2, quedan, qint64(qMax(2, timeoutSeconds_))));
+    Open();
+}
+
+// ------------------------------------------------------ PostgreSQL through libpq
+
+QVariantList Connection::ligados(const QVariantList& params) const
+{
+    QVariantList valores;
+    valores.reserve(params.size());
+    for (const QVariant& p : params)
+        valores << bindable(p);
+    return valores;
+}
+
+pg_conn* Connection::sesionPostgres()
+{
+    const QSqlDatabase db = database();
+    PGconn* handle = db.driver()->dbmsType() == QSqlDriver::PostgreSQL ? manejador<PGconn>(db) : nullptr;
+    if (!handle)
+        throw DbError(QStringLiteral("No se pudo usar la conexión %1 con el servidor.").arg(name_));
+    return handle;
+}
+
+std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sql, const QVariantList& params,
+                                                               Sentencia& s, const QByteArray& preparada)
+{
+    const QVariantList valores = ligados(params);
+    for (int intento = 0;; ++intento) {
+        PGconn* handle = sesionPostgres();
+        ajustaEsperaDeBloqueo(handle, s, intento);
+        auto pg = std::make_unique<RowStream::Postgres>();
+        QSqlError e;
+        bool enviada = true;
+        if (!preparada.isEmpty() && preparadas_.value(preparada) != sesion_) {
+            // Prepared on a session the server has since replaced.
+            enviada = RowStreamPostgres::enviaPreparacion(handle, preparada, sql, e);
+            if (enviada) {
+                esperaRespuesta(handle);
+                enviada = RowStreamPostgres::recibe(*pg, handle, e);
+            }
+            if (enviada) {
+                preparadas_.insert(preparada, sesion_);
+                pg = std::make_unique<RowStream::Postgres>();
+            }
+        }
+        if (enviada)
+            enviada = preparada.isEmpty() ? RowStreamPostgres::envia(handle, sql, valores, e)
+                                          : RowStreamPostgres::enviaPreparada(handle, preparada, valores, e);
+        if (enviada) {
+            esperaRespuesta(handle);
+            if (RowStreamPostgres::recibe(*pg, handle, e)) {
+                if (pg->pg) {
+                    pg->con = this;
+                    flujo_ = pg.get();
+                }
+                return pg;
+            }
+        }
+        // The session's lock time-out ended a wait the user may not have been
+        // told of yet: it counts against the action all the same.
+        if (e.nativeErrorCode() == QLatin1String("55P03"))
+            s.esperaVista();
+        if (!otraVez(e, sql, intento))
+            throwFailure(e, !soloLee(sql));
+        Close();
+        reabre(s);
+    }
+}
+
+void Connection::preparaPostgres(const QString& sql, const QByteArray& nombre)
+{
+    Sentencia s(*this, true);
+    for (int intento = 0;; ++intento) {
+        PGconn* handle = sesionPostgres();
+        ajustaEsperaDeBloqueo(handle, s, intento);
+        QSqlError e;
+        RowStream::Postgres hecho;
+        if (RowStreamPostgres::enviaPreparacion(handle, nombre, sql, e)) {
+            esperaRespuesta(handle);
+            if (RowStreamPostgres::recibe(hecho, handle, e)) {
+                preparadas_.insert(nombre, sesion_);
+                return;
+            }
+        }
+        if (!otraVez(e, sql, intento))
+            throwFailure(e, true);
+        Close();
+        reabre(s);
+    }
+}
+
+void Connection::olvidaPreparada(const QByteArray& nombre)
+{
+    const auto it = preparadas_.constFind(nombre);
+    if (it == preparadas_.cend())
+        return;
+    const bool suya = *it == sesion_;
+    preparadas_.erase(it);
+    // A session gone, busy with a stream or waiting keeps it until it ends.
+    if (!suya || flujo_ || enEspera_ || sentencia_ || !State() || lost())
+        return;
+    const QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+    if (PGconn* handle = manejador<PGconn>(db)) {
+        const QByteArray sql = QByteArrayLiteral("DEALLOCATE ") + nombre;
+        PQclear(PQexec(handle, sql.constData()));
+    }
+}
+
 Recordset Connection::Execute(const QString& sql, const QVariantList& params, int* rowsAffected)
 {
-    std::unique_ptr<QSqlQuery> q = run(sql, params);
+    Sentencia s(*this, !soloLee(sql));
     Recordset rs;
     rs.setActiveConnection(this);
+    if (!ds_.isSqlite()) {
+        std::unique_ptr<RowStream::Postgres> pg = enviaPostgres(sql, params, s);
+        if (!pg->devuelveFilas) {
+            if (rowsAffected)
+                *rowsAffected = pg->filas;
+            return rs;
+        }
+        if (rowsAffected)
+            *rowsAffected = 0;
+        RowStream filas(std::move(pg), this);
+        rs.loadFrom(filas, sql, params);
+        return rs;
+    }
+    std::unique_ptr<QSqlQuery> q = run(sql, params);
     if (rowsAffected)
         *rowsAffected = q->isSelect() ? 0 : q->numRowsAffected();
     if (q->isSelect())
@@ -621,58 +922,45 @@ Recordset Connection::Execute(const QString& sql, const QVariantList& params, in
 
 RowStream Connection::Stream(const QString& sql, const QVariantList& params)
 {
-    const auto ligados = [&] {
-        QVariantList valores;
-        valores.reserve(params.size());
-        for (const QVariant& p : params)
-            valores << bindable(p);
-        return valores;
-    };
+    Sentencia s(*this, !soloLee(sql));
     if (ds_.isSqlite()) {
         // SQLite's statement stepped by the stream itself (RowStream.cpp).
         if (sqlite3* handle = manejador<sqlite3>(database())) {
             QSqlError e;
             auto lite = std::make_unique<RowStream::Sqlite>();
-            if (!RowStreamSqlite::abre(*lite, handle, sql, ligados(), e))
+            if (!RowStreamSqlite::abre(*lite, handle, sql, ligados(params), e))
                 throwFailure(e, !soloLee(sql));
             if (!lite->stmt || sqlite3_column_count(lite->stmt) == 0)
                 throw DbError(QStringLiteral("La instrucción no devuelve filas."));
             return RowStream(std::move(lite), this);
         }
-    } else {
-        // PostgreSQL's rows read through libpq on the connection's own
-        // session (RowStreamPostgres.cpp).
-        const QVariantList valores = ligados();
-        for (int intento = 0;; ++intento) {
-            const QSqlDatabase db = database();
-            PGconn* handle = db.driver()->dbmsType() == QSqlDriver::PostgreSQL ? manejador<PGconn>(db) : nullptr;
-            if (!handle)
-                break;
-            auto pg = std::make_unique<RowStream::Postgres>();
-            QSqlError e;
-            if (RowStreamPostgres::abre(*pg, handle, sql, valores, e)) {
-                if (!pg->devuelveFilas)
-                    throw DbError(QStringLiteral("La instrucción no devuelve filas."));
-                if (pg->pg) {
-                    pg->con = this;
-                    flujo_ = pg.get();
-                }
-                return RowStream(std::move(pg), this);
-            }
-            if (!otraVez(e, sql, intento))
-                throwFailure(e, !soloLee(sql));
-            Close();
-            Open();
-        }
+        std::unique_ptr<QSqlQuery> q = run(sql, params);
+        if (!q->isSelect())
+            throw DbError(QStringLiteral("La instrucción no devuelve filas."));
+        return RowStream(std::move(q), this);
     }
-    std::unique_ptr<QSqlQuery> q = run(sql, params);
-    if (!q->isSelect())
+    // PostgreSQL's rows read through libpq on the connection's own session
+    // (RowStreamPostgres.cpp).
+    std::unique_ptr<RowStream::Postgres> pg = enviaPostgres(sql, params, s);
+    if (!pg->devuelveFilas)
         throw DbError(QStringLiteral("La instrucción no devuelve filas."));
-    return RowStream(std::move(q), this);
+    return RowStream(std::move(pg), this);
 }
 
 int Connection::ExecuteAction(const QString& sql, const QVariantList& params)
 {
+    Sentencia s(*this, !soloLee(sql));
+    if (!ds_.isSqlite()) {
+        std::unique_ptr<RowStream::Postgres> pg = enviaPostgres(sql, params, s);
+        if (!pg->devuelveFilas)
+            return pg->filas;
+        // Rows of a query run as an action are read and counted.
+        RowStream filas(std::move(pg), this);
+        int n = 0;
+        while (filas.next())
+            ++n;
+        return n;
+    }
     return run(sql, params)->numRowsAffected();
 }
 

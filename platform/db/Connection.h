@@ -3,6 +3,9 @@
 #include "DbError.h"
 #include "RowStream.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -12,12 +15,17 @@
 class ConexionDeTrabajo;
 class QSqlError;
 struct SentenciaPostgres;
+class VigiaDeBloqueos;
+struct pg_conn;
 class QSqlQuery;
 class Recordset;
 
 // A database connection under the name the program gives it (ConConta,
 // ContaCon, ConBit, or a window's private one). It opens by itself on first
-// use. Every value goes in as a bound "?" parameter.
+// use. Every value goes in as a bound "?" parameter. The driver opens and
+// closes the session; on PostgreSQL the statements are sent through libpq on
+// that session and their answers awaited here, so that a wait for another
+// workstation is seen and shown (Espera.h).
 class Connection {
 public:
     explicit Connection(QString name);
@@ -59,7 +67,8 @@ public:
     void setConnectionTimeout(int seconds) { timeoutSeconds_ = seconds; }
     // How long one statement may run or wait for a lock held by another
     // workstation (30 s unless set); then it fails with DbBusy. Applies at
-    // once to an open connection.
+    // once to an open connection. The waits of one action of the user share
+    // one deadline (see Espera.h).
     int CommandTimeout() const { return commandTimeoutSeconds_; }
     void setCommandTimeout(int seconds);
     // The connection text a private connection opens on (DataSource::fromText
@@ -101,7 +110,47 @@ public:
     // one, kept for the next ones, and ended when this connection closes.
     std::shared_ptr<ConexionDeTrabajo>& conexionDeTrabajo() { return trabajo_; }
 
+    // One statement of the program on this connection, its new attempts on
+    // a new connection included: how long it may wait for another
+    // workstation, and what the user is shown while it does (Espera.h).
+    // Every statement of the database layer runs inside one.
+    class Sentencia {
+    public:
+        // `cambio`: the statement writes (what a refusal says of saving).
+        Sentencia(Connection& c, bool cambio);
+        ~Sentencia();
+        Sentencia(const Sentencia&) = delete;
+        Sentencia& operator=(const Sentencia&) = delete;
+
+        // The statement waits for another workstation: the action's
+        // deadline is fixed (the first time), and the wait's clock starts.
+        void esperaVista();
+        qint64 esperandoMs() const { return visto_ ? desdeEspera_.elapsed() : 0; }
+        // In the window's thread the user is told of the wait.
+        void avisa();
+        bool avisando() const { return avisando_; }
+        // Lets in what must go on while the user is told of the wait.
+        void dejaPasar();
+        const QDeadlineTimer& limite() const { return limite_; }
+        // The deadline came from an earlier wait of the user's action.
+        bool heredado() const { return heredado_; }
+        // Whether the user can be told here (the window's thread, with the
+        // program's AvisoDeEspera).
+        bool enLaVentana() const { return enLaVentana_; }
+
+    private:
+        Connection& c_;
+        Sentencia* previa_;
+        QDeadlineTimer limite_;
+        QElapsedTimer desdeEspera_;
+        bool heredado_ = false;
+        bool enLaVentana_ = false;
+        bool visto_ = false;
+        bool avisando_ = false;
+    };
+
 private:
+    friend class PreparedStatement;
     // A sum met a stored amount that is no amount (kUnreadableMarker): the
     // message that names the entry line holding it, when a line holds it.
     std::optional<DbError> lineaIlegible(const QString& valor);
@@ -124,4 +173,44 @@ private:
     bool abierta_ = false;   // opened by the program and not closed by it since
     std::shared_ptr<ConexionDeTrabajo> trabajo_;
     SentenciaPostgres* flujo_ = nullptr;   // the stream reading on the session
+
+    // ------------------------------------------------ waiting for another workstation
+    // SQLite's busy handler: 1 to try again, 0 to give up.
+    static int alEsperarSqlite(void* conexion, int veces);
+    bool esperaOtraEstacion(int veces);
+    // PostgreSQL: waits for the answer to the statement just sent, the user
+    // told once the server says the session waits for a lock.
+    void esperaRespuesta(pg_conn* pg);
+    // The session's lock time-out for the statement about to be sent: the
+    // command time-out, or what is left of a deadline already running.
+    void ajustaEsperaDeBloqueo(pg_conn* pg, const Sentencia& s, int intento);
+    // Opens the connection again for a new attempt of the statement, the
+    // opening itself bounded by what is left of its deadline.
+    void reabre(const Sentencia& s);
+
+    Sentencia* sentencia_ = nullptr;   // the statement running on the connection
+    bool enEspera_ = false;            // events are let in while it waits
+    QDeadlineTimer esperaSuelta_;      // a wait outside any statement span
+    qint64 esperaDeBloqueoMs_ = -1;    // the session's lock time-out as set
+    int limiteDeApertura_ = 0;         // seconds an opening may take, when bounded
+    std::unique_ptr<VigiaDeBloqueos> vigia_;
+
+    // ----------------------------------------------------- PostgreSQL through libpq
+    // The values as sent to the server (see bindable).
+    QVariantList ligados(const QVariantList& params) const;
+    // The handle under the driver (opening the connection when closed).
+    pg_conn* sesionPostgres();
+    // Sends the statement (or runs the prepared one named) and reads its
+    // first result: a statement that gives rows stands on its first row.
+    // Runs once more on a new connection as run() does; throws otherwise.
+    std::unique_ptr<RowStream::Postgres> enviaPostgres(const QString& sql, const QVariantList& params, Sentencia& s,
+                                                       const QByteArray& preparada = {});
+    // Prepared statements (PreparedStatement): prepared on the session by
+    // name, again when the session was replaced since.
+    void preparaPostgres(const QString& sql, const QByteArray& nombre);
+    // The statement is no longer needed: freed on its session when that is
+    // still the connection's and free.
+    void olvidaPreparada(const QByteArray& nombre);
+    quint64 sesion_ = 0;   // counts the openings: a prepared statement's session
+    QHash<QByteArray, quint64> preparadas_;   // by name: the session they were prepared on
 };

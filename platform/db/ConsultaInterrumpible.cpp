@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QThread>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <exception>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -169,19 +171,53 @@ bool ConexionDeTrabajo::espera(int ms)
     return cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return hecha_; });
 }
 
+namespace {
+// How long a cancel request may take to reach the server before the stop
+// gives up asking: libpq's request opens a connection of its own, which a
+// server out of reach leaves waiting for the system's connect time-out.
+constexpr int kLimiteCancelacionMs = 2000;
+
+// A cancel request sent by a thread of its own, so that nobody waits for it
+// longer than they choose to.
+struct PeticionDeCancelacion {
+    std::atomic<bool> hecha{false};
+    std::atomic<bool> entregada{false};
+};
+
+std::shared_ptr<PeticionDeCancelacion> pideCancelacion(std::shared_ptr<pg_cancel> cancel)
+{
+    auto p = std::make_shared<PeticionDeCancelacion>();
+    std::thread([p, cancel = std::move(cancel)] {
+        char motivo[256];
+        p->entregada = PQcancel(cancel.get(), motivo, int(sizeof motivo)) == 1;
+        p->hecha = true;
+    }).detach();
+    return p;
+}
+} // namespace
+
 void ConexionDeTrabajo::detiene()
 {
     // A statement not yet sent is not sent; one under way is cancelled
-    // through the server (again and again: a cancel that comes before the
+    // through the server, again and again (a cancel that comes before the
     // statement reaches the server is not kept for it) until the worker is
-    // done with it. A cancel that cannot be delivered leaves the statement
-    // to end by itself, within its time limit.
+    // done with it. Each request goes out without the lock the worker needs
+    // to say it is done, and is waited for a short while at most: one that
+    // fails or does not get through in that while (a server out of reach) is
+    // not repeated, and the statement ends by itself, within its time limit.
     std::unique_lock<std::mutex> l(m_);
     detener_ = true;
+    std::shared_ptr<PeticionDeCancelacion> peticion;
+    QElapsedTimer desde;
+    bool sinSalida = false;
     while (!hecha_) {
-        if (cancel_) {
-            char motivo[256];
-            PQcancel(cancel_, motivo, int(sizeof motivo));
+        if (peticion && peticion->hecha && !peticion->entregada)
+            sinSalida = true;
+        if (peticion && !peticion->hecha && desde.hasExpired(kLimiteCancelacionMs))
+            sinSalida = true;
+        if (cancel_ && !sinSalida && (!peticion || peticion->hecha)) {
+            peticion = pideCancelacion(cancel_);
+            desde.start();
         }
         cv_.wait_for(l, std::chrono::milliseconds(kIntervaloMs), [this] { return hecha_; });
     }
@@ -252,7 +288,7 @@ void ConexionDeTrabajo::atiende()
                 sigue = !detener_;
                 if (sigue)
                     if (PGconn* h = manejadorPostgres(*con))
-                        cancel_ = PQgetCancel(h);
+                        cancel_ = std::shared_ptr<pg_cancel>(PQgetCancel(h), PQfreeCancel);
             }
             if (sigue)
                 tarea(*con);
@@ -261,10 +297,7 @@ void ConexionDeTrabajo::atiende()
         }
         {
             std::lock_guard<std::mutex> l(m_);
-            if (cancel_) {
-                PQfreeCancel(cancel_);
-                cancel_ = nullptr;
-            }
+            cancel_.reset();
             error_ = error;
             hecha_ = true;
         }

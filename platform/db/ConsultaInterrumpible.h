@@ -76,7 +76,9 @@ private:
     DataSource ds_;
     int limite_ = 0;
     std::exception_ptr error_;
-    pg_cancel* cancel_ = nullptr;   // the running statement's, while it runs
+    // The running statement's cancel, while it runs (a request under way
+    // keeps its own share).
+    std::shared_ptr<pg_cancel> cancel_;
     bool pendiente_ = false, hecha_ = true, detener_ = false, fin_ = false, tomada_ = false;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 #include "DbError.h"
 
+#include <QByteArray>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 class Connection;
 
@@ -15,6 +17,7 @@ class Connection;
 class PreparedStatement {
 public:
     PreparedStatement(Connection& con, const QString& sql);
+    ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
@@ -26,5 +29,6 @@ public:
 private:
     Connection& con_;
     QString sql_;
-    QSqlQuery query_;
+    std::optional<QSqlQuery> query_;   // SQLite: the driver's
+    QByteArray nombre_;   // PostgreSQL: its name on the server session
 };

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "FieldValues.h"
+#include "RowStream.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -108,6 +109,29 @@ void Recordset::loadFrom(QSqlQuery& q, const QString& sql, const QVariantList& p
         r.id = nextId_++;
         rows_.push_back(std::move(r));
     }
+    loaded(sql, params);
+}
+
+void Recordset::loadFrom(RowStream& rows, const QString& sql, const QVariantList& params)
+{
+    fields_ = rows.fieldNames();
+    rows_.clear();
+    nextId_ = 1;
+    const int n = int(fields_.size());
+    while (rows.next()) {
+        Row r;
+        r.values.resize(n);
+        for (int i = 0; i < n; ++i)
+            r.values[i] = rows.value(i);
+        r.original = r.values;
+        r.id = nextId_++;
+        rows_.push_back(std::move(r));
+    }
+    loaded(sql, params);
+}
+
+void Recordset::loaded(const QString& sql, const QVariantList& params)
+{
     sql_ = sql;
     params_ = params;
     static const QRegularExpression oneTable(

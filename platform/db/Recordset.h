@@ -13,6 +13,7 @@
 class Connection;
 class QSqlQuery;
 class Recordset;
+class RowStream;
 using RecordsetPtr = QSharedPointer<Recordset>;
 Q_DECLARE_METATYPE(RecordsetPtr)
 
@@ -103,6 +104,8 @@ public:
     void attachColumn(const QString& name, const QVector<QVariant>& values);
     // Fills the recordset from an executed query (used by Connection).
     void loadFrom(QSqlQuery& q, const QString& sql, const QVariantList& params);
+    // The same from the rows of a stream, read to its end.
+    void loadFrom(RowStream& rows, const QString& sql, const QVariantList& params);
 
 private:
     enum class RowState { Unchanged, New, Modified, Deleted };
@@ -118,6 +121,8 @@ private:
     Row& currentRow();
     const Row& currentRow() const;
     void rebuildView(int keepId = -1);
+    // After the rows are in: the query, its base table, open.
+    void loaded(const QString& sql, const QVariantList& params);
     void writeRow(Row& row);
     QStringList keyColumns();
 

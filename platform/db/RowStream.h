@@ -48,6 +48,7 @@ public:
     void close();
 
     int fieldCount() const { return int(fields_.size()); }
+    const QStringList& fieldNames() const { return fields_; }
     int fieldIndex(const QString& name) const
     {
         // Fields are nearly always asked for as the query names them: that

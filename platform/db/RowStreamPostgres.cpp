@@ -220,19 +220,13 @@ SentenciaPostgres::~SentenciaPostgres()
 
 namespace RowStreamPostgres {
 
-bool abre(SentenciaPostgres& s, pg_conn* pg, const QString& sql, const QVariantList& valores, QSqlError& error)
-{
-    int enviada = 0;
-    if (valores.isEmpty()) {
-        // As the driver runs a statement without values.
-        enviada = PQsendQuery(pg, sql.toUtf8().constData());
-    } else {
-        // Every value as text (NULL as none) but bytes, sent as they are;
-        // the server gives each its parameter's type.
-        std::vector<QByteArray> textos;
+namespace {
+// Every value as text (NULL as none) but bytes, sent as they are; the
+// server gives each its parameter's type.
+struct Valores {
+    explicit Valores(const QVariantList& valores)
+    {
         textos.reserve(size_t(valores.size()));
-        std::vector<const char*> punteros;
-        std::vector<int> largos, formatos;
         for (const QVariant& v : valores) {
             const bool nulo = !v.isValid() || v.isNull();
             const bool bytes = v.metaType().id() == QMetaType::QByteArray;
@@ -241,14 +235,56 @@ bool abre(SentenciaPostgres& s, pg_conn* pg, const QString& sql, const QVariantL
             largos.push_back(int(textos.back().size()));
             formatos.push_back(bytes ? 1 : 0);
         }
-        enviada = PQsendQueryParams(pg, numerados(sql).constData(), int(valores.size()), nullptr, punteros.data(),
-                                    largos.data(), formatos.data(), 0);
     }
-    if (!enviada) {
+    int cuantos() const { return int(textos.size()); }
+    std::vector<QByteArray> textos;
+    std::vector<const char*> punteros;
+    std::vector<int> largos, formatos;
+};
+
+bool enviada(pg_conn* pg, int hecho, QSqlError& error)
+{
+    if (!hecho) {
         error = errorPostgres(pg, "Unable to send query", nullptr);
         return false;
     }
     PQsetSingleRowMode(pg);
+    return true;
+}
+} // namespace
+
+bool envia(pg_conn* pg, const QString& sql, const QVariantList& valores, QSqlError& error)
+{
+    // A statement without values as the driver runs it.
+    if (valores.isEmpty())
+        return enviada(pg, PQsendQuery(pg, sql.toUtf8().constData()), error);
+    const Valores v(valores);
+    return enviada(pg,
+                   PQsendQueryParams(pg, numerados(sql).constData(), v.cuantos(), nullptr, v.punteros.data(),
+                                     v.largos.data(), v.formatos.data(), 0),
+                   error);
+}
+
+bool enviaPreparada(pg_conn* pg, const QByteArray& nombre, const QVariantList& valores, QSqlError& error)
+{
+    const Valores v(valores);
+    return enviada(pg,
+                   PQsendQueryPrepared(pg, nombre.constData(), v.cuantos(), v.punteros.data(), v.largos.data(),
+                                       v.formatos.data(), 0),
+                   error);
+}
+
+bool enviaPreparacion(pg_conn* pg, const QByteArray& nombre, const QString& sql, QSqlError& error)
+{
+    if (!PQsendPrepare(pg, nombre.constData(), numerados(sql).constData(), 0, nullptr)) {
+        error = errorPostgres(pg, "Unable to prepare statement", nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool recibe(SentenciaPostgres& s, pg_conn* pg, QSqlError& error)
+{
     s.pg = pg;
     PGresult* r = PQgetResult(pg);
     const ExecStatusType estado = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -266,9 +302,20 @@ bool abre(SentenciaPostgres& s, pg_conn* pg, const QString& sql, const QVariantL
         return true;
     }
     if (estado == PGRES_COMMAND_OK || estado == PGRES_EMPTY_QUERY) {
+        s.filas = std::atoi(PQcmdTuples(r));
         PQclear(r);
+        // A text of several statements answers for each: a later one that
+        // failed fails the whole.
+        while (PGresult* otro = PQgetResult(pg)) {
+            const ExecStatusType e = PQresultStatus(otro);
+            if (e == PGRES_FATAL_ERROR && !error.isValid())
+                error = errorPostgres(pg, "Unable to create query", otro);
+            PQclear(otro);
+            if (e == PGRES_COPY_IN || e == PGRES_COPY_OUT || e == PGRES_COPY_BOTH)
+                break;
+        }
         suelta(s, false);
-        return true;
+        return !error.isValid();
     }
     error = errorPostgres(pg, "Unable to create query", r);
     if (r)

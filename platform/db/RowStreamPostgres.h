@@ -26,6 +26,7 @@ struct SentenciaPostgres : FilaDeFlujo {
     pg_conn* pg = nullptr;       // its session, while rows may still come
     pg_result* fila = nullptr;   // the current row, one row's result
     bool devuelveFilas = false;  // a query (not a statement without rows)
+    int filas = 0;               // the rows a statement without rows touched
     bool cortada = false;        // another statement took the session from it
     std::vector<unsigned> tipos;   // each column's type (its OID)
     // Reads what is left of the statement and frees the session.
@@ -36,11 +37,20 @@ struct RowStream::Postgres : SentenciaPostgres {};
 namespace RowStreamPostgres {
 
 // Sends `sql` with its values (as Connection::bindable gives them, one per
-// "?") on `pg` in single-row mode and reads its first result into `s`: its
-// first row, or the end of a result without rows. A failure fills `error`
-// with the driver's words and codes (as throwFailure reads them), leaves
-// the session free and answers false.
-bool abre(SentenciaPostgres& s, pg_conn* pg, const QString& sql, const QVariantList& valores, QSqlError& error);
+// "?") on `pg` in single-row mode, to be read by recibe() once the session
+// has its answer (Connection::esperaRespuesta). A failure fills `error` with
+// the driver's words and codes (as throwFailure reads them) and answers
+// false.
+bool envia(pg_conn* pg, const QString& sql, const QVariantList& valores, QSqlError& error);
+// The same for the statement prepared on the session under `nombre`.
+bool enviaPreparada(pg_conn* pg, const QByteArray& nombre, const QVariantList& valores, QSqlError& error);
+// Sends the preparation of `sql` under `nombre`; recibe() reads its end.
+bool enviaPreparacion(pg_conn* pg, const QByteArray& nombre, const QString& sql, QSqlError& error);
+
+// Reads the first result of what was sent into `s`: its first row, or the
+// end of a statement without rows (with the rows it touched). A failure
+// fills `error`, leaves the session free and answers false.
+bool recibe(SentenciaPostgres& s, pg_conn* pg, QSqlError& error);
 
 // Moves `s` to its next row: 1 on a row, 0 after the last one (the session
 // is then free), -1 on a failure, described in `error` (the session is free

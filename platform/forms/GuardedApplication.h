@@ -1,6 +1,9 @@
 #pragma once
 #include <QApplication>
 #include <QStringList>
+#include <memory>
+
+class EsperaVisible;
 
 // The application object of the program and of its tests. Every event
 // handler runs inside notify(); a failure that no handler caught (a
@@ -12,9 +15,14 @@
 // it can keep what the user typed and say what was not done; a failure
 // that reaches this guard is a fault to mend where it rose, and the guard
 // counts them so that tests can tell.
+//
+// It also marks the user's actions for the database layer (a key or a
+// button going down begins one; see platform/db/Espera.h) and shows the
+// user when a statement waits for another workstation (EsperaVisible).
 class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);
+    ~GuardedApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -26,5 +34,11 @@ public:
     static void resetCaught();
 
 private:
-    void report(const QString& shown, const QString& detail, QObject* receiver, QEvent* event);
+    // `clase` and `nombre` are the receiver's, read before its handler ran:
+    // a handler may have deleted its receiver before it failed.
+    void report(const QString& shown, const QString& detail, const char* clase, const QString& nombre, bool sigue,
+                int tipo);
+
+    std::unique_ptr<EsperaVisible> espera_;
+    int profundidad_ = 0;   // events being delivered, one inside another
 };

@@ -1,5 +1,7 @@
 #include "UnsavedWork.h"
 
+#include "MessageBox.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -36,6 +38,22 @@ QStringList rowTexts(const QTableWidget* grid, int row)
 }
 
 } // namespace
+
+QString unsavedWorkName(const QWidget* window)
+{
+    QString name = window->windowTitle();
+    while (!name.isEmpty() && QStringLiteral(".: ").contains(name.front()))
+        name.remove(0, 1);
+    while (!name.isEmpty() && QStringLiteral(".: ").contains(name.back()))
+        name.chop(1);
+    return name.isEmpty() ? window->windowTitle() : name;
+}
+
+bool confirmDiscard(const QStringList& windows, const QString& siHace, const QString& deseaHacer)
+{
+    return ConfirmaConNo(QStringLiteral("Hay datos sin guardar en: %1.\n\nSi %2 se perderán. ¿Desea %3 de todos modos?")
+                             .arg(windows.join(QStringLiteral(", ")), siHace, deseaHacer));
+}
 
 void FieldsAsLoaded::take(const QList<QWidget*>& fields)
 {

@@ -21,6 +21,16 @@ protected:
     ~UnsavedWork() = default;
 };
 
+// How a question names a window: its caption without the dots and colons
+// that frame some of them.
+QString unsavedWorkName(const QWidget* window);
+
+// The question asked before the work typed and not saved in the windows
+// named is dropped: "Hay datos sin guardar en: <windows>.\n\nSi <siHace> se
+// perderán. ¿Desea <deseaHacer> de todos modos?", titled "Cuidado..!" and
+// opening on "No". True only when the user chose "Sí".
+bool confirmDiscard(const QStringList& windows, const QString& siHace, const QString& deseaHacer);
+
 // What some fields held at one moment (the text of text boxes and lists, the
 // state of check and option buttons), to tell later whether anything was
 // typed since.

@@ -198,8 +198,7 @@ TEST_F(CierreAnualDb, NoAFailureOrASecondWorkstationClosingFirstWriteNothing)
     boxes.clear();
     boxes.answer(MsgResult::Yes);
     w->cmdOk->click();
-    EXPECT_EQ(boxes.texts(), (QStringList{"Realmente desea realizar el cierre anual...?",
-                                          "Aun no esta en el mes de cierre anual..."}));
+    EXPECT_EQ(boxes.texts(), (QStringList{"Realmente desea realizar el cierre anual...?", Cierres::kAnioCambiado}));
     EXPECT_EQ(total("3102", "CreditoAcumulado"), dinero("11500")) << "the result went in once";
     EXPECT_EQ(fecha("FechaCierreAnual"), QDate(2014, 12, 31));
     EXPECT_FALSE(abierta("frmCierreAnual"));

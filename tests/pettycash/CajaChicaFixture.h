@@ -82,6 +82,14 @@ protected:
         celda(1, 4, "50");
         escribe(w->SumDispo, "700");
     }
+    // "&Limpiar" for a new count, giving up what was typed ("Sí" when it
+    // asks).
+    void nuevo()
+    {
+        if (w->hasUnsavedWork())
+            boxes.answer(MsgResult::Yes);
+        w->CmdNuevo->click();
+    }
     int cuantos(const char* tabla) { return con().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabla))).toInt(); }
     qint64 demoId() { return con().scalar("SELECT min(IdGenerales) FROM CCH_Generales").toLongLong(); }
     // The listed item with that key, made current and clicked.

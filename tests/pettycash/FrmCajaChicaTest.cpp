@@ -114,7 +114,7 @@ TEST_F(CajaChicaDb, ButtonsAndTheListMoveBetweenTheThreeStates)
         else if (a == "cancelar")
             w->cmdCancelar->click();
         else
-            w->CmdNuevo->click();
+            nuevo();
         EXPECT_EQ(w->CmdGuardar->isEnabled(), p.guardar);
         EXPECT_EQ(!w->btnPrint->isHidden(), p.imprimir);
         EXPECT_EQ(w->LblId->text().isEmpty(), !p.conLlave);
@@ -345,7 +345,7 @@ TEST_F(CajaChicaDb, KeysTypedRightAfterAClickOnTheCurrentCellAreAllKept)
 {
     for (int ms : {60, 120}) {
         SCOPED_TRACE(ms);
-        w->CmdNuevo->click();
+        nuevo();
         ASSERT_EQ(std::make_pair(w->GridCheques->currentRow(), w->GridCheques->currentColumn()), std::make_pair(0, 1));
         clicYTeclea(w->GridCheques, 0, 1, "10032026", ms);
         enter();
@@ -393,7 +393,7 @@ TEST_F(CajaChicaDb, ADescriptionBegunWithADeadAccentKeepsItsFirstLetter)
 // reason, and unmarked once it is an amount again.
 TEST_F(CajaChicaDb, AVoucherAmountTheTotalsReadOnlyInPartIsMarkedFromTheKeyThatBreaksIt)
 {
-    w->CmdNuevo->click();
+    nuevo();
     const QColor marcado(0xFF, 0xC8, 0xC8);
     auto editorAbierto = [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
     auto fondo = [](QLineEdit* e) { return e->palette().color(QPalette::Base); };
@@ -442,7 +442,7 @@ TEST_F(CajaChicaDb, AVoucherAmountTheTotalsReadOnlyInPartIsMarkedFromTheKeyThatB
 // of a taller row; a short one keeps its row's height.
 TEST_F(CajaChicaDb, ALongVoucherDescriptionShowsWholeOnMoreLines)
 {
-    w->CmdNuevo->click();
+    nuevo();
     const QString larga = QStringLiteral(
         "Compra de materiales de limpieza y papeleria para las oficinas de catastro y tesoreria municipal");
     celda(1, 3, larga);

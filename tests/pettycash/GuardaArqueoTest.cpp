@@ -25,8 +25,8 @@ TEST_F(GuardaArqueoDb, TheChecksComeInOrderAndSendTheFocusToTheirField)
         const char* foco;
     };
     const Paso pasos[] = {
-        {[](FrmCajaChica* w) {
-             w->CmdNuevo->click();
+        {[this](FrmCajaChica* w) {
+             nuevo();
              w->TxtResponsable->clear();
              w->TxtEmpleado->clear();
          },
@@ -105,7 +105,7 @@ TEST_F(GuardaArqueoDb, ValuesAreReadInFullBeforeAnythingIsWritten)
     const QString antes = todo();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caso);
-        w->CmdNuevo->click();
+        nuevo();
         cuentaCompleta();
         c.tecleo(w);
         boxes.clear();
@@ -245,7 +245,7 @@ TEST_F(GuardaArqueoDb, AVoucherWithoutAValidDateIsRefusedNamingItsRow)
     const QString antes = todo();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fecha + std::string("/") + c.descripcion + "/" + c.valor);
-        w->CmdNuevo->click();
+        nuevo();
         cuentaCompleta();
         if (*c.fecha)
             teclea(c.fila, 1, QString::fromLatin1(c.fecha));
@@ -295,7 +295,7 @@ TEST_F(GuardaArqueoDb, TypedVoucherAmountsAreKeptAsTypedAndStoredOrRefusedWhole)
     for (const auto& c : cases) {
         const QString tecleado = QString::fromUtf8(c.tecleado);
         SCOPED_TRACE(c.tecleado);
-        w->CmdNuevo->click();
+        nuevo();
         cuentaCompleta();
         w->GridCheques->setFocus(Qt::TabFocusReason);
         w->GridCheques->setCurrentCell(0, 4);

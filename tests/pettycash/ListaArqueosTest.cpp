@@ -164,7 +164,7 @@ TEST_F(ListaArqueosDb, OddStoredCountsReopenWithoutFailing)
     EXPECT_EQ(w->SumDif->text(), "210.15");
 
     // The next clearing gives the grid its 19 rows back.
-    w->CmdNuevo->click();
+    nuevo();
     EXPECT_EQ(w->GridCheques->rowCount(), 19);
 }
 

@@ -76,12 +76,13 @@ TEST_F(CierreModuloDb, EveryWindowHoldingUnsavedWorkMakesTheCloseAskAndNoKeepsIt
          [](QWidget* w) { pulsa(w, "btnCancelar"); }},
         {"frmTipoDoc", "Tipos de Documentos", [](QWidget* w) { pulsa(w, "btnNuevo"); },
          [](QWidget* w) { pulsa(w, "btnCancelar"); }},
+        // "Cancelar" asks first too: "Sí" gives the count up.
         {"FrmCajaChica", "Arqueo de Caja Chica o Fondo Rotatorio",
          [](QWidget* w) { clicYEscribe(w, "TxtResponsable", "Juana Perez"); },
-         [](QWidget* w) { pulsa(w, "cmdCancelar"); }},
+         [this](QWidget* w) { boxes.answer(MsgResult::Yes); pulsa(w, "cmdCancelar"); }},
         {"FrmCajaChica", "Arqueo de Caja Chica o Fondo Rotatorio",
          [](QWidget* w) { enCelda(w, "GridCheques", 0, 3, "Papel", false); },
-         [](QWidget* w) { pulsa(w, "cmdCancelar"); }},
+         [this](QWidget* w) { boxes.answer(MsgResult::Yes); pulsa(w, "cmdCancelar"); }},
         {"FrmCTrlDG", "CONTROL DE FINANCIAMIENTO", [](QWidget* w) { clicYEscribe(w, "TxtNoActa", "ACTA-7"); },
          [this](QWidget* w) {
              // "Sí" to the window's own question before the typing goes.

@@ -257,7 +257,8 @@ TEST_F(TecladoDb, TheDocumentTypeListFindsTheAccentedLetterTyped)
 
 // Alt+C on "&Cancelar" and Alt+S on "&Salir" press the focused window's own
 // button; the main window's "Consultas" and "Salir" menus stay closed, and
-// Enter afterwards ends nothing.
+// Enter afterwards ends nothing. The petty-cash windows ask before they drop
+// what was typed ("Sí" here).
 TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
 {
     struct Caso {
@@ -268,8 +269,8 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
         bool pregunta = false;  // the button asks before the typing goes ("Sí")
     };
     const Caso casos[] = {
-        {"FrmCajaChica", "TxtResponsable", Qt::Key_C, false}, {"FrmCajaChica", "TxtResponsable", Qt::Key_S, true},
-        {"FrmCTrlDG", "TxtNoActa", Qt::Key_C, false, true},   {"FrmCTrlDG", "TxtNoActa", Qt::Key_S, true, true},
+        {"FrmCajaChica", "TxtResponsable", Qt::Key_C, false, true}, {"FrmCajaChica", "TxtResponsable", Qt::Key_S, true, true},
+        {"FrmCTrlDG", "TxtNoActa", Qt::Key_C, false, true},         {"FrmCTrlDG", "TxtNoActa", Qt::Key_S, true, true},
         {"FrmInventario", "TxtAnio", Qt::Key_S, true},
     };
     for (const Caso& c : casos) {
@@ -289,6 +290,8 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
         QTest::keyClick(caja, c.tecla, Qt::AltModifier);
         eventos();
         EXPECT_EQ(boxes.shown().size(), c.pregunta ? 1 : 0) << boxes.texts().join(" | ").toStdString();
+        for (const ShownMessage& m : boxes.shown())
+            EXPECT_TRUE(m.text.startsWith(QStringLiteral("Hay datos sin guardar en: "))) << m.text.toStdString();
         boxes.clear();
         EXPECT_FALSE(QApplication::activePopupWidget() || mdi->menuBar()->activeAction()) << "no menu of the main window opened";
         if (c.cierra) {
@@ -307,8 +310,6 @@ TEST_F(TecladoDb, AltAndTheUnderlinedLetterPressTheFocusedWindowsButton)
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     }
-    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
-
     // A letter the focused window has no use for still opens the menu: the
     // inventory has no "&Cancelar", so Alt+C opens "Consultas".
     auto* inventario = qobject_cast<FrmInventario*>(WindowRegistry::instance().show(QStringLiteral("FrmInventario")));

@@ -1,7 +1,9 @@
 #include "DbFixture.h"
 
 #include "platform/db/ConsultaInterrumpible.h"
+#include "ServidorCaido.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 
@@ -122,6 +124,40 @@ TEST_F(ConsultaInterrumpibleDb, AStopWhoseCancelCannotBeAskedStillWaitsForTheSta
     admin.ExecuteAction(QStringLiteral("alter database \"%1\" allow_connections true").arg(base));
     QThread::msleep(700);
     EXPECT_EQ(filas, alVolver) << "nothing is read after the call returned";
+}
+
+// The user stops a long statement just as the server goes out of reach: the
+// cancel request (a connection of its own) gets no answer. The stop does not
+// wait for the request: it returns once the statement has ended by itself,
+// within its time limit.
+TEST_F(ConsultaInterrumpibleDb, AStopWhileTheServerIsOutOfReachEndsWithTheStatementsTimeLimit)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the statement runs in a worker only on a server";
+    ServidorQueSeAleja servidor(con().dataSource());
+    Connection lejana(QStringLiteral("lejana"));
+    lejana.setDataSource(servidor.fuente());
+    lejana.setCommandTimeout(2);
+    QElapsedTimer desdeElNo;
+    bool completa = true;
+    const auto corre = [&] {
+        return con().scalar("select count(*) from pg_stat_activity where state = 'active' and query like ?",
+                            {QStringLiteral("%pg_sleep(60)%")}).toInt() > 0;
+    };
+    EXPECT_NO_THROW(completa = ConsultaInterrumpible(
+                        lejana, "select 1 as Fin from pg_sleep(60)", {},
+                        [](RowStream& rs) { while (rs.next()) {} },
+                        [&] {
+                            // "No" once the server runs the statement.
+                            if (!corre())
+                                return true;
+                            servidor.aisla();
+                            desdeElNo.start();
+                            return false;
+                        }));
+    EXPECT_FALSE(completa);
+    EXPECT_LT(desdeElNo.elapsed(), 2000 + 500 + 1500) << "the statement's time limit, not the cancel's connect time-out";
+    lejana.Close();
 }
 
 // The long statements of one connection run on one server connection of

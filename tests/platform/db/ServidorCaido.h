@@ -6,7 +6,10 @@
 // and one that is not running (nothing listens on its port). Its words can
 // be those of a server set to Spanish, which only the code tells. One
 // starting up can finish starting after a number of connections: from then
-// on it takes every connection (and answers no statement).
+// on it takes every connection (and answers no statement). And a server
+// that goes out of reach while the program works with it.
+#include "platform/db/DataSource.h"
+
 #include <QString>
 
 #include <arpa/inet.h>
@@ -15,9 +18,31 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <vector>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
+
+// A socket listening on a free port of this machine, with room for
+// `pendientes` connections not yet taken.
+inline int escuchaEnLocal(int pendientes, int* puerto)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int uno = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, pendientes);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    *puerto = ntohs(a.sin_port);
+    return fd;
+}
 
 class ServidorCerrando {
 public:
@@ -27,17 +52,7 @@ public:
     explicit ServidorCerrando(Fase fase = Fase::Cerrandose, int rechazosAntesDeIniciar = -1, bool enCastellano = false)
         : fase_(fase), rechazosAntesDeIniciar_(rechazosAntesDeIniciar), enCastellano_(enCastellano)
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int uno = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 16);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        puerto_ = ntohs(a.sin_port);
+        fd_ = escuchaEnLocal(16, &puerto_);
         hilo_ = std::thread([this] { atiende(); });
     }
     ~ServidorCerrando()
@@ -157,3 +172,135 @@ inline QString servidorDetenido()
     ::close(fd);
     return QStringLiteral("postgresql://velko@127.0.0.1:%1/contabilidad").arg(ntohs(a.sin_port));
 }
+
+// A real server reached through a relay that can lose sight of it: until
+// aisla() every connection made to the relay's address goes through to the
+// server; from then on the connections already open go on as before, and a
+// new one (a cancel request, a second connection) gets no answer at all, as
+// from a host the network no longer reaches: its opening waits for the
+// system's connect time-out.
+class ServidorQueSeAleja {
+public:
+    explicit ServidorQueSeAleja(const DataSource& servidor) : servidor_(servidor)
+    {
+        // No room for a connection not yet taken: once one waits, the
+        // system answers no other.
+        fd_ = escuchaEnLocal(0, &puerto_);
+        hilo_ = std::thread([this] { atiende(); });
+    }
+    ~ServidorQueSeAleja()
+    {
+        fin_ = true;
+        hilo_.join();
+        for (const auto& [cliente, servidor] : pares_) {
+            ::close(cliente);
+            ::close(servidor);
+        }
+        if (tapon_ >= 0)
+            ::close(tapon_);
+        ::close(fd_);
+    }
+    ServidorQueSeAleja(const ServidorQueSeAleja&) = delete;
+    ServidorQueSeAleja& operator=(const ServidorQueSeAleja&) = delete;
+
+    // The same server, database and user, through the relay.
+    DataSource fuente() const
+    {
+        DataSource ds = servidor_;
+        ds.host = QStringLiteral("127.0.0.1");
+        ds.port = puerto_;
+        return ds;
+    }
+    void aisla()
+    {
+        aislado_ = true;
+        // The connection the relay no longer takes fills the system's
+        // queue; every later one is left without an answer.
+        tapon_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(puerto_));
+        ::connect(tapon_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+
+private:
+    int conecta() const
+    {
+        if (servidor_.host.startsWith(QLatin1Char('/'))) {
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            const QByteArray ruta = (servidor_.host + QStringLiteral("/.s.PGSQL.%1").arg(servidor_.port)).toLocal8Bit();
+            ::strncpy(a.sun_path, ruta.constData(), sizeof a.sun_path - 1);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                ::close(s);
+                return -1;
+            }
+            return s;
+        }
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(servidor_.port));
+        ::inet_pton(AF_INET, servidor_.host.isEmpty() ? "127.0.0.1" : servidor_.host.toLatin1().constData(), &a.sin_addr);
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(s);
+            return -1;
+        }
+        return s;
+    }
+    void atiende()
+    {
+        while (!fin_) {
+            std::vector<pollfd> fds;
+            if (!aislado_)
+                fds.push_back({fd_, POLLIN, 0});
+            const size_t primero = fds.size();
+            for (const auto& [cliente, servidor] : pares_) {
+                fds.push_back({cliente, POLLIN, 0});
+                fds.push_back({servidor, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            if (primero == 1 && (fds[0].revents & POLLIN) && !aislado_) {
+                const int c = ::accept(fd_, nullptr, nullptr);
+                const int s = c >= 0 ? conecta() : -1;
+                if (s >= 0)
+                    pares_.push_back({c, s});
+                else if (c >= 0)
+                    ::close(c);
+            }
+            std::vector<std::pair<int, int>> siguen;
+            for (size_t i = 0; i < pares_.size(); ++i) {
+                const auto [cliente, servidor] = pares_[i];
+                bool abierto = true;
+                for (const auto& [desde, hacia, j] : {std::tuple{cliente, servidor, primero + 2 * i},
+                                                       std::tuple{servidor, cliente, primero + 2 * i + 1}}) {
+                    if (!abierto || !(fds[j].revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    char b[65536];
+                    const ssize_t n = ::recv(desde, b, sizeof b, 0);
+                    if (n <= 0 || ::send(hacia, b, size_t(n), MSG_NOSIGNAL) != n)
+                        abierto = false;
+                }
+                if (abierto) {
+                    siguen.push_back(pares_[i]);
+                } else {
+                    ::close(cliente);
+                    ::close(servidor);
+                }
+            }
+            pares_ = std::move(siguen);
+        }
+    }
+
+    DataSource servidor_;
+    int fd_ = -1;
+    int puerto_ = 0;
+    int tapon_ = -1;
+    std::atomic<bool> fin_{false};
+    std::atomic<bool> aislado_{false};
+    std::vector<std::pair<int, int>> pares_;   // client and server side of each relayed connection
+    std::thread hilo_;
+};

@@ -85,3 +85,41 @@ TEST(GuardedApplication, AFailureAHandlerLetThroughIsShownCountedAndTheProgramGo
     GuardedApplication::resetCaught();
     setMessageBoxes(nullptr);
 }
+
+namespace {
+QStringList* registro = nullptr;
+void anota(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+{
+    if (registro && tipo == QtCriticalMsg)
+        *registro << texto;
+}
+} // namespace
+
+// A handler that deleted its receiver (a window closing itself) and then
+// failed: the guard reports the failure from what it read before the
+// handler ran, and never touches the receiver that is gone.
+TEST(GuardedApplication, AHandlerThatDeletedItsReceiverBeforeFailingIsReportedWithoutTouchingIt)
+{
+    ScriptedMessageBoxes boxes;
+    setMessageBoxes(&boxes);
+    QStringList criticos;
+    registro = &criticos;
+    const QtMessageHandler antes = qInstallMessageHandler(anota);
+    auto* receptor = new Receptor;
+    receptor->setObjectName(QStringLiteral("VentanaQueSeCierra"));
+    receptor->alRecibir = [receptor] {
+        delete receptor;
+        throw std::runtime_error("after closing itself");
+    };
+    const int atrapadas = GuardedApplication::caught();
+    envia(receptor);
+    qInstallMessageHandler(antes);
+    registro = nullptr;
+    EXPECT_EQ(GuardedApplication::caught(), atrapadas + 1);
+    EXPECT_EQ(boxes.texts(), QStringList{GuardedApplication::caughtMessages().last()});
+    ASSERT_EQ(criticos.size(), 1);
+    EXPECT_TRUE(criticos[0].contains(QStringLiteral("evento User en QObject (ya eliminado)"))) << criticos[0].toStdString();
+    EXPECT_TRUE(criticos[0].contains(QStringLiteral("after closing itself"))) << criticos[0].toStdString();
+    GuardedApplication::resetCaught();
+    setMessageBoxes(nullptr);
+}
