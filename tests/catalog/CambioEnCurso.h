@@ -4,6 +4,7 @@
 // waits for it on the test's thread), its statements run, and committed
 // only once this workstation is seen waiting for it: on the server, a wait
 // for a lock; a database file shows no wait, so there a moment.
+#include "OtraEstacion.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -53,23 +54,14 @@ private:
             return;
         }
         listo_.release();
-        if (c.isSqlite()) {
-            QThread::msleep(1000);
-        } else {
-            Connection vigia(QStringLiteral("CambioEnCursoVigia"));
-            vigia.setDataSource(DataSource::fromText(url_));
-            try {
-                for (int i = 0; i < 500 && vigia.scalar(QStringLiteral("select count(*) from pg_stat_activity where "
-                                                                       "datname = current_database() and "
-                                                                       "wait_event_type = 'Lock'"))
-                                                     .toInt() == 0;
-                     ++i)
-                    QThread::msleep(10);
-            } catch (const DbError& e) {
-                error_ = e.description();
-            }
-            vigia.Close();
+        Connection vigia(QStringLiteral("CambioEnCursoVigia"));
+        vigia.setDataSource(DataSource::fromText(url_));
+        try {
+            HastaQueAlguienEspere(vigia, 1000);
+        } catch (const DbError& e) {
+            error_ = e.description();
         }
+        vigia.Close();
         try {
             c.CommitTrans();
         } catch (const DbError& e) {

@@ -3,6 +3,7 @@
 // the other workstation's change stands, and once reloaded the entry can
 // be saved again. Two workstations saving over the same entry at the same
 // moment never lose one another's change.
+#include "OtraEstacion.h"
 #include "PartidaFixture.h"
 
 #include "journal/Partidas.h"
@@ -429,14 +430,7 @@ TEST_F(PartidaBorradoAjenoDb, ASaveWaitsForADeleteOfItsAccountInFlightAndThenRef
             c.ExecuteAction("delete from Catalogo where CtaContable = '51200177'");
             borrando.release();
             // Until the save waits on it (a database file cannot say so: a moment).
-            if (postgres)
-                for (int i = 0; i < 1000 && vigia.scalar("select count(*) from pg_stat_activity where datname = "
-                                                         "current_database() and wait_event_type = 'Lock'")
-                                                    .toInt() == 0;
-                     ++i)
-                    QThread::msleep(10);
-            else
-                QThread::msleep(1000);
+            HastaQueAlguienEspere(vigia, 1000);
             c.CommitTrans();
         } catch (const DbError& e) {
             errorAjeno = e.description();

@@ -2,6 +2,7 @@
 // real second workstation whose change is on its way: the check waits for
 // it and sees it, so the save cannot write over it.
 #include "DbFixture.h"
+#include "OtraEstacion.h"
 
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Transaction.h"
@@ -46,12 +47,7 @@ TEST_F(FilaCargadaDb, TheCheckWaitsForAnotherWorkstationsChangeInFlightAndSeesIt
     // On the server the save is seen waiting for the other one's lock
     // before that one commits; a database file keeps the whole save waiting
     // for the other one's write, or lets it start only once that one ended.
-    if (isPostgres())
-        for (int i = 0; i < 1000 && con().scalar("select count(*) from pg_stat_activity where datname = "
-                                                 "current_database() and wait_event_type = 'Lock'")
-                                            .toInt() == 0;
-             ++i)
-            QThread::msleep(10);
+    HastaQueAlguienEspere(con(), 0);
     otra.CommitTrans();
     ASSERT_TRUE(estacion->wait(120000));
     delete estacion;
@@ -209,12 +205,7 @@ TEST_F(FilaCargadaDb, ARowAChangeUsesWaitsForADeleteInFlightAndIsThenFoundMissin
         c.Close();
     });
     estacion->start();
-    if (isPostgres())
-        for (int i = 0; i < 1000 && con().scalar("select count(*) from pg_stat_activity where datname = "
-                                                 "current_database() and wait_event_type = 'Lock'")
-                                            .toInt() == 0;
-             ++i)
-            QThread::msleep(10);
+    HastaQueAlguienEspere(con(), 0);
     otra.CommitTrans();
     ASSERT_TRUE(estacion->wait(120000));
     delete estacion;
