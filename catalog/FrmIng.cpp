@@ -194,7 +194,15 @@ void FrmIng::recarga()
 
 void FrmIng::CmdBuscar_Click()
 {
-    BuscarCuentas();
+    if (puedeSoltarLoEscrito(QStringLiteral("hace la búsqueda"), QStringLiteral("buscar")))
+        BuscarCuentas();
+}
+
+bool FrmIng::puedeSoltarLoEscrito(const QString& siHace, const QString& deseaHacer)
+{
+    // The main window's question when the module closes over typed lines,
+    // opening on "No".
+    return !hasUnsavedWork() || confirmDiscard({unsavedWorkName(this)}, siHace, deseaHacer);
 }
 
 void FrmIng::CmdGuardar_Click()
@@ -323,8 +331,9 @@ void FrmIng::GridCatastro_DblClick(int row)
 
 void FrmIng::CmdSalir_Click()
 {
-    // Lines not saved are given up without a question.
-    closeChildWindow(this);
+    // Lines typed and not saved are given up only when the user says so.
+    if (puedeSoltarLoEscrito(QStringLiteral("cierra la ventana"), QStringLiteral("cerrarla")))
+        closeChildWindow(this);
 }
 
 void FrmIng::CmdNuevo_Click()

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <functional>
+
 namespace {
 
 void cuenta(Connection& c, const char* codigo, const QVariant& mayor, int nivel)
@@ -320,6 +322,77 @@ TEST_F(FrmIngDb, SearchByCodeKeepsWildcardsByNameTakesTextLiterally)
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("El nombre de la cuenta 9999 tiene más de 200")));
     EXPECT_EQ(proyectos(con()), antes);
+}
+
+// A name typed key by key and not saved, then "Salir" or "Buscar", which
+// would drop it: the window asks first, as the main window does when the
+// module closes, opening on "No". A stray Enter keeps the typing and the
+// window; "Sí" goes on.
+TEST_F(FrmIngDb, SalirOrASearchOverTypedNamesAsksFirstAndNoKeepsThem)
+{
+    const QString kNombre = QStringLiteral("Caja general");
+    struct Caso {
+        const char* nombre;
+        const char* siHace;
+        const char* deseaHacer;
+        std::function<void(FrmIng&)> accion;
+        std::function<void(FrmIng&)> hecho;   // after "Sí"
+    };
+    const Caso casos[] = {
+        {"Salir", "cierra la ventana", "cerrarla", [](FrmIng& w) { w.CmdSalir->click(); },
+         [](FrmIng& w) {
+             QCoreApplication::processEvents();
+             EXPECT_FALSE(w.isVisible());
+         }},
+        {"Buscar", "hace la búsqueda", "buscar",
+         [](FrmIng& w) {
+             w.OptCuenta->setChecked(true);
+             w.TxtBuscar->setText(QStringLiteral("4101"));
+             w.CmdBuscar->click();
+         },
+         [](FrmIng& w) { EXPECT_EQ(lineas(w), QStringList({"4101=Impuestos (catalogo anterior)"})); }},
+    };
+    for (const Caso& k : casos) {
+        for (const bool si : {false, true}) {
+            SCOPED_TRACE(std::string(k.nombre) + (si ? ", Sí" : ", Enter"));
+            FrmIng w;
+            // Active, as the user's typing finds it.
+            w.show();
+            QApplication::setActiveWindow(&w);
+            w.activateWindow();
+            const int fila = filaDe(w, "1105");
+            ASSERT_GE(fila, 0);
+            clicYTeclea(w.GridCatastro, fila, 2, kNombre, 0);
+            enter();
+            boxes.clear();
+            if (si)
+                boxes.answer(MsgResult::Yes);
+            else
+                boxes.answerWithEnter();
+            k.accion(w);
+            ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(" | ").toStdString();
+            EXPECT_EQ(boxes.shown()[0].text,
+                      QStringLiteral("Hay datos sin guardar en: Cuentas Contables Años anteriores.\n\nSi %1 se "
+                                     "perderán. ¿Desea %2 de todos modos?")
+                          .arg(QString::fromUtf8(k.siHace), QString::fromUtf8(k.deseaHacer)));
+            EXPECT_EQ(boxes.shown()[0].buttons, MsgButtons::YesNo);
+            EXPECT_EQ(boxes.shown()[0].defaultAnswer, MsgResult::No);
+            if (si) {
+                k.hecho(w);
+            } else {
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_EQ(celda(w, fila, 2), kNombre);
+                EXPECT_EQ(lineas(w).size(), 2);
+            }
+        }
+    }
+    // Nothing typed: nothing asked.
+    FrmIng w;
+    w.show();
+    boxes.clear();
+    w.CmdBuscar->click();
+    w.CmdSalir->click();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
 TEST_F(FrmIngDb, PriorYearNameRuleBefore2013Only)

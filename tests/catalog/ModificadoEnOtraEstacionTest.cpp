@@ -187,9 +187,12 @@ protected:
              "update Proyectos set Proyecto = 'Suyo' where CtaEgreso = '7777'", "Suyo", "Mio",
              [this] { return lee("select Proyecto from Proyectos where CtaEgreso = '7777'"); },
              [] { auto* v = new FrmIng; activa(v); return v; },
-             // The search lists the names as stored.
-             [](QWidget* w) {
+             // The search lists the names as stored; over a name typed and
+             // not saved, once the user said it may go.
+             [this](QWidget* w) {
                  auto* v = static_cast<FrmIng*>(w);
+                 if (v->hasUnsavedWork())
+                     boxes.answer(MsgResult::Yes);
                  v->TxtBuscar->setText(QStringLiteral("7777"));
                  v->OptCuenta->setChecked(true);
                  v->CmdBuscar->click();
