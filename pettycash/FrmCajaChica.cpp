@@ -312,16 +312,18 @@ void FrmCajaChica::construyeBilletes()
     auto* marco = new QGroupBox(QStringLiteral("Detalle de Billetes y Monedas"), this);
     marco->setObjectName(QStringLiteral("FraBilletes"));
     marco->setGeometry(twipsRect(3840, 480, 3735 + kMasEfectivo, 7815));
-    rotulo(marco, QStringLiteral("Cantidad"), twipsRect(240, 360, 700, 255));
-    rotulo(marco, QStringLiteral("Denominación "), twipsRect(940, 360, 1260, 255), Qt::AlignRight);
+    // A count box shows the most pieces it takes whole ("999,999,999"); the
+    // denomination beside it needs no more than "L. 500.00".
+    rotulo(marco, QStringLiteral("Cantidad"), twipsRect(240, 360, 880, 255));
+    rotulo(marco, QStringLiteral("Denominación "), twipsRect(1200, 360, 1200, 255), Qt::AlignRight);
     rotulo(marco, QStringLiteral("Valor"), twipsRect(2400, 360, 1095 + kMasEfectivo, 255), Qt::AlignHCenter);
 
     const auto& denominaciones = CajaChica::Denominaciones();
     for (int i = 0; i < CajaChica::kNumDenominaciones; ++i) {
         const CajaChica::Denominacion& d = denominaciones[size_t(i)];
         const int top = 720 + 360 * i;
-        TxtCant[size_t(i)] = caja(marco, d.caja, twipsRect(240, top, 615, 285));
-        rotulo(marco, QString::fromUtf8(d.titulo), twipsRect(900, top, 1035, 285), Qt::AlignRight);
+        TxtCant[size_t(i)] = caja(marco, d.caja, twipsRect(240, top, 1320, 285));
+        rotulo(marco, QString::fromUtf8(d.titulo), twipsRect(1560, top, 840, 285), Qt::AlignRight);
         Val[size_t(i)] = cifra(marco, QString::fromLatin1(d.etiqueta), twipsRect(2400, top - 45, 1095 + kMasEfectivo, 375));
     }
 

@@ -25,7 +25,7 @@ TEST_F(CajaChicaDb, OpensAsDesignedWithTheDemoCountListed)
     EXPECT_EQ(w->CmdGuardar->geometry(), twipsRect(11760 + 1500, 8400, 1095, 495));
     EXPECT_EQ(w->TxtSobrante->geometry(), twipsRect(9000 + 1500, 7920, 2400, 285));
     EXPECT_EQ(w->SumDispo->geometry(), twipsRect(2520, 7050, 975 + 1500, 285));
-    EXPECT_EQ(w->TxtCant[13]->geometry(), twipsRect(240, 5400, 615, 285));
+    EXPECT_EQ(w->TxtCant[13]->geometry(), twipsRect(240, 5400, 1320, 285));
     EXPECT_EQ(w->GridCheques->geometry(), twipsRect(120, 240, 7575, 3975));
 
     // Captions and boxes.
@@ -55,6 +55,17 @@ TEST_F(CajaChicaDb, OpensAsDesignedWithTheDemoCountListed)
     EXPECT_EQ(w->TxtTestigos->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     for (const QLabel* v : w->Val)
         EXPECT_EQ(v->text(), "0.00");
+    // The most pieces a count box takes, the denominations beside them and the
+    // value of the most pieces of the largest note show whole.
+    for (const QLineEdit* e : w->TxtCant)
+        EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(QStringLiteral("999,999,999")) + 8, e->width())
+            << e->objectName().toStdString();
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("L. 500.00"))
+            EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width());
+    for (const QLabel* v : w->Val)
+        EXPECT_LE(QFontMetrics(v->font()).horizontalAdvance(QStringLiteral("499,999,999,500.00")), v->contentsRect().width())
+            << v->objectName().toStdString();
 
     // The grid: hidden column 0, four headings, 19 rows; the date and the
     // invoice at their widths, the amount as wide as the widest line, the
