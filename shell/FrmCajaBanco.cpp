@@ -106,5 +106,6 @@ void FrmCajaBanco::CmdGuardar_Click()
 
 void FrmCajaBanco::CmdSalir_Click()
 {
-    closeChildWindow(this);
+    if (confirmCloseWindow(this))
+        closeChildWindow(this);
 }

@@ -207,6 +207,7 @@ QMdiSubWindow* frmMDI::addChild(QWidget* child)
     if (!child->property("closeBox").toBool())
         sub->overrideWindowFlags(sub->windowFlags() & ~Qt::WindowSystemMenuHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(this);
     sub->setWindowIcon(programIcon());
     child->show();
     sub->adjustSize();
@@ -618,6 +619,19 @@ QStringList frmMDI::windowsWithUnsavedWork() const
     return names;
 }
 
+bool frmMDI::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Close && !closingModule_) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->widget() &&
+                                                              !closingChildWindow(sub->widget()) &&
+                                                              !confirmCloseWindow(sub->widget())) {
+            e->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 void frmMDI::closeEvent(QCloseEvent* e)
 {
     // Closing the module closes every window: an entry being typed or
@@ -628,7 +642,9 @@ void frmMDI::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    closingModule_ = true;
     area_->closeAllSubWindows();
+    closingModule_ = false;
     e->accept();
     // With the main window gone the program ends.
     Inicio::TerminaPrograma();

@@ -78,6 +78,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // A window's frame closing it (its close box, Ctrl+F4) asks first when
+    // it holds work typed and not saved, as its own "Salir" does.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildMenus();
@@ -92,4 +95,5 @@ private:
     QList<QLabel*> panels_;
     ReportRequest lastRequest_;
     int level_ = -1;
+    bool closingModule_ = false;   // the module's question was answered for every window
 };

@@ -374,5 +374,6 @@ void frmParametros::cmdOk_Click()
 
 void frmParametros::cmdSalir_Click()
 {
-    closeChildWindow(this);
+    if (confirmCloseWindow(this))
+        closeChildWindow(this);
 }

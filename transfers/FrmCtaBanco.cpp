@@ -140,7 +140,11 @@ void FrmCtaBanco::CmdGuardar_Click()
     closeChildWindow(this);
 }
 
-void FrmCtaBanco::CmdSalir_Click() { closeChildWindow(this); }
+void FrmCtaBanco::CmdSalir_Click()
+{
+    if (confirmCloseWindow(this))
+        closeChildWindow(this);
+}
 
 bool FrmCtaBanco::hasUnsavedWork() const
 {

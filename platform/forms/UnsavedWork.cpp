@@ -55,6 +55,13 @@ bool confirmDiscard(const QStringList& windows, const QString& siHace, const QSt
                              .arg(windows.join(QStringLiteral(", ")), siHace, deseaHacer));
 }
 
+bool confirmCloseWindow(QWidget* window)
+{
+    const auto* work = dynamic_cast<const UnsavedWork*>(window);
+    return !work || !work->hasUnsavedWork() ||
+           confirmDiscard({unsavedWorkName(window)}, QStringLiteral("cierra la ventana"), QStringLiteral("cerrarla"));
+}
+
 void FieldsAsLoaded::take(const QList<QWidget*>& fields)
 {
     fields_.clear();

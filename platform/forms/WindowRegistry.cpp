@@ -90,6 +90,8 @@ QWidget* WindowRegistry::show(const QString& name)
     return w;
 }
 
+bool closingChildWindow(const QWidget* w) { return w && w->property(kClosed).toBool(); }
+
 void closeChildWindow(QWidget* w)
 {
     if (!w)

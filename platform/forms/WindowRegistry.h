@@ -65,3 +65,6 @@ private:
 // Closes a child window, together with the frame the main window gave it.
 // From then on the registry no longer counts it as open.
 void closeChildWindow(QWidget* w);
+// Whether closeChildWindow is closing (or closed) the window: its own button
+// closes it, having asked whatever it had to ask.
+bool closingChildWindow(const QWidget* w);

@@ -107,9 +107,9 @@ TEST_F(CierreModuloDb, EveryWindowHoldingUnsavedWorkMakesTheCloseAskAndNoKeepsIt
          [](QWidget* w) { enCelda(w, "GridCatastro", 0, 2, "Nombre de antes", true); },
          [](QWidget* w) { closeChildWindow(w); }},
         {"frmParametros", "Parametros", [](QWidget* w) { clicYEscribe(w, "txtRtnEmpresa", "0801-1999"); },
-         [](QWidget* w) { pulsa(w, "cmdSalir"); }},
+         [](QWidget* w) { closeChildWindow(w); }},
         {"FrmCajaBanco", "Cuentas de Caja y Banco", [](QWidget* w) { clicYEscribe(w, "TxtCaja", "999"); },
-         [](QWidget* w) { pulsa(w, "CmdSalir"); }},
+         [](QWidget* w) { closeChildWindow(w); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ventana);

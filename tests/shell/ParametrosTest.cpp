@@ -113,6 +113,7 @@ TEST_F(ParametrosDb, ShowsTheRowAndSavesWhatTheUserTyped)
     EXPECT_EQ(rs.date("MesActivoInicioPres"), QDate(2026, 3, 1));
 }
 
+// Over values typed and not saved it asks first ("Sí" here).
 TEST_F(ParametrosDb, CancelarClosesWithoutWriting)
 {
     const QStringList antes = instantanea(con());
@@ -120,10 +121,12 @@ TEST_F(ParametrosDb, CancelarClosesWithoutWriting)
     w.show();
     w.txtNombreEmpresa->setText(QStringLiteral("OTRO NOMBRE"));
     w.txtSeqPartidaActual->setText(QStringLiteral("1"));
+    boxes.answer(MsgResult::Yes);
     w.cmdSalir->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(instantanea(con()), antes);
-    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList{"Hay datos sin guardar en: Parametros.\n\nSi cierra la ventana se perderán. "
+                                         "¿Desea cerrarla de todos modos?"});
 }
 
 TEST_F(ParametrosDb, BadValuesAreRefusedWithAMessageAndNothingIsWritten)
@@ -291,8 +294,10 @@ TEST_F(CajaBancoDb, CerrarClosesWithoutWriting)
     w.show();
     w.TxtCaja->setText(QStringLiteral("999"));
     w.TxtBanco->setText(QStringLiteral("888"));
+    boxes.answer(MsgResult::Yes);   // "Hay datos sin guardar en: …"
     w.CmdSalir->click();
     EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(boxes.shown().size(), 1);
     Recordset rs = fila(con());
     EXPECT_EQ(rs.text("CtaCaja"), QStringLiteral("001"));
     EXPECT_EQ(rs.text("CtaBanco"), QStringLiteral("002"));

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -196,6 +198,70 @@ TEST_F(PreguntasDb, AStrayEnterOnEveryQuestionThatDeletesEndsClosesOrReversesAns
         boxes.answer(MsgResult::Yes);
         if (w)
             closeChildWindow(w);
+        eventos();
+        boxes.clear();
+    }
+}
+
+// A window closed by its frame (the close box, which closes the frame the
+// main window gave it) or by its own "Salir"/"Cerrar"/"Cancelar" over values
+// typed and not saved asks first, opening on "No": a stray Enter keeps the
+// window and what was typed; "Sí" closes it. Nothing typed, nothing asked.
+TEST_F(PreguntasDb, ClosingAWindowOverTypedValuesByItsFrameOrItsOwnButtonAsksFirst)
+{
+    struct Caso {
+        const char* ventana;
+        const char* caja;     // typed into, key by key
+        const char* boton;    // its own button that closes it; nullptr: the frame
+    };
+    const Caso casos[] = {
+        {"FrmCajaChica", "TxtResponsable", nullptr},
+        {"FrmCTrlDG", "TxtNoActa", nullptr},
+        {"FrmCajaBanco", "TxtCaja", nullptr},
+        {"FrmCajaBanco", "TxtCaja", "CmdSalir"},
+        {"frmParametros", "txtNombreEmpresa", "cmdSalir"},
+    };
+    const auto cierra = [](QWidget* w, const char* boton) {
+        if (boton) {
+            clic(w->findChild<QAbstractButton*>(QString::fromLatin1(boton)));
+        } else {
+            auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            ASSERT_TRUE(marco);
+            marco->close();
+            eventos();
+        }
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.ventana) + (c.boton ? std::string(" ") + c.boton : std::string(" frame")));
+        QPointer<QWidget> w = abre<QWidget>(nullptr, c.ventana);
+        ASSERT_TRUE(w);
+        boxes.clear();
+        cierra(w, c.boton);
+        EXPECT_TRUE(boxes.shown().isEmpty()) << "nothing typed: " << boxes.texts().join(" | ").toStdString();
+        ASSERT_FALSE(w && WindowRegistry::instance().find(QString::fromLatin1(c.ventana)));
+        eventos();
+
+        w = abre<QWidget>(nullptr, c.ventana);
+        ASSERT_TRUE(w);
+        auto* caja = w->findChild<QLineEdit*>(QString::fromLatin1(c.caja));
+        ASSERT_TRUE(caja);
+        escribe(caja, "ABC");
+        const QString escrito = caja->text();
+        boxes.clear();
+        boxes.answerWithEnter();
+        cierra(w, c.boton);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Hay datos sin guardar en: ")))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_EQ(boxes.shown()[0].defaultAnswer, MsgResult::No);
+        ASSERT_TRUE(w && w->isVisible()) << "the window stays";
+        EXPECT_EQ(caja->text(), escrito) << "and what was typed with it";
+
+        boxes.clear();
+        boxes.answer(MsgResult::Yes);
+        cierra(w, c.boton);
+        EXPECT_EQ(boxes.shown().size(), 1);
+        EXPECT_FALSE(WindowRegistry::instance().find(QString::fromLatin1(c.ventana))) << "Sí closes it";
         eventos();
         boxes.clear();
     }

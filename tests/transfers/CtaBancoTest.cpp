@@ -257,15 +257,21 @@ TEST_F(CtaBancoDb, AFailureWritesNothingAndSalirOrTheCloseBoxWriteNothing)
     EXPECT_EQ(banco(801).toString(), "");
     EXPECT_EQ(banco(802).toString(), "");
 
+    // Both ask before the typing goes ("Sí" here).
     escribe(w, 1, "11100201");
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
     w->CmdSalir->click();
     eventos();
+    EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_FALSE(abierta<FrmCtaBanco>("FrmCtaBanco"));
     EXPECT_EQ(banco(801).toString(), "");
 
     w = ventana();
     ASSERT_TRUE(w);
     escribe(w, 0, "11100202");
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
     qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
     eventos();
     EXPECT_FALSE(abierta<FrmCtaBanco>("FrmCtaBanco"));
@@ -316,6 +322,7 @@ TEST_F(CtaBancoDb, AChequeChangedElsewhereAfterItWasListedIsNotWrittenOver)
         EXPECT_EQ(banco(804).toString(), "") << "nothing of another cheque either";
 
         // Opened again, it lists the cheques as they now stand and saves.
+        boxes.answer(MsgResult::Yes);   // "Hay datos sin guardar en: …"
         w->CmdSalir->click();
         eventos();
         w = ventana();
