@@ -263,6 +263,8 @@ private:
             }
             if (::poll(fds.data(), fds.size(), 20) <= 0)
                 continue;
+            // A connection accepted now has no entry in this round's poll.
+            const size_t sondeados = pares_.size();
             if (primero == 1 && (fds[0].revents & POLLIN) && !aislado_) {
                 const int c = ::accept(fd_, nullptr, nullptr);
                 const int s = c >= 0 ? conecta() : -1;
@@ -274,6 +276,10 @@ private:
             std::vector<std::pair<int, int>> siguen;
             for (size_t i = 0; i < pares_.size(); ++i) {
                 const auto [cliente, servidor] = pares_[i];
+                if (i >= sondeados) {
+                    siguen.push_back(pares_[i]);
+                    continue;
+                }
                 bool abierto = true;
                 for (const auto& [desde, hacia, j] : {std::tuple{cliente, servidor, primero + 2 * i},
                                                        std::tuple{servidor, cliente, primero + 2 * i + 1}}) {
