@@ -63,9 +63,7 @@ protected:
     int cuantas(const QString& sql, const QVariantList& params = {}) { return con().scalar(sql, params).toInt(); }
     QDate fecha(const char* columna)
     {
-        // The column names are the test's own.
-        return con().Execute(QStringLiteral("select %1 from ParametroCont").arg(QLatin1String(columna)))
-            .date(QLatin1String(columna));
+        return con().Execute("select MesActivoInicio, FechaCierreAnual from ParametroCont").date(QLatin1String(columna));
     }
     void enero()
     {
@@ -118,8 +116,9 @@ TEST_F(PreguntasDb, AStrayEnterOnEveryQuestionThatDeletesEndsClosesOrReversesAns
         {"month-end closing",
          [this] { clic(abre<QWidget>("mnuCierreMensual", "frmCierreMes")->findChild<QPushButton*>("cmdOk")); },
          [this] {
-             return fecha("MesActivoInicio").toString(Qt::ISODate) + '/' +
-                    QString::number(cuantas("select count(*) from Partida where NumPartida is not null"));
+             return QStringLiteral("month %1, %2 numbered")
+                 .arg(fecha("MesActivoInicio").toString(Qt::ISODate))
+                 .arg(cuantas("select count(*) from Partida where NumPartida is not null"));
          },
          "frmCierreMes"},
         {"year-end closing",
@@ -134,13 +133,14 @@ TEST_F(PreguntasDb, AStrayEnterOnEveryQuestionThatDeletesEndsClosesOrReversesAns
              clic(w->findChild<QPushButton*>("cmdOK"));
          },
          [this] {
-             return fecha("MesActivoInicio").toString(Qt::ISODate) + '/' +
-                    QString::number(cuantas("select count(*) from Partida where Posteada = 1"));
+             return QStringLiteral("month %1, %2 posted")
+                 .arg(fecha("MesActivoInicio").toString(Qt::ISODate))
+                 .arg(cuantas("select count(*) from Partida where Posteada = ?", {1}));
          },
          "frmReversion"},
         {"reversal of posting",
          [this] { clic(abre<QWidget>(nullptr, "frmDesmayoriza")->findChild<QPushButton*>("cmdOk")); },
-         [this] { return QString::number(cuantas("select count(*) from Partida where Posteada = 1")); }, "frmDesmayoriza"},
+         [this] { return QString::number(cuantas("select count(*) from Partida where Posteada = ?", {1})); }, "frmDesmayoriza"},
         {"the journal's Borrar",
          [this] {
              auto* w = abre<frmPartida>("mnuPartida", "frmPartida");
@@ -148,7 +148,11 @@ TEST_F(PreguntasDb, AStrayEnterOnEveryQuestionThatDeletesEndsClosesOrReversesAns
              clicEnFila(w->Listadescri, 0);
              clic(w->cmdBorrar);
          },
-         [this] { return QString::number(cuantas("select count(*) from Partida")) + '/' + QString::number(cuantas("select count(*) from Transaccion")); },
+         [this] {
+             return QStringLiteral("%1 entries, %2 lines")
+                 .arg(cuantas("select count(*) from Partida"))
+                 .arg(cuantas("select count(*) from Transaccion"));
+         },
          "frmPartida"},
         {"the chart's Borrar",
          [this] {
@@ -159,7 +163,7 @@ TEST_F(PreguntasDb, AStrayEnterOnEveryQuestionThatDeletesEndsClosesOrReversesAns
              ASSERT_EQ(w->txtCtaContable->text(), "11100298");
              clic(w->btnBorrar);
          },
-         [this] { return QString::number(cuantas("select count(*) from Catalogo where CtaContable = '11100298'")); },
+         [this] { return QString::number(cuantas("select count(*) from Catalogo where CtaContable = ?", {"11100298"})); },
          "frmCuentas"},
         {"the review of unbalanced entries",
          [this] {
@@ -169,7 +173,7 @@ TEST_F(PreguntasDb, AStrayEnterOnEveryQuestionThatDeletesEndsClosesOrReversesAns
                  w->setTicked(fila, true);
              clic(w->CmdEliminar);
          },
-         [this] { return QString::number(cuantas("select count(*) from Partida where PartSequencial = 9001")); },
+         [this] { return QString::number(cuantas("select count(*) from Partida where PartSequencial = ?", {9001})); },
          "FrmDescua"},
     };
     for (const Caso& c : casos) {

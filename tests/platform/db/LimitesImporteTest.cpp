@@ -116,9 +116,10 @@ protected:
                 qobject_cast<QPlainTextEdit*>(campos[i])->setPlainText(t[size_t(i)]);
         }
         v->CmdGuardar->click();
-        return primero(QStringLiteral("select %1 from CTrl_FinGenerales where NoPrestamo = ?")
-                           .arg(campo == Financiamientos::MontoFin ? "MontoFin" : "MontoDes"),
-                       {t[Financiamientos::NoPrestamo]});
+        Recordset rs = con().Execute("select MontoFin, MontoDes from CTrl_FinGenerales where NoPrestamo = ?",
+                                     {t[Financiamientos::NoPrestamo]});
+        return rs.isEOF() ? QString()
+                          : rs.money(campo == Financiamientos::MontoFin ? "MontoFin" : "MontoDes").toPlainString();
     }
 
     QString bien(const QString& valor)
