@@ -162,11 +162,7 @@ bool EliminaConPregunta(Connection& con, const Cargada& c, const QString& pregun
 
 bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion)
 {
-    if (!trabajo.hasUnsavedWork())
-        return true;
-    return ConfirmaConNo(
-        QStringLiteral("Hay datos sin guardar en: %1.\n\nSi %2 se perderán. ¿Desea continuar de todos modos?")
-            .arg(ventana, accion));
+    return !trabajo.hasUnsavedWork() || confirmDiscard({ventana}, accion, QStringLiteral("continuar"));
 }
 
 } // namespace Registros
