@@ -386,13 +386,7 @@ void FrmCTrlDG::eligePrestamo(const QString& noPrestamo)
         return;
     }
     // The list stays on the loan the fields show (none: a new one typed).
-    QTreeWidgetItem* mostrado = nullptr;
-    for (int i = 0; i < Listadescri->topLevelItemCount() && cargado_ && !mostrado; ++i)
-        if (Listadescri->topLevelItem(i)->text(0) == cargado_->textos[Financiamientos::NoPrestamo])
-            mostrado = Listadescri->topLevelItem(i);
-    Listadescri->setCurrentItem(mostrado);
-    if (!mostrado)
-        Listadescri->clearSelection();
+    Registros::VuelveALaEntrada(Listadescri, cargado_ ? &cargado_->textos[Financiamientos::NoPrestamo] : nullptr);
 }
 
 void FrmCTrlDG::LimpiaCampos()

@@ -211,13 +211,7 @@ void FrmInventario::Listadescri_Click()
 {
     if (!puedeDescartar(QStringLiteral("carga otro período"))) {
         // The list stays on the year the grid shows.
-        QTreeWidgetItem* antes = nullptr;
-        for (int i = 0; i < Listadescri->topLevelItemCount() && !antes; ++i)
-            if (Listadescri->topLevelItem(i)->text(0) == anioElegido_)
-                antes = Listadescri->topLevelItem(i);
-        Listadescri->setCurrentItem(antes);
-        if (!antes)
-            Listadescri->clearSelection();
+        Registros::VuelveALaEntrada(Listadescri, &anioElegido_);
         return;
     }
     LeeTipo();

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 namespace Registros {
 
@@ -162,11 +163,18 @@ bool EliminaConPregunta(Connection& con, const Cargada& c, const QString& pregun
 
 bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion)
 {
-    if (!trabajo.hasUnsavedWork())
-        return true;
-    return ConfirmaConNo(
-        QStringLiteral("Hay datos sin guardar en: %1.\n\nSi %2 se perderán. ¿Desea continuar de todos modos?")
-            .arg(ventana, accion));
+    return !trabajo.hasUnsavedWork() || confirmDiscard({ventana}, accion, QStringLiteral("continuar"));
+}
+
+void VuelveALaEntrada(QTreeWidget* lista, const QString* texto)
+{
+    QTreeWidgetItem* entrada = nullptr;
+    for (int i = 0; i < lista->topLevelItemCount() && texto && !entrada; ++i)
+        if (lista->topLevelItem(i)->text(0) == *texto)
+            entrada = lista->topLevelItem(i);
+    lista->setCurrentItem(entrada);
+    if (!entrada)
+        lista->clearSelection();
 }
 
 } // namespace Registros

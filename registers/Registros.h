@@ -11,6 +11,7 @@
 #include <optional>
 
 class Connection;
+class QTreeWidget;
 class UnsavedWork;
 
 namespace Registros {
@@ -86,5 +87,10 @@ bool EliminaConPregunta(Connection& con, const Cargada& c, const QString& pregun
 // perderán. ¿Desea continuar de todos modos?", opening on "No". True when
 // nothing would be lost or "Sí" was chosen.
 bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion);
+
+// A pick in a list given up to keep what was typed: the list goes back to
+// the first entry whose first column reads `texto`; with none (or no text
+// given) nothing in it stays selected.
+void VuelveALaEntrada(QTreeWidget* lista, const QString* texto);
 
 } // namespace Registros
