@@ -194,15 +194,8 @@ void FrmIng::recarga()
 
 void FrmIng::CmdBuscar_Click()
 {
-    if (puedeSoltarLoEscrito(QStringLiteral("hace la búsqueda"), QStringLiteral("buscar")))
+    if (confirmDropWork(this, QStringLiteral("hace la búsqueda"), QStringLiteral("buscar")))
         BuscarCuentas();
-}
-
-bool FrmIng::puedeSoltarLoEscrito(const QString& siHace, const QString& deseaHacer)
-{
-    // The main window's question when the module closes over typed lines,
-    // opening on "No".
-    return !hasUnsavedWork() || confirmDiscard({unsavedWorkName(this)}, siHace, deseaHacer);
 }
 
 void FrmIng::CmdGuardar_Click()
@@ -332,7 +325,7 @@ void FrmIng::GridCatastro_DblClick(int row)
 void FrmIng::CmdSalir_Click()
 {
     // Lines typed and not saved are given up only when the user says so.
-    if (puedeSoltarLoEscrito(QStringLiteral("cierra la ventana"), QStringLiteral("cerrarla")))
+    if (confirmCloseWindow(this))
         closeChildWindow(this);
 }
 

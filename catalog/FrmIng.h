@@ -68,9 +68,6 @@ private:
     // What the user reads when a stored line is no longer as the grid
     // loaded it, naming its account.
     static QString modificado(const FilaCargada& cargada);
-    // Whether the grid may be emptied or the window closed: nothing typed
-    // and not saved, or "Sí" to the question naming what the user does.
-    bool puedeSoltarLoEscrito(const QString& siHace, const QString& deseaHacer);
 
     // The grid as the last listing left it.
     GridAsLoaded listadas_;

@@ -652,14 +652,9 @@ void FrmCajaChica::LimpiaCampos()
 // The buttons that clear or close the window ask first when a count typed
 // and not saved would go with it, as closing the module does; "No" leaves
 // everything as it was.
-bool FrmCajaChica::sueltaLoEscrito(const QString& siHace, const QString& deseaHacer)
-{
-    return !hasUnsavedWork() || confirmDiscard({unsavedWorkName(this)}, siHace, deseaHacer);
-}
-
 void FrmCajaChica::CmdNuevo_Click()
 {
-    if (!sueltaLoEscrito(QStringLiteral("limpia la ventana"), QStringLiteral("limpiarla")))
+    if (!confirmDropWork(this, QStringLiteral("limpia la ventana"), QStringLiteral("limpiarla")))
         return;
     LimpiaCampos();
     CmdGuardar->setEnabled(true);
@@ -667,14 +662,14 @@ void FrmCajaChica::CmdNuevo_Click()
 
 void FrmCajaChica::cmdCancelar_Click()
 {
-    if (!sueltaLoEscrito(QStringLiteral("limpia la ventana"), QStringLiteral("limpiarla")))
+    if (!confirmDropWork(this, QStringLiteral("limpia la ventana"), QStringLiteral("limpiarla")))
         return;
     LimpiaCampos();
 }
 
 void FrmCajaChica::CmdSalir_Click()
 {
-    if (!sueltaLoEscrito(QStringLiteral("cierra la ventana"), QStringLiteral("cerrarla")))
+    if (!confirmCloseWindow(this))
         return;
     closeChildWindow(this);
 }

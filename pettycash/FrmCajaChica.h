@@ -147,9 +147,6 @@ private:
     // once it is an amount again.
     void marcaValor(int fila);
 
-    // Whether what was typed may go: nothing unsaved, or the user said so.
-    bool sueltaLoEscrito(const QString& siHace, const QString& deseaHacer);
-
     bool placed_ = false;
     bool retornando_ = false;   // the focus is going back to a refused field
     bool rechazado_ = false;    // a leave rule refused since the last button press

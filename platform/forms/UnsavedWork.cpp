@@ -55,11 +55,15 @@ bool confirmDiscard(const QStringList& windows, const QString& siHace, const QSt
                              .arg(windows.join(QStringLiteral(", ")), siHace, deseaHacer));
 }
 
-bool confirmCloseWindow(QWidget* window)
+bool confirmDropWork(const QWidget* window, const QString& siHace, const QString& deseaHacer)
 {
     const auto* work = dynamic_cast<const UnsavedWork*>(window);
-    return !work || !work->hasUnsavedWork() ||
-           confirmDiscard({unsavedWorkName(window)}, QStringLiteral("cierra la ventana"), QStringLiteral("cerrarla"));
+    return !work || !work->hasUnsavedWork() || confirmDiscard({unsavedWorkName(window)}, siHace, deseaHacer);
+}
+
+bool confirmCloseWindow(const QWidget* window)
+{
+    return confirmDropWork(window, QStringLiteral("cierra la ventana"), QStringLiteral("cerrarla"));
 }
 
 void FieldsAsLoaded::take(const QList<QWidget*>& fields)

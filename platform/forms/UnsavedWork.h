@@ -31,10 +31,13 @@ QString unsavedWorkName(const QWidget* window);
 // opening on "No". True only when the user chose "Sí".
 bool confirmDiscard(const QStringList& windows, const QString& siHace, const QString& deseaHacer);
 
-// Before a window closes: true when it holds no work typed and not saved, or
-// when the user chose to drop it ("Si cierra la ventana …", opening on "No").
-// A window that is no UnsavedWork closes without a question.
-bool confirmCloseWindow(QWidget* window);
+// Before a window's own button drops what the window holds: true when it
+// holds no work typed and not saved, or when the user chose to drop it (the
+// question above, naming the window). A window that is no UnsavedWork drops
+// nothing.
+bool confirmDropWork(const QWidget* window, const QString& siHace, const QString& deseaHacer);
+// The same before a window closes ("Si cierra la ventana …").
+bool confirmCloseWindow(const QWidget* window);
 
 // What some fields held at one moment (the text of text boxes and lists, the
 // state of check and option buttons), to tell later whether anything was
