@@ -579,23 +579,14 @@ std::optional<DbError> Connection::lineaIlegible(const QString& valor)
 
 std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& params)
 {
-    Sentencia* s = sentencia_;
-    for (int intento = 0;; ++intento) {
-        auto q = std::make_unique<QSqlQuery>(database());
-        if (runInto(*q, *this, sql, params))
-            return q;
-        const QSqlError e = q->lastError();
-        q.reset();
-        if (otraVez(e, sql, intento)) {
-            Close();
-            if (s)
-                reabre(*s);
-            else
-                Open();
-            continue;
-        }
-        throwFailure(e, !soloLee(sql));
-    }
+    // SQLite alone comes here: a file is never a session the server
+    // dropped, so there is no new attempt (PostgreSQL's is enviaPostgres).
+    auto q = std::make_unique<QSqlQuery>(database());
+    if (runInto(*q, *this, sql, params))
+        return q;
+    const QSqlError e = q->lastError();
+    q.reset();
+    throwFailure(e, !soloLee(sql));
 }
 
 bool Connection::otraVez(const QSqlError& e, const QString& sql, int intento) const
