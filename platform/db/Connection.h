@@ -208,6 +208,9 @@ private:
     // Prepared statements (PreparedStatement): prepared on the session by
     // name, again when the session was replaced since.
     void preparaPostgres(const QString& sql, const QByteArray& nombre);
+    // Prepares `sql` under `nombre` on the session `pg` and notes it there;
+    // false with `e` filled on a failure.
+    bool prepara(pg_conn* pg, const QString& sql, const QByteArray& nombre, QSqlError& e);
     // The statement is no longer needed: freed on its session when that is
     // still the connection's and free.
     void olvidaPreparada(const QByteArray& nombre);
