@@ -579,23 +579,14 @@ std::optional<DbError> Connection::lineaIlegible(const QString& valor)
 
 std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& params)
 {
-    Sentencia* s = sentencia_;
-    for (int intento = 0;; ++intento) {
-        auto q = std::make_unique<QSqlQuery>(database());
-        if (runInto(*q, *this, sql, params))
-            return q;
-        const QSqlError e = q->lastError();
-        q.reset();
-        if (otraVez(e, sql, intento)) {
-            Close();
-            if (s)
-                reabre(*s);
-            else
-                Open();
-            continue;
-        }
-        throwFailure(e, !soloLee(sql));
-    }
+    // SQLite alone comes here: a file is never a session the server
+    // dropped, so there is no new attempt (PostgreSQL's is enviaPostgres).
+    auto q = std::make_unique<QSqlQuery>(database());
+    if (runInto(*q, *this, sql, params))
+        return q;
+    const QSqlError e = q->lastError();
+    q.reset();
+    throwFailure(e, !soloLee(sql));
 }
 
 bool Connection::otraVez(const QSqlError& e, const QString& sql, int intento) const
@@ -819,18 +810,9 @@ std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sq
         auto pg = std::make_unique<RowStream::Postgres>();
         QSqlError e;
         bool enviada = true;
-        if (!preparada.isEmpty() && preparadas_.value(preparada) != sesion_) {
-            // Prepared on a session the server has since replaced.
-            enviada = RowStreamPostgres::enviaPreparacion(handle, preparada, sql, e);
-            if (enviada) {
-                esperaRespuesta(handle);
-                enviada = RowStreamPostgres::recibe(*pg, handle, e);
-            }
-            if (enviada) {
-                preparadas_.insert(preparada, sesion_);
-                pg = std::make_unique<RowStream::Postgres>();
-            }
-        }
+        // Prepared on a session the server has since replaced.
+        if (!preparada.isEmpty() && preparadas_.value(preparada) != sesion_)
+            enviada = prepara(handle, sql, preparada, e);
         if (enviada)
             enviada = preparada.isEmpty() ? RowStreamPostgres::envia(handle, sql, valores, e)
                                           : RowStreamPostgres::enviaPreparada(handle, preparada, valores, e);
@@ -855,6 +837,18 @@ std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sq
     }
 }
 
+bool Connection::prepara(pg_conn* pg, const QString& sql, const QByteArray& nombre, QSqlError& e)
+{
+    RowStream::Postgres hecho;
+    if (!RowStreamPostgres::enviaPreparacion(pg, nombre, sql, e))
+        return false;
+    esperaRespuesta(pg);
+    if (!RowStreamPostgres::recibe(hecho, pg, e))
+        return false;
+    preparadas_.insert(nombre, sesion_);
+    return true;
+}
+
 void Connection::preparaPostgres(const QString& sql, const QByteArray& nombre)
 {
     Sentencia s(*this, true);
@@ -862,14 +856,8 @@ void Connection::preparaPostgres(const QString& sql, const QByteArray& nombre)
         PGconn* handle = sesionPostgres();
         ajustaEsperaDeBloqueo(handle, s, intento);
         QSqlError e;
-        RowStream::Postgres hecho;
-        if (RowStreamPostgres::enviaPreparacion(handle, nombre, sql, e)) {
-            esperaRespuesta(handle);
-            if (RowStreamPostgres::recibe(hecho, handle, e)) {
-                preparadas_.insert(nombre, sesion_);
-                return;
-            }
-        }
+        if (prepara(handle, sql, nombre, e))
+            return;
         if (!otraVez(e, sql, intento))
             throwFailure(e, true);
         Close();

@@ -154,12 +154,12 @@ private:
     // A sum met a stored amount that is no amount (kUnreadableMarker): the
     // message that names the entry line holding it, when a line holds it.
     std::optional<DbError> lineaIlegible(const QString& valor);
-    // Runs a statement, once more on a new connection when the server had
-    // dropped this one and no transaction was open; throws through
-    // throwFailure otherwise.
+    // Runs a statement on SQLite through the driver; throws through
+    // throwFailure on a failure.
     std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& params);
     // Whether a statement that failed with `e` at its `intento`th try is
-    // run once more on a new connection (see run).
+    // run once more on a new connection: when the server had dropped this
+    // one and no transaction was open (see enviaPostgres).
     bool otraVez(const QSqlError& e, const QString& sql, int intento) const;
 
     QString name_;
@@ -202,12 +202,15 @@ private:
     pg_conn* sesionPostgres();
     // Sends the statement (or runs the prepared one named) and reads its
     // first result: a statement that gives rows stands on its first row.
-    // Runs once more on a new connection as run() does; throws otherwise.
+    // Runs once more on a new connection as otraVez allows; throws otherwise.
     std::unique_ptr<RowStream::Postgres> enviaPostgres(const QString& sql, const QVariantList& params, Sentencia& s,
                                                        const QByteArray& preparada = {});
     // Prepared statements (PreparedStatement): prepared on the session by
     // name, again when the session was replaced since.
     void preparaPostgres(const QString& sql, const QByteArray& nombre);
+    // Prepares `sql` under `nombre` on the session `pg` and notes it there;
+    // false with `e` filled on a failure.
+    bool prepara(pg_conn* pg, const QString& sql, const QByteArray& nombre, QSqlError& e);
     // The statement is no longer needed: freed on its session when that is
     // still the connection's and free.
     void olvidaPreparada(const QByteArray& nombre);

@@ -85,30 +85,27 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
     try {
         hecho = QApplication::notify(receiver, event);
     } catch (const DbError& e) {
-        report(e.description(), e.description(), clase, destinatario ? destinatario->objectName() : QString(),
-               !destinatario.isNull(), tipo);
+        report(e.description(), e.description(), clase, destinatario, tipo);
     } catch (const std::exception& e) {
-        report(kInesperado, QString::fromLocal8Bit(e.what()), clase,
-               destinatario ? destinatario->objectName() : QString(), !destinatario.isNull(), tipo);
+        report(kInesperado, QString::fromLocal8Bit(e.what()), clase, destinatario, tipo);
     } catch (...) {
-        report(kInesperado, QStringLiteral("(excepción sin descripción)"), clase,
-               destinatario ? destinatario->objectName() : QString(), !destinatario.isNull(), tipo);
+        report(kInesperado, QStringLiteral("(excepción sin descripción)"), clase, destinatario, tipo);
     }
     if (exterior && terminaAccion(QEvent::Type(tipo)))
         AccionDelUsuario::termina();
     return hecho;
 }
 
-void GuardedApplication::report(const QString& shown, const QString& detail, const char* clase, const QString& nombre,
-                                bool sigue, int tipo)
+void GuardedApplication::report(const QString& shown, const QString& detail, const char* clase,
+                                const QPointer<QObject>& destinatario, int tipo)
 {
     ++caughtCount;
     messages() << shown;
     const char* nombreTipo = QMetaEnum::fromType<QEvent::Type>().valueToKey(tipo);
     const QString donde =
-        !clase  ? QStringLiteral("(sin destinatario)")
-        : sigue ? QStringLiteral("%1 \"%2\"").arg(QLatin1String(clase), nombre)
-                : QStringLiteral("%1 (ya eliminado)").arg(QLatin1String(clase));
+        !clase         ? QStringLiteral("(sin destinatario)")
+        : destinatario ? QStringLiteral("%1 \"%2\"").arg(QLatin1String(clase), destinatario->objectName())
+                       : QStringLiteral("%1 (ya eliminado)").arg(QLatin1String(clase));
     qCritical("Error no atendido por la ventana (evento %s en %s): %s", nombreTipo ? nombreTipo : "?",
               qPrintable(donde), qPrintable(detail));
     MsgBox(shown.isEmpty() ? kInesperado : shown, MsgButtons::OK, MsgIcon::Critical);

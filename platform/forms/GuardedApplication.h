@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -34,9 +35,9 @@ public:
     static void resetCaught();
 
 private:
-    // `clase` and `nombre` are the receiver's, read before its handler ran:
-    // a handler may have deleted its receiver before it failed.
-    void report(const QString& shown, const QString& detail, const char* clase, const QString& nombre, bool sigue,
+    // `clase` is the receiver's, read before its handler ran: a handler may
+    // have deleted its receiver (then `destinatario` is null) before it failed.
+    void report(const QString& shown, const QString& detail, const char* clase, const QPointer<QObject>& destinatario,
                 int tipo);
 
     std::unique_ptr<EsperaVisible> espera_;
