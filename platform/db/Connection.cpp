@@ -542,7 +542,9 @@ void Connection::throwFailure(const QSqlError& e, bool change)
         // have been committed before the answer was lost.
         const bool cambio = inTrans_;
         Close();
-        throw DbConnectionLost(cambio ? aviso(kPerdida, true) : change ? kPerdidaSinSaber : aviso(kPerdida, false));
+        if (!cambio && change)
+            throw DbOutcomeUnknown(kPerdidaSinSaber);
+        throw DbConnectionLost(aviso(kPerdida, cambio));
     }
     if (ds_.isSqlite())
         if (const qsizetype at = e.databaseText().indexOf(QLatin1String(kUnreadableMarker)); at >= 0)
@@ -976,7 +978,7 @@ void Connection::CommitTrans()
         ExecuteAction(QStringLiteral("COMMIT"));
     } catch (const DbConnectionLost&) {
         // The commit may have reached the server before the connection went.
-        throw DbConnectionLost(kPerdidaAlConfirmar);
+        throw DbOutcomeUnknown(kPerdidaAlConfirmar);
     }
     inTrans_ = false;
 }

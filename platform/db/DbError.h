@@ -54,6 +54,15 @@ public:
     using DbError::DbError;
 };
 
+// The connection broke after a change had been sent whole: a COMMIT, or a
+// lone write outside a transaction. The server may have stored it before
+// the answer was lost, so whoever made the change must look before making
+// it again, or it may be stored twice.
+class DbOutcomeUnknown : public DbConnectionLost {
+public:
+    using DbConnectionLost::DbConnectionLost;
+};
+
 // Throws what a driver's failure means: DbBusy, in Spanish, for a lock held
 // by another workstation or a statement out of time; DbError in Spanish for
 // a row the database refuses (a duplicate key, an empty required column, a
