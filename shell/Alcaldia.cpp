@@ -86,3 +86,8 @@ QString Alcaldia::Encrypt(const QString& word, const QString& key, int mode, int
     }
     return out;
 }
+
+QString Alcaldia::CifraClave(const QString& clave)
+{
+    return Encrypt(clave, AppSettings::scramblerKey(), 0);
+}

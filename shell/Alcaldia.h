@@ -22,6 +22,10 @@ public:
     // given. A character outside that page comes out as U+FFFD, which no
     // stored password holds.
     static QString Encrypt(const QString& word, const QString& key, int mode, int wrap = -1);
+    // A password as the user table stores it: scrambled with the key and the
+    // wrap value of the settings. The login compares this form; the demo
+    // users and the password tool for a new municipality write it.
+    static QString CifraClave(const QString& clave);
     // Whether every character of the text has a Windows-1252 code.
     static bool EnPaginaDeCodigos(const QString& text);
 

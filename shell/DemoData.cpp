@@ -610,7 +610,7 @@ void writeRegisters(Connection& c, const Period& p)
 
 void writeUsers(Connection& c, const QString& demoUser, const QString& password)
 {
-    const QString scrambled = Alcaldia::Encrypt(password, AppSettings::scramblerKey(), 0);
+    const QString scrambled = Alcaldia::CifraClave(password);
     for (const User& u : kUsers) {
         const QString code = u.code ? QString::fromLatin1(u.code) : demoUser;
         insert(c, "Usuario", "UsuarioCod, UsuarioPass, UsuarioEstado", {code, scrambled, u.state});

@@ -66,9 +66,10 @@ void prepareDataEnvironment()
 }
 
 // How to go on, after what is to be loaded ("Cárguelo", "Cargue al menos un
-// usuario").
+// usuario"): a new municipality's file of first data holds all of it.
 const QString kAntesDeIniciar = QStringLiteral(
-    " antes de iniciar el programa; para probar el programa con el municipio de demostración, "
+    " antes de iniciar el programa (el archivo config/municipio-nuevo.sql trae lo que un municipio nuevo "
+    "necesita; el README dice cómo cargarlo). Para probar el programa con el municipio de demostración, "
     "inícielo sobre una base de datos vacía con VELKO_DEMO=1.");
 const QString kComoCargar = QStringLiteral(" Cárguelo") + kAntesDeIniciar;
 

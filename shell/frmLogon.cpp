@@ -140,7 +140,7 @@ void frmLogon::Command1_Click()
             QString scrambled;
             {
                 Alcaldia municipio;
-                scrambled = Alcaldia::Encrypt(txtPassword->text(), AppSettings::scramblerKey(), 0);
+                scrambled = Alcaldia::CifraClave(txtPassword->text());
             }
             Connection& con = deConta().ConConta;
             if (con.State())

@@ -39,9 +39,9 @@ void DbTest::SetUp()
     Schema::registerColumnTypes();
     postgres_ = qEnvironmentVariableIsSet("VELKO_TEST_PG");
     if (postgres_) {
-        const QString stem = QStringLiteral("velko_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-        accountingUrl_ = createPgDatabase(stem);
-        auditUrl_ = createPgDatabase(stem + QStringLiteral("_bit"));
+        stem_ = QStringLiteral("velko_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        accountingUrl_ = createPgDatabase(stem_);
+        auditUrl_ = createPgDatabase(stem_ + QStringLiteral("_bit"));
     } else {
         accountingUrl_ = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("velko.db"));
         auditUrl_ = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("velkobit.db"));
@@ -74,6 +74,13 @@ void DbTest::useTestDatabasesInSettings()
     qputenv("VELKO_DB", accountingUrl_.toUtf8());
     qputenv("VELKO_AUDIT_DB", auditUrl_.toUtf8());
     qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
+}
+
+QString DbTest::emptyDatabase(const QString& name)
+{
+    if (postgres_)
+        return createPgDatabase(stem_ + '_' + name);
+    return QStringLiteral("sqlite:") + dir.filePath(name + QStringLiteral(".db"));
 }
 
 void DbTest::seedDemo(const QDate& base, bool showcase)

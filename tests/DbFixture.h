@@ -27,6 +27,10 @@ protected:
     QString auditUrl() const { return auditUrl_; }
     // Points the program's settings (environment) at the test databases.
     void useTestDatabasesInSettings();
+    // Another database, with no table at all, gone at the end: a file of
+    // the test's folder, or a new database on the PostgreSQL server. Its
+    // data source text, as the settings take it; the name is the test's own.
+    QString emptyDatabase(const QString& name);
     // The demo municipality, dated around the given day.
     // The demo municipality; the showcase (fund accounts and the entries that
     // fill every report) only where a test asks for the program's whole demo.
@@ -71,6 +75,6 @@ protected:
 private:
     QString createPgDatabase(const QString& name);
     bool postgres_ = false;
-    QString accountingUrl_, auditUrl_;
+    QString stem_, accountingUrl_, auditUrl_;
     QStringList pgDatabases_;
 };

@@ -10,7 +10,7 @@ PACKAGES=(
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
-  postgresql poppler-utils unzip
+  postgresql poppler-utils unzip sqlite3
 )
 
 # ensure_packages NAME... : installs the packages of the list not yet installed.
@@ -49,7 +49,8 @@ build_jobs() {
 }
 
 # build_project TOP [program|all|sanitize]: "program" builds the program
-# alone (a new build folder is configured without tests and benchmarks);
+# and its password tool alone (a new build folder is configured without
+# tests and benchmarks);
 # "all" builds the tests and benchmarks too; "sanitize" builds the program
 # and the tests into build-asan under AddressSanitizer and
 # UndefinedBehaviorSanitizer (no benchmarks: their timings would mean
@@ -79,7 +80,7 @@ build_project() {
   fi
   cmake -S "$top" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=$type "${options[@]}" >/dev/null
   if [ "$what" = program ]; then
-    cmake --build "$folder" -j "$jobs" --target velko
+    cmake --build "$folder" -j "$jobs" --target velko velko-clave
   else
     cmake --build "$folder" -j "$jobs"
   fi
