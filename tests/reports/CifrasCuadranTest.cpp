@@ -7,11 +7,16 @@
 // net-result account, so its balance columns add up to 0 in January and
 // February; and on random balanced books of three years every month does.
 // The movements of an account close on its balance at the last date
-// whatever month the period starts in.
+// whatever month the period starts in, and the general-ledger book, printed
+// and in its workbook, opens, totals and closes with the same figures.
 #include "ReportesFixture.h"
 
+#include "platform/print/PdfTextHelper.h"
+#include "platform/print/ReportRender.h"
+#include "platform/sheet/Formula.h"
 #include "platform/sheet/HandOver.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheet/XlsxReader.h"
 #include "reports/BalanceImpreso.h"
 #include "statements/BalanceComprobacion.h"
 #include "statements/EstadoResultado.h"
@@ -146,6 +151,71 @@ QVector<Fila> filasImpresas(const QStringList& codigos, const QVector<QStringLis
     return out;
 }
 
+// The cells of a written workbook as a formula reaches them, so that a
+// total's formula is computed from the rows the file holds, as the
+// spreadsheet computes it, and not taken from the value stored beside it.
+class CeldasDelArchivo : public sheet::formula::Cells {
+public:
+    explicit CeldasDelArchivo(const XlsxFile& f)
+        : f_(f)
+    {
+    }
+    std::optional<sheet::CellValue> resultAt(int fila, int columna) override
+    {
+        const XlsxCell c = f_.cells.value(sheet::cellAddress(fila, columna));
+        if (!c.formula.isEmpty())
+            return std::nullopt;
+        if (!c.hasValue)
+            return sheet::CellValue();
+        if (c.isText())
+            return sheet::CellValue::text(c.value);
+        const std::optional<Money> m = Money::parse(c.value);
+        return m ? std::optional(sheet::CellValue::number(*m)) : std::nullopt;
+    }
+    void forEachFilled(const sheet::Area& area, const std::function<void(int, int)>& visita) override
+    {
+        for (auto it = f_.cells.cbegin(); it != f_.cells.cend(); ++it) {
+            const sheet::Area a = sheet::Area::parse(it.key());
+            if ((it.value().hasValue || !it.value().formula.isEmpty()) && area.contains(a.firstRow, a.firstColumn))
+                visita(a.firstRow, a.firstColumn);
+        }
+    }
+
+private:
+    const XlsxFile& f_;
+};
+
+// What the cell shows, "#,##0.00": a number as written, a formula as the
+// spreadsheet computes it from the file's cells; "(none)" for anything else.
+QString cifraDeCelda(const XlsxFile& f, int fila, int columna)
+{
+    const XlsxCell c = f.cells.value(sheet::cellAddress(fila, columna));
+    std::optional<Money> m;
+    if (!c.formula.isEmpty()) {
+        CeldasDelArchivo celdas(f);
+        const std::optional<sheet::CellValue> v = sheet::formula::evaluate(QStringLiteral("=") + c.formula, celdas);
+        if (v && v->isNumber())
+            m = v->number();
+    } else if (c.hasValue && !c.isText()) {
+        m = Money::parse(c.value);
+    }
+    return m ? m->format(QStringLiteral("#,##0.00")) : QStringLiteral("(none)");
+}
+
+// The first capture of the pattern in a printed page's text, each group
+// joined by " | "; "(none)" when it is not there.
+QString capturas(const QString& texto, const QString& patron)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(patron, QRegularExpression::MultilineOption).match(texto);
+    if (!m.hasMatch())
+        return QStringLiteral("(none)");
+    QStringList out;
+    for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+        out << m.captured(i);
+    return out.join(QStringLiteral(" | "));
+}
+
 } // namespace cifras_cuadran
 
 using namespace cifras_cuadran;
@@ -193,31 +263,45 @@ protected:
                             {"31100102", "31100101"});
     }
 
-    // The report window's run of a kind for May 2026 at level 5: the
-    // printed document, or the workbook's sheet with `excel`.
-    const PrintedDocument& impreso(int kind)
+    // The report window's run of a kind for a month (May 2026 unless
+    // given) at a level (5 unless given): the printed document, or the
+    // workbook's sheet.
+    const PrintedDocument& impreso(int kind, const char* m = "05", const char* a = "2026", const char* nivel = "5")
     {
         qDeleteAll(previews);
         previews.clear();
         pide(kind);
-        mes("05", "2026", "5");
+        mes(QString::fromLatin1(m), QString::fromLatin1(a), QString::fromLatin1(nivel));
         boxes.clear();
         imprime();
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
         EXPECT_EQ(previews.size(), 1) << "kind " << kind;
         return documento();
     }
-    const sheet::Worksheet& libro(int kind, sheet::ScopedHandOverRecorder& entregas)
+    const sheet::Worksheet& libro(int kind, sheet::ScopedHandOverRecorder& entregas, const char* m = "05",
+                                  const char* a = "2026", const char* nivel = "5")
     {
         entregas.recorder.opened.clear();
         pide(kind, 1);
-        mes("05", "2026", "5");
+        mes(QString::fromLatin1(m), QString::fromLatin1(a), QString::fromLatin1(nivel));
         boxes.clear();
         imprime();
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
         EXPECT_EQ(entregas.recorder.opened.size(), 1) << "kind " << kind;
         return entregas.recorder.opened.last().book.sheet();
     }
+
+    // The text of the document's page, written to a PDF and read back;
+    // nullopt without pdftotext (the laid-out texts then stand alone).
+    std::optional<QString> pagina(const PrintedDocument& d, const QString& nombre)
+    {
+        const QString pdf = pdfs.filePath(nombre + QStringLiteral(".pdf"));
+        QString error;
+        EXPECT_TRUE(ReportRender::writePdf(d, pdf, &error)) << error.toStdString();
+        return pdfText(pdf);
+    }
+
+    QTemporaryDir pdfs;
 
     frmEstResAcum* estado = nullptr;
     frmBalComprob* balanza = nullptr;
@@ -454,35 +538,49 @@ TEST_F(CifrasCuadranDb, AfterTheYearChangeTheTrialBalanceCarriesTheEarlierResult
                                   "3 | -316,000.00 | 0.00 | 300.00 | -316,300.00"}));
 }
 
-// The demo's bank account "11100201": 200,000.00 of the opening entry on
-// 1 January 2026, 10,000.00 paid in February and 25,000.00 in March. Its
-// movements up to 31 March close on its balance then, 165,000.00, whatever
-// month the period starts in: the opening entry listed in the period opens
-// it, as it stays out of the totals. On screen and on paper.
+// The demo's bank accounts: "11100201" with 200,000.00 of the opening entry
+// on 1 January 2026, 10,000.00 paid in February and 25,000.00 in March;
+// "11100202" with 50,000.00 of the opening entry, the largest amount a line
+// holds credited in February and a debit of minus 1.00 in March. Their
+// movements up to 31 March close on the balance then, whatever month the
+// period starts in: the opening entry listed in the period opens it, as it
+// stays out of the totals. On screen and on paper; and the general-ledger
+// book, on its printed page and in its workbook (whose totals are computed
+// from its rows), opens, totals and closes with the window's figures.
 TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePeriodStarts)
 {
     seedDemo(QDate(2026, 3, 15));
+    partida(990, QDate(2026, 2, 10), "PD",
+            {{"21100101", "999999999999.99", "0"}, {"11100202", "0", "999999999999.99"}});
+    partida(991, QDate(2026, 3, 5), "PD", {{"11100202", "-1", "0"}, {"21100101", "0", "-1"}});
     struct Caso {
+        const char* cuenta;
         const char* desde;
         const char* hasta;
         const char* cifras;   // Saldo Anterior | Movimiento | Saldo
         int lineas;
     };
     const Caso casos[] = {
-        {"01/12/2025", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 3},
-        {"01/01/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 3},
-        {"15/01/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 2},
-        {"01/02/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 2},
-        {"01/12/2025", "31/01/2026", "200,000.00 | 0.00 | 200,000.00", 1},
-        {"01/12/2025", "31/12/2025", "0.00 | 0.00 | 0.00", 0},
+        {"11100201", "01/12/2025", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 3},
+        {"11100201", "01/01/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 3},
+        {"11100201", "15/01/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 2},
+        {"11100201", "01/02/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 2},
+        {"11100201", "01/12/2025", "31/01/2026", "200,000.00 | 0.00 | 200,000.00", 1},
+        {"11100201", "01/12/2025", "31/12/2025", "0.00 | 0.00 | 0.00", 0},
         // A period that ends before it starts lists nothing and closes on
         // the balance before it.
-        {"01/03/2026", "31/01/2026", "190,000.00 | 0.00 | 190,000.00", 0},
+        {"11100201", "01/03/2026", "31/01/2026", "190,000.00 | 0.00 | 190,000.00", 0},
+        {"11100202", "01/01/2026", "31/03/2026", "50,000.00 | -1,000,000,000,000.99 | -999,999,950,000.99", 3},
+        {"11100202", "01/02/2026", "31/03/2026", "50,000.00 | -1,000,000,000,000.99 | -999,999,950,000.99", 2},
+        {"11100202", "01/03/2026", "31/03/2026", "-999,999,949,999.99 | -1.00 | -999,999,950,000.99", 1},
     };
+    QTemporaryDir carpeta;
+    sheet::ScopedHandOverRecorder entregas(carpeta.path());
     movimientos = new frmTransCuenta;
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.desde) + " - " + c.hasta);
-        movimientos->txtCuenta->setText("11100201");
+        SCOPED_TRACE(std::string(c.cuenta) + " " + c.desde + " - " + c.hasta);
+        const QString cuenta = QString::fromLatin1(c.cuenta);
+        movimientos->txtCuenta->setText(cuenta);
         movimientos->txtFecha1->setText(QString::fromLatin1(c.desde));
         movimientos->txtFecha2->setText(QString::fromLatin1(c.hasta));
         boxes.clear();
@@ -493,12 +591,12 @@ TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePerio
                       .join(" | "),
                   QString::fromLatin1(c.cifras));
         if (c.lineas == 0)
-            continue;   // the printed report shows nothing without lines
+            continue;   // the printed report and the book show nothing without lines
         qDeleteAll(previews);
         previews.clear();
         pide(3);
         fechas(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
-        w->txtCuenta->setText("11100201");
+        w->txtCuenta->setText(cuenta);
         imprime();
         ASSERT_EQ(previews.size(), 1) << boxes.texts().join("|").toStdString();
         const PrintedDocument& d = documento();
@@ -507,6 +605,53 @@ TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePerio
                                d.texts("LblSaldo").value(0)})
                       .join(" | "),
                   QString::fromLatin1(c.cifras));
+
+        // The general-ledger book: SALDO ANTERIOR, the totals and the final
+        // balance of its printed page are the window's Saldo Anterior, totals
+        // and Saldo, so that the opening plus the debits less the credits
+        // printed is the balance printed; the last line's running balance is
+        // that balance.
+        const QString enVentana =
+            QStringList{movimientos->lblSaldoAnterior->text(), movimientos->lblDebitos->text(),
+                        movimientos->lblCreditos->text(), movimientos->lblSaldo->text()}
+                .join(" | ");
+        qDeleteAll(previews);
+        previews.clear();
+        pide(41);
+        fechas(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
+        w->txtCuenta->setText(cuenta);
+        imprime();
+        ASSERT_EQ(previews.size(), 1) << boxes.texts().join("|").toStdString();
+        const PrintedDocument& mayor = documento();
+        EXPECT_EQ(mayor.texts("TxtDebito").size(), c.lineas);
+        EXPECT_EQ(mayor.texts("TxtSumSaldo"), QStringList{mayor.texts("TxtSaldo").value(c.lineas - 1)});
+        if (const std::optional<QString> texto =
+                pagina(mayor, QStringLiteral("mayor-%1-%2").arg(cuenta, QString::fromLatin1(c.desde).remove('/')))) {
+            EXPECT_EQ(capturas(*texto, QStringLiteral(R"(SALDO ANTERIOR\s+(\S+))")) + " | " +
+                          capturas(*texto, QStringLiteral(R"(T O T A L:\s+(\S+)\s+(\S+)\s+(\S+))")),
+                      enVentana)
+                << texto->toStdString();
+        }
+
+        // Its workbook: "Saldo Anterior:", the totals as the sheet computes
+        // them from its rows, and the final balance.
+        entregas.recorder.opened.clear();
+        pide(41, 1);
+        fechas(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
+        w->txtCuenta->setText(cuenta);
+        boxes.clear();
+        imprime();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+        ASSERT_EQ(entregas.recorder.opened.size(), 1);
+        const XlsxFile hoja(entregas.recorder.opened[0].path);
+        ASSERT_TRUE(hoja.error.isEmpty()) << hoja.error.toStdString();
+        const int total = 12 + c.lineas;
+        EXPECT_EQ(hoja.cells.value(sheet::cellAddress(total, 4)).value, "T O T A L:");
+        EXPECT_EQ(QStringList({cifraDeCelda(hoja, 10, 7), cifraDeCelda(hoja, total, 5), cifraDeCelda(hoja, total, 6),
+                               cifraDeCelda(hoja, total, 7)})
+                      .join(" | "),
+                  enVentana);
+        EXPECT_EQ(cifraDeCelda(hoja, total - 1, 7), cifraDeCelda(hoja, total, 7));
     }
 }
 
