@@ -8,9 +8,13 @@
 // February; and on random balanced books of three years every month does.
 // The movements of an account close on its balance at the last date
 // whatever month the period starts in, and the general-ledger book, printed
-// and in its workbook, opens, totals and closes with the same figures.
+// and in its workbook, opens, totals and closes with the same figures. A
+// row whose debits equal its credits is listed on paper and in the workbook
+// as on screen, and two level-1 accounts of one type are added, as the
+// month's posting adds them.
 #include "ReportesFixture.h"
 
+#include "closing/Mayorizacion.h"
 #include "platform/print/PdfTextHelper.h"
 #include "platform/print/ReportRender.h"
 #include "platform/sheet/Formula.h"
@@ -18,12 +22,14 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/XlsxReader.h"
 #include "reports/BalanceImpreso.h"
+#include "shell/DeConta.h"
 #include "statements/BalanceComprobacion.h"
 #include "statements/EstadoResultado.h"
 #include "statements/LibroAleatorio.h"
 #include "statements/frmBalComprob.h"
 #include "statements/frmBalGerAcum.h"
 #include "statements/frmEstResAcum.h"
+#include "statements/frmEstResMes.h"
 #include "statements/frmTransCuenta.h"
 
 #include <QLabel>
@@ -653,6 +659,124 @@ TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePerio
                   enVentana);
         EXPECT_EQ(cifraDeCelda(hoja, total - 1, 7), cifraDeCelda(hoja, total, 7));
     }
+}
+
+// December 2026 of the demo book: the surcharges "42100201" (RECARGOS)
+// charged and given back, a credit of 500.00 and a debit of 500.00, so that
+// it and its group "421002" (RECARGOS E INTERESES) moved with balances of 0.
+// The window lists them; so do the printed statement, on its page, and its
+// workbook from the report window: the window's rows, in its order, adding
+// up to their results.
+TEST_F(CifrasCuadranDb, ARowWhoseDebitsEqualItsCreditsIsListedOnPaperAndInTheWorkbookAsOnScreen)
+{
+    seedDemo(QDate(2026, 12, 15));
+    partida(801, QDate(2026, 12, 3), "PD", {{"11100101", "500", "0"}, {"42100201", "0", "500"}});
+    partida(802, QDate(2026, 12, 10), "PD", {{"42100201", "500", "0"}, {"11100101", "0", "500"}});
+
+    estado = new frmEstResAcum;
+    estado->txtNivel->setText("5");
+    estado->cmdOk->click();
+    QStringList enPantalla;
+    Recordset lista = estado->lista();
+    for (lista.MoveFirst(); !lista.isEOF(); lista.MoveNext())
+        enPantalla << lista.text("NombreCta");
+    EXPECT_TRUE(enPantalla.contains("RECARGOS E INTERESES") && enPantalla.contains("RECARGOS"))
+        << enPantalla.join("|").toStdString();
+
+    const PrintedDocument& d = impreso(8, "12", "2026", "5");
+    const QStringList impresas = d.texts("txtNombreCta");
+    EXPECT_EQ(impresas, enPantalla);
+    const QVector<Fila> papel =
+        filasImpresas(codigosPorNombre(con(), impresas), {d.texts("txtCreditoMensual"), d.texts("txtSaldo")});
+    EXPECT_EQ(descuadres(papel), QStringList());
+    EXPECT_EQ(monto(d.texts("lblResAcum").value(0)), ingresosMenosGastos(papel, 0));
+    EXPECT_EQ(monto(d.texts("lblResMensual").value(0)), ingresosMenosGastos(papel, 1));
+    if (const std::optional<QString> texto = pagina(d, QStringLiteral("recargos"))) {
+        for (const char* nombre : {"RECARGOS E INTERESES", "RECARGOS"})
+            EXPECT_EQ(capturas(*texto, QStringLiteral(R"(^\s*%1\s+(\S+)\s+(\S+)\s*$)").arg(QString::fromLatin1(nombre))), "0.00 | 0.00")
+                << nombre << "\n"
+                << texto->toStdString();
+    }
+
+    QTemporaryDir carpeta;
+    sheet::ScopedHandOverRecorder entregas(carpeta.path());
+    const sheet::Worksheet& hoja = libro(8, entregas, "12", "2026", "5");
+    QStringList enHoja;
+    QVector<QStringList> columnas(2);
+    int r = 12;
+    for (; hoja.value(r, 1).text() != QStringLiteral("RESULTADO DEL PERÍODO"); ++r) {
+        ASSERT_LT(r, 200);
+        if (hoja.value(r + 1, 1).text() == QStringLiteral("RESULTADO DEL PERÍODO"))
+            continue;   // the empty row above the result
+        enHoja << hoja.value(r, 1).text();
+        columnas[0] << hoja.value(r, 2).number().format("#,##0.00");
+        columnas[1] << hoja.value(r, 3).number().format("#,##0.00");
+    }
+    EXPECT_EQ(enHoja, enPantalla);
+    const QVector<Fila> enLibro = filasImpresas(codigosPorNombre(con(), enHoja), columnas);
+    EXPECT_EQ(descuadres(enLibro), QStringList());
+    EXPECT_EQ(hoja.value(r, 2).number(), ingresosMenosGastos(enLibro, 0));
+    EXPECT_EQ(hoja.value(r, 3).number(), ingresosMenosGastos(enLibro, 1));
+}
+
+// Two level-1 income accounts, "4" and "6" (this one with a debit of minus
+// 0.50), and two level-1 expense accounts, "5" and "7", all moved in March
+// 2026, the month in process: the month's posting adds each pair into the
+// month's result, 1,050.50, and so do the income statement on screen, on
+// its printed page and in its workbook, and the monthly statement of the
+// posted totals.
+TEST_F(CifrasCuadranDb, TwoLevelOneAccountsOfOneTypeAreAddedAsTheMonthsPostingAddsThem)
+{
+    parametros(QDate(2026, 1, 1), QDate(2026, 3, 1));
+    con().ExecuteAction("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES (?, ?, ?)",
+                        {"0401", "Copan Ruinas", "Copan"});
+    cuenta("1", "Activo", 1, 10);
+    cuenta("4", "Ingresos", 1, 40);
+    cuenta("5", "Gastos", 1, 50);
+    cuenta("6", "Otros ingresos", 1, 40);
+    cuenta("7", "Otros gastos", 1, 50);
+    partida(1, QDate(2026, 3, 2), "PD", {{"1", "1000", "0"}, {"4", "0", "1000"}});
+    partida(2, QDate(2026, 3, 3), "PD", {{"1", "300", "0"}, {"6", "0", "300"}});
+    partida(3, QDate(2026, 3, 4), "PD", {{"6", "-0.50", "0"}, {"1", "0", "-0.50"}});
+    partida(4, QDate(2026, 3, 5), "PD", {{"5", "200", "0"}, {"1", "0", "200"}});
+    partida(5, QDate(2026, 3, 6), "PD", {{"7", "50", "0"}, {"1", "0", "50"}});
+    const QString resultado = QStringLiteral("1,050.50");
+
+    const Mayorizacion::Hecho posteo =
+        Mayorizacion::Mayorizar(con(), QDate(2026, 3, 1), QDate(2026, 3, 31), true, QString());
+    ASSERT_TRUE(posteo.hecho) << posteo.errores.join("|").toStdString();
+    EXPECT_EQ(posteo.resultado.format("#,##0.00"), resultado);
+
+    estado = new frmEstResAcum;
+    estado->txtNivel->setText("1");
+    estado->cmdOk->click();
+    EXPECT_EQ(estado->lblSaldo->text(), resultado);
+
+    const PrintedDocument& d = impreso(8, "03", "2026", "1");
+    EXPECT_EQ(d.texts("lblResAcum"), QStringList{resultado});
+    EXPECT_EQ(d.texts("lblResMensual"), QStringList{resultado});
+    if (const std::optional<QString> texto = pagina(d, QStringLiteral("dos-de-primer-nivel"))) {
+        EXPECT_EQ(capturas(*texto, QStringLiteral(R"(RESULTADO DEL PERÍODO\s+(\S+)\s+(\S+))")),
+                  resultado + " | " + resultado)
+            << texto->toStdString();
+    }
+
+    QTemporaryDir carpeta;
+    sheet::ScopedHandOverRecorder entregas(carpeta.path());
+    const sheet::Worksheet& hoja = libro(8, entregas, "03", "2026", "1");
+    int r = 12;
+    while (r < 200 && hoja.value(r, 1).text() != QStringLiteral("RESULTADO DEL PERÍODO"))
+        ++r;
+    EXPECT_EQ(hoja.value(r, 2).number().format("#,##0.00"), resultado);
+    EXPECT_EQ(hoja.value(r, 3).number().format("#,##0.00"), resultado);
+
+    frmEstResMes mensual;
+    mensual.txtNivel->setText("1");
+    mensual.cmdOk->click();
+    EXPECT_EQ(mensual.lblSaldo->text(), resultado);
+    if (Recordset& rs = deConta().rsEstResultadoMes(); rs.State())
+        rs.Close();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
 }
 
 // Random balanced books of three years, an expense line of
