@@ -297,6 +297,20 @@ protected:
         return entregas.recorder.opened.last().book.sheet();
     }
 
+    // The report window's run of a kind (3, 41) for an account and a range,
+    // printed or, with `excel`, as a workbook.
+    void deCuenta(int kind, const QString& cuenta, const char* desde, const char* hasta, int excel = 0)
+    {
+        qDeleteAll(previews);
+        previews.clear();
+        pide(kind, excel);
+        fechas(QString::fromLatin1(desde), QString::fromLatin1(hasta));
+        w->txtCuenta->setText(cuenta);
+        boxes.clear();
+        imprime();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    }
+
     // The text of the document's page, written to a PDF and read back;
     // nullopt without pdftotext (the laid-out texts then stand alone).
     std::optional<QString> pagina(const PrintedDocument& d, const QString& nombre)
@@ -598,13 +612,8 @@ TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePerio
                   QString::fromLatin1(c.cifras));
         if (c.lineas == 0)
             continue;   // the printed report and the book show nothing without lines
-        qDeleteAll(previews);
-        previews.clear();
-        pide(3);
-        fechas(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
-        w->txtCuenta->setText(cuenta);
-        imprime();
-        ASSERT_EQ(previews.size(), 1) << boxes.texts().join("|").toStdString();
+        deCuenta(3, cuenta, c.desde, c.hasta);
+        ASSERT_EQ(previews.size(), 1);
         const PrintedDocument& d = documento();
         EXPECT_EQ(d.texts("txtDebito").size(), c.lineas);
         EXPECT_EQ(QStringList({d.texts("lblSaldoAnterior").value(0), d.texts("lblMovimiento").value(0),
@@ -621,13 +630,8 @@ TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePerio
             QStringList{movimientos->lblSaldoAnterior->text(), movimientos->lblDebitos->text(),
                         movimientos->lblCreditos->text(), movimientos->lblSaldo->text()}
                 .join(" | ");
-        qDeleteAll(previews);
-        previews.clear();
-        pide(41);
-        fechas(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
-        w->txtCuenta->setText(cuenta);
-        imprime();
-        ASSERT_EQ(previews.size(), 1) << boxes.texts().join("|").toStdString();
+        deCuenta(41, cuenta, c.desde, c.hasta);
+        ASSERT_EQ(previews.size(), 1);
         const PrintedDocument& mayor = documento();
         EXPECT_EQ(mayor.texts("TxtDebito").size(), c.lineas);
         EXPECT_EQ(mayor.texts("TxtSumSaldo"), QStringList{mayor.texts("TxtSaldo").value(c.lineas - 1)});
@@ -642,12 +646,7 @@ TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePerio
         // Its workbook: "Saldo Anterior:", the totals as the sheet computes
         // them from its rows, and the final balance.
         entregas.recorder.opened.clear();
-        pide(41, 1);
-        fechas(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
-        w->txtCuenta->setText(cuenta);
-        boxes.clear();
-        imprime();
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+        deCuenta(41, cuenta, c.desde, c.hasta, 1);
         ASSERT_EQ(entregas.recorder.opened.size(), 1);
         const XlsxFile hoja(entregas.recorder.opened[0].path);
         ASSERT_TRUE(hoja.error.isEmpty()) << hoja.error.toStdString();
