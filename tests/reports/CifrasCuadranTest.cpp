@@ -22,6 +22,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/XlsxReader.h"
 #include "reports/BalanceImpreso.h"
+#include "statements/BalanceGeneral.h"
 #include "shell/DeConta.h"
 #include "statements/BalanceComprobacion.h"
 #include "statements/EstadoResultado.h"
@@ -782,8 +783,8 @@ TEST_F(CifrasCuadranDb, TwoLevelOneAccountsOfOneTypeAreAddedAsTheMonthsPostingAd
 // -999,999,999,999.99 each 15 June among their negative lines, the result
 // accounts of the chart: in every month tested, January of each year and
 // June among them, the trial balance's rows add up (its balance columns to
-// 0), and the income statement's rows add up to its results, at the
-// deepest level.
+// 0), the income statement's rows add up to its results, at the deepest
+// level, and the balance sheet's assets are its liabilities and capital.
 TEST_F(CifrasCuadranDb, OnRandomBalancedBooksEveryMonthsStatementsAddUp)
 {
     parametros(QDate(2024, 1, 1), QDate(2026, 12, 1));
@@ -827,6 +828,18 @@ TEST_F(CifrasCuadranDb, OnRandomBalancedBooksEveryMonthsStatementsAddUp)
             EXPECT_EQ(descuadres(informe), QStringList()) << caso;
             EXPECT_EQ(ingresosMenosGastos(informe, 0), estado->resultadoAnio()) << caso;
             EXPECT_EQ(ingresosMenosGastos(informe, 1), estado->resultadoMes()) << caso;
+
+            // The balance sheet's level-1 rows: the assets are the
+            // liabilities and capital, the whole accumulated result folded
+            // into the capital.
+            const auto balance = BalanceGeneral::Calcula(con(), BalanceGeneral::PeriodoDelMes(mes), 1);
+            ASSERT_TRUE(balance) << caso;
+            Money activos, pasivoCapital;
+            for (const BalanceGeneral::Fila& f : *balance)
+                if (f.NivelCuenta == 1)
+                    (f.TipoCta == 10 ? activos : pasivoCapital) += f.Acumulado;
+            EXPECT_FALSE(activos.isZero()) << caso;
+            EXPECT_EQ(activos, pasivoCapital) << caso;
         }
     }
 }
