@@ -3,13 +3,15 @@
 // velko-bench-balance-<lineas>.db, or its database on PostgreSQL with
 // VELKO_BENCH_PG), 100,000 and 1,000,000 lines, against its true floor:
 //  - the program: RprLibroMayor laid out into its page spool, without a
-//    preview window (its lines counted for the progress, the balance before
-//    the year, the lines streamed, each laid out);
+//    preview window (its lines counted for the progress, the opening: the
+//    balance before the year and the year's opening entry, the lines
+//    streamed, each laid out);
 //  - the floor: the lines and the balance before the year read through the
 //    engine's own client (LectorNativo.h), each by the fastest of a few
 //    plans (each timed), plus the layout of the same book from those lines
 //    already in memory (the same report, its lines handed over without a
-//    database).
+//    database; the opening entry's lines, which open the book, moving
+//    neither its totals nor its running balance).
 // Three rounds by turns; counters (medians): lineas, paginas, libro_s,
 // lectura_s (the floor's two reads), maquetacion_s (the layout from
 // memory), piso_s (their sum), programa_sobre_piso (target at most 1.5)
@@ -54,6 +56,7 @@ struct Linea {
     bool sinPartida = true;
     qsizetype documento = 0, largoDocumento = 0, detalle = 0, largoDetalle = 0;
     long long debito = 0, credito = 0;   // ten-thousandths
+    bool apertura = false;               // an opening entry's line
 };
 struct LineasPiso {
     std::vector<Linea> filas;
@@ -70,7 +73,8 @@ double lecturaNativa(LineasPiso& out)
     const bool sqlite = deConta().ConConta.isSqlite();
     const QString junta = sqlite ? QStringLiteral(" cross join ") : QStringLiteral(" inner join ");
     const QString columnas = QStringLiteral(
-        "select A.FechaPartida, A.NumPartida, A.NumDocumento, A.DescripcionPartida, B.Debito, B.Credito from ");
+        "select A.FechaPartida, A.NumPartida, A.NumDocumento, A.DescripcionPartida, B.Debito, B.Credito, "
+        "A.TipoDocumento from ");
     // The book's order; lines of one entry on one account, which the book
     // prints in any order, by their amounts, so that the plans compare.
     const QString orden = QStringLiteral(" order by A.FechaPartida, coalesce(A.NumDocumento, ''), A.PartSequencial, "
@@ -112,6 +116,7 @@ double lecturaNativa(LineasPiso& out)
                 l.textos.append(detalle.data(), f.largoDetalle);
                 f.debito = q.diezmilesimos(4);
                 f.credito = q.diezmilesimos(5);
+                f.apertura = q.texto(6) == std::string_view("PI");
                 l.filas.push_back(f);
             }
             mejorLineas = std::min(mejorLineas, segundos(t));
@@ -168,7 +173,12 @@ protected:
         LibroImpreso::LlenaEncabezado(*this, {kDesde.toString(QStringLiteral("dd/MM/yyyy")),
                                               kHasta.toString(QStringLiteral("dd/MM/yyyy")), kPrefijo});
         control(QStringLiteral("tXTCuenta2")).setText(kPrefijo + QStringLiteral(" - Cuenta 1"));
-        saldo_ = Money::fromRaw(lineas_.anterior).rounded(2);
+        // The balance before the year and the year's opening entry.
+        long long apertura = lineas_.anterior;
+        for (const Linea& f : lineas_.filas)
+            if (f.apertura)
+                apertura += f.debito - f.credito;
+        saldo_ = Money::fromRaw(apertura).rounded(2);
         control(QStringLiteral("TxtSaldoAnterior")).setText(saldo_.format(QStringLiteral("#,###,##0.00")));
         setOrientation(PageOrientation::Landscape);
         i_ = 0;
@@ -187,10 +197,12 @@ protected:
         control(QStringLiteral("TxtNombre")).setText(QString::fromUtf8(lineas_.textos.constData() + f.detalle, f.largoDetalle));
         control(QStringLiteral("TxtDebito")).setText(debito.format(kMonto));
         control(QStringLiteral("TxtCredito")).setText(credito.format(kMonto));
-        saldo_ += debito - credito;
+        if (!f.apertura) {
+            saldo_ += debito - credito;
+            debitos_ += debito;
+            creditos_ += credito;
+        }
         control(QStringLiteral("TxtSaldo")).setText(saldo_.format(kMonto));
-        debitos_ += debito;
-        creditos_ += credito;
         formatDetailAgain();
     }
     void ReportFooterFormat() override
@@ -207,8 +219,7 @@ private:
     Money saldo_, debitos_, creditos_;
 };
 
-// The balance before the year on the first page and the totals on the
-// last, as printed.
+// The opening on the first page and the totals on the last, as printed.
 QStringList totales(const PageSpool& spool)
 {
     QStringList out;

@@ -54,8 +54,8 @@ void McEstRes::CrearReporte(QDate& dFecha, qint16 nNivel)
         rsReporte.appendRow({f.NombreCta, QVariant::fromValue(ingreso ? -f.Saldo : f.Saldo),
                              QVariant::fromValue(ingreso ? -f.SaldoMes : f.SaldoMes)});
     }
-    // The last level-1 account of each type that moved sets its amounts; a
-    // type whose level-1 account did not move leaves 0.
+    // The level-1 accounts of each type that moved, added; a type without
+    // one leaves 0.
     cIngresosAcum = -estado->ingresosAnio;
     cIngresosMes = -estado->ingresosMes;
     cGastosAcum = estado->gastosAnio;
@@ -87,17 +87,12 @@ void McEstRes::SendToExcel()
 
     int fila = 12;
     Recordset rs = rsReporte;
+    // Every account that moved, as the printed statement lists it: one whose
+    // two amounts are 0 too.
     for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext(), ++fila) {
-        // An account whose two amounts are 0 leaves its row empty; one whose
-        // year nets to 0 while its month does not is written, so that the
-        // month column adds up to the month's result.
-        const Money acumulado = rs.money(QStringLiteral("AcumReport"));
-        const Money mensual = rs.money(QStringLiteral("MensualReport"));
-        if (acumulado.isZero() && mensual.isZero())
-            continue;
         ws.cell(fila, 1).setText(rs.text(QStringLiteral("NombreCta")));
-        ws.cell(fila, 2).setMoney(acumulado);
-        ws.cell(fila, 3).setMoney(mensual);
+        ws.cell(fila, 2).setMoney(rs.money(QStringLiteral("AcumReport")));
+        ws.cell(fila, 3).setMoney(rs.money(QStringLiteral("MensualReport")));
     }
     // One empty row, then the result, in cents.
     const int resultado = fila + 1;

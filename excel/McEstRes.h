@@ -8,10 +8,10 @@
 // Resultados Acumulado") as a workbook: the income and expense accounts down
 // to a level that moved (a negative line is movement), each with its amount
 // of the year and of the month (income credit-positive), and the result of
-// the period. The figures are those of the printed statement
-// (EstadoResultado::Calcula); unlike the printed statement, an account whose
-// amounts are both 0 keeps its row (left empty on the sheet). The report
-// window's kind 8 with Excel output makes a fresh instance per run:
+// the period. The figures and rows are those of the printed statement
+// (EstadoResultado::Calcula), an account whose amounts are both 0 among
+// them. The report window's kind 8 with Excel output makes a fresh instance
+// per run:
 //
 //     McEstRes estado;
 //     QDate fecha = primerDiaDelMes;
@@ -44,7 +44,7 @@ public:
 
     // What CrearReporte left: the rows (NombreCta text, AcumReport and
     // MensualReport money, income credit-positive), in code order, and the
-    // level-1 amounts, income credit-positive.
+    // level-1 amounts of each type added, income credit-positive.
     const Recordset& reporte() const { return rsReporte; }
     QDate dMesReporte;
     Money cIngresosAcum, cIngresosMes;

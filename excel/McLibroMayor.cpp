@@ -12,14 +12,24 @@
 #include "shell/Inicio.h"
 #include "shell/ModConta.h"
 #include "shell/Utilities.h"
+#include "statements/MovimientosCuenta.h"
 
 using sheet::CellValue;
 
 namespace {
 constexpr int kPrimeraLinea = 12;
 
-// Two decimals, as the book shows its opening figures.
-Money centavos(Money m) { return m.rounded(2); }
+// The total of a column of lines ending at row `ultima`: the sum of its
+// rows less the runs of opening-entry rows, whose amounts open the book
+// ("=sum(E12:E40)-sum(E12:E14)").
+QString sumaSinAperturas(char columna, int ultima, const QVector<std::pair<int, int>>& aperturas)
+{
+    const QChar c = QLatin1Char(columna);
+    QString f = QStringLiteral("=sum(%1%2:%1%3)").arg(c).arg(kPrimeraLinea).arg(ultima);
+    for (const auto& [desde, hasta] : aperturas)
+        f += QStringLiteral("-sum(%1%2:%1%3)").arg(c).arg(desde).arg(hasta);
+    return f;
+}
 } // namespace
 
 McLibroMayor::McLibroMayor(const CamposLibro& campos)
@@ -46,8 +56,8 @@ QString McLibroMayor::sqlLineas(const ModConta::SeleccionLineas& lineas) const
     // a document first as the old server put them; ties by entry key and then
     // by the line's own values, so that two runs give the same sheet.
     return QStringLiteral("select A.FechaPartida as FechaPartida, A.NumPartida as NumPartida, "
-                          "A.NumDocumento as NumDocumento, A.DescripcionPartida as DescripcionPartida, "
-                          "B.Debito as Debito, B.Credito as Credito ")
+                          "A.TipoDocumento as TipoDocumento, A.NumDocumento as NumDocumento, "
+                          "A.DescripcionPartida as DescripcionPartida, B.Debito as Debito, B.Credito as Credito ")
         + lineas.sql
         + QStringLiteral(" order by A.FechaPartida, case when A.NumDocumento is null then 0 else 1 end, "
                          "A.NumDocumento, A.PartSequencial, B.CtaContable, B.Debito, B.Credito");
@@ -72,24 +82,11 @@ void McLibroMayor::CrearReporte(const QDate&, const QDate&)
         return;
 
     ParametrosReporte.cSaldoInicialCta = Money();
-    // The balance of the prefix before the period starts the running balance
-    // and is the opening amount shown ...
-    const Money antes = centavos(Utilities::SaldoAnterior(desde_, campos_.txtCuenta));
-    vSaldo = antes;
-    cSaldoApertura = antes;
-    // ... unless the account itself has opening-entry lines in the period's
-    // first month: then their net is shown (the running balance stays).
-    const QDate mes(desde_.year(), desde_.month(), 1);
-    const Recordset apertura = con.Execute(
-        QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
-                       "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
-                       "where Transaccion.CtaContable = ? and Partida.FechaPartida >= ? and Partida.FechaPartida < ? "
-                       "and Partida.TipoDocumento = ?"),
-        {prefijo_, mes, mes.addMonths(1), QStringLiteral("PI")});
-    const Money netoApertura =
-        apertura.isEOF() ? Money() : apertura.money(QStringLiteral("Debitos")) - apertura.money(QStringLiteral("Creditos"));
-    if (!netoApertura.isZero())
-        cSaldoApertura = centavos(netoApertura);
+    // The printed book's opening: the balance of the prefix before the
+    // period and the opening entries listed in it, which the running balance
+    // and the totals then leave alone.
+    cSaldoApertura = MovimientosCuenta::SaldoInicialDelLibro(campos_.txtCuenta, desde_, hasta_);
+    vSaldo = cSaldoApertura;
 }
 
 void McLibroMayor::SendToExcel()
@@ -137,7 +134,10 @@ void McLibroMayor::SendToExcel()
     libro.writeRowsBefore(kPrimeraLinea);
 
     int fila = kPrimeraLinea;
-    Money debitos, creditos;
+    MovimientosCuenta::Corrido corrido{{}, {}, vSaldo};
+    // The rows of opening-entry lines, in runs of consecutive rows (an
+    // entry's lines come together): the totals leave them out.
+    QVector<std::pair<int, int>> aperturas;
     {
         const ModConta::SeleccionLineas seleccion = lineasDelLibro(con);
         RowStream lineas = con.Stream(sqlLineas(seleccion), seleccion.valores);
@@ -147,9 +147,17 @@ void McLibroMayor::SendToExcel()
         const int detalle = lineas.column(QStringLiteral("DescripcionPartida"));
         const int columnaDebito = lineas.column(QStringLiteral("Debito"));
         const int columnaCredito = lineas.column(QStringLiteral("Credito"));
+        const int tipo = lineas.column(QStringLiteral("TipoDocumento"));
         while (lineas.next()) {
             const Money debito = lineas.money(columnaDebito);
             const Money credito = lineas.money(columnaCredito);
+            const QString tipoDocumento = lineas.text(tipo);
+            if (MovimientosCuenta::EsApertura(tipoDocumento)) {
+                if (!aperturas.isEmpty() && aperturas.last().second == fila - 1)
+                    aperturas.last().second = fila;
+                else
+                    aperturas.append({fila, fila});
+            }
             ws.cell(fila, 1).setDate(lineas.date(fecha));
             ws.cell(fila, 2).setInteger(lineas.integer(partida));
             // Documents and descriptions stay text: a document keeps its
@@ -159,10 +167,7 @@ void McLibroMayor::SendToExcel()
             ws.cell(fila, 4).setText(lineas.text(detalle));
             ws.cell(fila, 5).setMoney(debito);
             ws.cell(fila, 6).setMoney(credito);
-            vSaldo += debito - credito;
-            ws.cell(fila, 7).setMoney(vSaldo);
-            debitos += debito;
-            creditos += credito;
+            ws.cell(fila, 7).setMoney(corrido.suma(tipoDocumento, debito, credito));
             libro.writeRowsBefore(fila + 1);
             if (!avance.linea(fila - kPrimeraLinea + 1, lineas_))
                 return;   // stopped: the unfinished file goes with the workbook
@@ -173,12 +178,11 @@ void McLibroMayor::SendToExcel()
     if (fila == kPrimeraLinea)
         return;
 
+    vSaldo = corrido.saldo;
     const int total = fila;
     ws.cell(total, 4).setText(QStringLiteral("T O T A L:"));
-    ws.cell(total, 5).setFormula(QStringLiteral("=sum(E%1:E%2)").arg(kPrimeraLinea).arg(total - 1),
-                                 CellValue::number(debitos));
-    ws.cell(total, 6).setFormula(QStringLiteral("=sum(F%1:F%2)").arg(kPrimeraLinea).arg(total - 1),
-                                 CellValue::number(creditos));
+    ws.cell(total, 5).setFormula(sumaSinAperturas('E', total - 1, aperturas), CellValue::number(corrido.debitos));
+    ws.cell(total, 6).setFormula(sumaSinAperturas('F', total - 1, aperturas), CellValue::number(corrido.creditos));
     ws.cell(total, 7).setMoney(vSaldo);
     ws.range(total, 1, total, 8).setBold();
     Inicio::SombreaRango(ws.range(total, 4, total, 7));

@@ -12,9 +12,11 @@ class Connection;
 // The general-ledger book of one account as a workbook: every entry line
 // whose account code begins with the account text, dated in the period, by
 // date and document number, with the opening amount, the running balance and
-// the totals. The account text works as a code prefix, so a parent account
-// gives the book of its whole branch. The report window's kind 41 with
-// Excel output makes a fresh instance per run:
+// the totals, the figures of the printed book: the opening-entry lines of the
+// period are listed but open the book, moving neither the running balance nor
+// the totals, whose formulas leave their rows out. The account text works as
+// a code prefix, so a parent account gives the book of its whole branch. The
+// report window's kind 41 with Excel output makes a fresh instance per run:
 //
 //     McLibroMayor libro({txtFechaDesde->text(), txtFechaHasta->text(), txtCuenta->text()});
 //     libro.CrearReporte(primeraFecha, ultimaFecha);
@@ -57,8 +59,8 @@ public:
 
     // What CrearReporte left.
     int lineas() const { return lineas_; }   // N, the lines of the book
-    Money cSaldoApertura;   // shown beside "Saldo Anterior:"
-    Money vSaldo;           // where the running balance starts
+    Money cSaldoApertura;   // shown beside "Saldo Anterior:" (MovimientosCuenta::SaldoInicialDelLibro)
+    Money vSaldo;           // the running balance: from the opening, the final balance once written
 
 private:
     ModConta::SeleccionLineas lineasDelLibro(Connection& con) const;

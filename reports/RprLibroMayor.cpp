@@ -8,6 +8,7 @@
 #include "shell/LetrasInforme.h"
 #include "shell/ModConta.h"
 #include "shell/Utilities.h"
+#include "statements/MovimientosCuenta.h"
 
 namespace {
 
@@ -99,9 +100,10 @@ RowStream RprLibroMayor::Lineas(Connection& con, const QString& cuenta, const QD
     // ties broken by the entry's key and the account, so every run prints
     // the same.
     const ModConta::SeleccionLineas lineas = seleccion(con, Utilities::SinBlancosFinales(cuenta), desde, hasta);
-    return con.Stream(QStringLiteral("select A.NumPartida as NumPartida, A.NumDocumento as NumDocumento, "
-                                     "A.DescripcionPartida as DescripcionPartida, A.FechaPartida as FechaPartida, "
-                                     "B.Debito as Debito, B.Credito as Credito, count(*) over () as Lineas ") +
+    return con.Stream(QStringLiteral("select A.NumPartida as NumPartida, A.TipoDocumento as TipoDocumento, "
+                                     "A.NumDocumento as NumDocumento, A.DescripcionPartida as DescripcionPartida, "
+                                     "A.FechaPartida as FechaPartida, B.Debito as Debito, B.Credito as Credito, "
+                                     "count(*) over () as Lineas ") +
                           lineas.sql +
                           QStringLiteral(" order by A.FechaPartida, coalesce(A.NumDocumento, ''), A.PartSequencial, "
                                          "B.CtaContable"),
@@ -118,9 +120,7 @@ ReportPreview* RprLibroMayor::Muestra(const CamposLibro& campos)
 
 void RprLibroMayor::ReportStart()
 {
-    cSumaDebito = Money();
-    cSumaCredito = Money();
-    cSaldo = Money();
+    corrido_ = {};
     totalLineas_ = 0;
     filas_.close();
     primeraLeida_ = false;
@@ -160,29 +160,17 @@ void RprLibroMayor::ReportStart()
     }
 
     ParametrosReporte.cSaldoInicialCta = Money();
-    // The running balance starts from every line before the start date;
-    // the heading shows the same balance unless opening entries were booked
-    // to exactly this code in the start date's month, whose net it then
-    // shows instead.
-    const Money anterior = Utilities::SaldoAnterior(desde, campos_.txtCuenta);
-    cSaldo = anterior.rounded(2);
-    Money encabezado = anterior;
-    const QDate primerDia(desde.year(), desde.month(), 1);
-    const Recordset apertura = con.Execute(
-        QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
-                       "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
-                       "where Transaccion.CtaContable = ? and Partida.FechaPartida >= ? and Partida.FechaPartida < ? "
-                       "and Partida.TipoDocumento = 'PI'"),
-        {codigo, primerDia, primerDia.addMonths(1)});
-    const Money netoApertura =
-        apertura.isEOF() ? Money() : apertura.money(QStringLiteral("Debitos")) - apertura.money(QStringLiteral("Creditos"));
-    if (!netoApertura.isZero())
-        encabezado = netoApertura;
-    control(QStringLiteral("TxtSaldoAnterior")).setText(encabezado.format(QStringLiteral("#,###,##0.00")));
+    // The book opens as "Movimientos por cuenta" does: with the balance
+    // before the start date and the opening entries listed in the range,
+    // which then move neither the totals nor the running balance; the
+    // opening plus the totals is the final balance.
+    corrido_.saldo = MovimientosCuenta::SaldoInicialDelLibro(campos_.txtCuenta, desde, hasta);
+    control(QStringLiteral("TxtSaldoAnterior")).setText(corrido_.saldo.format(QStringLiteral("#,###,##0.00")));
 
     col_ = {filas_.column(QStringLiteral("FechaPartida")), filas_.column(QStringLiteral("NumPartida")),
             filas_.column(QStringLiteral("NumDocumento")), filas_.column(QStringLiteral("DescripcionPartida")),
-            filas_.column(QStringLiteral("Debito")), filas_.column(QStringLiteral("Credito"))};
+            filas_.column(QStringLiteral("Debito")), filas_.column(QStringLiteral("Credito")),
+            filas_.column(QStringLiteral("TipoDocumento"))};
     setOrientation(PageOrientation::Landscape);
 }
 
@@ -202,18 +190,16 @@ void RprLibroMayor::DetailFormat()
     control(QStringLiteral("TxtNombre")).setText(filas_.text(col_.detalle));
     control(QStringLiteral("TxtDebito")).setText(debito.format(kMonto));
     control(QStringLiteral("TxtCredito")).setText(credito.format(kMonto));
-    cSaldo += debito - credito;
-    control(QStringLiteral("TxtSaldo")).setText(cSaldo.format(kMonto));
-    cSumaDebito += debito;
-    cSumaCredito += credito;
+    control(QStringLiteral("TxtSaldo"))
+        .setText(corrido_.suma(filas_.text(col_.tipo), debito, credito).format(kMonto));
     formatDetailAgain();
 }
 
 void RprLibroMayor::ReportFooterFormat()
 {
-    control(QStringLiteral("TxtSumDebito")).setText(cSumaDebito.format(kMonto));
-    control(QStringLiteral("TxtSumCredito")).setText(cSumaCredito.format(kMonto));
-    control(QStringLiteral("TxtSumSaldo")).setText(cSaldo.format(kMonto));
+    control(QStringLiteral("TxtSumDebito")).setText(corrido_.debitos.format(kMonto));
+    control(QStringLiteral("TxtSumCredito")).setText(corrido_.creditos.format(kMonto));
+    control(QStringLiteral("TxtSumSaldo")).setText(corrido_.saldo.format(kMonto));
 }
 
 void RprLibroMayor::ReportEnd() { filas_.close(); }

@@ -4,7 +4,11 @@
 // ANTERIOR"), every line of the range booked to the account or to any
 // account whose code begins with it, each with the running balance after
 // it, the debit and credit totals, the final balance and the municipal
-// accountant's signature line. Letter paper, landscape.
+// accountant's signature line. Letter paper, landscape. Its figures are
+// those of "Movimientos por cuenta": the opening-entry lines of the range
+// are listed but open the book with the balance before it, moving neither
+// the totals nor the running balance, so that the opening plus the debits
+// less the credits is the final balance (MovimientosCuenta::Corrido).
 //
 // The report window's printed run of kind 41, once its dates are checked
 // (the account is the book's own business):
@@ -21,6 +25,7 @@
 #include "platform/db/Money.h"
 #include "platform/db/RowStream.h"
 #include "platform/print/PageLayoutReport.h"
+#include "statements/MovimientosCuenta.h"
 
 #include <QDate>
 
@@ -37,11 +42,11 @@ public:
     ReportPreview* Muestra(const CamposLibro& campos);
 
     // The lines of the range whose code begins with the code, read one at
-    // a time in the order the book prints them: NumPartida, NumDocumento,
-    // DescripcionPartida, FechaPartida, Debito, Credito, and on every line
-    // Lineas, how many there are (counted by the engine as it reads them for
-    // the order, so the progress needs no second read of the book). The
-    // connection runs nothing else while the stream is open.
+    // a time in the order the book prints them: NumPartida, TipoDocumento,
+    // NumDocumento, DescripcionPartida, FechaPartida, Debito, Credito, and
+    // on every line Lineas, how many there are (counted by the engine as it
+    // reads them for the order, so the progress needs no second read of the
+    // book). The connection runs nothing else while the stream is open.
     static RowStream Lineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta);
     qint64 totalLineas() const { return totalLineas_; }
 
@@ -53,15 +58,14 @@ protected:
 
 private:
     CamposLibro campos_;
-    // Run state, reset by every run's start.
-    Money cSumaDebito;
-    Money cSumaCredito;
-    Money cSaldo;
+    // Run state, reset by every run's start: the totals and the running
+    // balance from the opening.
+    MovimientosCuenta::Corrido corrido_;
     qint64 totalLineas_ = 0;
     RowStream filas_;
     bool primeraLeida_ = false;   // the stream stands on a line not yet laid out
     // The lines' columns, found once per run.
     struct Columnas {
-        int fecha = -1, partida = -1, documento = -1, detalle = -1, debito = -1, credito = -1;
+        int fecha = -1, partida = -1, documento = -1, detalle = -1, debito = -1, credito = -1, tipo = -1;
     } col_;
 };

@@ -90,12 +90,14 @@ std::optional<Estado> Calcula(Connection& c, const QDate& inicioMes, const QDate
         f.Credito = delAnio.credito;
         f.Saldo = delAnio.saldo();
         f.SaldoMes = delMes.saldo();
+        // Several level-1 accounts of one type add up, as the month's
+        // posting adds them into the period's result.
         if (f.NivelCuenta == 1 && f.TipoCta == kIngresos) {
-            e.ingresosAnio = f.Saldo;
-            e.ingresosMes = f.SaldoMes;
+            e.ingresosAnio += f.Saldo;
+            e.ingresosMes += f.SaldoMes;
         } else if (f.NivelCuenta == 1 && f.TipoCta == kGastos) {
-            e.gastosAnio = f.Saldo;
-            e.gastosMes = f.SaldoMes;
+            e.gastosAnio += f.Saldo;
+            e.gastosMes += f.SaldoMes;
         }
         e.filas << f;
     }
@@ -138,13 +140,13 @@ Recordset ComoLista(const Estado& estado)
 Recordset ComoInforme(const Estado& estado)
 {
     Recordset rs = Recordset::inMemory(camposLista() + QStringList{QStringLiteral("AcumReport"), QStringLiteral("MensualReport")});
+    // Every account that moved, as the window lists it: one whose debits
+    // equal its credits prints its balances of 0.
     for (const Fila& f : estado.filas) {
         // Income prints credit-positive.
         const bool ingreso = f.TipoCta == kIngresos;
         const Money acumulado = ingreso ? -f.Saldo : f.Saldo;
         const Money mensual = ingreso ? -f.SaldoMes : f.SaldoMes;
-        if (acumulado.isZero() && mensual.isZero())
-            continue;
         QVector<QVariant> v = valores(f);
         v << dinero(acumulado) << dinero(mensual);
         rs.appendRow(v);
@@ -165,9 +167,9 @@ Money ResultadoDelMes(const Recordset& lista)
         const Money saldo = rs.money(QStringLiteral("DebitoMensual")) - rs.money(QStringLiteral("CreditoMensual"));
         const qint64 tipo = rs.integer(QStringLiteral("TipoCta"));
         if (tipo == kIngresos)
-            ingresos = saldo;
+            ingresos += saldo;
         else if (tipo == kGastos)
-            gastos = saldo;
+            gastos += saldo;
     }
     return -(ingresos + gastos);
 }

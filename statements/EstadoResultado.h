@@ -39,9 +39,9 @@ struct Estado {
     // The accounts that moved: a debit or credit sum of the year or of the
     // month other than 0 (a negative line is movement), in code order.
     QVector<Fila> filas;
-    // The balances of the level-1 rows, debit-positive: the last level-1 row
-    // of each type in code order sets them; 0 when the type has no level-1
-    // row that moved.
+    // The balances of the level-1 rows, debit-positive: the level-1 rows of
+    // each type added, as the month's posting adds them; 0 when the type has
+    // no level-1 row that moved.
     Money ingresosAnio, ingresosMes;
     Money gastosAnio, gastosMes;
     // The result of the period, a surplus positive: income less expenses.
@@ -80,14 +80,15 @@ Recordset ComoLista(const Estado& estado);
 
 // The rows as the printed statement shows them: the fields of ComoLista and
 // AcumReport (the year's balance) and MensualReport (the month's), both
-// credit-positive for income; the rows whose two balances are 0 are left
-// out (the level-1 balances were taken before).
+// credit-positive for income; every row of the window, one whose two
+// balances are 0 as well.
 Recordset ComoInforme(const Estado& estado);
 
 // The monthly statement's result from the rows of the command
 // EstResultadoMes (NivelCuenta, TipoCta, DebitoMensual, CreditoMensual):
-// the last level-1 row of each type sets that type's debits minus credits;
-// the result is minus their sum. The list's cursor does not move.
+// the debits minus credits of the level-1 rows of each type, added as the
+// month's posting adds them; the result is minus their sum. The list's
+// cursor does not move.
 Money ResultadoDelMes(const Recordset& lista);
 
 // The level typed in a statement window: a whole number, with an optional

@@ -8,7 +8,16 @@ namespace MovimientosCuenta {
 
 namespace {
 const QString kApertura = QStringLiteral("PI");
+
+// The balance before the period and the net of the period's opening-entry
+// lines (the sums Debitos and Creditos of `apertura`), in cents.
+Money abre(Money antes, const Recordset& apertura)
+{
+    if (!apertura.isEOF() && !apertura.isNull(QStringLiteral("Debitos")))
+        antes += apertura.money(QStringLiteral("Debitos")) - apertura.money(QStringLiteral("Creditos"));
+    return antes.rounded(2);
 }
+} // namespace
 
 QString Patron(const QString& cuenta)
 {
@@ -44,16 +53,43 @@ Money SaldoInicial(const QString& cuenta, const QDate& desde, const QDate& hasta
     // The listed opening-entry lines stay out of the totals, so the balance
     // they bring opens the period, wherever in it they fall: the closing
     // balance is then the account's balance at the last date.
-    Money saldo = Utilities::SaldoAnterior(desde, cuenta.trimmed());
-    Recordset rs = deConta().ConConta.Execute(
-        QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
-                       "from Partida inner join Transaccion on Partida.PartSequencial = Transaccion.PartSequencial "
-                       "where Transaccion.CtaContable like ? escape '\\' and Partida.FechaPartida between ? and ? "
-                       "and Partida.TipoDocumento = ?"),
-        {Patron(cuenta), desde, hasta, kApertura});
-    if (!rs.isEOF() && !rs.isNull(QStringLiteral("Debitos")))
-        saldo += rs.money(QStringLiteral("Debitos")) - rs.money(QStringLiteral("Creditos"));
-    return saldo.rounded(2);
+    const Money antes = Utilities::SaldoAnterior(desde, cuenta.trimmed());
+    return abre(antes, deConta().ConConta.Execute(
+                           QStringLiteral("select sum(Transaccion.Debito) as Debitos, sum(Transaccion.Credito) as Creditos "
+                                          "from Partida inner join Transaccion on Partida.PartSequencial = "
+                                          "Transaccion.PartSequencial where Transaccion.CtaContable like ? escape '\\' "
+                                          "and Partida.FechaPartida between ? and ? and Partida.TipoDocumento = ?"),
+                           {Patron(cuenta), desde, hasta, kApertura}));
+}
+
+Money SaldoInicialDelLibro(const QString& cuenta, const QDate& desde, const QDate& hasta)
+{
+    // The book's lines compared as it compares them (the code's text over
+    // the length of the code without blanks), reached from the few opening
+    // entries of the range through the type index, each entry's lines by
+    // its key: SQLite takes the tables in the order written with "cross
+    // join".
+    Connection& c = deConta().ConConta;
+    const Money antes = Utilities::SaldoAnterior(desde, cuenta);
+    return abre(antes, c.Execute(QStringLiteral("select sum(B.Debito) as Debitos, sum(B.Credito) as Creditos "
+                                                "from Partida A %1 Transaccion B on B.PartSequencial = A.PartSequencial "
+                                                "where A.TipoDocumento = ? and A.FechaPartida between ? and ? "
+                                                "and substr(B.CtaContable, 1, ?) = ?")
+                                     .arg(c.isSqlite() ? QStringLiteral("cross join") : QStringLiteral("inner join")),
+                                 {kApertura, desde, hasta, int(cuenta.trimmed().size()),
+                                  Utilities::SinBlancosFinales(cuenta)}));
+}
+
+bool EsApertura(const QString& tipoDocumento) { return tipoDocumento == kApertura; }
+
+const Money& Corrido::suma(const QString& tipoDocumento, const Money& debito, const Money& credito)
+{
+    if (!EsApertura(tipoDocumento)) {
+        debitos += debito;
+        creditos += credito;
+        saldo += debito - credito;
+    }
+    return saldo;
 }
 
 void Totaliza(Resultado& r)
@@ -64,7 +100,7 @@ void Totaliza(Resultado& r)
         return;
     Recordset rs = r.lineas;   // the list's own cursor stays
     for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
-        if (rs.text(QStringLiteral("TipoDocumento")) == kApertura)
+        if (EsApertura(rs.text(QStringLiteral("TipoDocumento"))))
             continue;
         r.debitos += rs.money(QStringLiteral("Debito"));
         r.creditos += rs.money(QStringLiteral("Credito"));

@@ -35,6 +35,31 @@ Recordset Lineas(Connection& c, const QString& cuenta, const QDate& desde, const
 // Reads on ConConta.
 Money SaldoInicial(const QString& cuenta, const QDate& desde, const QDate& hasta);
 
+// The opening balance of the general-ledger book and of its workbook, by
+// the same rule over the lines the book lists: those whose account code
+// begins with the typed code compared as text ("%" and "_" stand for
+// themselves; trailing blanks are no part of the code and a leading blank
+// matches nothing). Reads on ConConta.
+Money SaldoInicialDelLibro(const QString& cuenta, const QDate& desde, const QDate& hasta);
+
+// Whether a line is an opening entry's (document type exactly "PI"): listed,
+// but its amount opens the period with the balance before it instead of
+// moving it.
+bool EsApertura(const QString& tipoDocumento);
+
+// The figures of a listing as its lines come, from the opening balance: a
+// line that is not an opening entry's adds to the totals and moves the
+// balance; an opening entry's, whose amount the opening already holds,
+// moves neither. So the opening plus the debits less the credits is the
+// balance after the last line.
+struct Corrido {
+    Money debitos;
+    Money creditos;
+    Money saldo;
+    // Takes the line in; answers the balance after it.
+    const Money& suma(const QString& tipoDocumento, const Money& debito, const Money& credito);
+};
+
 struct Resultado {
     Recordset lineas;
     Money saldoAnterior;

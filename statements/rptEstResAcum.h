@@ -23,9 +23,8 @@ public:
     // Computes the statement of the month that begins on `dFecha` (its
     // first day) for the accounts up to level `nNivel`: the year to date
     // from 1 January to the month's last day and the month alone, opening
-    // entries left out (EstadoResultado::Calcula), the rows that moved in
-    // the year and whose balances are not both 0, the two results and the
-    // period line. Every run starts afresh. A progress dialog without
+    // entries left out (EstadoResultado::Calcula), every row that moved,
+    // the two results and the period line. Every run starts afresh. A progress dialog without
     // "Cancelar" shows once the run has lasted a second. A failing
     // statement (or an invalid date) raises DbError and leaves the report
     // as the last run left it.

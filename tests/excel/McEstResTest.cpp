@@ -81,8 +81,8 @@ TEST_F(McEstResDb, TheSheetOfMarchCellByCell)
     EXPECT_EQ(texto(*ws, 11, 3), "'MES ACTUAL");
 
     // Opening entries, April and 2025 left out; the expense of 1 March in
-    // both columns; "53" moved but its year is 0: its row stays empty and
-    // is not reused.
+    // both columns; "53" moved with amounts of 0, written as the printed
+    // statement prints it.
     const char* const filas[][3] = {
         {"'Ingresos", "1450", "350"},
         {"'Ingresos tributarios", "1500", "500"},
@@ -90,7 +90,7 @@ TEST_F(McEstResDb, TheSheetOfMarchCellByCell)
         {"'Gastos", "625", "125"},
         {"'Sueldos", "400", "100"},
         {"'Viaticos", "225", "25"},
-        {"", "", ""},
+        {"'Compensado", "0", "0"},
     };
     const int n = 7;
     for (int i = 0; i < n; ++i)
@@ -163,28 +163,22 @@ TEST_F(McEstResDb, TheFiguresAreThePrintedStatementsAtEveryLevelAndMonth)
             McEstRes estado;
             const Worksheet* ws = hoja(fecha, nivel, &estado);
             ASSERT_TRUE(ws);
-            // Every account that moved, the printed rows among them with
-            // their amounts; the accounts the printed statement hides (both
-            // amounts 0) keep an empty row.
+            // Every account that moved, row by row as printed with their
+            // amounts, those of 0 too.
             Recordset filas = estado.reporte();
             ASSERT_EQ(filas.RecordCount(), e.filas.size());
             Recordset lista = impreso.lista();
+            ASSERT_EQ(lista.RecordCount(), e.filas.size());
             int i = 0;
-            for (filas.MoveFirst(); !filas.isEOF(); filas.MoveNext(), ++i) {
+            for (filas.MoveFirst(), lista.MoveFirst(); !filas.isEOF(); filas.MoveNext(), lista.MoveNext(), ++i) {
                 EXPECT_EQ(filas.text("NombreCta"), e.filas[i].NombreCta);
-                const Money acum = filas.money("AcumReport");
-                const Money mensual = filas.money("MensualReport");
-                if (acum.isZero() && mensual.isZero()) {
-                    EXPECT_TRUE(ws->value(12 + i, 1).isEmpty()) << i;
-                    continue;
-                }
-                ASSERT_FALSE(lista.isEOF());
                 EXPECT_EQ(lista.text("NombreCta"), filas.text("NombreCta"));
-                EXPECT_EQ(lista.money("AcumReport"), acum);
-                EXPECT_EQ(lista.money("MensualReport"), mensual);
-                lista.MoveNext();
+                EXPECT_EQ(lista.money("AcumReport"), filas.money("AcumReport"));
+                EXPECT_EQ(lista.money("MensualReport"), filas.money("MensualReport"));
+                EXPECT_EQ(ws->value(12 + i, 1).text(), filas.text("NombreCta")) << i;
+                EXPECT_EQ(ws->value(12 + i, 2).number(), filas.money("AcumReport")) << i;
+                EXPECT_EQ(ws->value(12 + i, 3).number(), filas.money("MensualReport")) << i;
             }
-            EXPECT_TRUE(lista.isEOF());
             const int r = 12 + int(e.filas.size());
             EXPECT_EQ(ws->value(r + 1, 2).number(), e.resultadoAnio());
             EXPECT_EQ(ws->value(r + 1, 3).number(), e.resultadoMes());
@@ -208,8 +202,8 @@ TEST_F(McEstResDb, AnAccountWhoseYearNetsToZeroShowsItsMonth)
     QStringList filas;
     for (int r = 15; r <= 19; ++r)
         filas << QString::fromStdString(texto(*ws, r, 1) + " | " + texto(*ws, r, 2) + " | " + texto(*ws, r, 3));
-    EXPECT_EQ(filas, (QStringList{"'Gastos | 625 | 45", "'Sueldos | 400 | 100", "'Viaticos | 225 | 25", " |  | ",
-                                  "'Reintegrado | 0 | -80"}));
+    EXPECT_EQ(filas, (QStringList{"'Gastos | 625 | 45", "'Sueldos | 400 | 100", "'Viaticos | 225 | 25",
+                                  "'Compensado | 0 | 0", "'Reintegrado | 0 | -80"}));
     EXPECT_EQ(texto(*ws, 21, 1), "'RESULTADO DEL PERÍODO");
     EXPECT_EQ(texto(*ws, 21, 3), "305");
 }
@@ -231,14 +225,14 @@ TEST_F(McEstResDb, ADroppedLevelOneIncomeLeavesMinusTheExpenses)
     EXPECT_TRUE(estado.cIngresosAcum.isZero());
     EXPECT_EQ(texto(*ws, 6, 2), "'Período: 1-Enero-2027 al 31-Mayo-2027");
 
-    // Two level-1 expense accounts: the later in code order sets the
-    // expenses, it is not added.
+    // Two level-1 expense accounts: added, as the month's posting adds
+    // them.
     cuenta("6", "Otros gastos", 1, 50);
     partida(21, QDate(2027, 5, 11), "PD", "B-2", {{"6", "40", "0"}, {"1", "0", "40"}});
     QDate otra(2027, 5, 1);
     const Worksheet* ws2 = hoja(otra, 1);
     ASSERT_TRUE(ws2);
-    EXPECT_EQ(texto(*ws2, 15, 2), "-40");
+    EXPECT_EQ(texto(*ws2, 15, 2), "-290.5");
 }
 
 TEST_F(McEstResDb, NothingThatMovedOrNoMunicipalityShowsNothing)

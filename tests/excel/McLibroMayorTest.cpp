@@ -55,13 +55,13 @@ protected:
     }
 };
 
-TEST_F(McLibroMayorDb, TheFifteenthOfJanuaryShowsTheOpeningEntryAndRunsFromTheWholeBalance)
+TEST_F(McLibroMayorDb, TheFifteenthOfJanuaryOpensAndRunsFromTheWholeBalance)
 {
     libro();
     McLibroMayor libroMayor({"15/01/2026", "31/01/2026", "110101"});
     ParametrosReporte.cSaldoInicialCta = dinero("7");
     const QString path = corre("110101", "15/01/2026", "31/01/2026", &libroMayor);
-    EXPECT_EQ(libroMayor.cSaldoApertura, dinero("1000"));
+    EXPECT_EQ(libroMayor.cSaldoApertura, dinero("1200"));
     EXPECT_EQ(libroMayor.lineas(), 1);
     EXPECT_EQ(ParametrosReporte.cSaldoInicialCta, Money());
     ASSERT_FALSE(path.isEmpty());
@@ -82,7 +82,7 @@ TEST_F(McLibroMayorDb, TheFifteenthOfJanuaryShowsTheOpeningEntryAndRunsFromTheWh
         {"B7", "'Caja general"},
         {"A8", "'Fecha Elaboración: 5 de Marzo del 2026"},
         {"F10", "'Saldo Anterior:"},
-        {"G10", "1000"},
+        {"G10", "1200"},
         {"A11", "'Fecha"}, {"B11", "'No. Partida"}, {"C11", "'No. Documento"}, {"D11", "'Detalle"},
         {"E11", "'Debito"}, {"F11", "'Credito"}, {"G11", "'Saldo"},
         // The only line: a real date, entry number 0 (none yet), no document,
@@ -136,8 +136,9 @@ TEST_F(McLibroMayorDb, TheFifteenthOfJanuaryShowsTheOpeningEntryAndRunsFromTheWh
 TEST_F(McLibroMayorDb, LinesByDateAndDocumentAsTextWithTheRunningBalance)
 {
     libro();
-    // From the opening entry's own date: it is a line of the book and its
-    // net is the opening shown; the running balance starts from 0.
+    // From the opening entry's own date: it is a line of the book, and its
+    // net, with the nothing before it, is the opening; it moves neither the
+    // running balance nor the totals, whose formulas leave its row out.
     const XlsxFile f(corre("110101", "01/01/2026", "31/01/2026"));
     ASSERT_TRUE(f.error.isEmpty()) << f.error.toStdString();
     EXPECT_EQ(celda(f, "G10"), "1000");
@@ -154,8 +155,8 @@ TEST_F(McLibroMayorDb, LinesByDateAndDocumentAsTextWithTheRunningBalance)
         }
     }
     EXPECT_EQ(celda(f, "D16"), "'T O T A L:");
-    EXPECT_EQ(celda(f, "E16"), "=SUM(E12:E15) -> 1200");
-    EXPECT_EQ(celda(f, "F16"), "=SUM(F12:F15) -> 20");
+    EXPECT_EQ(celda(f, "E16"), "=SUM(E12:E15)-SUM(E12:E12) -> 200");
+    EXPECT_EQ(celda(f, "F16"), "=SUM(F12:F15)-SUM(F12:F12) -> 20");
     EXPECT_EQ(celda(f, "G16"), "1180");
 }
 
@@ -173,13 +174,15 @@ TEST_F(McLibroMayorDb, OpeningAmountsOfBranchesAndOfOpeningEntriesThatNetToZero)
     };
     const Case cases[] = {
         // The opening entry's lines on "110102" net 0: the balance before
-        // stays. Lines of one entry come by account and amount.
-        {"110102", "01/01/2026", "Caja chica", "80", "-220", "150", 3},
-        // A parent code: the lines of its branch; no opening entry of its own.
-        {"1101", "01/01/2026", "Caja", "80", "1080", "1330", 7},
+        // stays, and they move nothing. Lines of one entry come by account
+        // and amount.
+        {"110102", "01/01/2026", "Caja chica", "80", "80", "150", 3},
+        // A parent code: the lines of its branch, whose opening entries open
+        // the book.
+        {"1101", "01/01/2026", "Caja", "1080", "1080", "1330", 7},
         {"1101", "02/01/2026", "Caja", "1080", "1130", "1330", 4},
         // Blanks after the code are not part of it.
-        {"110101 ", "15/01/2026", "Caja general", "1000", "1180", "1180", 1},
+        {"110101 ", "15/01/2026", "Caja general", "1200", "1180", "1180", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cuenta) + " " + c.desde);
@@ -273,7 +276,7 @@ TEST_F(McLibroMayorDb, AStopOrAFailureHalfWayLeavesNoFileAndOpensNothing)
     EXPECT_FALSE(corre("110101", "01/01/2026", "31/01/2026", &completo).isEmpty());
     EXPECT_EQ(oidos.last(), (std::pair<int, int>{604, 604}));
     const XlsxFile f(abiertos().last().path);
-    EXPECT_EQ(celda(f, "E616"), "=SUM(E12:E615) -> 1800");
+    EXPECT_EQ(celda(f, "E616"), "=SUM(E12:E615)-SUM(E12:E12) -> 800");
     EXPECT_EQ(celda(f, "G616"), "1780");
     QFile::remove(abiertos().last().path);
 

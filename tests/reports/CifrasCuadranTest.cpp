@@ -7,18 +7,30 @@
 // net-result account, so its balance columns add up to 0 in January and
 // February; and on random balanced books of three years every month does.
 // The movements of an account close on its balance at the last date
-// whatever month the period starts in.
+// whatever month the period starts in, and the general-ledger book, printed
+// and in its workbook, opens, totals and closes with the same figures. A
+// row whose debits equal its credits is listed on paper and in the workbook
+// as on screen, and two level-1 accounts of one type are added, as the
+// month's posting adds them.
 #include "ReportesFixture.h"
 
+#include "closing/Mayorizacion.h"
+#include "platform/print/PdfTextHelper.h"
+#include "platform/print/ReportRender.h"
+#include "platform/sheet/Formula.h"
 #include "platform/sheet/HandOver.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheet/XlsxReader.h"
 #include "reports/BalanceImpreso.h"
+#include "statements/BalanceGeneral.h"
+#include "shell/DeConta.h"
 #include "statements/BalanceComprobacion.h"
 #include "statements/EstadoResultado.h"
 #include "statements/LibroAleatorio.h"
 #include "statements/frmBalComprob.h"
 #include "statements/frmBalGerAcum.h"
 #include "statements/frmEstResAcum.h"
+#include "statements/frmEstResMes.h"
 #include "statements/frmTransCuenta.h"
 
 #include <QLabel>
@@ -146,6 +158,71 @@ QVector<Fila> filasImpresas(const QStringList& codigos, const QVector<QStringLis
     return out;
 }
 
+// The cells of a written workbook as a formula reaches them, so that a
+// total's formula is computed from the rows the file holds, as the
+// spreadsheet computes it, and not taken from the value stored beside it.
+class CeldasDelArchivo : public sheet::formula::Cells {
+public:
+    explicit CeldasDelArchivo(const XlsxFile& f)
+        : f_(f)
+    {
+    }
+    std::optional<sheet::CellValue> resultAt(int fila, int columna) override
+    {
+        const XlsxCell c = f_.cells.value(sheet::cellAddress(fila, columna));
+        if (!c.formula.isEmpty())
+            return std::nullopt;
+        if (!c.hasValue)
+            return sheet::CellValue();
+        if (c.isText())
+            return sheet::CellValue::text(c.value);
+        const std::optional<Money> m = Money::parse(c.value);
+        return m ? std::optional(sheet::CellValue::number(*m)) : std::nullopt;
+    }
+    void forEachFilled(const sheet::Area& area, const std::function<void(int, int)>& visita) override
+    {
+        for (auto it = f_.cells.cbegin(); it != f_.cells.cend(); ++it) {
+            const sheet::Area a = sheet::Area::parse(it.key());
+            if ((it.value().hasValue || !it.value().formula.isEmpty()) && area.contains(a.firstRow, a.firstColumn))
+                visita(a.firstRow, a.firstColumn);
+        }
+    }
+
+private:
+    const XlsxFile& f_;
+};
+
+// What the cell shows, "#,##0.00": a number as written, a formula as the
+// spreadsheet computes it from the file's cells; "(none)" for anything else.
+QString cifraDeCelda(const XlsxFile& f, int fila, int columna)
+{
+    const XlsxCell c = f.cells.value(sheet::cellAddress(fila, columna));
+    std::optional<Money> m;
+    if (!c.formula.isEmpty()) {
+        CeldasDelArchivo celdas(f);
+        const std::optional<sheet::CellValue> v = sheet::formula::evaluate(QStringLiteral("=") + c.formula, celdas);
+        if (v && v->isNumber())
+            m = v->number();
+    } else if (c.hasValue && !c.isText()) {
+        m = Money::parse(c.value);
+    }
+    return m ? m->format(QStringLiteral("#,##0.00")) : QStringLiteral("(none)");
+}
+
+// The first capture of the pattern in a printed page's text, each group
+// joined by " | "; "(none)" when it is not there.
+QString capturas(const QString& texto, const QString& patron)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(patron, QRegularExpression::MultilineOption).match(texto);
+    if (!m.hasMatch())
+        return QStringLiteral("(none)");
+    QStringList out;
+    for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+        out << m.captured(i);
+    return out.join(QStringLiteral(" | "));
+}
+
 } // namespace cifras_cuadran
 
 using namespace cifras_cuadran;
@@ -193,31 +270,59 @@ protected:
                             {"31100102", "31100101"});
     }
 
-    // The report window's run of a kind for May 2026 at level 5: the
-    // printed document, or the workbook's sheet with `excel`.
-    const PrintedDocument& impreso(int kind)
+    // The report window's run of a kind for a month (May 2026 unless
+    // given) at a level (5 unless given): the printed document, or the
+    // workbook's sheet.
+    const PrintedDocument& impreso(int kind, const char* m = "05", const char* a = "2026", const char* nivel = "5")
     {
         qDeleteAll(previews);
         previews.clear();
         pide(kind);
-        mes("05", "2026", "5");
+        mes(QString::fromLatin1(m), QString::fromLatin1(a), QString::fromLatin1(nivel));
         boxes.clear();
         imprime();
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
         EXPECT_EQ(previews.size(), 1) << "kind " << kind;
         return documento();
     }
-    const sheet::Worksheet& libro(int kind, sheet::ScopedHandOverRecorder& entregas)
+    const sheet::Worksheet& libro(int kind, sheet::ScopedHandOverRecorder& entregas, const char* m = "05",
+                                  const char* a = "2026", const char* nivel = "5")
     {
         entregas.recorder.opened.clear();
         pide(kind, 1);
-        mes("05", "2026", "5");
+        mes(QString::fromLatin1(m), QString::fromLatin1(a), QString::fromLatin1(nivel));
         boxes.clear();
         imprime();
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
         EXPECT_EQ(entregas.recorder.opened.size(), 1) << "kind " << kind;
         return entregas.recorder.opened.last().book.sheet();
     }
+
+    // The report window's run of a kind (3, 41) for an account and a range,
+    // printed or, with `excel`, as a workbook.
+    void deCuenta(int kind, const QString& cuenta, const char* desde, const char* hasta, int excel = 0)
+    {
+        qDeleteAll(previews);
+        previews.clear();
+        pide(kind, excel);
+        fechas(QString::fromLatin1(desde), QString::fromLatin1(hasta));
+        w->txtCuenta->setText(cuenta);
+        boxes.clear();
+        imprime();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    }
+
+    // The text of the document's page, written to a PDF and read back;
+    // nullopt without pdftotext (the laid-out texts then stand alone).
+    std::optional<QString> pagina(const PrintedDocument& d, const QString& nombre)
+    {
+        const QString pdf = pdfs.filePath(nombre + QStringLiteral(".pdf"));
+        QString error;
+        EXPECT_TRUE(ReportRender::writePdf(d, pdf, &error)) << error.toStdString();
+        return pdfText(pdf);
+    }
+
+    QTemporaryDir pdfs;
 
     frmEstResAcum* estado = nullptr;
     frmBalComprob* balanza = nullptr;
@@ -454,35 +559,49 @@ TEST_F(CifrasCuadranDb, AfterTheYearChangeTheTrialBalanceCarriesTheEarlierResult
                                   "3 | -316,000.00 | 0.00 | 300.00 | -316,300.00"}));
 }
 
-// The demo's bank account "11100201": 200,000.00 of the opening entry on
-// 1 January 2026, 10,000.00 paid in February and 25,000.00 in March. Its
-// movements up to 31 March close on its balance then, 165,000.00, whatever
-// month the period starts in: the opening entry listed in the period opens
-// it, as it stays out of the totals. On screen and on paper.
+// The demo's bank accounts: "11100201" with 200,000.00 of the opening entry
+// on 1 January 2026, 10,000.00 paid in February and 25,000.00 in March;
+// "11100202" with 50,000.00 of the opening entry, the largest amount a line
+// holds credited in February and a debit of minus 1.00 in March. Their
+// movements up to 31 March close on the balance then, whatever month the
+// period starts in: the opening entry listed in the period opens it, as it
+// stays out of the totals. On screen and on paper; and the general-ledger
+// book, on its printed page and in its workbook (whose totals are computed
+// from its rows), opens, totals and closes with the window's figures.
 TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePeriodStarts)
 {
     seedDemo(QDate(2026, 3, 15));
+    partida(990, QDate(2026, 2, 10), "PD",
+            {{"21100101", "999999999999.99", "0"}, {"11100202", "0", "999999999999.99"}});
+    partida(991, QDate(2026, 3, 5), "PD", {{"11100202", "-1", "0"}, {"21100101", "0", "-1"}});
     struct Caso {
+        const char* cuenta;
         const char* desde;
         const char* hasta;
         const char* cifras;   // Saldo Anterior | Movimiento | Saldo
         int lineas;
     };
     const Caso casos[] = {
-        {"01/12/2025", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 3},
-        {"01/01/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 3},
-        {"15/01/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 2},
-        {"01/02/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 2},
-        {"01/12/2025", "31/01/2026", "200,000.00 | 0.00 | 200,000.00", 1},
-        {"01/12/2025", "31/12/2025", "0.00 | 0.00 | 0.00", 0},
+        {"11100201", "01/12/2025", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 3},
+        {"11100201", "01/01/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 3},
+        {"11100201", "15/01/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 2},
+        {"11100201", "01/02/2026", "31/03/2026", "200,000.00 | -35,000.00 | 165,000.00", 2},
+        {"11100201", "01/12/2025", "31/01/2026", "200,000.00 | 0.00 | 200,000.00", 1},
+        {"11100201", "01/12/2025", "31/12/2025", "0.00 | 0.00 | 0.00", 0},
         // A period that ends before it starts lists nothing and closes on
         // the balance before it.
-        {"01/03/2026", "31/01/2026", "190,000.00 | 0.00 | 190,000.00", 0},
+        {"11100201", "01/03/2026", "31/01/2026", "190,000.00 | 0.00 | 190,000.00", 0},
+        {"11100202", "01/01/2026", "31/03/2026", "50,000.00 | -1,000,000,000,000.99 | -999,999,950,000.99", 3},
+        {"11100202", "01/02/2026", "31/03/2026", "50,000.00 | -1,000,000,000,000.99 | -999,999,950,000.99", 2},
+        {"11100202", "01/03/2026", "31/03/2026", "-999,999,949,999.99 | -1.00 | -999,999,950,000.99", 1},
     };
+    QTemporaryDir carpeta;
+    sheet::ScopedHandOverRecorder entregas(carpeta.path());
     movimientos = new frmTransCuenta;
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.desde) + " - " + c.hasta);
-        movimientos->txtCuenta->setText("11100201");
+        SCOPED_TRACE(std::string(c.cuenta) + " " + c.desde + " - " + c.hasta);
+        const QString cuenta = QString::fromLatin1(c.cuenta);
+        movimientos->txtCuenta->setText(cuenta);
         movimientos->txtFecha1->setText(QString::fromLatin1(c.desde));
         movimientos->txtFecha2->setText(QString::fromLatin1(c.hasta));
         boxes.clear();
@@ -493,29 +612,179 @@ TEST_F(CifrasCuadranDb, TheMovementsOfAnAccountCloseOnItsBalanceWhereverThePerio
                       .join(" | "),
                   QString::fromLatin1(c.cifras));
         if (c.lineas == 0)
-            continue;   // the printed report shows nothing without lines
-        qDeleteAll(previews);
-        previews.clear();
-        pide(3);
-        fechas(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
-        w->txtCuenta->setText("11100201");
-        imprime();
-        ASSERT_EQ(previews.size(), 1) << boxes.texts().join("|").toStdString();
+            continue;   // the printed report and the book show nothing without lines
+        deCuenta(3, cuenta, c.desde, c.hasta);
+        ASSERT_EQ(previews.size(), 1);
         const PrintedDocument& d = documento();
         EXPECT_EQ(d.texts("txtDebito").size(), c.lineas);
         EXPECT_EQ(QStringList({d.texts("lblSaldoAnterior").value(0), d.texts("lblMovimiento").value(0),
                                d.texts("LblSaldo").value(0)})
                       .join(" | "),
                   QString::fromLatin1(c.cifras));
+
+        // The general-ledger book: SALDO ANTERIOR, the totals and the final
+        // balance of its printed page are the window's Saldo Anterior, totals
+        // and Saldo, so that the opening plus the debits less the credits
+        // printed is the balance printed; the last line's running balance is
+        // that balance.
+        const QString enVentana =
+            QStringList{movimientos->lblSaldoAnterior->text(), movimientos->lblDebitos->text(),
+                        movimientos->lblCreditos->text(), movimientos->lblSaldo->text()}
+                .join(" | ");
+        deCuenta(41, cuenta, c.desde, c.hasta);
+        ASSERT_EQ(previews.size(), 1);
+        const PrintedDocument& mayor = documento();
+        EXPECT_EQ(mayor.texts("TxtDebito").size(), c.lineas);
+        EXPECT_EQ(mayor.texts("TxtSumSaldo"), QStringList{mayor.texts("TxtSaldo").value(c.lineas - 1)});
+        if (const std::optional<QString> texto =
+                pagina(mayor, QStringLiteral("mayor-%1-%2").arg(cuenta, QString::fromLatin1(c.desde).remove('/')))) {
+            EXPECT_EQ(capturas(*texto, QStringLiteral(R"(SALDO ANTERIOR\s+(\S+))")) + " | " +
+                          capturas(*texto, QStringLiteral(R"(T O T A L:\s+(\S+)\s+(\S+)\s+(\S+))")),
+                      enVentana)
+                << texto->toStdString();
+        }
+
+        // Its workbook: "Saldo Anterior:", the totals as the sheet computes
+        // them from its rows, and the final balance.
+        entregas.recorder.opened.clear();
+        deCuenta(41, cuenta, c.desde, c.hasta, 1);
+        ASSERT_EQ(entregas.recorder.opened.size(), 1);
+        const XlsxFile hoja(entregas.recorder.opened[0].path);
+        ASSERT_TRUE(hoja.error.isEmpty()) << hoja.error.toStdString();
+        const int total = 12 + c.lineas;
+        EXPECT_EQ(hoja.cells.value(sheet::cellAddress(total, 4)).value, "T O T A L:");
+        EXPECT_EQ(QStringList({cifraDeCelda(hoja, 10, 7), cifraDeCelda(hoja, total, 5), cifraDeCelda(hoja, total, 6),
+                               cifraDeCelda(hoja, total, 7)})
+                      .join(" | "),
+                  enVentana);
+        EXPECT_EQ(cifraDeCelda(hoja, total - 1, 7), cifraDeCelda(hoja, total, 7));
     }
+}
+
+// December 2026 of the demo book: the surcharges "42100201" (RECARGOS)
+// charged and given back, a credit of 500.00 and a debit of 500.00, so that
+// it and its group "421002" (RECARGOS E INTERESES) moved with balances of 0.
+// The window lists them; so do the printed statement, on its page, and its
+// workbook from the report window: the window's rows, in its order, adding
+// up to their results.
+TEST_F(CifrasCuadranDb, ARowWhoseDebitsEqualItsCreditsIsListedOnPaperAndInTheWorkbookAsOnScreen)
+{
+    seedDemo(QDate(2026, 12, 15));
+    partida(801, QDate(2026, 12, 3), "PD", {{"11100101", "500", "0"}, {"42100201", "0", "500"}});
+    partida(802, QDate(2026, 12, 10), "PD", {{"42100201", "500", "0"}, {"11100101", "0", "500"}});
+
+    estado = new frmEstResAcum;
+    estado->txtNivel->setText("5");
+    estado->cmdOk->click();
+    QStringList enPantalla;
+    Recordset lista = estado->lista();
+    for (lista.MoveFirst(); !lista.isEOF(); lista.MoveNext())
+        enPantalla << lista.text("NombreCta");
+    EXPECT_TRUE(enPantalla.contains("RECARGOS E INTERESES") && enPantalla.contains("RECARGOS"))
+        << enPantalla.join("|").toStdString();
+
+    const PrintedDocument& d = impreso(8, "12", "2026", "5");
+    const QStringList impresas = d.texts("txtNombreCta");
+    EXPECT_EQ(impresas, enPantalla);
+    const QVector<Fila> papel =
+        filasImpresas(codigosPorNombre(con(), impresas), {d.texts("txtCreditoMensual"), d.texts("txtSaldo")});
+    EXPECT_EQ(descuadres(papel), QStringList());
+    EXPECT_EQ(monto(d.texts("lblResAcum").value(0)), ingresosMenosGastos(papel, 0));
+    EXPECT_EQ(monto(d.texts("lblResMensual").value(0)), ingresosMenosGastos(papel, 1));
+    if (const std::optional<QString> texto = pagina(d, QStringLiteral("recargos"))) {
+        for (const char* nombre : {"RECARGOS E INTERESES", "RECARGOS"})
+            EXPECT_EQ(capturas(*texto, QStringLiteral(R"(^\s*%1\s+(\S+)\s+(\S+)\s*$)").arg(QString::fromLatin1(nombre))), "0.00 | 0.00")
+                << nombre << "\n"
+                << texto->toStdString();
+    }
+
+    QTemporaryDir carpeta;
+    sheet::ScopedHandOverRecorder entregas(carpeta.path());
+    const sheet::Worksheet& hoja = libro(8, entregas, "12", "2026", "5");
+    QStringList enHoja;
+    QVector<QStringList> columnas(2);
+    int r = 12;
+    for (; hoja.value(r, 1).text() != QStringLiteral("RESULTADO DEL PERÍODO"); ++r) {
+        ASSERT_LT(r, 200);
+        if (hoja.value(r + 1, 1).text() == QStringLiteral("RESULTADO DEL PERÍODO"))
+            continue;   // the empty row above the result
+        enHoja << hoja.value(r, 1).text();
+        columnas[0] << hoja.value(r, 2).number().format("#,##0.00");
+        columnas[1] << hoja.value(r, 3).number().format("#,##0.00");
+    }
+    EXPECT_EQ(enHoja, enPantalla);
+    const QVector<Fila> enLibro = filasImpresas(codigosPorNombre(con(), enHoja), columnas);
+    EXPECT_EQ(descuadres(enLibro), QStringList());
+    EXPECT_EQ(hoja.value(r, 2).number(), ingresosMenosGastos(enLibro, 0));
+    EXPECT_EQ(hoja.value(r, 3).number(), ingresosMenosGastos(enLibro, 1));
+}
+
+// Two level-1 income accounts, "4" and "6" (this one with a debit of minus
+// 0.50), and two level-1 expense accounts, "5" and "7", all moved in March
+// 2026, the month in process: the month's posting adds each pair into the
+// month's result, 1,050.50, and so do the income statement on screen, on
+// its printed page and in its workbook, and the monthly statement of the
+// posted totals.
+TEST_F(CifrasCuadranDb, TwoLevelOneAccountsOfOneTypeAreAddedAsTheMonthsPostingAddsThem)
+{
+    parametros(QDate(2026, 1, 1), QDate(2026, 3, 1));
+    con().ExecuteAction("INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto) VALUES (?, ?, ?)",
+                        {"0401", "Copan Ruinas", "Copan"});
+    cuenta("1", "Activo", 1, 10);
+    cuenta("4", "Ingresos", 1, 40);
+    cuenta("5", "Gastos", 1, 50);
+    cuenta("6", "Otros ingresos", 1, 40);
+    cuenta("7", "Otros gastos", 1, 50);
+    partida(1, QDate(2026, 3, 2), "PD", {{"1", "1000", "0"}, {"4", "0", "1000"}});
+    partida(2, QDate(2026, 3, 3), "PD", {{"1", "300", "0"}, {"6", "0", "300"}});
+    partida(3, QDate(2026, 3, 4), "PD", {{"6", "-0.50", "0"}, {"1", "0", "-0.50"}});
+    partida(4, QDate(2026, 3, 5), "PD", {{"5", "200", "0"}, {"1", "0", "200"}});
+    partida(5, QDate(2026, 3, 6), "PD", {{"7", "50", "0"}, {"1", "0", "50"}});
+    const QString resultado = QStringLiteral("1,050.50");
+
+    const Mayorizacion::Hecho posteo =
+        Mayorizacion::Mayorizar(con(), QDate(2026, 3, 1), QDate(2026, 3, 31), true, QString());
+    ASSERT_TRUE(posteo.hecho) << posteo.errores.join("|").toStdString();
+    EXPECT_EQ(posteo.resultado.format("#,##0.00"), resultado);
+
+    estado = new frmEstResAcum;
+    estado->txtNivel->setText("1");
+    estado->cmdOk->click();
+    EXPECT_EQ(estado->lblSaldo->text(), resultado);
+
+    const PrintedDocument& d = impreso(8, "03", "2026", "1");
+    EXPECT_EQ(d.texts("lblResAcum"), QStringList{resultado});
+    EXPECT_EQ(d.texts("lblResMensual"), QStringList{resultado});
+    if (const std::optional<QString> texto = pagina(d, QStringLiteral("dos-de-primer-nivel"))) {
+        EXPECT_EQ(capturas(*texto, QStringLiteral(R"(RESULTADO DEL PERÍODO\s+(\S+)\s+(\S+))")),
+                  resultado + " | " + resultado)
+            << texto->toStdString();
+    }
+
+    QTemporaryDir carpeta;
+    sheet::ScopedHandOverRecorder entregas(carpeta.path());
+    const sheet::Worksheet& hoja = libro(8, entregas, "03", "2026", "1");
+    int r = 12;
+    while (r < 200 && hoja.value(r, 1).text() != QStringLiteral("RESULTADO DEL PERÍODO"))
+        ++r;
+    EXPECT_EQ(hoja.value(r, 2).number().format("#,##0.00"), resultado);
+    EXPECT_EQ(hoja.value(r, 3).number().format("#,##0.00"), resultado);
+
+    frmEstResMes mensual;
+    mensual.txtNivel->setText("1");
+    mensual.cmdOk->click();
+    EXPECT_EQ(mensual.lblSaldo->text(), resultado);
+    if (Recordset& rs = deConta().rsEstResultadoMes(); rs.State())
+        rs.Close();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
 }
 
 // Random balanced books of three years, an expense line of
 // -999,999,999,999.99 each 15 June among their negative lines, the result
 // accounts of the chart: in every month tested, January of each year and
 // June among them, the trial balance's rows add up (its balance columns to
-// 0), and the income statement's rows add up to its results, at the
-// deepest level.
+// 0), the income statement's rows add up to its results, at the deepest
+// level, and the balance sheet's assets are its liabilities and capital.
 TEST_F(CifrasCuadranDb, OnRandomBalancedBooksEveryMonthsStatementsAddUp)
 {
     parametros(QDate(2024, 1, 1), QDate(2026, 12, 1));
@@ -559,6 +828,18 @@ TEST_F(CifrasCuadranDb, OnRandomBalancedBooksEveryMonthsStatementsAddUp)
             EXPECT_EQ(descuadres(informe), QStringList()) << caso;
             EXPECT_EQ(ingresosMenosGastos(informe, 0), estado->resultadoAnio()) << caso;
             EXPECT_EQ(ingresosMenosGastos(informe, 1), estado->resultadoMes()) << caso;
+
+            // The balance sheet's level-1 rows: the assets are the
+            // liabilities and capital, the whole accumulated result folded
+            // into the capital.
+            const auto balance = BalanceGeneral::Calcula(con(), BalanceGeneral::PeriodoDelMes(mes), 1);
+            ASSERT_TRUE(balance) << caso;
+            Money activos, pasivoCapital;
+            for (const BalanceGeneral::Fila& f : *balance)
+                if (f.NivelCuenta == 1)
+                    (f.TipoCta == 10 ? activos : pasivoCapital) += f.Acumulado;
+            EXPECT_FALSE(activos.isZero()) << caso;
+            EXPECT_EQ(activos, pasivoCapital) << caso;
         }
     }
 }

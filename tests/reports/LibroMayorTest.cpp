@@ -81,23 +81,26 @@ TEST_F(LibroMayorDb, OpeningBalanceHeadingAndRunningBalance)
         const char* pie;
         const char* titulo;
     };
+    // The heading plus the totals is the final balance: the opening entries
+    // of the range are listed but open the book with everything before it,
+    // moving neither the totals nor the running balance.
     const Caso casos[] = {
-        {"from the 15th: the heading shows the month's opening entry, the running balance everything before",
-         "1101", "15/01/2026", {"20/01/2026||10|Devolucion|0.00|50.00|1,450.00"}, "1,000.00|0.00|50.00|1,450.00",
+        {"from the 15th: the heading and the running balance start from everything before",
+         "1101", "15/01/2026", {"20/01/2026||10|Devolucion|0.00|50.00|1,450.00"}, "1,500.00|0.00|50.00|1,450.00",
          "1101 - Caja"},
-        {"from the opening entry's day: it prints among the lines of that day",
+        {"from the opening entry's day: it prints among the lines of that day and opens the book",
          "1101", "01/01/2026",
          {"01/01/2026|1|0001|Partida inicial|1,000.00|0.00|1,300.00", "10/01/2026|2|A-3|Cobro de enero|200.00|0.00|1,500.00",
           "20/01/2026||10|Devolucion|0.00|50.00|1,450.00"},
-         "1,000.00|1,200.00|50.00|1,450.00", "1101 - Caja"},
-        {"a parent code takes its sub-accounts' lines; their opening entries leave the heading alone",
+         "1,300.00|200.00|50.00|1,450.00", "1101 - Caja"},
+        {"a parent code takes its sub-accounts' lines, their opening entries too",
          "11", "01/01/2026",
-         {"01/01/2026|1|0001|Partida inicial|1,000.00|0.00|1,300.00",
+         {"01/01/2026|1|0001|Partida inicial|1,000.00|0.00|1,800.00",
           "01/01/2026|1|0001|Partida inicial|500.00|0.00|1,800.00", "10/01/2026|2|A-3|Cobro de enero|200.00|0.00|2,000.00",
           "20/01/2026||10|Devolucion|0.00|50.00|1,950.00", "20/01/2026||9|Deposito|70.00|0.00|2,020.00"},
-         "300.00|1,770.00|50.00|2,020.00", "11 - Disponibilidades"},
+         "1,800.00|270.00|50.00|2,020.00", "11 - Disponibilidades"},
         {"trailing blanks of the typed code are ignored", "1101  ", "15/01/2026",
-         {"20/01/2026||10|Devolucion|0.00|50.00|1,450.00"}, "1,000.00|0.00|50.00|1,450.00", "1101 - Caja"},
+         {"20/01/2026||10|Devolucion|0.00|50.00|1,450.00"}, "1,500.00|0.00|50.00|1,450.00", "1101 - Caja"},
     };
     for (const Caso& c : casos) {
         ParametrosReporte.cSaldoInicialCta = Money::fromUnits(99);

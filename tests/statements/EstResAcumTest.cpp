@@ -82,7 +82,7 @@ TEST_F(EstResAcumDb, OpensAtLevelThreeWithTheYearToDateAndTheResult)
     EXPECT_EQ(w->resultado(), dinero("-2000"));
 }
 
-TEST_F(EstResAcumDb, OnlyRowsThatMovedStayAndTheLaterLevelOneRowOfATypeCounts)
+TEST_F(EstResAcumDb, OnlyRowsThatMovedStayAndTheLevelOneRowsOfATypeAreAdded)
 {
     cuenta("52", "5", "Solo un debito negativo", 2, 50);
     cuenta("53", "5", "Debitos iguales a creditos", 2, 50);
@@ -94,15 +94,16 @@ TEST_F(EstResAcumDb, OnlyRowsThatMovedStayAndTheLaterLevelOneRowOfATypeCounts)
     EXPECT_EQ(columnaGrid(w->dg, 0), (QStringList{"4", "41", "5", "51", "52", "53", "6"}));
     EXPECT_EQ(filasGrid(w->dg).at(4), "52 | Solo un debito negativo | -50.00 | 0.00 | (50.00)");
     EXPECT_EQ(filasGrid(w->dg).at(5), "53 | Debitos iguales a creditos | 300.00 | 300.00 | 0.00");
-    // "6" comes after "4" in code order: its balance is the income, and the
-    // income rows are never added up; "5" takes the negative debit of "52".
-    EXPECT_EQ(w->lblSaldo->text(), "-7,350.00");
+    // "4" and "6" are both level-1 income rows: the income is their sum, as
+    // the month's posting takes it; "41" below "4" is not added again; "5"
+    // takes the negative debit of "52".
+    EXPECT_EQ(w->lblSaldo->text(), "2,650.00");
 
     // A level-1 row without movement leaves its type at 0.
     con().ExecuteAction("DELETE FROM Transaccion WHERE CtaContable IN ('51', '52', '53')");
     w->cmdOk->click();
     EXPECT_EQ(columnaGrid(w->dg, 0), (QStringList{"4", "41", "6"}));
-    EXPECT_EQ(w->lblSaldo->text(), "100.00");
+    EXPECT_EQ(w->lblSaldo->text(), "10,100.00");
 
     // No line in the year: an empty list and 0.00, without a message.
     mesEnProceso(QDate(2027, 2, 1));

@@ -72,10 +72,11 @@ Pantalla pantallaIngenua(Connection& c, const QDate& mesInicio, const QDate& mes
         if (s.debito.isZero() && s.credito.isZero() && mes.debito.isZero() && mes.credito.isZero())
             continue;
         p.filas << QStringLiteral("%1 %2 %3 %4").arg(k.codigo, m(s.debito), m(s.credito), m(s.saldo));
+        // The level-1 accounts of a type add up ("4" and "6" are income).
         if (k.nivel == 1 && k.tipo == 40)
-            ingresos = s.debito - s.credito;
+            ingresos += s.debito - s.credito;
         if (k.nivel == 1 && k.tipo == 50)
-            gastos = s.debito - s.credito;
+            gastos += s.debito - s.credito;
     }
     p.resultado = -(ingresos + gastos);
     return p;
@@ -104,15 +105,15 @@ Impreso impresoIngenuo(Connection& c, const QDate& mes, int nivel)
             mens = -mens;
         }
         if (k.nivel == 1 && k.tipo == 40) {
-            ingA = acum;
-            ingM = mens;
+            ingA += acum;
+            ingM += mens;
         }
         if (k.nivel == 1 && k.tipo == 50) {
-            gasA = acum;
-            gasM = mens;
+            gasA += acum;
+            gasM += mens;
         }
-        if (!acum.isZero() || !mens.isZero())
-            p.filas << QStringLiteral("%1 %2 %3").arg(k.nombre, m(acum), m(mens));
+        // Every account that moved, one whose balances are 0 too.
+        p.filas << QStringLiteral("%1 %2 %3").arg(k.nombre, m(acum), m(mens));
     }
     p.acumulado = ingA - gasA;
     p.mensual = ingM - gasM;

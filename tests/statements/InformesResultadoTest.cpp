@@ -63,14 +63,15 @@ TEST_F(InformesResultadoDb, TheMonthColumnBesideTheYearToDateIncomeCreditPositiv
     const PrintedDocument marzo = r.layOut();
     // Opening entries, April and 2025 left out; "52" moved only in January
     // (0.00 in the month); "53" moved with a balance of 0 in both columns and
-    // is not printed; the month's net debit of an income prints with a
-    // minus sign, as its year-to-date beside it.
+    // is printed so, as the window lists it; the month's net debit of an
+    // income prints with a minus sign, as its year-to-date beside it.
     EXPECT_EQ(lineas(marzo), (QStringList{"Ingresos | 1,450.00 | 350.00",
                                           "Ingresos tributarios | 1,500.00 | 500.00",
                                           "Transferencias | -50.00 | -150.00",
                                           "Gastos | 600.00 | 100.00",
                                           "Sueldos | 400.00 | 100.00",
-                                          "Viaticos | 200.00 | 0.00"}));
+                                          "Viaticos | 200.00 | 0.00",
+                                          "Compensado | 0.00 | 0.00"}));
     EXPECT_EQ(marzo.texts("lblResAcum"), QStringList{"850.00"});
     EXPECT_EQ(marzo.texts("lblResMensual"), QStringList{"250.00"});
     EXPECT_EQ(marzo.texts("lblPeriodo").first(), QStringLiteral("Período: 1-Enero-2026 al 31-Marzo-2026"));
@@ -100,18 +101,22 @@ TEST_F(InformesResultadoDb, TheMonthColumnBesideTheYearToDateIncomeCreditPositiv
     EXPECT_EQ(lineas(r.layOut()), (QStringList{"Ingresos | 1,450.00 | 350.00", "Gastos | 600.00 | 100.00"}));
 }
 
-TEST_F(InformesResultadoDb, AHiddenLevelOneRowStillSetsItsTotals)
+TEST_F(InformesResultadoDb, ASecondLevelOneRowOfATypeIsPrintedAndAddedToItsTotals)
 {
     // A second level-1 income account after "4" whose debits equal its
-    // credits: not printed, yet its zero balances are the income totals.
+    // credits: printed with its balances of 0 and added to "4" in the
+    // results; a third with a credit of 25.00 in March adds it.
     cuenta("6", "", "Otros ingresos", 1, 40);
+    cuenta("7", "", "Ingresos varios", 1, 40);
     partida(10, QDate(2026, 2, 10), "PD", "A-10", {{"6", "70", "70"}});
+    partida(11, QDate(2026, 3, 20), "PD", "A-11", {{"1", "25", "0"}, {"7", "0", "25"}});
     rptEstResAcum r;
     r.SetupData(QDate(2026, 3, 1), 1);
     const PrintedDocument d = r.layOut();
-    EXPECT_EQ(lineas(d), (QStringList{"Ingresos | 1,450.00 | 350.00", "Gastos | 600.00 | 100.00"}));
-    EXPECT_EQ(d.texts("lblResAcum"), QStringList{"-600.00"});
-    EXPECT_EQ(d.texts("lblResMensual"), QStringList{"-100.00"});
+    EXPECT_EQ(lineas(d), (QStringList{"Ingresos | 1,450.00 | 350.00", "Gastos | 600.00 | 100.00",
+                                      "Otros ingresos | 0.00 | 0.00", "Ingresos varios | 25.00 | 25.00"}));
+    EXPECT_EQ(d.texts("lblResAcum"), QStringList{"875.00"});
+    EXPECT_EQ(d.texts("lblResMensual"), QStringList{"275.00"});
 }
 
 TEST_F(InformesResultadoDb, AnEmptyYearPrintsZerosAndAFailureReachesTheCaller)
