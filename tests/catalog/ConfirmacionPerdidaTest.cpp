@@ -53,17 +53,8 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordWhoseCommitAnswerIsLostIsStoredOnce
         {"an account",
          abre([] { return new frmCuentas; }),
          [](QWidget* w) {
-             auto* v = static_cast<frmCuentas*>(w);
-             v->btnNuevo->click();
-             teclea(v->txtCtaContable, QStringLiteral("51200177"));
-             teclea(v->txtNombreCta, QStringLiteral("AGUA POTABLE"));
-             teclea(v->txtCtaMayor, QStringLiteral("512001"));
-             v->dcTipoCuenta->setFocus();
-             for (int i = 0; i < v->dcTipoCuenta->count(); ++i)
-                 if (v->dcTipoCuenta->itemData(i).toString().trimmed() == QLatin1String("50"))
-                     v->dcTipoCuenta->setCurrentIndex(i);
-             v->chkOperable->setChecked(true);
-             v->chkOperable->setFocus();
+             nuevaCuenta(static_cast<frmCuentas*>(w), QStringLiteral("51200177"), QStringLiteral("AGUA POTABLE"),
+                         QStringLiteral("512001"), QStringLiteral("50"), true);
          },
          [](QWidget* w) { static_cast<frmCuentas*>(w)->btnOk->click(); },
          [](QWidget* w) {
@@ -99,16 +90,7 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordWhoseCommitAnswerIsLostIsStoredOnce
          "delete from Moneda where CodigoMoneda = 'Z'"},
         {"a rate",
          abre([] { return new frmTasaCambio; }),
-         [](QWidget* w) {
-             auto* v = static_cast<frmTasaCambio*>(w);
-             v->CmdNuevo->click();
-             const int fila = v->filaEnEdicion();
-             ASSERT_GE(fila, 0);
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColMoneda, QStringLiteral("D"));
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColFecha, QStringLiteral("20/03/2026"));
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColVenta, QStringLiteral("25.125"));
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColCompra, QStringLiteral("24.875"));
-         },
+         [](QWidget* w) { nuevaTasa(static_cast<frmTasaCambio*>(w), QStringLiteral("D")); },
          [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdOk->click(); },
          [](QWidget* w) {
              auto* v = static_cast<frmTasaCambio*>(w);

@@ -43,19 +43,10 @@ protected:
         activa(v);
         return v;
     }
-    // A new account, typed, up to "Aceptar".
+    // A new account of type 50, typed, up to "Aceptar".
     static void nueva(frmCuentas* v, const QString& codigo, const QString& mayor, bool operable)
     {
-        v->btnNuevo->click();
-        teclea(v->txtCtaContable, codigo);
-        teclea(v->txtNombreCta, QStringLiteral("AGUA DEL MERCADO"));
-        teclea(v->txtCtaMayor, mayor);
-        v->dcTipoCuenta->setFocus();
-        for (int i = 0; i < v->dcTipoCuenta->count(); ++i)
-            if (v->dcTipoCuenta->itemData(i).toString().trimmed() == QLatin1String("50"))
-                v->dcTipoCuenta->setCurrentIndex(i);
-        v->chkOperable->setChecked(operable);
-        v->chkOperable->setFocus();
+        nuevaCuenta(v, codigo, QStringLiteral("AGUA DEL MERCADO"), mayor, QStringLiteral("50"), operable);
     }
 };
 
@@ -317,16 +308,7 @@ TEST_F(CuentasConcurrenciaDb, TheWorkstationThatCreatesACodeSecondReadsYaExiste)
              activa(v);
              return static_cast<QWidget*>(v);
          },
-         [](QWidget* w) {
-             auto* v = static_cast<frmTasaCambio*>(w);
-             v->CmdNuevo->click();
-             const int fila = v->filaEnEdicion();
-             ASSERT_GE(fila, 0);
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColMoneda, QStringLiteral("D"));
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColFecha, QStringLiteral("20/03/2026"));
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColVenta, QStringLiteral("25.125"));
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColCompra, QStringLiteral("24.875"));
-         },
+         [](QWidget* w) { nuevaTasa(static_cast<frmTasaCambio*>(w), QStringLiteral("D")); },
          [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdOk->click(); },
          [](QWidget* w) {
              auto* v = static_cast<frmTasaCambio*>(w);

@@ -66,6 +66,9 @@ protected:
 
 TEST_F(ParametrosDb, ShowsTheRowAndSavesWhatTheUserTyped)
 {
+    // The result accounts typed below are in the chart.
+    con().ExecuteAction("insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
+                        "values ('321002', '321', 'RESULTADOS DE AÑOS ANTERIORES', 0, 30)");
     frmParametros w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Parametros"));
