@@ -7,6 +7,7 @@
 
 #include "catalog/RetornoSeleccion.h"
 #include "catalog/frmCuentas.h"
+#include "catalog/frmMoneda.h"
 #include "catalog/frmTasaCambio.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
@@ -106,6 +107,19 @@ protected:
         tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColFecha, QStringLiteral("20/03/2026"));
         tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColVenta, QStringLiteral("25.125"));
         tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColCompra, QStringLiteral("24.875"));
+    }
+    // A new currency "Z", "Zeta" typed, up to "Aceptar"; and whether the
+    // window still holds it typed, in edit mode.
+    static void nuevaMoneda(frmMoneda* v)
+    {
+        v->CmdNuevo->click();
+        teclea(v->txtCodigoMoneda, QStringLiteral("Z"));
+        teclea(v->txtNombreMoneda, QStringLiteral("Zeta"));
+    }
+    static bool monedaTecleada(const frmMoneda* v)
+    {
+        return v->cmdOk->isEnabled() && v->txtCodigoMoneda->text() == QLatin1String("Z") &&
+               v->txtNombreMoneda->text() == QLatin1String("Zeta");
     }
     // A double-click on a cell, as the desktop sends one.
     static void dobleClic(QTableWidget* g, int fila, int col)

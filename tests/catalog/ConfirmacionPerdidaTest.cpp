@@ -71,17 +71,9 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordWhoseCommitAnswerIsLostIsStoredOnce
          "La cuenta quedó grabada.", "delete from Catalogo where CtaContable = '51200177'"},
         {"a currency",
          abre([] { return new frmMoneda; }),
-         [](QWidget* w) {
-             auto* v = static_cast<frmMoneda*>(w);
-             v->CmdNuevo->click();
-             teclea(v->txtCodigoMoneda, QStringLiteral("Z"));
-             teclea(v->txtNombreMoneda, QStringLiteral("Zeta"));
-         },
+         [](QWidget* w) { nuevaMoneda(static_cast<frmMoneda*>(w)); },
          [](QWidget* w) { static_cast<frmMoneda*>(w)->cmdOk->click(); },
-         [](QWidget* w) {
-             auto* v = static_cast<frmMoneda*>(w);
-             return v->cmdOk->isEnabled() && v->txtCodigoMoneda->text() == "Z" && v->txtNombreMoneda->text() == "Zeta";
-         },
+         [](QWidget* w) { return monedaTecleada(static_cast<frmMoneda*>(w)); },
          [](QWidget* w) {
              auto* v = static_cast<frmMoneda*>(w);
              return !v->cmdOk->isEnabled() && v->txtCodigoMoneda->text() == "Z" && v->txtNombreMoneda->text() == "Zeta";

@@ -288,17 +288,9 @@ TEST_F(CuentasConcurrenciaDb, TheWorkstationThatCreatesACodeSecondReadsYaExiste)
              activa(v);
              return static_cast<QWidget*>(v);
          },
-         [](QWidget* w) {
-             auto* v = static_cast<frmMoneda*>(w);
-             v->CmdNuevo->click();
-             teclea(v->txtCodigoMoneda, QStringLiteral("Z"));
-             teclea(v->txtNombreMoneda, QStringLiteral("Zeta"));
-         },
+         [](QWidget* w) { nuevaMoneda(static_cast<frmMoneda*>(w)); },
          [](QWidget* w) { static_cast<frmMoneda*>(w)->cmdOk->click(); },
-         [](QWidget* w) {
-             auto* v = static_cast<frmMoneda*>(w);
-             return v->cmdOk->isEnabled() && v->txtCodigoMoneda->text() == "Z" && v->txtNombreMoneda->text() == "Zeta";
-         },
+         [](QWidget* w) { return monedaTecleada(static_cast<frmMoneda*>(w)); },
          "insert into Moneda (CodigoMoneda, NombreMoneda) values ('Z', 'Zapote')", "Codigo de moneda ya existe.",
          "select count(*) from Moneda where CodigoMoneda = 'Z' and NombreMoneda = 'Zapote'",
          "delete from Moneda where CodigoMoneda = 'Z'"},
