@@ -200,8 +200,7 @@ GrabacionIncierta::Busqueda ComoQuedo(Connection& con, const Clase& clase, const
     QStringList columnas;
     for (int i = 0; i < r.fieldCount(); ++i)
         columnas << r.fieldName(i);
-    const FilasCargadas quedo(std::move(r), columnas);
-    return [select, clave, quedo](Connection& c) { return quedo.igualA(c.Execute(select, clave)); };
+    return FilasComoQuedaron(select, clave, FilasCargadas(std::move(r), columnas));
 }
 
 } // namespace Catalogos

@@ -44,8 +44,7 @@ GrabacionIncierta::Busqueda comoQuedaron(Connection& con, const QVariantList& id
     const QString select = kSelect + QStringLiteral("WHERE IdProy IN (") +
                            QStringList(int(ids.size()), QStringLiteral("?")).join(QStringLiteral(", ")) +
                            QStringLiteral(")");
-    const FilasCargadas quedaron(con.Execute(select, ids), kColumnasCargadas);
-    return [select, ids, quedaron](Connection& c) { return quedaron.igualA(c.Execute(select, ids)); };
+    return FilasComoQuedaron(select, ids, FilasCargadas(con.Execute(select, ids), kColumnasCargadas));
 }
 
 // Typed text as a LIKE pattern of the user's own: % and _ stay wildcards,

@@ -1,5 +1,10 @@
 #include "GrabacionIncierta.h"
 
+#include "Connection.h"
+#include "Recordset.h"
+
+#include <QStringList>
+
 void GrabacionIncierta::anota(GrabacionIncierta* incierta, const QVariant& clave, Busqueda busqueda)
 {
     if (incierta)
@@ -16,6 +21,23 @@ std::optional<QVariant> GrabacionIncierta::busca(Connection& con)
     if (!grabada)
         return std::nullopt;
     return clave;
+}
+
+GrabacionIncierta::Busqueda AlgunaFila(const QString& tabla, const QString& clave, const QVariantList& llaves)
+{
+    return [tabla, clave, llaves](Connection& con) {
+        if (llaves.isEmpty())
+            return false;
+        const QString marcas = QStringList(int(llaves.size()), QStringLiteral("?")).join(QStringLiteral(", "));
+        return con.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IN (%3)").arg(tabla, clave, marcas), llaves)
+                   .toLongLong() > 0;
+    };
+}
+
+GrabacionIncierta::Busqueda FilasComoQuedaron(const QString& select, const QVariantList& params,
+                                              const FilasCargadas& quedaron)
+{
+    return [select, params, quedaron](Connection& con) { return quedaron.igualA(con.Execute(select, params)); };
 }
 
 QString QuedoGrabado(const QString& registro, Genero genero)

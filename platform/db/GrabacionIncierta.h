@@ -107,6 +107,16 @@ std::invoke_result_t<Save&> GrabaUnaVez(Connection& con, GrabacionIncierta* inci
     return GrabacionIncierta::graba(incierta, std::forward<Save>(save));
 }
 
+// The usual looks. A save that inserted rows under keys the database gave
+// them (an identity, never given twice, not even after a rollback): stored
+// when any of those keys holds a row, whatever was done to it since.
+GrabacionIncierta::Busqueda AlgunaFila(const QString& tabla, const QString& clave, const QVariantList& llaves);
+// A save that rewrote rows: stored when the rows the select gives read as
+// `quedaron`, which the save read with the same select inside its
+// transaction, after its writes.
+GrabacionIncierta::Busqueda FilasComoQuedaron(const QString& select, const QVariantList& params,
+                                              const FilasCargadas& quedaron);
+
 // What the user reads of a save found stored: the record with its article,
 // the words agreeing with its gender and number ("La partida quedó
 // grabada.", "Las cuentas de interés quedaron grabadas.").
