@@ -39,6 +39,43 @@ QString motivoCuenta(Connection& con, const QVariantList& clave)
         for (const char* f : {"DebitoMensual", "CreditoMensual", "DebitoAcumulado", "CreditoAcumulado"})
             if (!r.money(QLatin1String(f)).isZero())
                 return kCuentaConSaldos;
+    // An account the parameters or the mappings name would stop, once
+    // gone, the posting, the closings or the transfers that look it up,
+    // though it may hold no line and no balance (the period-result account
+    // in January and after every year-end closing). Their readers take the
+    // codes without surrounding blanks.
+    const QString cuenta = codigo.toString().trimmed();
+    struct Uso {
+        const char* tabla;
+        const char* columna;
+        const char* codigo;   // the mapping's own code, named in the refusal; null in the parameters
+        const QString& uso;
+    };
+    const Uso usos[] = {
+        {"ParametroCont", "CtaResultadoPeriodo", nullptr, kUsoResultadoPeriodo},
+        {"ParametroCont", "CtaResultadoNeto", nullptr, kUsoResultadoNeto},
+        {"ParametroCont", "CtaContableCaja", nullptr, kUsoCaja},
+        {"CatalogoEgreso", "CtaContable", "CtaEgreso", kUsoEgreso},
+        {"CatalogoEgreso", "CtaContableCred", "CtaEgreso", kUsoEgresoCredito},
+        {"CatalogoIngreso", "CtaContable", "CtaIngreso", kUsoIngresoPresupuesto},
+        {"CuentaIngreso", "CtaContable", "CtaIngreso", kUsoIngresoTesoreria},
+    };
+    for (const Uso& u : usos) {
+        const QString tabla = QLatin1String(u.tabla), columna = QLatin1String(u.columna);
+        const QString donde = QStringLiteral(" from ") + tabla + QStringLiteral(" where trim(") + columna +
+                              QStringLiteral(") = ?");
+        if (!u.codigo) {
+            if (usado(con, QStringLiteral("select count(*)") + donde, cuenta))
+                return CuentaEnUso(cuenta, u.uso);
+            continue;
+        }
+        const QString mapeo = QLatin1String(u.codigo);
+        const Recordset m = con.Execute(QStringLiteral("select ") + mapeo + donde + QStringLiteral(" order by ") +
+                                            mapeo + QStringLiteral(" limit 1"),
+                                        {cuenta});
+        if (!m.isEOF())
+            return CuentaEnUso(cuenta, u.uso.arg(m.text(mapeo).trimmed()));
+    }
     return {};
 }
 
@@ -78,23 +115,32 @@ QString revisa(Connection& con, const Clase& clase, const QVariantList& clave, c
     return clase.motivoParaNoBorrar ? clase.motivoParaNoBorrar(con, clave) : QString();
 }
 
+Clase clase(const QString& tabla, const QStringList& clave, const QString& registro, Genero genero,
+            QString (*motivo)(Connection&, const QVariantList&))
+{
+    return {tabla, clave, ModificadoEnOtraEstacion(registro, genero), QuedoGrabado(registro, genero), motivo};
+}
+
 } // namespace
 
-const Clase kCuenta{QStringLiteral("Catalogo"), {QStringLiteral("CtaContable")},
-                    ModificadoEnOtraEstacion(QStringLiteral("La cuenta"), Genero::Femenino), &motivoCuenta};
-const Clase kMoneda{QStringLiteral("Moneda"), {QStringLiteral("CodigoMoneda")},
-                    ModificadoEnOtraEstacion(QStringLiteral("La moneda"), Genero::Femenino), &motivoMoneda};
-const Clase kTasaCambio{QStringLiteral("TasaCambio"), {QStringLiteral("CodigoMoneda"), QStringLiteral("FechaTasaCambio")},
-                        ModificadoEnOtraEstacion(QStringLiteral("La tasa de cambio"), Genero::Femenino), nullptr};
-const Clase kTipoDocumento{QStringLiteral("Documento"), {QStringLiteral("CodigoDoc")},
-                           ModificadoEnOtraEstacion(QStringLiteral("El tipo de documento"), Genero::Masculino),
-                           &motivoTipoDocumento};
-const Clase kTipoCuenta{QStringLiteral("TipoCuenta"), {QStringLiteral("CodigoTipoCuenta")},
-                        ModificadoEnOtraEstacion(QStringLiteral("El tipo de cuenta"), Genero::Masculino),
-                        &motivoTipoCuenta};
-const Clase kNombreAnterior{QStringLiteral("Proyectos"), {QStringLiteral("IdProy"), QStringLiteral("TpoMod")},
-                            ModificadoEnOtraEstacion(QStringLiteral("El nombre de la cuenta"), Genero::Masculino),
-                            nullptr};
+const Clase kCuenta = clase(QStringLiteral("Catalogo"), {QStringLiteral("CtaContable")}, QStringLiteral("La cuenta"),
+                            Genero::Femenino, &motivoCuenta);
+const Clase kMoneda = clase(QStringLiteral("Moneda"), {QStringLiteral("CodigoMoneda")}, QStringLiteral("La moneda"),
+                            Genero::Femenino, &motivoMoneda);
+const Clase kTasaCambio = clase(QStringLiteral("TasaCambio"),
+                                {QStringLiteral("CodigoMoneda"), QStringLiteral("FechaTasaCambio")},
+                                QStringLiteral("La tasa de cambio"), Genero::Femenino, nullptr);
+const Clase kTipoDocumento = clase(QStringLiteral("Documento"), {QStringLiteral("CodigoDoc")},
+                                   QStringLiteral("El tipo de documento"), Genero::Masculino, &motivoTipoDocumento);
+const Clase kTipoCuenta = clase(QStringLiteral("TipoCuenta"), {QStringLiteral("CodigoTipoCuenta")},
+                                QStringLiteral("El tipo de cuenta"), Genero::Masculino, &motivoTipoCuenta);
+const Clase kNombreAnterior = clase(QStringLiteral("Proyectos"), {QStringLiteral("IdProy"), QStringLiteral("TpoMod")},
+                                    QStringLiteral("El nombre de la cuenta"), Genero::Masculino, nullptr);
+
+QString CuentaEnUso(const QString& cuenta, const QString& uso)
+{
+    return QStringLiteral("No se puede eliminar la cuenta %1: %2.").arg(cuenta, uso);
+}
 
 void ExigeComoSeCargo(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
                       const QString& modificado)
@@ -145,6 +191,16 @@ void ExigeParaUsar(Connection& con, const QString& tabla, const QString& clave, 
 {
     if (!BloqueaParaUsar(con, tabla, clave, {valor}).isEmpty())
         throw DbRowGone(yaNoExiste);
+}
+
+GrabacionIncierta::Busqueda ComoQuedo(Connection& con, const Clase& clase, const QVariantList& clave)
+{
+    const QString select = QStringLiteral("select * from ") + clase.tabla + dondeClave(clase);
+    Recordset r = con.Execute(select, clave);
+    QStringList columnas;
+    for (int i = 0; i < r.fieldCount(); ++i)
+        columnas << r.fieldName(i);
+    return FilasComoQuedaron(select, clave, FilasCargadas(std::move(r), columnas));
 }
 
 } // namespace Catalogos

@@ -13,6 +13,7 @@
 // cannot cross: the delete waits for the save and then finds the use, or
 // the save waits for the delete and then finds the record gone.
 #include "platform/db/FilaCargada.h"
+#include "platform/db/GrabacionIncierta.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@ struct Clase {
     // What the user reads when the record is no longer as loaded:
     // ModificadoEnOtraEstacion naming it.
     QString modificado;
+    // What the user reads when a save whose answer was lost turns out to
+    // have stored the record ("La cuenta quedó grabada.").
+    QString quedoGrabado;
     // Why the record whose key holds these values may not be deleted, as
     // things are stored now ("No se puede eliminar ..."); empty when it may.
     // Null when nothing stops a delete.
@@ -38,7 +42,8 @@ struct Clase {
 };
 
 // Catalogo by CtaContable: not while accounts hang from it, entry lines
-// carry it or it holds totals.
+// carry it, it holds totals, the accounting parameters name it (the result
+// accounts, the cash account) or a budget or treasury mapping leads to it.
 extern const Clase kCuenta;
 // Moneda by CodigoMoneda: not while exchange rates carry it.
 extern const Clase kMoneda;
@@ -57,6 +62,23 @@ inline const QString kCuentaConPartidas =
     QStringLiteral("No se puede eliminar la cuenta debido a que existen partidas registradas que la utilizan.");
 inline const QString kCuentaConSaldos =
     QStringLiteral("No se puede eliminar la cuenta debido a que tiene saldos registrados.");
+// "No se puede eliminar la cuenta 32100101: es la cuenta de resultado del
+// período en los parámetros contables." The use is one of the sentences
+// below, with the mapping's code where it has one.
+QString CuentaEnUso(const QString& cuenta, const QString& uso);
+inline const QString kUsoResultadoPeriodo =
+    QStringLiteral("es la cuenta de resultado del período en los parámetros contables");
+inline const QString kUsoResultadoNeto =
+    QStringLiteral("es la cuenta de resultado de años anteriores en los parámetros contables");
+inline const QString kUsoCaja = QStringLiteral("es la cuenta de caja en los parámetros contables");
+inline const QString kUsoEgreso =
+    QStringLiteral("es la cuenta contable del código de egreso %1 en el catálogo de egresos del presupuesto");
+inline const QString kUsoEgresoCredito =
+    QStringLiteral("es la cuenta de crédito del código de egreso %1 en el catálogo de egresos del presupuesto");
+inline const QString kUsoIngresoPresupuesto =
+    QStringLiteral("es la cuenta contable del código de ingreso %1 en el catálogo de ingresos del presupuesto");
+inline const QString kUsoIngresoTesoreria =
+    QStringLiteral("es la cuenta contable del código de ingreso %1 en las cuentas de ingreso de tesorería");
 inline const QString kMonedaConTasas = QStringLiteral(
     "No se puede eliminar la Moneda debido a que existen tasas de cambio registradas que la utilizan.");
 inline const QString kTipoDocumentoConPartidas = QStringLiteral(
@@ -94,5 +116,11 @@ QString Borra(Connection& con, const Clase& clase, const QVariantList& clave, co
 // another workstation deleted it meanwhile.
 void ExigeParaUsar(Connection& con, const QString& tabla, const QString& clave, const QVariant& valor,
                    const QString& yaNoExiste);
+
+// Inside a save's transaction, after its write: how to tell, once the
+// save's answer is lost, that the record of `clase` whose key holds `clave`
+// stands as the save left it: the record as read now, compared whole with
+// the record then stored (GrabacionIncierta::anota).
+GrabacionIncierta::Busqueda ComoQuedo(Connection& con, const Clase& clase, const QVariantList& clave);
 
 } // namespace Catalogos

@@ -37,6 +37,16 @@ const QString kSelect = QStringLiteral("SELECT IdProy, CtaEgreso, Proyecto, Anio
 const QStringList kColumnasCargadas = {QStringLiteral("IdProy"), QStringLiteral("CtaEgreso"),
                                        QStringLiteral("Proyecto"), QStringLiteral("Anio"), QStringLiteral("TpoMod")};
 
+// The rows of those keys as a save left them, and how to tell later that
+// they stand so.
+GrabacionIncierta::Busqueda comoQuedaron(Connection& con, const QVariantList& ids)
+{
+    const QString select = kSelect + QStringLiteral("WHERE IdProy IN (") +
+                           QStringList(int(ids.size()), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                           QStringLiteral(")");
+    return FilasComoQuedaron(select, ids, FilasCargadas(con.Execute(select, ids), kColumnasCargadas));
+}
+
 // Typed text as a LIKE pattern of the user's own: % and _ stay wildcards,
 // only the escape character itself is made literal.
 QString patronUsuario(const QString& texto)
@@ -122,6 +132,8 @@ void FrmIng::showEvent(QShowEvent* e)
 void FrmIng::FormatGrid()
 {
     cargadas_.clear();
+    // The lines of a save whose answer was lost are no longer on screen.
+    incierta_.olvida();
     layoutGrid(GridCatastro, {QStringLiteral("Id"), QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta")},
                {500, 2100, 4500}, kLineasVacias);
     listadas_.take(GridCatastro);
@@ -243,13 +255,28 @@ void FrmIng::CmdGuardar_Click()
 
     Connection& con = deConta().ConConta;
     WaitCursor espera;
+    // A save whose answer was lost is looked for first: stored as it was to
+    // be, its lines are not written again (the new ones twice, the changed
+    // ones refused as changed on another workstation).
+    try {
+        if (incierta_.busca(con)) {
+            MsgBox(QuedoGrabado(QStringLiteral("Los nombres de las cuentas"), Genero::MasculinoPlural));
+            recarga();
+            return;
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
     int rechazada = -1;   // the line another workstation changed or deleted meanwhile
     try {
-        runInTransaction(con, [&] {
+        GrabacionIncierta::graba(&incierta_, [&] { runInTransaction(con, [&] {
+            QVariantList escritas;   // the keys of the rows written
             for (const Linea& l : std::as_const(lineas)) {
                 if (l.id == 0) {
-                    con.ExecuteAction(
-                        QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, ?, ?)"),
+                    escritas << con.scalar(
+                        QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, ?, ?) "
+                                       "RETURNING IdProy"),
                         {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior});
                     continue;
                 }
@@ -265,9 +292,14 @@ void FrmIng::CmdGuardar_Click()
                                                  "WHERE IdProy = ? AND TpoMod = ?"),
                                   {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior, l.id,
                                    kTpoModNombreAnterior});
+                escritas << l.id;
                 rechazada = -1;
             }
-        });
+            // The lines were written all or none: found under their keys as
+            // written, they were.
+            if (!escritas.isEmpty())
+                GrabacionIncierta::anota(&incierta_, {}, comoQuedaron(con, escritas));
+        }); });
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const DbError*>(&e);
         const QString descripcion = db ? db->description() : QString::fromLocal8Bit(e.what());
@@ -276,6 +308,9 @@ void FrmIng::CmdGuardar_Click()
         if (dynamic_cast<const DbRowChanged*>(&e) || dynamic_cast<const DbRowGone*>(&e)) {
             MsgBox(descripcion);
             GridCatastro->setCurrentCell(rechazada, kColNombre);
+        } else if (dynamic_cast<const DbOutcomeUnknown*>(&e)) {
+            // Whether it was saved is not known: said as it stands.
+            MsgBox(descripcion);
         } else {
             MsgBox(descripcion + QStringLiteral("\nNo se guardó ningún cambio."));
         }

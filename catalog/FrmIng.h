@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/FilaCargada.h"
+#include "platform/db/GrabacionIncierta.h"
 #include "platform/forms/UnsavedWork.h"
 
 #include <QHash>
@@ -75,4 +76,6 @@ private:
     // The stored lines as the grid loaded them, by key: a save rewrites,
     // and a double-click deletes, a line only while it is still so.
     QHash<qint64, FilaCargada> cargadas_;
+    // A save whose answer was lost, looked for by the next "Guardar".
+    GrabacionIncierta incierta_;
 };

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include <optional>
+
 namespace {
 Connection& con() { return deConta().ConConta; }
 
@@ -197,6 +199,7 @@ void RecordWindow::btnNuevo_Click()
     if (d_.focoAlCodigoEnNuevo)
         codigo()->setFocus();
     modo_ = 1;
+    incierta_.olvida();
 }
 
 void RecordWindow::btnModificar_Click()
@@ -210,43 +213,84 @@ void RecordWindow::btnModificar_Click()
     codigo()->setEnabled(false);
     primerCampoEditable()->setFocus();
     modo_ = 2;
+    incierta_.olvida();
 }
 
 void RecordWindow::btnOk_Click()
 {
     try {
+        const QString codigoTecleado = codigo()->text();
+        // A save of this record whose answer was lost is looked for first:
+        // stored as it was to be, it is not stored again, and the record is
+        // not taken for another workstation's.
+        if (const std::optional<QVariant> grabado = incierta_.busca(con())) {
+            MsgBox(d_.clase->quedoGrabado);
+            muestraGrabado(grabado->toString());
+            return;
+        }
         if (!Valida(0))
             return;
+        const QList<Campo> campos = Campos();
         try {
-            runInTransaction(con(), [&] {
-                // A modification is written only over the row as it was
-                // shown, never over one changed or deleted meanwhile.
-                if (modo_ == 2)
-                    Catalogos::ExigeComoSeCargo(con(), *d_.clase, {codigo()->text()}, cargada_);
-                Grabar(modo_);
+            GrabacionIncierta::graba(&incierta_, [&] {
+                runInTransaction(con(), [&] {
+                    // A modification is written only over the row as it was
+                    // shown, never over one changed or deleted meanwhile.
+                    if (modo_ == 2)
+                        Catalogos::ExigeComoSeCargo(con(), *d_.clase, {codigoTecleado}, cargada_);
+                    Grabar(modo_, campos);
+                    GrabacionIncierta::anota(&incierta_, codigoTecleado,
+                                             Catalogos::ComoQuedo(con(), *d_.clase, {codigoTecleado}));
+                });
             });
-        } catch (const DbError&) {
-            // Another workstation may have taken the code since it was checked.
-            if (modo_ == 1 && existeCodigo(codigo()->text())) {
+        } catch (const DbDuplicateKey&) {
+            // Another workstation took the code since it was checked.
+            if (modo_ == 1 && existeCodigo(codigoTecleado)) {
                 Valida(1);
                 return;
             }
             throw;
         }
-        setEditando(false);
-        // The row as now stored is the one on screen and the one a next
-        // modification is saved over.
-        filas_ = con().Execute(QStringLiteral("select * from %1 where %2 = ?").arg(tabla(), clave()),
-                               {codigo()->text()});
-        if (!filas_.isEOF())
-            muestra();
+        muestraGrabado(codigoTecleado);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
 }
 
+void RecordWindow::Grabar(int modo, const QList<Campo>& campos)
+{
+    QStringList columnas;
+    QVariantList valores;
+    for (const Campo& c : campos) {
+        columnas << c.columna;
+        valores << c.valor;
+    }
+    if (modo == 1) {
+        // Only names of the window's own enter the text; the values are bound.
+        con().ExecuteAction(QStringLiteral("insert into %1 (%2, %3) values (?%4)")
+                                .arg(tabla(), clave(), columnas.join(QStringLiteral(", ")),
+                                     QStringLiteral(", ?").repeated(columnas.size())),
+                            QVariantList{codigo()->text()} + valores);
+        return;
+    }
+    con().ExecuteAction(QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                            .arg(tabla(), columnas.join(QStringLiteral(" = ?, ")), clave()),
+                        valores + QVariantList{codigo()->text()});
+}
+
+void RecordWindow::muestraGrabado(const QString& codigoGrabado)
+{
+    setEditando(false);
+    // The row as now stored is the one on screen and the one a next
+    // modification is saved over.
+    filas_ = con().Execute(QStringLiteral("select * from %1 where %2 = ?").arg(tabla(), clave()), {codigoGrabado});
+    if (!filas_.isEOF())
+        muestra();
+}
+
 void RecordWindow::btnCancelar_Click()
 {
+    incierta_.olvida();
     LimpiarCampos();
     setEditando(false);
 }

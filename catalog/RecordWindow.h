@@ -78,10 +78,14 @@ protected:
     virtual QWidget* primerCampoEditable() const = 0; // focus after Modificar
     virtual void LimpiarCampos() = 0;
     virtual void MostrarRegistro() = 0;              // from filas()
-    // Writes the fields, inside the save's transaction: an insert in mode
-    // 1, an update of the row whose code is on screen in mode 2 (found as it
-    // was loaded).
-    virtual void Grabar(int modo) = 0;
+    // The record's columns other than the key, with the values typed: what
+    // a save writes, inserted with the code in mode 1, or over the row whose
+    // code is on screen in mode 2 (found as it was loaded).
+    struct Campo {
+        QString columna;
+        QVariant valor;
+    };
+    virtual QList<Campo> Campos() const = 0;
 
     // True when the code box, trimmed, is not empty: the window takes that
     // as a record being on screen.
@@ -103,6 +107,11 @@ private:
     void setEditando(bool editando);
     // Puts the row of filas() on screen and keeps it as the row loaded.
     void muestra();
+    // Browse mode over the row of that code as now stored.
+    void muestraGrabado(const QString& codigo);
+    // The insert (mode 1) or update (mode 2) of the fields, inside the
+    // save's transaction.
+    void Grabar(int modo, const QList<Campo>& campos);
     const QString& tabla() const { return d_.clase->tabla; }
     const QString& clave() const { return d_.clase->clave.first(); }
 
@@ -111,6 +120,8 @@ private:
     // The row on screen as it was read: a modification is saved, and a
     // delete made, only over it.
     FilaCargada cargada_;
+    // A save whose answer was lost, looked for by the next "Aceptar".
+    GrabacionIncierta incierta_;
     int modo_ = 0;
     bool editando_ = false;
     bool colocada_ = false;

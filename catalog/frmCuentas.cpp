@@ -1,6 +1,7 @@
 #include "frmCuentas.h"
 
 #include "Catalogos.h"
+#include "Cuentas.h"
 #include "RetornoSeleccion.h"
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
@@ -25,6 +26,8 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 QLabel* caption(QWidget* parent, const QString& text, const QRect& r, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter)
@@ -356,7 +359,7 @@ bool frmCuentas::ValidarCampos(int tabIndex)
         Recordset found;
         Utilities::BuscaCuenta(found, con(), code);
         if (found.State() && !found.isEOF()) {
-            MsgBox(QStringLiteral("Esta cuenta ya esta registrada."));
+            MsgBox(Cuentas::kYaRegistrada);
             return false;
         }
     }
@@ -377,8 +380,8 @@ bool frmCuentas::ValidarCampos(int tabIndex)
             lblNombreCta->clear();
             return false;
         }
-        if (parent.integer(QStringLiteral("Operable")) != 0) {
-            MsgBox(QStringLiteral("No puede asignar una cuenta operable como mayor."));
+        if (const QString motivo = Cuentas::MayorOperable(con(), parentCode); !motivo.isEmpty()) {
+            MsgBox(motivo);
             lblNombreCta->clear();
             return false;
         }
@@ -411,18 +414,9 @@ bool frmCuentas::ValidarCampos(int tabIndex)
     // old and the new ancestors' totals wrong (and an opening entry's
     // reversal walks the chain as it stands).
     if (modo_ == 2) {
-        const Recordset actual = con().Execute(
-            QStringLiteral("select CtaMayor, DebitoMensual, CreditoMensual, DebitoAcumulado, CreditoAcumulado "
-                           "from Catalogo where CtaContable = ?"), {code});
-        if (!actual.isEOF() && actual.text(QStringLiteral("CtaMayor")).trimmed() != parentCode) {
-            bool conSaldos = false;
-            for (const char* f : {"DebitoMensual", "CreditoMensual", "DebitoAcumulado", "CreditoAcumulado"})
-                conSaldos = conSaldos || !actual.money(QLatin1String(f)).isZero();
-            if (conSaldos ||
-                con().scalar(QStringLiteral("select count(*) from Transaccion where CtaContable = ?"), {code}).toInt() > 0) {
-                MsgBox(QStringLiteral("No puede cambiar la cuenta mayor de una cuenta con movimientos o saldos."));
-                return false;
-            }
+        if (const QString motivo = Cuentas::CambioDeMayor(con(), code, parentCode); !motivo.isEmpty()) {
+            MsgBox(motivo);
+            return false;
         }
     }
     if (tabIndex == 3)
@@ -432,11 +426,8 @@ bool frmCuentas::ValidarCampos(int tabIndex)
             MsgBox(QStringLiteral("Debe seleccionar el tipo de cuenta."));
             return false;
         }
-        // Also for a new account: rows already naming its code as their
-        // parent would hang under an operable account.
-        if (chkOperable->isChecked() &&
-            con().scalar(QStringLiteral("select count(*) from Catalogo where CtaMayor = ?"), {code}).toInt() > 0) {
-            MsgBox(QStringLiteral("No puede marcar como operable una cuenta que tiene cuentas que dependen de ella."));
+        if (const QString motivo = Cuentas::OperableConHijas(con(), code, chkOperable->isChecked()); !motivo.isEmpty()) {
+            MsgBox(motivo);
             return false;
         }
     }
@@ -457,6 +448,7 @@ void frmCuentas::btnNuevo_Click()
     LimpiarCampos();
     txtCtaContable->setFocus();
     modo_ = 1;
+    incierta_.olvida();
 }
 
 void frmCuentas::btnModificar_Click()
@@ -469,10 +461,12 @@ void frmCuentas::btnModificar_Click()
     txtCtaContable->setEnabled(false);
     txtNombreCta->setFocus();
     modo_ = 2;
+    incierta_.olvida();
 }
 
 void frmCuentas::btnCancelar_Click()
 {
+    incierta_.olvida();
     try {
         LimpiarCampos();
         setEditing(false);
@@ -491,59 +485,62 @@ void frmCuentas::btnSalir_Click()
 void frmCuentas::btnOk_Click()
 {
     try {
+        const QString code = txtCtaContable->text().trimmed();
+        // A save of this account whose answer was lost is looked for first:
+        // stored as it was to be, it is not stored again, and the account is
+        // not taken for another workstation's.
+        if (const std::optional<QVariant> grabada = incierta_.busca(con())) {
+            MsgBox(Catalogos::kCuenta.quedoGrabado);
+            muestraGrabada(grabada->toString());
+            return;
+        }
         tipoBanco_ = OptCk->isChecked() ? 1 : 0;
         if (!ValidarCampos(0))
             return;
-        const int operable = chkOperable->isChecked() ? 1 : 0;
         // The chart keeps the type as a number; a type whose code is not one
         // cannot be given to an account.
+        Cuentas::Cuenta c;
         bool numeric = false;
-        const QVariant type = boundValue(dcTipoCuenta).toString().trimmed().toInt(&numeric);
+        c.tipo = boundValue(dcTipoCuenta).toString().trimmed();
+        c.tipoNumero = c.tipo.toInt(&numeric);
         if (!numeric) {
             MsgBox(QStringLiteral("El código del tipo de cuenta no es numérico; no se puede asignar a la cuenta."));
             return;
         }
-        const QString code = txtCtaContable->text().trimmed();
-        const QString parentCode = txtCtaMayor->text().trimmed();
-        const QString bank = TxtCtaBanco->text().trimmed();
-        const QString typeCode = boundValue(dcTipoCuenta).toString().trimmed();
-        runInTransaction(con(), [&] {
-            // The parent and the type the account is given are held until
-            // the save ends: a delete of either waits for it and then finds
-            // this account, or was first, and this save is refused.
-            if (!parentCode.isEmpty())
-                Catalogos::ExigeParaUsar(
-                    con(), QStringLiteral("Catalogo"), QStringLiteral("CtaContable"), parentCode,
-                    QStringLiteral("La cuenta de mayor %1 ya no existe; fue eliminada en otra estación.").arg(parentCode));
-            Catalogos::ExigeParaUsar(
-                con(), QStringLiteral("TipoCuenta"), QStringLiteral("CodigoTipoCuenta"), typeCode,
-                QStringLiteral("El tipo de cuenta %1 ya no existe; fue eliminado en otra estación.").arg(typeCode));
-            if (modo_ == 1) {
-                con().ExecuteAction(
-                    QStringLiteral("insert into Catalogo (CtaContable,CtaMayor,NombreCta,FechaCreada,Operable,TipoCta,"
-                                   "NivelCuenta,DebitoMensual,CreditoMensual,DebitoAcumulado,CreditoAcumulado,Prestamo,"
-                                   "CtaBanco,TpoBanco) values (?,?,?,?,?,?,0,0,0,0,0,0,?,?)"),
-                    {code, parentCode, txtNombreCta->text(), QDate::currentDate(), operable, type, bank, tipoBanco_});
-                return;
-            }
-            // Written only over the account as it was shown, never over
-            // nothing.
-            Catalogos::ExigeComoSeCargo(con(), Catalogos::kCuenta, {code}, cargada_);
-            con().ExecuteAction(
-                QStringLiteral("update Catalogo set CtaMayor=?,NombreCta=?,FechaCreada=?,Operable=?,TipoCta=?,"
-                               "CtaBanco=?,TpoBanco=? where CtaContable=?"),
-                {parentCode, txtNombreCta->text(), QDate::currentDate(), operable, type, bank, tipoBanco_, code});
-        });
-        setEditing(false);
-        ListarCuentas();
-        // The account as now stored is the one on screen and the one a next
-        // modification is saved over.
-        cuenta_ = con().Execute(QStringLiteral("SELECT * FROM Catalogo WHERE CtaContable = ?"), {code});
-        if (!cuenta_.isEOF())
-            MostrarCuenta();
+        c.codigo = code;
+        c.mayor = txtCtaMayor->text().trimmed();
+        c.nombre = txtNombreCta->text();
+        c.operable = chkOperable->isChecked();
+        c.banco = TxtCtaBanco->text().trimmed();
+        c.tipoBanco = tipoBanco_;
+        QString refusal;
+        try {
+            refusal = Cuentas::Graba(con(), c, modo_ == 1, cargada_, &incierta_);
+        } catch (const DbDuplicateKey&) {
+            // Another workstation stored the code since it was checked.
+            if (modo_ != 1)
+                throw;
+            refusal = Cuentas::kYaRegistrada;
+        }
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal);
+            return;
+        }
+        muestraGrabada(code);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+}
+
+void frmCuentas::muestraGrabada(const QString& code)
+{
+    setEditing(false);
+    ListarCuentas();
+    // The account as now stored is the one on screen and the one a next
+    // modification is saved over.
+    cuenta_ = con().Execute(QStringLiteral("SELECT * FROM Catalogo WHERE CtaContable = ?"), {code});
+    if (!cuenta_.isEOF())
+        MostrarCuenta();
 }
 
 void frmCuentas::btnBorrar_Click()

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/FilaCargada.h"
+#include "platform/db/GrabacionIncierta.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/UnsavedWork.h"
 
@@ -75,6 +76,8 @@ private:
     void refreshList();
     void fillList(Recordset& rs);
     void setEditing(bool editing);
+    // Browse mode over the account as now stored, listed and on screen.
+    void muestraGrabada(const QString& code);
 
     int modo_ = 0;
     bool editando_ = false;
@@ -83,4 +86,6 @@ private:
     // The account on screen as it was read: a modification is saved, and a
     // delete made, only over it.
     FilaCargada cargada_;
+    // A save whose answer was lost, looked for by the next "Aceptar".
+    GrabacionIncierta incierta_;
 };

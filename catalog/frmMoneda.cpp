@@ -16,6 +16,8 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
+#include <optional>
+
 namespace {
 Connection& con() { return deConta().ConConta; }
 
@@ -27,6 +29,7 @@ bool falla(const QString& mensaje)
 
 const QString kCodigo = QStringLiteral("CodigoMoneda");
 const QString kNombre = QStringLiteral("NombreMoneda");
+const QString kYaExiste = QStringLiteral("Codigo de moneda ya existe.");
 } // namespace
 
 frmMoneda::frmMoneda(QWidget* parent)
@@ -188,6 +191,7 @@ void frmMoneda::cmdLast_Click() { mueve(&Utilities::MueveUltimo); }
 void frmMoneda::CmdNuevo_Click()
 {
     nuevo_ = true;
+    incierta_.olvida();
     txtCodigoMoneda->clear();
     txtNombreMoneda->clear();
     setEditando(true);
@@ -201,6 +205,7 @@ void frmMoneda::cmdModificar_Click()
         return;
     }
     nuevo_ = false;
+    incierta_.olvida();
     setEditando(true);
     // Exchange rates refer to the currency by its code: only the name changes.
     txtCodigoMoneda->setEnabled(false);
@@ -213,7 +218,7 @@ bool frmMoneda::Valida(int p)
     if (codigo.trimmed().isEmpty())
         return falla(QStringLiteral("Debe ingresar el código de la moneda."));
     if (nuevo_ && con().scalar(QStringLiteral("select count(*) from Moneda where CodigoMoneda = ?"), {codigo}).toInt() > 0)
-        return falla(QStringLiteral("Codigo de moneda ya existe."));
+        return falla(kYaExiste);
     if (p == 1)
         return false;
     if (txtNombreMoneda->text().trimmed().isEmpty())
@@ -239,6 +244,14 @@ void frmMoneda::releeEn(const QString& codigo)
 void frmMoneda::cmdOk_Click()
 {
     try {
+        // A save of this currency whose answer was lost is looked for first:
+        // stored as it was to be, it is not stored again, and the currency
+        // is not taken for another workstation's.
+        if (const std::optional<QVariant> grabada = incierta_.busca(con())) {
+            MsgBox(Catalogos::kMoneda.quedoGrabado);
+            muestraGrabada(grabada->toString());
+            return;
+        }
         if (!Valida(0))
             return;
         if (!rs().State())
@@ -249,35 +262,49 @@ void frmMoneda::cmdOk_Click()
         // written over only while it is still stored so.
         const FilaCargada cargada = nuevo_ ? FilaCargada() : FilaCargada(rs(), {kCodigo, kNombre});
         try {
-            runInTransaction(con(), [&] {
-                if (!nuevo_)
-                    Catalogos::ExigeComoSeCargo(con(), Catalogos::kMoneda, {codigo}, cargada);
-                if (nuevo_) {
-                    rs().AddNew();
-                    rs().setValue(kCodigo, codigo);
-                }
-                rs().setValue(kNombre, txtNombreMoneda->text());
-                rs().Update();
+            GrabacionIncierta::graba(&incierta_, [&] {
+                runInTransaction(con(), [&] {
+                    if (!nuevo_)
+                        Catalogos::ExigeComoSeCargo(con(), Catalogos::kMoneda, {codigo}, cargada);
+                    if (nuevo_) {
+                        rs().AddNew();
+                        rs().setValue(kCodigo, codigo);
+                    }
+                    rs().setValue(kNombre, txtNombreMoneda->text());
+                    rs().Update();
+                    GrabacionIncierta::anota(&incierta_, codigo, Catalogos::ComoQuedo(con(), Catalogos::kMoneda, {codigo}));
+                });
             });
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             // Nothing stays pending in the recordset: the boxes keep what
             // was typed and the user may correct it or cancel.
             rs().CancelUpdate();
             if (nuevo_ && marca >= 0)
                 rs().setBookmark(marca);
+            // Another workstation stored the code since it was checked.
+            if (nuevo_ && dynamic_cast<const DbDuplicateKey*>(&e)) {
+                MsgBox(kYaExiste);
+                return;
+            }
             throw;
         }
-        releeEn(codigo);
-        nuevo_ = false;
-        MostrarFila();
-        setEditando(false);
+        muestraGrabada(codigo);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
 }
 
+void frmMoneda::muestraGrabada(const QString& codigo)
+{
+    releeEn(codigo);
+    nuevo_ = false;
+    MostrarFila();
+    setEditando(false);
+}
+
 void frmMoneda::cmdCancelar_Click()
 {
+    incierta_.olvida();
     // The row that was current before Nuevo or Modificar comes back as
     // stored now, read again: a change another workstation saved meanwhile
     // is shown, and a next modification is saved over it.

@@ -1,4 +1,5 @@
 #pragma once
+#include "Catalogos.h"
 #include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
@@ -62,8 +63,12 @@ private:
     void mueve(void (*movimiento)(Recordset&));
     // Reads the table again and puts the cursor on the currency with that code.
     void releeEn(const QString& codigo);
+    // Browse mode over the currency of that code as now stored.
+    void muestraGrabada(const QString& codigo);
 
     bool nuevo_ = false;     // the boxes hold a currency not yet in the table
     bool editando_ = false;
     bool colocada_ = false;
+    // A save whose answer was lost, looked for by the next "Aceptar".
+    GrabacionIncierta incierta_;
 };

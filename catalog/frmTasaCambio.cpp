@@ -56,6 +56,13 @@ QString tasaTexto(const Recordset& rs, const QString& campo)
     return rs.isNull(campo) ? QString() : rs.money(campo).format(kFormatoTasa);
 }
 
+// A currency has one pair of rates per date.
+QString yaExiste(const QString& moneda, const QDate& fecha)
+{
+    return QStringLiteral("Ya existe una tasa de cambio de la moneda %1 para el %2.")
+        .arg(moneda, fecha.toString(kFormatoFecha));
+}
+
 // The currency column takes one character, as the code does.
 class DelegadoGrid : public QStyledItemDelegate {
 public:
@@ -221,6 +228,7 @@ void frmTasaCambio::CmdNuevo_Click()
         DG_TasaCambio->setCurrentCell(fila, ColMoneda);
     }
     nuevo_ = true;
+    incierta_.olvida();
     setEditando(true, fila);
     DG_TasaCambio->setFocus();
 }
@@ -233,6 +241,7 @@ void frmTasaCambio::cmdModificar_Click()
         return;
     }
     nuevo_ = false;
+    incierta_.olvida();
     setEditando(true, fila);
     DG_TasaCambio->setFocus();
 }
@@ -261,8 +270,7 @@ bool frmTasaCambio::Valida(int p)
         && con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ? and FechaTasaCambio = ?"),
                         {moneda, fecha})
                    .toInt() > 0)
-        return falla(QStringLiteral("Ya existe una tasa de cambio de la moneda %1 para el %2.")
-                         .arg(moneda, fecha.toString(kFormatoFecha)));
+        return falla(yaExiste(moneda, fecha));
     if (p == 2)
         return false;
     if (!leeTasa(celda(ColVenta)))
@@ -277,52 +285,76 @@ bool frmTasaCambio::Valida(int p)
 void frmTasaCambio::cmdOk_Click()
 {
     try {
+        const QString moneda = celda(ColMoneda).trimmed();
+        const QDate fecha = Utilities::LeeFecha(celda(ColFecha));
+        // A save of this rate whose answer was lost is looked for first:
+        // stored as it was to be, it is not stored again, and the rate is
+        // not taken for another workstation's.
+        if (const std::optional<QVariant> grabada = incierta_.busca(con())) {
+            MsgBox(Catalogos::kTasaCambio.quedoGrabado);
+            const QVariantList clave = grabada->toList();
+            muestraGrabada(clave.value(0).toString(), clave.value(1).toDate());
+            return;
+        }
         if (!Valida(0))
             return;
         if (!rs().State())
             throw DbError(QStringLiteral("No se pudo leer la tabla de tasas de cambio."));
-        const QString moneda = celda(ColMoneda).trimmed();
-        const QDate fecha = Utilities::LeeFecha(celda(ColFecha));
         const Money venta = *leeTasa(celda(ColVenta));
         const Money compra = *leeTasa(celda(ColCompra));
         try {
-            runInTransaction(con(), [&] {
-                // The currency is held until the save ends: a delete of it
-                // waits for this rate and then finds it, or was first, and
-                // this save is refused.
-                Catalogos::ExigeParaUsar(
-                    con(), QStringLiteral("Moneda"), kMoneda, moneda,
-                    QStringLiteral("La moneda %1 ya no existe; fue eliminada en otra estación.").arg(moneda));
-                if (nuevo_) {
-                    rs().AddNew();
-                } else {
-                    rs().setBookmark(marcaDeFila(pendiente_));
-                    // Written only over the rate as it was read, under the
-                    // currency and date it was read with.
-                    const FilaCargada cargada = cargadaDeLaFila();
-                    Catalogos::ExigeComoSeCargo(con(), Catalogos::kTasaCambio,
-                                                {cargada.valor(kMoneda), cargada.valor(kFecha)}, cargada);
-                }
-                rs().setValue(kMoneda, moneda);
-                rs().setValue(kFecha, fecha);
-                rs().setValue(kVenta, QVariant::fromValue(venta));
-                rs().setValue(kCompra, QVariant::fromValue(compra));
-                rs().Update();
+            GrabacionIncierta::graba(&incierta_, [&] {
+                runInTransaction(con(), [&] {
+                    // The currency is held until the save ends: a delete of it
+                    // waits for this rate and then finds it, or was first, and
+                    // this save is refused.
+                    Catalogos::ExigeParaUsar(
+                        con(), QStringLiteral("Moneda"), kMoneda, moneda,
+                        QStringLiteral("La moneda %1 ya no existe; fue eliminada en otra estación.").arg(moneda));
+                    if (nuevo_) {
+                        rs().AddNew();
+                    } else {
+                        rs().setBookmark(marcaDeFila(pendiente_));
+                        // Written only over the rate as it was read, under the
+                        // currency and date it was read with.
+                        const FilaCargada cargada = cargadaDeLaFila();
+                        Catalogos::ExigeComoSeCargo(con(), Catalogos::kTasaCambio,
+                                                    {cargada.valor(kMoneda), cargada.valor(kFecha)}, cargada);
+                    }
+                    rs().setValue(kMoneda, moneda);
+                    rs().setValue(kFecha, fecha);
+                    rs().setValue(kVenta, QVariant::fromValue(venta));
+                    rs().setValue(kCompra, QVariant::fromValue(compra));
+                    rs().Update();
+                    GrabacionIncierta::anota(&incierta_, QVariantList{moneda, fecha},
+                                             Catalogos::ComoQuedo(con(), Catalogos::kTasaCambio, {moneda, fecha}));
+                });
             });
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             // Nothing stays pending in the recordset; the grid keeps the
             // typed row for the user to correct or cancel.
             rs().CancelUpdate();
+            // Another workstation stored a rate of that currency and date
+            // since it was checked.
+            if (dynamic_cast<const DbDuplicateKey*>(&e)) {
+                MsgBox(yaExiste(moneda, fecha));
+                return;
+            }
             throw;
         }
-        // Read again, so that the recordset holds the rows as now stored.
-        const int marca = releeEn(moneda, fecha);
-        nuevo_ = false;
-        llenaGrid(marca);
-        setEditando(false);
+        muestraGrabada(moneda, fecha);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+}
+
+void frmTasaCambio::muestraGrabada(const QString& moneda, const QDate& fecha)
+{
+    // Read again, so that the recordset holds the rows as now stored.
+    const int marca = releeEn(moneda, fecha);
+    nuevo_ = false;
+    llenaGrid(marca);
+    setEditando(false);
 }
 
 int frmTasaCambio::releeEn(const QString& moneda, const QDate& fecha)
@@ -339,6 +371,7 @@ void frmTasaCambio::cmdCancelar_Click()
     // The row being edited goes back to what is stored now, read again (a
     // change another workstation saved meanwhile is shown, and a next
     // modification is saved over it); a new one goes away.
+    incierta_.olvida();
     const int fila = pendiente_;
     const bool eraNueva = nuevo_;
     nuevo_ = false;

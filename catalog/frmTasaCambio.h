@@ -1,4 +1,5 @@
 #pragma once
+#include "Catalogos.h"
 #include "platform/db/FilaCargada.h"
 #include "platform/forms/UnsavedWork.h"
 
@@ -57,6 +58,8 @@ private:
     // Reads the rates again and gives the bookmark of the rate of that
     // currency and date (-1 when it is not stored).
     int releeEn(const QString& moneda, const QDate& fecha);
+    // Browse mode over the rates as now stored, that one chosen.
+    void muestraGrabada(const QString& moneda, const QDate& fecha);
     QString celda(int columna) const;
     // The rate of the recordset's current row as it was read: what a save
     // or a delete of it is made over.
@@ -67,4 +70,6 @@ private:
     bool nuevo_ = false;
     int filaAntes_ = -1;     // the row chosen before Nuevo
     bool colocada_ = false;
+    // A save whose answer was lost, looked for by the next "Aceptar".
+    GrabacionIncierta incierta_;
 };

@@ -10,7 +10,6 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-Connection& con() { return deConta().ConConta; }
 
 bool falla(const QString& mensaje)
 {
@@ -96,12 +95,7 @@ bool frmTipoDoc::Valida(int p)
     return true;
 }
 
-void frmTipoDoc::Grabar(int modo)
+QList<RecordWindow::Campo> frmTipoDoc::Campos() const
 {
-    if (modo == 1)
-        con().ExecuteAction(QStringLiteral("insert into Documento (CodigoDoc, NombreDoc, TipoMovDoc) values (?, ?, ?)"),
-                            {txtCodigoDoc->text(), txtNombreDoc->text(), txtTipoMovDoc->text()});
-    else
-        con().ExecuteAction(QStringLiteral("update Documento set NombreDoc = ?, TipoMovDoc = ? where CodigoDoc = ?"),
-                            {txtNombreDoc->text(), txtTipoMovDoc->text(), txtCodigoDoc->text()});
+    return {{QStringLiteral("NombreDoc"), txtNombreDoc->text()}, {QStringLiteral("TipoMovDoc"), txtTipoMovDoc->text()}};
 }

@@ -23,5 +23,5 @@ protected:
     QWidget* primerCampoEditable() const override;
     void LimpiarCampos() override;
     void MostrarRegistro() override;
-    void Grabar(int modo) override;
+    QList<Campo> Campos() const override;
 };

@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 
 namespace {
-Connection& con() { return deConta().ConConta; }
 
 bool falla(const QString& mensaje)
 {
@@ -138,14 +137,7 @@ bool frmTiposCuenta::Valida(int p)
     return true;
 }
 
-void frmTiposCuenta::Grabar(int modo)
+QList<RecordWindow::Campo> frmTiposCuenta::Campos() const
 {
-    if (modo == 1)
-        con().ExecuteAction(
-            QStringLiteral("insert into TipoCuenta (NombreTipoCuenta, CodigoTipoCuenta, TipoCuenta) values (?, ?, ?)"),
-            {txtNombreTipoCuenta->text(), txtCodigoTipoCuenta->text(), clase_});
-    else
-        con().ExecuteAction(
-            QStringLiteral("update TipoCuenta set NombreTipoCuenta = ?, TipoCuenta = ? where CodigoTipoCuenta = ?"),
-            {txtNombreTipoCuenta->text(), clase_, txtCodigoTipoCuenta->text()});
+    return {{QStringLiteral("NombreTipoCuenta"), txtNombreTipoCuenta->text()}, {QStringLiteral("TipoCuenta"), clase_}};
 }

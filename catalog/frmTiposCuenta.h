@@ -31,7 +31,7 @@ protected:
     QWidget* primerCampoEditable() const override;
     void LimpiarCampos() override;
     void MostrarRegistro() override;
-    void Grabar(int modo) override;
+    QList<Campo> Campos() const override;
 
 private:
     void seleccionaClase(int clase);

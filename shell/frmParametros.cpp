@@ -92,8 +92,10 @@ const QStringList kColumnasEscritas = {
     QStringLiteral("MesActivoFin"),    QStringLiteral("NombreEmpresa"),    QStringLiteral("RtnEmpresa"),
     QStringLiteral("CtaResultadoPeriodo"), QStringLiteral("CtaResultadoNeto"), QStringLiteral("InicioSistema")};
 
-// Thrown inside the save when a counter guard finds the stored value moved.
-struct ContadorMovido {
+// Thrown inside the save to refuse it, with what the user reads: a counter
+// guard found the stored value moved, or an account named is not in the
+// chart.
+struct Rechazo {
     QString mensaje;
 };
 
@@ -313,7 +315,7 @@ bool frmParametros::grabaParametros()
                 if (filas > 0)
                     return;
                 const QVariant actual = con.scalar(QStringLiteral("SELECT %1 FROM ParametroCont").arg(col));
-                throw ContadorMovido{
+                throw Rechazo{
                     QStringLiteral("Otra estación de trabajo cambió \"%1\" mientras esta ventana estaba abierta "
                                    "(valor actual: %2). No se grabó ningún cambio. Cierre esta ventana y ábrala de "
                                    "nuevo para ver los valores actuales.")
@@ -321,6 +323,28 @@ bool frmParametros::grabaParametros()
             };
             contador("NumPartidaActual", kNumPartida, numLeida_, num);
             contador("SeqPartidaActual", kSeqPartida, seqLeida_, seq);
+
+            // The result accounts named are held against a delete until the
+            // save ends: a delete of one waits for it and then finds it named
+            // here, or was first. An account the user changed must then be
+            // in the chart; one left as it was read is written back as it
+            // stands.
+            const struct {
+                QLineEdit* caja;
+                const char* caption;
+                const char* columna;
+            } cuentas[] = {{txtCtaResultadoPeriodo, kCtaPeriodo, "CtaResultadoPeriodo"},
+                           {txtCtaResultadoNeto, kCtaNeto, "CtaResultadoNeto"}};
+            for (const auto& c : cuentas) {
+                const QString cuenta = c.caja->text().trimmed();
+                if (cuenta.isEmpty() ||
+                    BloqueaParaUsar(con, QStringLiteral("Catalogo"), QStringLiteral("CtaContable"), {cuenta}).isEmpty() ||
+                    cuenta == cargados_.valor(QLatin1String(c.columna)).toString().trimmed())
+                    continue;
+                throw Rechazo{QStringLiteral("%1: la cuenta %2 no existe en el catálogo contable. "
+                                             "No se grabó ningún cambio.")
+                                  .arg(nombreCampo(c.caption), cuenta)};
+            }
 
             con.ExecuteAction(
                 QStringLiteral("UPDATE ParametroCont SET TipoNumPartidas = ?, FechaCierreAnual = ?, MesActivoInicio = ?, "
@@ -332,7 +356,7 @@ bool frmParametros::grabaParametros()
         });
         if (!hayFila)
             return true;
-    } catch (const ContadorMovido& m) {
+    } catch (const Rechazo& m) {
         MsgBox(m.mensaje, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }

@@ -73,6 +73,8 @@ void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
         if (ok && change && extended != SQLITE_CONSTRAINT_TRIGGER &&
             ((primary == SQLITE_CONSTRAINT && regla) || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG)) {
             qWarning("%s", qPrintable(e.text()));
+            if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
+                throw DbDuplicateKey(kRechazada);
             throw DbError(kRechazada);
         }
         return;
@@ -84,6 +86,8 @@ void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
     // A data exception in a read is a fault of the query, not of a row.
     if (code.startsWith(QLatin1String("23")) || (change && code.startsWith(QLatin1String("22")))) {
         qWarning("%s", qPrintable(e.text()));
+        if (code == QLatin1String("23505"))
+            throw DbDuplicateKey(kRechazada);
         throw DbError(kRechazada);
     }
 }

@@ -45,6 +45,16 @@ public:
     using DbError::DbError;
 };
 
+// A row the database refused because its key, or another column that must
+// be unique, holds a value a stored row already holds: most often another
+// workstation stored the same code first. The description is the general
+// refusal of a row; a window that inserted a record by the code typed says
+// instead that the record already exists.
+class DbDuplicateKey : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // The connection to the database server broke (the server restarted, the
 // session was ended). The connection has been closed and opens again by
 // itself at its next statement; the description says in Spanish whether a
@@ -65,8 +75,8 @@ public:
 
 // Throws what a driver's failure means: DbBusy, in Spanish, for a lock held
 // by another workstation or a statement out of time; DbError in Spanish for
-// a row the database refuses (a duplicate key, an empty required column, a
-// value that does not fit); DbError with the driver's own description
+// a row the database refuses (DbDuplicateKey for a duplicate key; an empty
+// required column, a value that does not fit); DbError with the driver's own description
 // otherwise. `change` tells whether the failing statement belonged to a
 // change (a transaction or a statement that writes) or was a plain read.
 // Every statement of the database layer (a recordset's, a prepared

@@ -203,19 +203,10 @@ TEST_F(CatalogoBorradoEnUsoDb, ASaveThatUsesARecordDeletedMeanwhileIsRefusedNami
         QString guardado;  // counts the new record
         QStringList limpia;
     };
-    const auto nuevaCuenta = [](const char* codigo, const char* mayor, const char* tipo) {
+    const auto tecleaCuenta = [](const char* codigo, const char* mayor, const char* tipo) {
         return [=](QWidget* w) {
-            auto* v = static_cast<frmCuentas*>(w);
-            v->btnNuevo->click();
-            teclea(v->txtCtaContable, QString::fromLatin1(codigo));
-            teclea(v->txtNombreCta, QStringLiteral("AGUA DEL MERCADO"));
-            teclea(v->txtCtaMayor, QString::fromLatin1(mayor));
-            v->dcTipoCuenta->setFocus();
-            for (int i = 0; i < v->dcTipoCuenta->count(); ++i)
-                if (v->dcTipoCuenta->itemData(i).toString().trimmed() == QLatin1String(tipo))
-                    v->dcTipoCuenta->setCurrentIndex(i);
-            ASSERT_EQ(boundValue(v->dcTipoCuenta).toString().trimmed(), QLatin1String(tipo));
-            v->chkOperable->setFocus();
+            nuevaCuenta(static_cast<frmCuentas*>(w), QString::fromLatin1(codigo), QStringLiteral("AGUA DEL MERCADO"),
+                        QString::fromLatin1(mayor), QString::fromLatin1(tipo), false);
         };
     };
     const auto cuentaTecleada = [](const char* codigo) {
@@ -239,16 +230,7 @@ TEST_F(CatalogoBorradoEnUsoDb, ASaveThatUsesARecordDeletedMeanwhileIsRefusedNami
              activa(v);
              return static_cast<QWidget*>(v);
          },
-         [](QWidget* w) {
-             auto* v = static_cast<frmTasaCambio*>(w);
-             v->CmdNuevo->click();
-             const int fila = v->filaEnEdicion();
-             ASSERT_GE(fila, 0);
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColMoneda, QStringLiteral("Z"));
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColFecha, QStringLiteral("20/03/2026"));
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColVenta, QStringLiteral("25.125"));
-             tecleaEnCelda(v->DG_TasaCambio, fila, frmTasaCambio::ColCompra, QStringLiteral("24.875"));
-         },
+         [](QWidget* w) { nuevaTasa(static_cast<frmTasaCambio*>(w), QStringLiteral("Z")); },
          [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdOk->click(); },
          [](QWidget* w) {
              auto* v = static_cast<frmTasaCambio*>(w);
@@ -262,13 +244,13 @@ TEST_F(CatalogoBorradoEnUsoDb, ASaveThatUsesARecordDeletedMeanwhileIsRefusedNami
         {"an account under a parent account",
          {"insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
           "values ('51200177', '512001', 'AGUA POTABLE', 0, 50)"},
-         abreCuentas, nuevaCuenta("5120017701", "51200177", "50"), aceptaCuenta, cuentaTecleada("5120017701"),
+         abreCuentas, tecleaCuenta("5120017701", "51200177", "50"), aceptaCuenta, cuentaTecleada("5120017701"),
          "Catalogo", "CtaContable", "51200177", "Código de la cuenta de mayor no encontrada.",
          "La cuenta de mayor 51200177 ya no existe; fue eliminada en otra estación.",
          "select count(*) from Catalogo where CtaContable = '5120017701'", {}},
         {"an account of an account type",
          {"insert into TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) values ('99', 'Otro', 4)"},
-         abreCuentas, nuevaCuenta("51200199", "512001", "99"), aceptaCuenta, cuentaTecleada("51200199"),
+         abreCuentas, tecleaCuenta("51200199", "512001", "99"), aceptaCuenta, cuentaTecleada("51200199"),
          "TipoCuenta", "CodigoTipoCuenta", "99", "El tipo de cuenta 99 ya no existe; fue eliminado en otra estación.",
          "El tipo de cuenta 99 ya no existe; fue eliminado en otra estación.",
          "select count(*) from Catalogo where CtaContable = '51200199'", {}},

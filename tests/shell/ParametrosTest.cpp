@@ -1,4 +1,6 @@
 #include "DbFixture.h"
+#include "OtraEstacion.h"
+#include "catalog/CambioEnCurso.h"
 
 #include "shell/FrmCajaBanco.h"
 #include "shell/Utilities.h"
@@ -7,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -62,6 +66,9 @@ protected:
 
 TEST_F(ParametrosDb, ShowsTheRowAndSavesWhatTheUserTyped)
 {
+    // The result accounts typed below are in the chart.
+    con().ExecuteAction("insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
+                        "values ('321002', '321', 'RESULTADOS DE AÑOS ANTERIORES', 0, 30)");
     frmParametros w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Parametros"));
@@ -318,4 +325,57 @@ TEST_F(ParametrosDb, TheYearEndAndTheSystemStartMayBeLeftEmpty)
     EXPECT_TRUE(r.isNull("InicioSistema"));
     EXPECT_EQ(r.integer("SeqPartidaActual"), 5000000000LL);
     EXPECT_FALSE(r.isNull("MesActivoInicio"));
+}
+
+// A result account typed into the window and deleted by another workstation
+// before "Aceptar", or being deleted as it is pressed: the parameters never
+// name an account the chart no longer has.
+class ParametrosOtraEstacionDb : public ConOtraEstacion<> {};
+
+TEST_F(ParametrosOtraEstacionDb, AResultAccountDeletedMeanwhileIsNotNamedAndNothingIsWritten)
+{
+    const QString url = accountingUrl();
+    struct Caso {
+        const char* nombre;
+        QLineEdit* frmParametros::*caja;
+        const char* caption;
+    };
+    const Caso casos[] = {
+        {"period result", &frmParametros::txtCtaResultadoPeriodo, "Cuenta Utilidad del Periodo"},
+        {"prior years' result", &frmParametros::txtCtaResultadoNeto, "Cuenta Utilidad Años Anteriores"},
+    };
+    for (const Caso& k : casos) {
+        for (const bool enCurso : {false, true}) {
+            SCOPED_TRACE(std::string(k.nombre) + (enCurso ? ", being deleted as Aceptar is pressed" : ", deleted before"));
+            con().ExecuteAction("insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
+                                "values ('32100177', '321001', 'RESULTADO NUEVO', 1, 30)");
+            const QStringList antes = instantanea(con());
+            frmParametros w;
+            w.show();
+            (w.*k.caja)->setText(QStringLiteral("32100177"));
+            w.txtNombreEmpresa->setText(QStringLiteral("NO SE GRABA"));
+            const QString borra = QStringLiteral("delete from Catalogo where CtaContable = '32100177'");
+            std::optional<CambioEnCurso> cambio;
+            if (enCurso)
+                cambio.emplace(url, [&](Connection& c) {
+                    // As a delete does: the row read for update, then deleted.
+                    LeeParaCambiar(c, QStringLiteral("select CtaContable from Catalogo where CtaContable = '32100177'"));
+                    c.ExecuteAction(borra);
+                });
+            else
+                otra.ExecuteAction(borra);
+            boxes.clear();
+            w.cmdOk->click();
+            if (cambio) {
+                EXPECT_TRUE(cambio->termina());
+                EXPECT_EQ(cambio->error(), QString());
+            }
+            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("%1: la cuenta 32100177 no existe en el catálogo "
+                                                                "contable. No se grabó ningún cambio.")
+                                                     .arg(QString::fromUtf8(k.caption))});
+            EXPECT_EQ(instantanea(con()), antes);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(editable(w));
+        }
+    }
 }

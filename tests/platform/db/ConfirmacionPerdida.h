@@ -1,0 +1,193 @@
+#pragma once
+// A real PostgreSQL server reached through a relay that can lose the answer
+// to a COMMIT: armed, the next COMMIT a client sends either reaches the
+// server, which commits and answers, and the relay then cuts the client off
+// before the answer gets to it; or is dropped with the connection before it
+// reaches the server, which then rolls the transaction back. Either way the
+// client sees its connection break while it waits for the COMMIT's answer
+// and cannot know which of the two happened. Every other message, and every
+// connection after the cut, goes through untouched.
+#include "platform/db/DataSource.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+class ServidorQuePierdeLaConfirmacion {
+public:
+    enum class Corte { TrasGrabar, AntesDeLlegar };
+
+    explicit ServidorQuePierdeLaConfirmacion(const DataSource& servidor) : servidor_(servidor)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int uno = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 16);
+        socklen_t n = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        puerto_ = ntohs(a.sin_port);
+        hilo_ = std::thread([this] { atiende(); });
+    }
+    ~ServidorQuePierdeLaConfirmacion()
+    {
+        fin_ = true;
+        hilo_.join();
+        for (const auto& [cliente, servidor] : pares_) {
+            ::close(cliente);
+            ::close(servidor);
+        }
+        ::close(fd_);
+    }
+    ServidorQuePierdeLaConfirmacion(const ServidorQuePierdeLaConfirmacion&) = delete;
+    ServidorQuePierdeLaConfirmacion& operator=(const ServidorQuePierdeLaConfirmacion&) = delete;
+
+    // The same server, database and user, through the relay.
+    DataSource fuente() const
+    {
+        DataSource ds = servidor_;
+        ds.host = QStringLiteral("127.0.0.1");
+        ds.port = puerto_;
+        return ds;
+    }
+    // The next COMMIT is lost so.
+    void arma(Corte corte)
+    {
+        corte_ = corte;
+        armado_ = true;
+    }
+    // COMMITs lost so far.
+    int cortes() const { return cortes_; }
+
+private:
+    int conecta() const
+    {
+        if (servidor_.host.startsWith(QLatin1Char('/'))) {
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            const QByteArray ruta = (servidor_.host + QStringLiteral("/.s.PGSQL.%1").arg(servidor_.port)).toLocal8Bit();
+            ::strncpy(a.sun_path, ruta.constData(), sizeof a.sun_path - 1);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                ::close(s);
+                return -1;
+            }
+            return s;
+        }
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(servidor_.port));
+        ::inet_pton(AF_INET, servidor_.host.isEmpty() ? "127.0.0.1" : servidor_.host.toLatin1().constData(), &a.sin_addr);
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(s);
+            return -1;
+        }
+        return s;
+    }
+    // Whether the bytes hold the statement text COMMIT, as a simple query
+    // or a statement to parse carries it.
+    static bool llevaCommit(const char* b, ssize_t n)
+    {
+        static const char kCommit[] = "COMMIT";
+        const QByteArray datos(b, int(n));
+        return datos.contains(QByteArray(kCommit, int(sizeof kCommit)));
+    }
+    // Sends the COMMIT on to the server and waits (five seconds at most)
+    // until the server has answered it.
+    static void entregaYEspera(int servidor, const char* b, ssize_t n)
+    {
+        if (::send(servidor, b, size_t(n), MSG_NOSIGNAL) != n)
+            return;
+        QByteArray respuesta;
+        for (int i = 0; i < 250 && !respuesta.contains(QByteArray("COMMIT", 7)); ++i) {
+            pollfd p{servidor, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            char r[65536];
+            const ssize_t m = ::recv(servidor, r, sizeof r, 0);
+            if (m <= 0)
+                return;
+            respuesta.append(r, int(m));
+        }
+    }
+    void atiende()
+    {
+        while (!fin_) {
+            std::vector<pollfd> fds{{fd_, POLLIN, 0}};
+            for (const auto& [cliente, servidor] : pares_) {
+                fds.push_back({cliente, POLLIN, 0});
+                fds.push_back({servidor, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            std::vector<std::pair<int, int>> siguen;
+            for (size_t i = 0; i < pares_.size(); ++i) {
+                const auto [cliente, servidor] = pares_[i];
+                bool abierto = true;
+                const size_t jc = 1 + 2 * i, js = jc + 1;
+                if (fds[jc].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    char b[65536];
+                    const ssize_t n = ::recv(cliente, b, sizeof b, 0);
+                    if (n <= 0) {
+                        abierto = false;
+                    } else if (armado_ && llevaCommit(b, n)) {
+                        armado_ = false;
+                        if (corte_ == Corte::TrasGrabar)
+                            entregaYEspera(servidor, b, n);
+                        ++cortes_;
+                        abierto = false;
+                    } else if (::send(servidor, b, size_t(n), MSG_NOSIGNAL) != n) {
+                        abierto = false;
+                    }
+                }
+                if (abierto && (fds[js].revents & (POLLIN | POLLHUP | POLLERR))) {
+                    char b[65536];
+                    const ssize_t n = ::recv(servidor, b, sizeof b, 0);
+                    if (n <= 0 || ::send(cliente, b, size_t(n), MSG_NOSIGNAL) != n)
+                        abierto = false;
+                }
+                if (abierto) {
+                    siguen.push_back(pares_[i]);
+                } else {
+                    ::close(cliente);
+                    ::close(servidor);
+                }
+            }
+            // A connection accepted now is polled from the next round on.
+            if (fds[0].revents & POLLIN) {
+                const int c = ::accept(fd_, nullptr, nullptr);
+                const int s = c >= 0 ? conecta() : -1;
+                if (s >= 0)
+                    siguen.push_back({c, s});
+                else if (c >= 0)
+                    ::close(c);
+            }
+            pares_ = std::move(siguen);
+        }
+    }
+
+    DataSource servidor_;
+    int fd_ = -1;
+    int puerto_ = 0;
+    std::atomic<bool> fin_{false};
+    std::atomic<bool> armado_{false};
+    std::atomic<Corte> corte_{Corte::TrasGrabar};
+    std::atomic<int> cortes_{0};
+    std::vector<std::pair<int, int>> pares_;   // client and server side of each relayed connection
+    std::thread hilo_;
+};
