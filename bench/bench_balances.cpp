@@ -128,9 +128,9 @@ BENCHMARK(BM_SaldoPorPrefijoCuentaPorCuenta)->Arg(talla(10'000))->Arg(talla(100'
 
 namespace {
 
-// The report of the runs, as the library would write it, that counts the
-// runs ended by an error: the library reports them and goes on, and the
-// program's status is to say that a benchmark failed.
+// The runs' report, handed on as the library would write it, counting the
+// runs that ended in an error: the library reports such a run and goes on,
+// and the program's status is to tell that a benchmark failed.
 class CuentaErrores : public benchmark::BenchmarkReporter {
 public:
     explicit CuentaErrores(std::unique_ptr<benchmark::BenchmarkReporter> salida) : salida_(std::move(salida)) {}
