@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cstdlib>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,6 +79,16 @@ long MedidaMemoria::crecimientoKb() const
     const long pico = estadoKb("VmHWM:");
     return pico < 0 || antes_ < 0 ? -1 : pico - antes_;
 }
+
+bool libroPequeno()
+{
+    static const bool pequeno = std::getenv("VELKO_BENCH_PEQUENO") != nullptr;
+    return pequeno;
+}
+
+int talla(int real) { return libroPequeno() ? std::max(1, real / 100) : real; }
+
+int iteraciones(int real) { return libroPequeno() ? 1 : real; }
 
 bool enPostgres() { return !qEnvironmentVariable("VELKO_BENCH_PG").isEmpty(); }
 

@@ -16,6 +16,18 @@
 
 class Connection;
 
+// The small-book run: with VELKO_BENCH_PEQUENO set, every benchmark runs
+// one iteration on books of a hundredth of their size, to show in a few
+// seconds that each one runs to its end and that its results agree with its
+// references; its times mean nothing. Its books are built under names of
+// their own size, apart from the real runs' books.
+bool libroPequeno();
+// A size of a real run (entry lines, receipts, entries a month): itself, or
+// in the small-book run a hundredth of it.
+int talla(int real);
+// A benchmark's iterations: `real`, or one in the small-book run.
+int iteraciones(int real);
+
 // The seconds a timer has run.
 inline double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 

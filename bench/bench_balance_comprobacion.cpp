@@ -28,7 +28,7 @@
 namespace {
 
 const QDate kMes(2026, 6, 1);
-constexpr int kLineas = 1'000'000;
+const int kLineas = talla(1'000'000);
 constexpr int kNivel = 3;
 
 // The book, built once into a database of its own.

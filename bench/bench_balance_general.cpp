@@ -178,7 +178,7 @@ void BM_BalanceGeneral(benchmark::State& state)
             state.SkipWithError(d.toStdString().c_str());
             break;
         }
-        if (lineas <= 100'000) {
+        if (lineas <= talla(100'000)) {
             double tIngenuo = 0;
             const QVector<BalanceGeneral::Fila> referencia = ingenuo(&tIngenuo);
             if (!iguales(r.filas, referencia)) {
@@ -198,4 +198,4 @@ void BM_BalanceGeneral(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BalanceGeneral)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BalanceGeneral)->Arg(talla(100'000))->Arg(talla(1'000'000))->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

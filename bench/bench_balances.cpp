@@ -15,6 +15,11 @@
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
 namespace {
 
 const QDate kFrom(2026, 1, 1);
@@ -113,14 +118,57 @@ void BM_SaldoPorPrefijoCuentaPorCuenta(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SaldosPorPrefijoTodasLasCuentas)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
+    ->Arg(talla(10'000))
+    ->Arg(talla(100'000))
+    ->Arg(talla(1'000'000))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaldoPorPrefijoCuentaPorCuenta)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaldoPorPrefijoCuentaPorCuenta)->Arg(talla(10'000))->Arg(talla(100'000))->Unit(benchmark::kMillisecond)->Iterations(1);
 
+namespace {
+
+// The runs' report, handed on as the library would write it, counting the
+// runs that ended in an error: the library reports such a run and goes on,
+// and the program's status is to tell that a benchmark failed.
+class CuentaErrores : public benchmark::BenchmarkReporter {
+public:
+    explicit CuentaErrores(std::unique_ptr<benchmark::BenchmarkReporter> salida) : salida_(std::move(salida)) {}
+    bool ReportContext(const Context& contexto) override { return salida_->ReportContext(contexto); }
+    void ReportRuns(const std::vector<Run>& corridas) override
+    {
+        for (const Run& r : corridas)
+            errores_ += r.error_occurred ? 1 : 0;
+        salida_->ReportRuns(corridas);
+    }
+    void Finalize() override { salida_->Finalize(); }
+    int errores() const { return errores_; }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> salida_;
+    int errores_ = 0;
+};
+
+// The report the command line asks for (read before the library takes its
+// flags out): JSON, or the console's table, in colour on a terminal and
+// tabular on request.
+std::unique_ptr<benchmark::BenchmarkReporter> salidaPedida(int argc, char** argv)
+{
+    const auto pide = [argc, argv](const char* opcion) {
+        return std::any_of(argv + 1, argv + argc, [opcion](const char* a) { return std::strcmp(a, opcion) == 0; });
+    };
+    if (pide("--benchmark_format=json"))
+        return std::make_unique<benchmark::JSONReporter>();
+    int opciones = isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None;
+    if (pide("--benchmark_counters_tabular=true"))
+        opciones |= benchmark::ConsoleReporter::OO_Tabular;
+    return std::make_unique<benchmark::ConsoleReporter>(benchmark::ConsoleReporter::OutputOptions(opciones));
+}
+
+} // namespace
+
+// Ends with status 1 when a benchmark reported an error (a result that
+// differs from its reference, a transfer that wrote nothing, ...).
 int main(int argc, char** argv)
 {
     // The printed books measure their texts with fonts: a GUI application,
@@ -129,8 +177,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     Schema::registerColumnTypes();
+    CuentaErrores reporte(salidaPedida(argc, argv));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(&reporte);
     benchmark::Shutdown();
-    return 0;
+    return reporte.errores() > 0 ? 1 : 0;
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const int kPorMes = 50'000;
+const int kPorMes = talla(50'000);
 const QDate kMes(2026, 6, 1);
 const qint64 kBase = 1000;
 
@@ -137,4 +137,4 @@ void BM_CierreMensual(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CierreMensual)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CierreMensual)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iteraciones(3));

@@ -31,7 +31,7 @@ namespace {
 const QDate kMes(kLibroUltimoAnio, 12, 1);
 const QDate kFin(kLibroUltimoAnio, 12, 31);
 constexpr int kNivel = 3;
-constexpr int kLineasIngenuo = 100'000;
+const int kLineasIngenuo = talla(100'000);
 
 // The program's windows: the year before the month and the month, opening
 // entries left out.
@@ -144,8 +144,8 @@ void BM_EstadoResultado(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_EstadoResultado)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
+    ->Arg(talla(100'000))
+    ->Arg(talla(1'000'000))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -406,7 +406,7 @@ void BM_LibroDiarioExcel(benchmark::State& state)
 // ---------------------------------------------------------- balance sheet
 
 const QDate kMes(2026, 6, 1);
-constexpr int kLineasBalance = 1'000'000;
+const int kLineasBalance = talla(1'000'000);
 constexpr int kNivel = 3;
 
 // About 1,000,000 lines in the five years 2022 to 2026, each opened by an
@@ -479,6 +479,6 @@ void BM_BalanceGeneralExcel(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LibroMayorExcel)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibroDiarioExcel)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibroMayorExcel)->Arg(talla(10'000))->Arg(talla(100'000))->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibroDiarioExcel)->Arg(talla(10'000))->Arg(talla(100'000))->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalanceGeneralExcel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

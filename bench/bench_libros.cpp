@@ -223,4 +223,4 @@ void BM_LibroMayor(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LibroMayor)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibroMayor)->Arg(talla(10'000))->Arg(talla(100'000))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int kLineas = 1'000'000;
+const int kLineas = talla(1'000'000);
 constexpr int kCuentas = 12;
 constexpr int kRondas = 3;
 const QDate kDesde(kLibroPrimerAnio, 1, 1);

@@ -327,14 +327,14 @@ void BM_MayorContraPiso(benchmark::State& state)
     state.counters["maquetacion_s"] = q;
     state.counters["piso_s"] = r + q;
     state.counters["programa_sobre_piso"] = r + q > 0 ? p / (r + q) : 0;
-    if (lineasLibro == 100'000)
+    if (lineasLibro == talla(100'000))
         anteriorCienMil = p;
     else if (anteriorCienMil > 0) {
         state.counters["crecimiento"] = p / anteriorCienMil;
-        state.counters["crecimiento_lineas"] = double(lineasLibro) / 100'000;
+        state.counters["crecimiento_lineas"] = double(lineasLibro) / talla(100'000);
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_MayorContraPiso)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MayorContraPiso)->Arg(talla(100'000))->Arg(talla(1'000'000))->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

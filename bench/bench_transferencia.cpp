@@ -23,7 +23,7 @@ namespace {
 const QDate kInicio(2026, 3, 1);
 const QDate kFin(2026, 3, 31);
 const int kCodigos = 200;          // income codes, on 40 income accounts
-const int kHistoria = 250'000;     // earlier receipts: 250,000 entries of 4 lines
+const int kHistoria = talla(250'000);   // earlier receipts: 250,000 entries of 4 lines
 const char* const kCaja = "11100101";
 
 QVariant dinero(Money m) { return QVariant::fromValue(m); }
@@ -86,6 +86,10 @@ void construye(Connection& c, int pendientes, bool historia)
     mapeo.push_back({"R01", "42100201", 0});
     mapeo.push_back({"R02", "42100202", 0});
     carga(c, QStringLiteral("insert into CuentaIngreso (CtaIngreso, CtaContable, Tipo) values (?, ?, ?)"), mapeo);
+    // The transfer writes its entries under the treasury's document type,
+    // which the batch finds in Documento before it writes.
+    c.ExecuteAction(QStringLiteral("insert into Documento (CodigoDoc, NombreDoc, TipoMovDoc) "
+                                   "values ('R', 'Recibo de Tesoreria', 'D')"));
     carga(c, QStringLiteral("insert into CuentaIngreso_A (CtaIngreso, Tipo) values (?, ?)"), tipos);
     c.ExecuteAction(QStringLiteral("insert into SystemParam (CtaIngresoRecargoImp, CtaIngresoRecargoServ, "
                                    "CtaIngresoIntImp, CtaIngresoIntServ) values ('R01', 'R01', 'R02', 'R02')"));
@@ -169,6 +173,8 @@ qint64 abreCopia(Connection& c, int pendientes, bool historia)
 }
 
 // Runs `corrida` once per iteration on a fresh copy; what the last run left.
+// `corrida` answers why it wrote nothing, or the empty text: the first such
+// answer is the benchmark's error, and ends it.
 template <class F>
 Huella porIteracion(benchmark::State& state, F corrida)
 {
@@ -180,7 +186,10 @@ Huella porIteracion(benchmark::State& state, F corrida)
         Connection c(QStringLiteral("BenchTesoreria"));
         const qint64 desde = abreCopia(c, pendientes, historia);
         state.ResumeTiming();
-        corrida(c);
+        if (const QString error = corrida(c); !error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
         state.PauseTiming();
         h = huella(c, desde);
         c.Close();
@@ -258,17 +267,11 @@ void BM_TransferenciaTesoreria(benchmark::State& state)
 {
     const bool porDia = state.range(1) != 0;
     const auto variante = porDia ? RecibosTesoreria::Variante::PorDia : RecibosTesoreria::Variante::PorRecibo;
-    bool grabada = true;
-    const Huella programa = porIteracion(state, [&](Connection& c) {
+    const Huella programa = porIteracion(state, [variante](Connection& c) {
         const RecibosTesoreria::Corrida r = RecibosTesoreria::Traslada(c, variante);
-        if (!r.grabada && grabada) {
-            grabada = false;
-            static std::string error;
-            error = ("no se grabó: " + r.mensajes.join(QStringLiteral(" | "))).toStdString();
-            state.SkipWithError(error.c_str());
-        }
+        return r.grabada ? QString() : QStringLiteral("no se grabó: ") + r.mensajes.join(QStringLiteral(" | "));
     });
-    if (!grabada)
+    if (state.error_occurred())
         return;
     // The same receipts flagged as the reference; per receipt the same
     // entries and the same debits and credits per account; per day (the
@@ -291,21 +294,27 @@ void BM_TransferenciaTesoreria(benchmark::State& state)
         state.SkipWithError("el traslado y la referencia no dejan lo mismo en el libro");
 }
 
-void BM_TransferenciaTesoreriaReferencia(benchmark::State& state) { porIteracion(state, referencia); }
+void BM_TransferenciaTesoreriaReferencia(benchmark::State& state)
+{
+    porIteracion(state, [](Connection& c) {
+        referencia(c);
+        return QString();
+    });
+}
 
 } // namespace
 
 // Arguments: pending receipts, per day (1) or per receipt (0), over the book of earlier months (1).
 BENCHMARK(BM_TransferenciaTesoreria)
-    ->Args({2'000, 0, 0})
-    ->Args({20'000, 0, 0})
-    ->Args({20'000, 1, 0})
-    ->Args({20'000, 0, 1})
+    ->Args({talla(2'000), 0, 0})
+    ->Args({talla(20'000), 0, 0})
+    ->Args({talla(20'000), 1, 0})
+    ->Args({talla(20'000), 0, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(iteraciones(3));
 BENCHMARK(BM_TransferenciaTesoreriaReferencia)
-    ->Args({2'000, 0, 0})
-    ->Args({20'000, 0, 0})
-    ->Args({20'000, 0, 1})
+    ->Args({talla(2'000), 0, 0})
+    ->Args({talla(20'000), 0, 0})
+    ->Args({talla(20'000), 0, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(iteraciones(3));

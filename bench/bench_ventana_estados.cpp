@@ -117,12 +117,12 @@ void BM_EstadoConAvance(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_EstadoConAvance)
-    ->Args({0, 100'000})
-    ->Args({0, 1'000'000})
-    ->Args({1, 100'000})
-    ->Args({1, 1'000'000})
-    ->Args({2, 100'000})
-    ->Args({2, 1'000'000})
+    ->Args({0, talla(100'000)})
+    ->Args({0, talla(1'000'000)})
+    ->Args({1, talla(100'000)})
+    ->Args({1, talla(1'000'000)})
+    ->Args({2, talla(100'000)})
+    ->Args({2, talla(1'000'000)})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
