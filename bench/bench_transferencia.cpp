@@ -128,7 +128,9 @@ void construye(Connection& c, int pendientes, bool historia)
 // The database of a size, built the first time; a fresh copy of it to work on.
 QString copiaDe(int pendientes, bool historia)
 {
-    abreLibroCacheado(QStringLiteral("tesoreria-%1%2").arg(pendientes).arg(historia ? QStringLiteral("-historia") : QString()),
+    // The name carries the book's layout: a book cached before the layout
+    // gained document type "R" is not taken for one that has it.
+    abreLibroCacheado(QStringLiteral("tesoreria-r-%1%2").arg(pendientes).arg(historia ? QStringLiteral("-historia") : QString()),
                       pendientes, [&](Connection& c) { construye(c, pendientes, historia); });
     const QString base = deConta().ConConta.dataSource().file;
     deConta().reset();
