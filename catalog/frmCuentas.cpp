@@ -18,7 +18,6 @@
 #include <QGroupBox>
 #include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,7 +80,6 @@ frmCuentas::frmCuentas(QWidget* parent)
     Listadescri->setRootIsDecorated(false);
     // A name longer than its column goes on over more lines of its row.
     wrapLongTexts(Listadescri);
-    Listadescri->installEventFilter(this);
     caption(Frame2, QStringLiteral("Total Cuentas:"), twipsRect(2400, 5040, 1500, 255));
     Lbltotal = caption(Frame2, QString(), twipsRect(3960, 5040, 1200, 255), Qt::AlignLeft | Qt::AlignVCenter);
     Lbltotal->setObjectName(QStringLiteral("Lbltotal"));
@@ -223,6 +221,9 @@ frmCuentas::frmCuentas(QWidget* parent)
         }
     });
     connect(Listadescri, &QTreeWidget::itemClicked, this, [this] { SeleccionarCuenta(); });
+    // A key going down in the list loads the account selected at that
+    // moment; Tab passing through loads nothing.
+    Keyboard::chooseOnKeyDown(Listadescri, [this] { SeleccionarCuenta(); });
 
     // Opening: types, browse mode, registered as the target of picks, every account listed.
     try {
@@ -607,16 +608,5 @@ bool frmCuentas::eventFilter(QObject* watched, QEvent* event)
 {
     if (Retorno::abreListaConF5(txtCtaMayor, watched, event))
         return true;
-    // A key going down in the list loads the account selected at that
-    // moment; an arrow moves the selection only afterwards. While an account
-    // is being typed, Tab passing through the list (and Shift or Alt pressed
-    // on their way to another key) chooses nothing: only a key meant for the
-    // list replaces what was typed.
-    if (watched == Listadescri && event->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        const bool depaso = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || Keyboard::onlyModifies(*k);
-        if (!(editando_ && depaso))
-            SeleccionarCuenta();
-    }
     return QWidget::eventFilter(watched, event);
 }

@@ -606,7 +606,7 @@ void frmPartida::Form_Activate()
 
 bool frmPartida::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Listadescri || watched == DcTipo)
+    if (watched == DcTipo)
         eventoLista(watched, event);
 
     if (watched == txtSeq && event->type() == QEvent::KeyPress && (byModo == Nuevo || byModo == Modifica)) {

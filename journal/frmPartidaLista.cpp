@@ -6,6 +6,7 @@
 #include "journal/ListaPartidas.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/Keyboard.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/db/RowStream.h"
 #include "shell/DeConta.h"
@@ -33,8 +34,11 @@ void frmPartida::conectaPanelLista()
     Listadescri->setSelectionBehavior(QAbstractItemView::SelectRows);
     Listadescri->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Listadescri->setAllColumnsShowFocus(true);
-    Listadescri->installEventFilter(this);
     connect(Listadescri, &QTreeView::clicked, this, [this] { CargaSeleccion(); });
+    // A key going down in the list loads the entry selected at that moment;
+    // an arrow key moves the selection only afterwards. Tab passing through
+    // the list loads nothing.
+    Keyboard::chooseOnKeyDown(Listadescri, [this] { CargaSeleccion(); });
 
     // Any click on the type filter searches again by the type it shows: its
     // button or its text (the press), or an item of its list.
@@ -89,12 +93,8 @@ void frmPartida::conectaPanelLista()
 
 void frmPartida::eventoLista(QObject* watched, QEvent* event)
 {
-    // A key going down in the list loads the entry selected at that moment;
-    // an arrow key moves the selection only afterwards.
-    if (watched == Listadescri && event->type() == QEvent::KeyPress)
-        CargaSeleccion();
-    else if (watched == DcTipo && event->type() == QEvent::MouseButtonPress && DcTipo->isEnabled() &&
-             !boundValue(DcTipo).toString().isEmpty())
+    if (watched == DcTipo && event->type() == QEvent::MouseButtonPress && DcTipo->isEnabled() &&
+        !boundValue(DcTipo).toString().isEmpty())
         BuscaPorTipo();
 }
 

@@ -279,6 +279,25 @@ protected:
     }
 };
 
+class ChooseOnKeyDown : public QObject {
+public:
+    ChooseOnKeyDown(QObject* parent, std::function<void()> choose) : QObject(parent), choose_(std::move(choose)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && !onlyModifies(*k))
+            choose_();
+        return false;
+    }
+
+private:
+    std::function<void()> choose_;
+};
+
 } // namespace
 
 void installHabits()
@@ -297,6 +316,11 @@ void typeToFind(QComboBox* combo)
     if (!combo || combo->isEditable())
         return;
     combo->installEventFilter(new TypeToFind(combo));
+}
+
+void chooseOnKeyDown(QAbstractItemView* list, std::function<void()> choose)
+{
+    list->installEventFilter(new ChooseOnKeyDown(list, std::move(choose)));
 }
 
 bool onlyModifies(const QKeyEvent& key)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QAbstractItemView;
 class QComboBox;
 class QKeyEvent;
 
@@ -29,5 +32,12 @@ void typeToFind(QComboBox* combo);
 // A key pressed on its own that only changes the next key (Shift, Control,
 // Alt, AltGr, Meta, Caps Lock, Num Lock): typing has not happened yet.
 bool onlyModifies(const QKeyEvent& key);
+
+// A list whose row is chosen by a key going down in it: `choose` runs as
+// the key arrives, before the list acts on it, so an arrow chooses the row
+// selected before it and then moves on. Tab and Shift+Tab only take the
+// focus through the list, and a key that only modifies the next one types
+// nothing: neither chooses a row, so the record on screen stays as it is.
+void chooseOnKeyDown(QAbstractItemView* list, std::function<void()> choose);
 
 } // namespace Keyboard

@@ -44,6 +44,28 @@ protected:
         tecla(Qt::Key_Tab);
         ASSERT_EQ(foco(), "txtCtaMayor");
     }
+    // The rest of a new account typed: its parent, type "Gastos", operable.
+    void acabaCuentaNueva()
+    {
+        tecleaAlPaso("512001", 0);
+        tecla(Qt::Key_Tab);
+        ASSERT_EQ(foco(), "dcTipoCuenta");
+        const int tipo = w->dcTipoCuenta->findText(QStringLiteral("Gastos"), Qt::MatchStartsWith);
+        ASSERT_GE(tipo, 0);
+        w->dcTipoCuenta->setCurrentIndex(tipo);
+        tecla(Qt::Key_Tab);
+        tecla(Qt::Key_Space);   // operable
+    }
+    // The account on screen, the same after every key that takes the focus
+    // through the list.
+    std::function<bool()> mismaCuenta()
+    {
+        return [this, codigo = w->txtCtaContable->text(), nombre = w->txtNombreCta->text()] {
+            EXPECT_EQ(w->txtCtaContable->text(), codigo) << "focus in " << foco().toStdString();
+            EXPECT_EQ(w->txtNombreCta->text(), nombre);
+            return w->txtCtaContable->text() == codigo && w->txtNombreCta->text() == nombre;
+        };
+    }
     frmCuentas* w = nullptr;
 };
 
@@ -106,6 +128,45 @@ TEST_F(CuentasTecladoDb, AParentPickedWithF5ComesBackToItsBoxAndNoTabReplacesThe
     }
 }
 
+// After "Aceptar" on a new account, Tab and Shift+Tab take the focus
+// through the search list and on to "Modificar" or "Borrar": the account
+// saved stays on screen, and the button acts on it, never on the list's
+// first account.
+TEST_F(CuentasTecladoDb, TabThroughTheListLeavesTheSavedAccountForModificarAndBorrar)
+{
+    for (const bool borrar : {false, true}) {
+        SCOPED_TRACE(borrar ? "Borrar" : "Modificar");
+        const char* codigo = borrar ? "51200198" : "51200199";
+        ASSERT_NO_FATAL_FAILURE(empiezaCuentaNueva(codigo));
+        ASSERT_NO_FATAL_FAILURE(acabaCuentaNueva());
+        boxes.clear();
+        QTest::mouseClick(w->btnOk, Qt::LeftButton);
+        eventos();
+        ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        ASSERT_EQ(con().scalar("select count(*) from Catalogo where CtaContable = ?", {codigo}).toInt(), 1);
+        ASSERT_EQ(w->txtCtaContable->text(), codigo);
+
+        QPushButton* boton = borrar ? w->btnBorrar : w->btnModificar;
+        boxes.clear();
+        if (borrar)
+            boxes.answer(MsgResult::Yes);
+        ASSERT_NO_FATAL_FAILURE(pulsaTrasPasarPorLista(w->Listadescri, w->TxtBNombre, boton, mismaCuenta()));
+        if (borrar) {
+            EXPECT_EQ(boxes.texts(), QStringList{"Realmente desea borrar este registro...?"});
+            EXPECT_EQ(con().scalar("select count(*) from Catalogo where CtaContable = ?", {codigo}).toInt(), 0);
+            EXPECT_EQ(con().scalar("select count(*) from Catalogo where CtaContable = '1'").toInt(), 1);
+        } else {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+            EXPECT_EQ(w->mode(), 2);
+            EXPECT_EQ(w->txtCtaContable->text(), codigo);
+            EXPECT_FALSE(w->txtCtaContable->isEnabled());
+            EXPECT_EQ(foco(), "txtNombreCta");
+            w->btnCancelar->click();
+            eventos();
+        }
+    }
+}
+
 // Escape in the list opened with F5 closes it, wherever its focus is, and
 // gives the focus back to the box that asked; nothing is picked and the
 // account being typed stays as typed.
@@ -163,14 +224,7 @@ TEST_F(CuentasTecladoDb, AceptarWhileTheChartIsHeldKeepsWhatWasTyped)
         const QString codigo = modo == Modo::Nueva ? "51200199" : "51200101";
         if (modo == Modo::Nueva) {
             ASSERT_NO_FATAL_FAILURE(empiezaCuentaNueva("51200199"));
-            tecleaAlPaso("512001", 0);
-            tecla(Qt::Key_Tab);
-            ASSERT_EQ(foco(), "dcTipoCuenta");
-            const int tipo = w->dcTipoCuenta->findText(QStringLiteral("Gastos"), Qt::MatchStartsWith);
-            ASSERT_GE(tipo, 0);
-            w->dcTipoCuenta->setCurrentIndex(tipo);
-            tecla(Qt::Key_Tab);
-            tecla(Qt::Key_Space);   // operable
+            ASSERT_NO_FATAL_FAILURE(acabaCuentaNueva());
         } else {
             QTest::mouseClick(w->TxtBCuenta, Qt::LeftButton);
             w->TxtBCuenta->clear();

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QTreeView>
 
 class PartidaTecladoDb : public DbTest {
 protected:
@@ -35,6 +36,7 @@ protected:
     {
         DbTest::SetUp();
         seedDemo(QDate(2026, 3, 15));
+        antesDeAbrir();
         SesionUsuario.sUsuario = QStringLiteral("CONTA");
         SesionUsuario.vDirIp = QStringLiteral("10.0.0.7");
         SesionUsuario.vComputadora = QStringLiteral("CONTA-PC");
@@ -57,6 +59,9 @@ protected:
         RetornoSeleccion = {};
         DbTest::TearDown();
     }
+
+    // Rows the window finds already stored when it opens.
+    virtual void antesDeAbrir() {}
 
     // A key pressed and released where the focus is, then what it set off.
     void tecla(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& texto = QString())
@@ -102,6 +107,41 @@ protected:
     {
         EXPECT_EQ(QApplication::focusWidget(), w->txtFlex) << "the keys would not land in the editor";
         return {w->Flex->currentRow(), w->Flex->currentColumn()};
+    }
+
+    QWidget* foco() const { return QApplication::focusWidget(); }
+
+    // A whole entry of the given date typed with keys only, from "Nuevo" to
+    // "Acepta".
+    void tecleaPartida(const QString& fecha, const QString& numero)
+    {
+        w->cmdNuevo->setFocus();
+        tecla(Qt::Key_Space);
+        ASSERT_EQ(foco(), w->txtFecha);
+        w->txtFecha->selectAll();
+        teclea(fecha);
+        tab();
+        // The desktop hands the main window its activation back once a box is gone.
+        QApplication::setActiveWindow(mdi);
+        QApplication::processEvents();
+        ASSERT_EQ(foco(), w->DC) << "after the message the keys go on to the document type";
+        while (boundValue(w->DC).toString() != "PD" && w->DC->currentIndex() < w->DC->count() - 1)
+            tecla(Qt::Key_Down);
+        ASSERT_EQ(boundValue(w->DC).toString(), "PD");
+        tab();
+        ASSERT_EQ(foco(), w->txtNumDoc);
+        teclea(numero);
+        tab();
+        teclea("Pago de energia");
+        tab();
+        for (const char* texto : {"51200101", "\t", "250", "\t", "11100201", "\t", "\t", "250", "\t", "\t"}) {
+            if (QLatin1String(texto) == QLatin1String("\t"))
+                tab();
+            else
+                teclea(QString::fromLatin1(texto));
+        }
+        ASSERT_EQ(foco(), w->cmdOk);
+        tecla(Qt::Key_Space);
     }
 
     frmMDI* mdi = nullptr;
@@ -504,6 +544,60 @@ TEST_F(PartidaTecladoDb, AStoredAmountWithFourDecimalsIsNeverRoundedByAModificat
     EXPECT_EQ(despues, esperadas);
 }
 
+// The month's first entry came from the treasury: receipt 5001, the one
+// "Modifica" refuses.
+class PartidaPasoPorListaDb : public PartidaTecladoDb {
+protected:
+    void antesDeAbrir() override
+    {
+        con().ExecuteAction("insert into Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida, "
+                            "DescripcionPartida, Posteada, PosteadaDesde) values (50, 'R', '5001', ?, 'Recibo 5001', 0, 'TE')",
+                            {QDate(2026, 3, 2)});
+    }
+    // The entry on screen, the same after every key that takes the focus
+    // through the list (its key and number as they stood).
+    std::function<bool()> mismaPartida()
+    {
+        return [this, llave = w->txtSeq->text(), numero = w->txtNumDoc->text()] {
+            EXPECT_EQ(w->txtSeq->text(), llave) << "focus in " << (foco() ? foco()->objectName().toStdString() : "");
+            EXPECT_EQ(w->txtNumDoc->text(), numero);
+            return w->txtSeq->text() == llave && w->txtNumDoc->text() == numero;
+        };
+    }
+};
+
+// After "Partida grabada." Tab and Shift+Tab take the focus through the
+// entry list and on to "Modifica" or "Borrar": the entry saved stays on
+// screen, and the button acts on it, never on the list's first entry.
+TEST_F(PartidaPasoPorListaDb, TabThroughTheListLeavesTheSavedEntryForModificaAndBorrar)
+{
+    ASSERT_EQ(w->Listadescri->model()->index(0, 4).data().toString(), "50") << "the receipt heads the list";
+    for (const bool borrar : {false, true}) {
+        SCOPED_TRACE(borrar ? "Borrar" : "Modifica");
+        const QString numero = borrar ? QStringLiteral("PD-781") : QStringLiteral("PD-780");
+        tecleaPartida("16/03/2026", numero);
+        ASSERT_EQ(w->StatusBar->currentMessage(), "Partida grabada.");
+        const QString llave = w->txtSeq->text();
+        ASSERT_FALSE(llave.isEmpty());
+        QToolButton* boton = borrar ? w->cmdBorrar : w->cmdModificar;
+        boxes.clear();
+        if (borrar)
+            boxes.answer(MsgResult::Yes);
+        ASSERT_NO_FATAL_FAILURE(pulsaTrasPasarPorLista(w->Listadescri, w->CmdLimpiar, boton, mismaPartida()));
+        if (borrar) {
+            EXPECT_EQ(boxes.texts(), QStringList{"Realmente desea borrar este registro...?"});
+            EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = ?", {llave}).toInt(), 0);
+            EXPECT_EQ(con().scalar("select count(*) from Partida where PartSequencial = 50").toInt(), 1);
+        } else {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+            EXPECT_EQ(w->modo(), frmPartida::Modifica);
+            EXPECT_EQ(w->txtSeq->text(), llave);
+            EXPECT_EQ(w->txtNumDoc->text(), numero);
+            w->cmdCancelar->click();
+        }
+    }
+}
+
 // The month in process moved on (or back) by another workstation while the
 // window stays open: dates are tested against the month as it stands when
 // they are tested, the user is told once that it changed, the main window's
@@ -538,40 +632,6 @@ protected:
                 }
         });
         respuesta.start(20);
-    }
-    QWidget* foco() const { return QApplication::focusWidget(); }
-
-    // A whole entry of the given date typed with keys only, from "Nuevo" to
-    // "Acepta"; the boxes shown on the way are in `mostrados`.
-    void tecleaPartida(const QString& fecha, const QString& numero)
-    {
-        w->cmdNuevo->setFocus();
-        tecla(Qt::Key_Space);
-        ASSERT_EQ(foco(), w->txtFecha);
-        w->txtFecha->selectAll();
-        teclea(fecha);
-        tab();
-        // The desktop hands the main window its activation back once a box is gone.
-        QApplication::setActiveWindow(mdi);
-        QApplication::processEvents();
-        ASSERT_EQ(foco(), w->DC) << "after the message the keys go on to the document type";
-        while (boundValue(w->DC).toString() != "PD" && w->DC->currentIndex() < w->DC->count() - 1)
-            tecla(Qt::Key_Down);
-        ASSERT_EQ(boundValue(w->DC).toString(), "PD");
-        tab();
-        ASSERT_EQ(foco(), w->txtNumDoc);
-        teclea(numero);
-        tab();
-        teclea("Pago de energia");
-        tab();
-        for (const char* texto : {"51200101", "\t", "250", "\t", "11100201", "\t", "\t", "250", "\t", "\t"}) {
-            if (QLatin1String(texto) == QLatin1String("\t"))
-                tab();
-            else
-                teclea(QString::fromLatin1(texto));
-        }
-        ASSERT_EQ(foco(), w->cmdOk);
-        tecla(Qt::Key_Space);
     }
     int guardadas(const QString& numero, const QDate& fecha)
     {

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
 
 // Keys typed at one key every msPorTecla milliseconds (press and release
 // each take half of it). A character beyond Latin-1 (another script's
@@ -111,4 +113,32 @@ inline void tecleaUtiles(QAbstractItemView* vista, int fila, int col, const Mane
     tecleaConAcento(Qt::Key_U, QStringLiteral("Ú"), manera.como, 40);
     tecleaAlPaso(QStringLiteral("tiles de oficina"), 40);
     enter();
+}
+
+// Tab key by key from where the focus is on to `boton`, Shift+Tab (as a
+// keyboard sends it: Shift pressed on its own first) back to `antesDeLista`,
+// and Tab on to `boton` again, at most 40 keys each way: the focus goes
+// through `lista` every time. After every key `sigueIgual` says whether the
+// window still shows what it showed (and reports what changed); the walk
+// stops at the first change. Then Space presses the button.
+inline void pulsaTrasPasarPorLista(QWidget* lista, QWidget* antesDeLista, QWidget* boton,
+                                   const std::function<bool()>& sigueIgual)
+{
+    for (QWidget* destino : {boton, antesDeLista, boton}) {
+        const bool atras = destino == antesDeLista;
+        QList<QWidget*> camino;
+        for (int i = 0; i < 40 && QApplication::focusWidget() != destino; ++i) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), atras ? Qt::Key_Backtab : Qt::Key_Tab,
+                            atras ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::processEvents();
+            camino << QApplication::focusWidget();
+            if (!sigueIgual())
+                break;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), destino) << destino->objectName().toStdString();
+        EXPECT_TRUE(camino.contains(lista)) << "the focus went through the list on its way to "
+                                            << destino->objectName().toStdString();
+    }
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    QApplication::processEvents();
 }
