@@ -271,7 +271,7 @@ void BM_BuscaPorCuenta(benchmark::State& state)
 {
     const bool conRango = state.range(0) == 1;
     const bool primeraTecla = state.range(0) == 2;
-    abreLibroBalance(int(state.range(1)));
+    abreLibroBalance(talla(int(state.range(1))));
     QStringList cuentas = cuentasBuscadas();
     if (cuentas.size() != kCuentas) {
         state.SkipWithError("el libro no tiene catálogo en que buscar");
