@@ -29,9 +29,15 @@ struct Nativa {
     }
 };
 
-Nativa& nativa()
+Nativa& laNativa()
 {
     static Nativa n;
+    return n;
+}
+
+Nativa& nativa()
+{
+    Nativa& n = laNativa();
     const DataSource& ds = deConta().ConConta.dataSource();
     const QString donde = ds.isSqlite() ? ds.file : ds.connectionText();
     if (n.donde == donde && (n.lite || n.pg))
@@ -73,6 +79,12 @@ long long julianoDe(const char* s)
 }
 
 } // namespace
+
+void LectorNativo::cierra()
+{
+    laNativa().cierra();
+    laNativa().donde.clear();
+}
 
 QList<LectorNativo::Forma> LectorNativo::formas()
 {

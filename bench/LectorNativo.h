@@ -30,6 +30,9 @@ public:
     enum class Forma { Entero, FilaPorFila };
     // The forms a floor tries on the engine the book is on.
     static QList<Forma> formas();
+    // Closes the engine's own connection: the next read opens it afresh, as
+    // cold as a connection the program has just opened.
+    static void cierra();
 
     LectorNativo(const QString& sql, const QVariantList& valores, Forma forma = Forma::FilaPorFila);
     ~LectorNativo();

@@ -10,10 +10,13 @@
 //    sqlite3, libpq). At each turn every statement is read once in every
 //    form to choose the fastest; then that one and the program are timed one
 //    read each, by turns which goes first.
-// BM_BuscaPorCuenta, the search by account, which runs at every keystroke
-// in the account box: twelve accounts spread over the chart, each searched
-// by turns with its floor, three rounds; without a range (Arg 0) and with the
-// range of the whole book typed in "Fecha desde" and "Hasta" (Arg 1).
+// BM_BuscaPorCuenta/<modo>/<lineas>, the search by account, which runs at
+// every keystroke in the account box: twelve accounts spread over the chart,
+// each searched by turns with its floor, three rounds; without a range (modo
+// 0), with the range of the whole book typed in "Fecha desde" and "Hasta"
+// (modo 1), and the first keystroke of each account, its first character
+// alone, a level-1 code without lines of its own (modo 2); over the book of
+// 1,000,000 and of 3,000,000 lines.
 // Counters: segundos_por_busqueda (median over the searches, target at most
 // 0.1), piso_s (median of the floor), programa_sobre_piso and entradas (the
 // entries listed, summed over the accounts).
@@ -115,6 +118,8 @@ struct Piso {
     QString sql;
     QVariantList valores;
     LectorNativo::Forma forma = LectorNativo::Forma::FilaPorFila;
+    // The statements its choice read, each once in every form.
+    QStringList candidatas;
 
     // One timed read; the keys to `llaves`, a failure to `desacuerdo`.
     double lee(std::vector<qint64>* llaves, QString* desacuerdo) const
@@ -130,13 +135,13 @@ struct Piso {
 
 Piso eligePiso(const QStringList& sqls, const QVariantList& valores, QString* desacuerdo)
 {
-    Piso elegido{sqls.value(0), valores};
+    Piso elegido{sqls.value(0), valores, LectorNativo::Forma::FilaPorFila, sqls};
     double mejor = 1e9;
     std::vector<qint64> primeras;
     bool primera = true;
     for (const QString& sql : sqls) {
         for (const LectorNativo::Forma forma : LectorNativo::formas()) {
-            const Piso piso{sql, valores, forma};
+            const Piso piso{sql, valores, forma, sqls};
             std::vector<qint64> estas;
             const double tiempo = piso.lee(&estas, desacuerdo);
             if (!desacuerdo->isEmpty())
@@ -215,6 +220,18 @@ std::vector<qint64> lista(const ListaPartidas::Consulta& c, double* tiempo)
     return llaves;
 }
 
+// The floor's choice read again through the program's connection, every
+// statement as many times as the choice read it, every row read.
+void leeComoElPiso(const Piso& p)
+{
+    for (const QString& sql : p.candidatas)
+        for (qsizetype k = 0; k < LectorNativo::formas().size(); ++k) {
+            RowStream filas = deConta().ConConta.Stream(sql, p.valores);
+            while (filas.next()) {
+            }
+        }
+}
+
 // The times of a benchmark's turns, program and floor, and the counters
 // made of their medians.
 struct Turnos {
@@ -252,26 +269,42 @@ struct Turnos {
 
 void BM_BuscaPorCuenta(benchmark::State& state)
 {
-    const bool conRango = state.range(0) != 0;
-    abreLibroBalance(kLineas);
-    const QStringList cuentas = cuentasBuscadas();
+    const bool conRango = state.range(0) == 1;
+    const bool primeraTecla = state.range(0) == 2;
+    abreLibroBalance(talla(int(state.range(1))));
+    QStringList cuentas = cuentasBuscadas();
     if (cuentas.size() != kCuentas) {
         state.SkipWithError("el libro no tiene catálogo en que buscar");
         return;
     }
+    if (primeraTecla)
+        for (QString& cuenta : cuentas)
+            cuenta.truncate(1);
     const auto consulta = [&](const QString& cuenta) {
         return conRango ? ListaPartidas::PorCuenta(deConta().ConConta, cuenta, kDesde, kHasta)
                         : ListaPartidas::PorCuenta(deConta().ConConta, cuenta);
     };
-    // Each account's floor chosen before the rounds, with the program's
-    // search read once beside it, so that neither side is timed on a cache
-    // the other warmed for it.
+    // Each account's floor chosen before the rounds and the program's search
+    // read once beside it, so that neither side is timed on a cache the
+    // other warmed for it. On PostgreSQL each side reads through a server
+    // process of its own, whose first reads of the server's shared buffers
+    // cost it a page fault each, several times the read itself on a loaded
+    // machine: both start afresh with the benchmark (the program's
+    // connection opens with the book), the floor's choice is read again
+    // through the program's connection, and which side reads an account
+    // first, on a cold cache, changes from one account to the next.
+    LectorNativo::cierra();
     std::vector<Piso> pisos;
-    for (const QString& cuenta : cuentas) {
+    for (int i = 0; i < cuentas.size(); ++i) {
+        const QString& cuenta = cuentas.at(i);
         QString desacuerdo;
-        pisos.push_back(pisoCuenta(cuenta, conRango, &desacuerdo));
         double t = 0;
-        lista(consulta(cuenta), &t);
+        if (i % 2)
+            lista(consulta(cuenta), &t);
+        pisos.push_back(pisoCuenta(cuenta, conRango, &desacuerdo));
+        leeComoElPiso(pisos.back());
+        if (i % 2 == 0)
+            lista(consulta(cuenta), &t);
         if (!desacuerdo.isEmpty()) {
             state.SkipWithError(desacuerdo.toStdString().c_str());
             return;
@@ -289,8 +322,8 @@ void BM_BuscaPorCuenta(benchmark::State& state)
                 QString desacuerdo;
                 const std::vector<qint64> listadas =
                     turnos.lee(consulta(cuenta), pisos.at(size_t(i)), ronda + i, &total, &llavesPiso, &desacuerdo);
-                // The same entries in the same order.
-                if (!desacuerdo.isEmpty() || listadas != llavesPiso || llavesPiso.empty()) {
+                // The same entries in the same order (a whole code finds some).
+                if (!desacuerdo.isEmpty() || listadas != llavesPiso || (llavesPiso.empty() && !primeraTecla)) {
                     state.SkipWithError(("las partidas listadas para " + cuenta.toStdString() + " no son las del piso " +
                                          desacuerdo.toStdString())
                                             .c_str());
@@ -346,4 +379,8 @@ void BM_BuscaPorFechas(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_BuscaPorFechas)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuscaPorCuenta)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuscaPorCuenta)
+    ->ArgsProduct({{0, 1, 2}, {1'000'000, 3'000'000}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

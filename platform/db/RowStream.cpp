@@ -223,13 +223,29 @@ RowStream::RowStream(std::unique_ptr<QSqlQuery> query, Connection* con) : query_
 
 void RowStream::indexaCampos()
 {
-    // The first field of a name wins, as in a recordset.
-    for (int i = int(fields_.size()) - 1; i >= 0; --i)
-        index_.insert(fields_[i].toLower(), i);
-    // Only where the name as given finds the field the lowered one does.
-    for (int i = 0; i < fields_.size(); ++i)
-        if (index_.value(fields_[i].toLower()) == i)
-            exact_.insert(fields_[i], i);
+    // A stream has a handful of fields and a search opens one at every
+    // keystroke: its names are looked through, which costs less than
+    // hashing them for every stream.
+    lowered_.clear();
+    lowered_.reserve(fields_.size());
+    for (const QString& campo : fields_)
+        lowered_ << campo.toLower();
+}
+
+int RowStream::fieldIndex(const QString& name) const
+{
+    // The first field of a name wins, as in a recordset. Fields are nearly
+    // always asked for as the query names them: that costs no lowered copy
+    // of the name at every row.
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        if (fields_.at(i) != name)
+            continue;
+        for (qsizetype j = 0; j < i; ++j)
+            if (lowered_.at(j) == lowered_.at(i))
+                return int(j);
+        return int(i);
+    }
+    return int(lowered_.indexOf(name.toLower()));
 }
 
 bool RowStream::next()

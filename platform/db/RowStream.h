@@ -49,14 +49,8 @@ public:
 
     int fieldCount() const { return int(fields_.size()); }
     const QStringList& fieldNames() const { return fields_; }
-    int fieldIndex(const QString& name) const
-    {
-        // Fields are nearly always asked for as the query names them: that
-        // costs no lowered copy of the name at every row.
-        if (const auto it = exact_.constFind(name); it != exact_.cend())
-            return *it;
-        return index_.value(name.toLower(), -1);
-    }
+    // The first field of that name without regard to case, or -1.
+    int fieldIndex(const QString& name) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     // The current row's field; throws DbError when there is no such field
     // or no current row.
@@ -118,7 +112,7 @@ private:
     // first row read (RowStreamPostgres.cpp).
     struct Postgres;
     RowStream(std::unique_ptr<Postgres> pg, Connection* con);
-    // The field names' indexes, once fields_ holds them.
+    // The fields' lowered names, once fields_ holds them.
     void indexaCampos();
     // Where the current row's entry line stands (FieldValues::lugarDeLinea),
     // from the fields of it the statement selects, each read by `texto`
@@ -145,8 +139,7 @@ private:
     std::unique_ptr<QSqlQuery> query_;
     Connection* con_ = nullptr;
     QStringList fields_;
-    QHash<QString, int> index_;   // by the lowered name
-    QHash<QString, int> exact_;   // by the name as the query gives it
+    QStringList lowered_;   // each field's name in lower case
     QVector<FieldValues::ColumnKind> kinds_;
     QVector<QVariant> row_;
     mutable QByteArray utf8_;   // the last field utf8() wrote out
