@@ -190,8 +190,8 @@ EstadoFila RevisaFilas(Connection& con, const QString& tabla, const QStringList&
                                                                                          : EstadoFila::Modificada;
 }
 
-void ExigeComoSeCargo(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
-                      const FilaCargada& cargada, const QString& modificado, const QString& yaNoExiste)
+void ExigeFilaComoSeCargo(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
+                          const FilaCargada& cargada, const QString& modificado, const QString& yaNoExiste)
 {
     switch (RevisaFila(con, tabla, clave, valores, cargada)) {
     case EstadoFila::SinCambios: return;
@@ -239,3 +239,15 @@ QString ModificadoEnOtraEstacion(const QString& registro, Genero genero)
     return QStringLiteral("%1 %2 modificad%3 en otra estación de trabajo después de cargarl%3; vuélval%3 a cargar.")
         .arg(registro, QLatin1String(fue), t);
 }
+
+QString EliminadoEnOtraEstacion(const QString& registro, Genero genero)
+{
+    const bool plural = genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural;
+    const bool femenino = genero == Genero::Femenino || genero == Genero::FemeninoPlural;
+    return QStringLiteral("%1 ya no %2; %3 eliminad%4%5 en otra estación de trabajo.")
+        .arg(registro, plural ? QStringLiteral("existen") : QStringLiteral("existe"),
+             plural ? QStringLiteral("fueron") : QStringLiteral("fue"), femenino ? QStringLiteral("a") : QStringLiteral("o"),
+             plural ? QStringLiteral("s") : QString());
+}
+
+const QString kRegistroYaNoExiste = EliminadoEnOtraEstacion(QStringLiteral("El registro"), Genero::Masculino);
