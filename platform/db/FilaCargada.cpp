@@ -242,12 +242,17 @@ QString ModificadoEnOtraEstacion(const QString& registro, Genero genero)
 
 QString EliminadoEnOtraEstacion(const QString& registro, Genero genero)
 {
-    const bool plural = genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural;
-    const bool femenino = genero == Genero::Femenino || genero == Genero::FemeninoPlural;
-    return QStringLiteral("%1 ya no %2; %3 eliminad%4%5 en otra estación de trabajo.")
-        .arg(registro, plural ? QStringLiteral("existen") : QStringLiteral("existe"),
-             plural ? QStringLiteral("fueron") : QStringLiteral("fue"), femenino ? QStringLiteral("a") : QStringLiteral("o"),
-             plural ? QStringLiteral("s") : QString());
+    const char* existe = "existe";
+    const char* fue = "fue";
+    const char* terminacion = "o";
+    switch (genero) {
+    case Genero::Masculino: break;
+    case Genero::Femenino: terminacion = "a"; break;
+    case Genero::MasculinoPlural: existe = "existen"; fue = "fueron"; terminacion = "os"; break;
+    case Genero::FemeninoPlural: existe = "existen"; fue = "fueron"; terminacion = "as"; break;
+    }
+    return QStringLiteral("%1 ya no %2; %3 eliminad%4 en otra estación de trabajo.")
+        .arg(registro, QLatin1String(existe), QLatin1String(fue), QLatin1String(terminacion));
 }
 
 const QString kRegistroYaNoExiste = EliminadoEnOtraEstacion(QStringLiteral("El registro"), Genero::Masculino);
