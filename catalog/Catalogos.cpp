@@ -111,7 +111,7 @@ QString motivoTipoCuenta(Connection& con, const QVariantList& clave)
 QString revisa(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
                const QString& modificado)
 {
-    ExigeComoSeCargo(con, clase, clave, cargada, modificado);
+    ExigeRegistroComoSeCargo(con, clase, clave, cargada, modificado);
     return clase.motivoParaNoBorrar ? clase.motivoParaNoBorrar(con, clave) : QString();
 }
 
@@ -142,8 +142,8 @@ QString CuentaEnUso(const QString& cuenta, const QString& uso)
     return QStringLiteral("No se puede eliminar la cuenta %1: %2.").arg(cuenta, uso);
 }
 
-void ExigeComoSeCargo(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
-                      const QString& modificado)
+void ExigeRegistroComoSeCargo(Connection& con, const Clase& clase, const QVariantList& clave,
+                              const FilaCargada& cargada, const QString& modificado)
 {
     const QString& sentencia = modificado.isEmpty() ? clase.modificado : modificado;
     if (cargada.vacia()) {
@@ -154,7 +154,7 @@ void ExigeComoSeCargo(Connection& con, const Clase& clase, const QVariantList& c
             throw DbRowGone();
         throw DbRowChanged(sentencia);
     }
-    ::ExigeComoSeCargo(con, clase.tabla, clase.clave, clave, cargada, sentencia);
+    ::ExigeFilaComoSeCargo(con, clase.tabla, clase.clave, clave, cargada, sentencia);
 }
 
 QString RevisaBorrado(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,

@@ -87,12 +87,12 @@ inline const QString kTipoCuentaConCuentas = QStringLiteral(
     "No se puede eliminar el Tipo de Cuenta debido a que existen cuentas registradas que lo utilizan.");
 
 // Inside the caller's transaction, before a save over the record or its
-// delete: ::ExigeComoSeCargo with the kind's table and key, and its own
+// delete: ::ExigeFilaComoSeCargo with the kind's table and key, and its own
 // sentence unless `modificado` is given. A key nothing was loaded for
 // (nothing to compare) stops the change as well: as gone when no such
 // record is stored, as changed otherwise.
-void ExigeComoSeCargo(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
-                      const QString& modificado = {});
+void ExigeRegistroComoSeCargo(Connection& con, const Clase& clase, const QVariantList& clave,
+                              const FilaCargada& cargada, const QString& modificado = {});
 
 // Before the question: whether the record may be deleted, in a transaction
 // of its own that writes nothing. Throws DbRowChanged (`modificado`, or the

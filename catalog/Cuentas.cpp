@@ -53,14 +53,14 @@ QString Graba(Connection& con, const Cuenta& c, bool nueva, const FilaCargada& c
             if (!c.mayor.isEmpty())
                 Catalogos::ExigeParaUsar(
                     con, QStringLiteral("Catalogo"), QStringLiteral("CtaContable"), c.mayor,
-                    QStringLiteral("La cuenta de mayor %1 ya no existe; fue eliminada en otra estación.").arg(c.mayor));
+                    EliminadoEnOtraEstacion(QStringLiteral("La cuenta de mayor %1").arg(c.mayor), Genero::Femenino));
             Catalogos::ExigeParaUsar(
                 con, QStringLiteral("TipoCuenta"), QStringLiteral("CodigoTipoCuenta"), c.tipo,
-                QStringLiteral("El tipo de cuenta %1 ya no existe; fue eliminado en otra estación.").arg(c.tipo));
+                EliminadoEnOtraEstacion(QStringLiteral("El tipo de cuenta %1").arg(c.tipo), Genero::Masculino));
             // Written only over the account as it was shown, never over
             // nothing; held from here on, as its parent is.
             if (!nueva)
-                Catalogos::ExigeComoSeCargo(con, Catalogos::kCuenta, {c.codigo}, cargada);
+                Catalogos::ExigeRegistroComoSeCargo(con, Catalogos::kCuenta, {c.codigo}, cargada);
             QString motivo = MayorOperable(con, c.mayor);
             if (motivo.isEmpty() && !nueva)
                 motivo = CambioDeMayor(con, c.codigo, c.mayor);

@@ -286,8 +286,8 @@ void FrmIng::CmdGuardar_Click()
                 // back under a new key.
                 rechazada = l.fila;
                 const FilaCargada cargada = cargadas_.value(l.id);
-                Catalogos::ExigeComoSeCargo(con, Catalogos::kNombreAnterior, {l.id, kTpoModNombreAnterior}, cargada,
-                                            modificado(cargada));
+                Catalogos::ExigeRegistroComoSeCargo(con, Catalogos::kNombreAnterior, {l.id, kTpoModNombreAnterior},
+                                                    cargada, modificado(cargada));
                 con.ExecuteAction(QStringLiteral("UPDATE Proyectos SET CtaEgreso = ?, Proyecto = ?, Anio = ?, TpoMod = ? "
                                                  "WHERE IdProy = ? AND TpoMod = ?"),
                                   {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior, l.id,

@@ -237,7 +237,7 @@ void RecordWindow::btnOk_Click()
                     // A modification is written only over the row as it was
                     // shown, never over one changed or deleted meanwhile.
                     if (modo_ == 2)
-                        Catalogos::ExigeComoSeCargo(con(), *d_.clase, {codigoTecleado}, cargada_);
+                        Catalogos::ExigeRegistroComoSeCargo(con(), *d_.clase, {codigoTecleado}, cargada_);
                     Grabar(modo_, campos);
                     GrabacionIncierta::anota(&incierta_, codigoTecleado,
                                              Catalogos::ComoQuedo(con(), *d_.clase, {codigoTecleado}));

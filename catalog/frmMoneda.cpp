@@ -265,7 +265,7 @@ void frmMoneda::cmdOk_Click()
             GrabacionIncierta::graba(&incierta_, [&] {
                 runInTransaction(con(), [&] {
                     if (!nuevo_)
-                        Catalogos::ExigeComoSeCargo(con(), Catalogos::kMoneda, {codigo}, cargada);
+                        Catalogos::ExigeRegistroComoSeCargo(con(), Catalogos::kMoneda, {codigo}, cargada);
                     if (nuevo_) {
                         rs().AddNew();
                         rs().setValue(kCodigo, codigo);

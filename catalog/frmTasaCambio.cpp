@@ -310,7 +310,7 @@ void frmTasaCambio::cmdOk_Click()
                     // this save is refused.
                     Catalogos::ExigeParaUsar(
                         con(), QStringLiteral("Moneda"), kMoneda, moneda,
-                        QStringLiteral("La moneda %1 ya no existe; fue eliminada en otra estación.").arg(moneda));
+                        EliminadoEnOtraEstacion(QStringLiteral("La moneda %1").arg(moneda), Genero::Femenino));
                     if (nuevo_) {
                         rs().AddNew();
                     } else {
@@ -318,8 +318,8 @@ void frmTasaCambio::cmdOk_Click()
                         // Written only over the rate as it was read, under the
                         // currency and date it was read with.
                         const FilaCargada cargada = cargadaDeLaFila();
-                        Catalogos::ExigeComoSeCargo(con(), Catalogos::kTasaCambio,
-                                                    {cargada.valor(kMoneda), cargada.valor(kFecha)}, cargada);
+                        Catalogos::ExigeRegistroComoSeCargo(con(), Catalogos::kTasaCambio,
+                                                            {cargada.valor(kMoneda), cargada.valor(kFecha)}, cargada);
                     }
                     rs().setValue(kMoneda, moneda);
                     rs().setValue(kFecha, fecha);

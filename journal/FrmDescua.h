@@ -38,5 +38,5 @@ private:
     void refreshPermission();
 
     // Each listed entry as the list read it, by its key.
-    QHash<qint64, Partidas::Cargada> cargadas_;
+    QHash<qint64, Partidas::PartidaCargada> cargadas_;
 };

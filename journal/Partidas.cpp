@@ -103,7 +103,7 @@ const QString kSelectLineas =
 // Inside the change's transaction, with the header and the lines read so
 // that no other save can change them before it commits: whether the entry
 // still is what the window loaded.
-EstadoFila comoSeCargo(Connection& con, qint64 llave, const Cargada& cargada)
+EstadoFila revisaPartidaComoSeCargo(Connection& con, qint64 llave, const PartidaCargada& cargada)
 {
     const EstadoFila encabezado =
         RevisaFila(con, QStringLiteral("Partida"), {QStringLiteral("PartSequencial")}, {llave}, cargada.encabezado);
@@ -198,7 +198,7 @@ qint64 anotaBitacora(Connection& con, Accion accion, const QString& numDocumento
     }
 }
 
-Resultado borra(Connection& con, qint64 llave, const Cargada& cargada, bool revisaPeriodo)
+Resultado borra(Connection& con, qint64 llave, const PartidaCargada& cargada, bool revisaPeriodo)
 {
     return runInTransaction(con, [&]() -> Resultado {
         const Recordset p = periodoBloqueado(con);
@@ -212,7 +212,7 @@ Resultado borra(Connection& con, qint64 llave, const Cargada& cargada, bool revi
             return rechazo(kYaNoExiste);
         // Deleted only as it was loaded: a change another workstation saved
         // meanwhile is never deleted unseen.
-        switch (comoSeCargo(con, llave, cargada)) {
+        switch (revisaPartidaComoSeCargo(con, llave, cargada)) {
         case EstadoFila::SinCambios: break;
         case EstadoFila::YaNoExiste: return rechazo(kYaNoExiste);
         case EstadoFila::Modificada: return rechazo(kModificadaEnOtraEstacion);
@@ -262,9 +262,9 @@ const QStringList kEncabezadoCargado = {QStringLiteral("PartSequencial"), QStrin
                                         QStringLiteral("DescripcionPartida")};
 const QStringList kLineaCargada = {QStringLiteral("CtaContable"), QStringLiteral("Debito"), QStringLiteral("Credito")};
 
-Cargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList>& lineas)
+PartidaCargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList>& lineas)
 {
-    Cargada c;
+    PartidaCargada c;
     c.encabezado = encabezado;
     for (const QVariantList& l : lineas)
         c.lineas.append({FieldValues::text(l.value(0)), FieldValues::money(l.value(1), kLineaCargada.at(1)),
@@ -273,7 +273,7 @@ Cargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList>& line
     return c;
 }
 
-Cargada DeLectura(const Recordset& encabezado, Recordset lineas)
+PartidaCargada DeLectura(const Recordset& encabezado, Recordset lineas)
 {
     QVector<QVariantList> filas;
     if (lineas.State())
@@ -286,7 +286,7 @@ Cargada DeLectura(const Recordset& encabezado, Recordset lineas)
     return DeLista(FilaCargada(encabezado, kEncabezadoCargado), filas);
 }
 
-Cargada Carga(Connection& con, qint64 llave)
+PartidaCargada Carga(Connection& con, qint64 llave)
 {
     const Recordset encabezado = con.Execute(
         QStringLiteral("select ") + kEncabezadoCargado.join(QStringLiteral(", ")) +
@@ -363,7 +363,7 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
 }
 
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas,
-                          const Cargada& cargada)
+                          const PartidaCargada& cargada)
 {
     if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
         return rechazo(falta);
@@ -380,7 +380,7 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         // already stands as this change would leave it was saved by this
         // very change, whose commit went through while its answer was lost:
         // that is no one else's change, and nothing needs writing.
-        if (comoSeCargo(con, llave, cargada) != EstadoFila::SinCambios) {
+        if (revisaPartidaComoSeCargo(con, llave, cargada) != EstadoFila::SinCambios) {
             if (!quedaComo(con, llave, e, lineas))
                 return rechazo(kModificadaEnOtraEstacion);
             Resultado r;
@@ -439,9 +439,12 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
     }, siHecho);
 }
 
-Resultado Borra(Connection& con, qint64 llave, const Cargada& cargada) { return borra(con, llave, cargada, true); }
+Resultado Borra(Connection& con, qint64 llave, const PartidaCargada& cargada)
+{
+    return borra(con, llave, cargada, true);
+}
 
-Resultado BorraCualquierMes(Connection& con, qint64 llave, const Cargada& cargada)
+Resultado BorraCualquierMes(Connection& con, qint64 llave, const PartidaCargada& cargada)
 {
     return borra(con, llave, cargada, false);
 }
@@ -464,12 +467,12 @@ QString RevisaLoQueUsa(Connection& con, const QStringList& tipos, const QStringL
         return {};
     };
     if (const QString tipo = falta(QStringLiteral("Documento"), QStringLiteral("CodigoDoc"), tipos); !tipo.isEmpty())
-        return QStringLiteral("El tipo de documento %1 ya no existe: fue eliminado en otra estación de trabajo. %2")
-            .arg(tipo, consecuencia);
+        return EliminadoEnOtraEstacion(QStringLiteral("El tipo de documento %1").arg(tipo), Genero::Masculino) +
+               QLatin1Char(' ') + consecuencia;
     if (const QString cuenta = falta(QStringLiteral("Catalogo"), QStringLiteral("CtaContable"), cuentas);
         !cuenta.isEmpty())
-        return QStringLiteral("La cuenta %1 ya no existe: fue eliminada en otra estación de trabajo. %2")
-            .arg(cuenta, consecuencia);
+        return EliminadoEnOtraEstacion(QStringLiteral("La cuenta %1").arg(cuenta), Genero::Femenino) +
+               QLatin1Char(' ') + consecuencia;
     return {};
 }
 

@@ -40,8 +40,7 @@ inline const QString kSinParametros = QStringLiteral(
     "partida. Revise la ventana de parámetros.");
 inline const QString kSinPeriodo = QStringLiteral(
     "El período en proceso no está definido en los parámetros contables. Revise la ventana de parámetros.");
-inline const QString kYaNoExiste =
-    QStringLiteral("La partida ya no existe en la base de datos; otro usuario pudo haberla eliminado.");
+inline const QString kYaNoExiste = EliminadoEnOtraEstacion(QStringLiteral("La partida"), Genero::Femenino);
 inline const QString kModificadaEnOtraEstacion =
     ModificadoEnOtraEstacion(QStringLiteral("La partida"), Genero::Femenino);
 
@@ -78,7 +77,7 @@ struct Linea {
 // An entry as a window loaded it: the header columns a modification
 // writes, with the key, and the lines. A modification or a delete is made
 // only over the entry as it was loaded.
-struct Cargada {
+struct PartidaCargada {
     FilaCargada encabezado;
     QVector<Linea> lineas;   // the lines as read
     FilasCargadas filas;     // the same lines, as a change compares them
@@ -89,14 +88,14 @@ extern const QStringList kEncabezadoCargado;
 extern const QStringList kLineaCargada;
 // From the entry's header row (the current row) and its lines (every row,
 // with the fields of kLineaCargada), as the window read them.
-Cargada DeLectura(const Recordset& encabezado, Recordset lineas);
+PartidaCargada DeLectura(const Recordset& encabezado, Recordset lineas);
 // The same from a list that read the header row (its kEncabezadoCargado
 // columns) and the lines apart: each line the values of kLineaCargada, in
 // that order, as read.
-Cargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList>& lineas);
+PartidaCargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList>& lineas);
 // The entry as stored now, read as a window loads it; an empty header when
 // the key is unknown.
-Cargada Carga(Connection& con, qint64 llave);
+PartidaCargada Carga(Connection& con, qint64 llave);
 
 // How a save or delete ended. When it was refused nothing stays written;
 // rechazo is what the user is to be told, empty when the posting of an
@@ -112,7 +111,7 @@ struct Resultado {
     qint64 llave = 0;
     // Done (or yaGrabada): the entry as the change left it, read inside its
     // transaction; what a later change or delete of it is compared with.
-    Cargada guardada;
+    PartidaCargada guardada;
     Money creditoAnterior;   // modify: the credit total before the change
     qint64 bitacora = 0;     // done: the key of its audit row in BitacoraPendiente
 };
@@ -140,7 +139,7 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
 // is exactly what this change would write: then nothing is written and the
 // answer says yaGrabada.
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas,
-                          const Cargada& cargada);
+                          const PartidaCargada& cargada);
 
 // Deletes an entry with its lines, hands a budget cheque or a treasury
 // receipt back to its module, and takes back an opening entry's posting.
@@ -148,11 +147,11 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
 // process, and when the entry no longer is what `cargada` says was loaded
 // (another workstation saved a change to it meanwhile). Audit action 3 with
 // the debit total of the deleted lines.
-Resultado Borra(Connection& con, qint64 llave, const Cargada& cargada);
+Resultado Borra(Connection& con, qint64 llave, const PartidaCargada& cargada);
 
 // The same delete for the review of unbalanced entries, which may clear an
 // entry of any month: no period test.
-Resultado BorraCualquierMes(Connection& con, qint64 llave, const Cargada& cargada);
+Resultado BorraCualquierMes(Connection& con, qint64 llave, const PartidaCargada& cargada);
 
 // Inside a change's transaction, before it writes entries: the document
 // types and the accounts they name are held against a delete until the

@@ -241,7 +241,7 @@ private:
     // The loaded entry, header and lines, as read when it was put on screen
     // or as its save left it: a modification or a delete is made only over
     // it.
-    Partidas::Cargada cargada;
+    Partidas::PartidaCargada cargada;
     int byModo = Consulta;
     QString sTabla;
     Utilities::Where sCriterio;

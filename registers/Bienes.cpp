@@ -139,8 +139,8 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
             }
             // Only over the item as loaded; one deleted meanwhile is never
             // stored again, as what was typed was a change to it.
-            const Registros::Cargada cargado = Guardado(id, cargadas);
-            Registros::ExigeComoSeCargo(con, cargado, Registros::YaNoExiste(cargado.registro, cargado.genero));
+            const Registros::RenglonCargado cargado = BienCargado(id, cargadas);
+            Registros::ExigeRenglonComoSeCargo(con, cargado, EliminadoEnOtraEstacion(cargado.registro, cargado.genero));
             // A stored item keeps its type: the type options choose what a
             // year pick or a search shows and what new rows become, and a
             // click on one of them moves nothing already in the register.
@@ -152,7 +152,7 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
     });
 }
 
-Registros::Cargada Guardado(qint64 id, const Lectura& lectura)
+Registros::RenglonCargado BienCargado(qint64 id, const Lectura& lectura)
 {
     const FilaCargada fila = lectura.cargadas.value(id).guardado;
     // By the number it was loaded with.

@@ -86,7 +86,7 @@ void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, const L
 // The stored item of that key as the grid loaded it ("El bien INV-0102"):
 // what its delete (Registros::EliminaConPregunta) and a save over it
 // compare with the stored row.
-Registros::Cargada Guardado(qint64 id, const Lectura& lectura);
+Registros::RenglonCargado BienCargado(qint64 id, const Lectura& lectura);
 
 // The carry-forward: the items of the type of the year in process
 // (ParametroCont.MesActivoInicio), or, when that year has none, of the year

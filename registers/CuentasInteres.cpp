@@ -49,12 +49,12 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
             }
             // A code as it was loaded was not touched: neither compared nor
             // written, so what another workstation did to it stands.
-            const Registros::Cargada cargada = Guardada(c.id, cargadas);
+            const Registros::RenglonCargado cargada = CuentaCargada(c.id, cargadas);
             if (!cargada.fila.vacia() && cargada.fila.valor(QStringLiteral("CtaEgreso")).toString() == c.codigo)
                 continue;
             // Only over the code as loaded; one deleted meanwhile is never
             // stored again, as what was typed was a change to it.
-            Registros::ExigeComoSeCargo(con, cargada, Registros::YaNoExiste(cargada.registro, cargada.genero));
+            Registros::ExigeRenglonComoSeCargo(con, cargada, EliminadoEnOtraEstacion(cargada.registro, cargada.genero));
             con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id});
         }
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt NOT IN "
@@ -62,7 +62,7 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
     });
 }
 
-Registros::Cargada Guardada(qint64 id, const Lectura& lectura)
+Registros::RenglonCargado CuentaCargada(qint64 id, const Lectura& lectura)
 {
     const FilaCargada fila = lectura.cargadas.value(id);
     // By the code it was loaded with.

@@ -54,6 +54,6 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
 // The stored code of that key as the grid loaded it ("La cuenta de
 // interés 741"): what its delete (Registros::EliminaConPregunta) and a save
 // over it compare with the stored row.
-Registros::Cargada Guardada(qint64 id, const Lectura& lectura);
+Registros::RenglonCargado CuentaCargada(qint64 id, const Lectura& lectura);
 
 } // namespace CuentasInteres

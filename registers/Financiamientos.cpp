@@ -133,24 +133,24 @@ const QString kLineasDelPrestamo = QStringLiteral(
     "JOIN MovPresEgEnc e ON e.SeqMovPresEg = d.SeqMovPresEg WHERE e.NoPrestamo = ? AND e.TipoMovPresEg = ?");
 
 // Inside the save's or delete's transaction: the loaded row as loaded.
-void exigePrestamo(Connection& con, const Cargado& c, const QString& yaNoExiste)
+void exigePrestamo(Connection& con, const PrestamoCargado& c, const QString& yaNoExiste)
 {
-    ExigeComoSeCargo(con, QStringLiteral("CTrl_FinGenerales"), {QStringLiteral("IdGenerales")}, {c.id}, c.fila,
-                     kModificado, yaNoExiste);
+    ExigeFilaComoSeCargo(con, QStringLiteral("CTrl_FinGenerales"), {QStringLiteral("IdGenerales")}, {c.id}, c.fila,
+                         kModificado, yaNoExiste);
 }
 
 QString yaNoExiste(const QString& noPrestamo)
 {
-    return Registros::YaNoExiste(QStringLiteral("El préstamo %1").arg(noPrestamo), Genero::Masculino);
+    return EliminadoEnOtraEstacion(QStringLiteral("El préstamo %1").arg(noPrestamo), Genero::Masculino);
 }
 
 // A stored loan as the fields show it.
-Cargado cargado(const Recordset& rs)
+PrestamoCargado cargado(const Recordset& rs)
 {
     static const char* const columnas[kCampos] = {"NoPrestamo", "NoActa",  "NoDictamen", "NoConvenio",
                                                   "Entidad",    "Inicio",  "Final",      "Plazo",
                                                   "Tasa",       "MontoFin", "MontoDes",  "UsoFin"};
-    Cargado c;
+    PrestamoCargado c;
     c.id = rs.integer(QStringLiteral("IdGenerales"));
     for (int i = 0; i < kCampos; ++i)
         c.textos[i] = Registros::TextoCampo(rs.value(QLatin1String(columnas[i])));
@@ -160,7 +160,7 @@ Cargado cargado(const Recordset& rs)
 
 } // namespace
 
-std::optional<Cargado> Carga(Connection& con, const QString& noPrestamo)
+std::optional<PrestamoCargado> Carga(Connection& con, const QString& noPrestamo)
 {
     const Recordset rs =
         con.Execute(kSelectPrestamo + QStringLiteral("WHERE NoPrestamo = ? ORDER BY IdGenerales LIMIT 1"), {noPrestamo});
@@ -184,7 +184,7 @@ int Actualiza(Connection& con, const Prestamo& p)
         valores(p) << p.noPrestamo);
 }
 
-void Reescribe(Connection& con, const Prestamo& p, const Cargado* c)
+void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* c)
 {
     runInTransaction(con, [&] {
         // The loaded loan saved again under its own number is written only
@@ -208,7 +208,7 @@ qint64 Inserta(Connection& con, const Prestamo& p)
         .toLongLong();
 }
 
-void ComoSeCargo(Connection& con, const Cargado& c)
+void ExigePrestamoComoSeCargo(Connection& con, const PrestamoCargado& c)
 {
     exigePrestamo(con, c, kRegistroYaNoExiste);
     // The payments shown with it, by the number it was loaded with.
@@ -220,10 +220,10 @@ void ComoSeCargo(Connection& con, const Cargado& c)
         throw DbRowChanged(kModificado);
 }
 
-void Elimina(Connection& con, const Cargado& c)
+void Elimina(Connection& con, const PrestamoCargado& c)
 {
     runInTransaction(con, [&] {
-        ComoSeCargo(con, c);
+        ExigePrestamoComoSeCargo(con, c);
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinGenerales WHERE IdGenerales = ?"), {c.id});
     });
 }

@@ -75,13 +75,13 @@ struct PagosCargados {
 // The first stored row (lowest key) with that loan number, as the fields
 // show it and as read; nullopt when the number is not stored. Its payments
 // are added by Pagos when the window shows them.
-struct Cargado {
+struct PrestamoCargado {
     qint64 id = 0;
     Textos textos;
     FilaCargada fila;
     PagosCargados pagos;
 };
-std::optional<Cargado> Carga(Connection& con, const QString& noPrestamo);
+std::optional<PrestamoCargado> Carga(Connection& con, const QString& noPrestamo);
 
 // What a save or delete of the loaded loan says when another workstation
 // changed it (or its payments, for a delete) since it was loaded.
@@ -95,11 +95,11 @@ int Actualiza(Connection& con, const Prestamo& p);
 // (`cargado`, with the same number), it is written only while its row is
 // as it was loaded: one another workstation changed meanwhile stops the
 // save with DbRowChanged (kModificado), one it deleted with DbRowGone
-// naming the loan ("El préstamo PR-001 ya no existe en la base de datos;
-// ..."); no row with the number left (all deleted meanwhile) is DbRowGone
+// naming the loan (EliminadoEnOtraEstacion: "El préstamo PR-001 ya no
+// existe; ..."); no row with the number left (all deleted meanwhile) is DbRowGone
 // as well. A loan deleted elsewhere is never stored again by a save of it;
 // nothing is written.
-void Reescribe(Connection& con, const Prestamo& p, const Cargado* cargado);
+void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* cargado);
 // A new row; its key.
 qint64 Inserta(Connection& con, const Prestamo& p);
 // Inside the caller's open transaction: the loaded loan's row and its
@@ -108,10 +108,10 @@ qint64 Inserta(Connection& con, const Prestamo& p);
 // (kModificado) when another workstation changed the loan or the budget
 // module its payments, DbRowGone (kRegistroYaNoExiste) when the loan was
 // deleted.
-void ComoSeCargo(Connection& con, const Cargado& cargado);
+void ExigePrestamoComoSeCargo(Connection& con, const PrestamoCargado& cargado);
 // Deletes exactly the loaded row, in one transaction, only while it and its
-// payments are as loaded (ComoSeCargo).
-void Elimina(Connection& con, const Cargado& cargado);
+// payments are as loaded (ExigePrestamoComoSeCargo).
+void Elimina(Connection& con, const PrestamoCargado& cargado);
 
 // A cheque payment of a loan: its date, payment order, the sums of its
 // capital and interest lines (both empty when it has no line; the kind it

@@ -360,7 +360,7 @@ void FrmCTrlDG::CargaDatos(const QString& noPrestamo)
     if (Listadescri->topLevelItemCount() == 0)
         return;
     try {
-        const std::optional<Financiamientos::Cargado> c = Financiamientos::Carga(con(), noPrestamo);
+        const std::optional<Financiamientos::PrestamoCargado> c = Financiamientos::Carga(con(), noPrestamo);
         if (!c)
             return;
         ponTextos(c->textos);
@@ -456,7 +456,7 @@ void FrmCTrlDG::CmdGuardar_Click()
     try {
         // The loaded loan saved under its own number is written only over
         // itself as it was loaded.
-        const Financiamientos::Cargado* cargado = cargado_ ? &*cargado_ : nullptr;
+        const Financiamientos::PrestamoCargado* cargado = cargado_ ? &*cargado_ : nullptr;
         if (Financiamientos::Existe(con(), p.noPrestamo)) {
             if (MsgBox(QStringLiteral("El No. de Prestamo ya existe desea actualizarlo?"), MsgButtons::YesNo,
                        MsgIcon::Question, QStringLiteral("Cuidado..!"), MsgDefault::Second)
@@ -486,7 +486,7 @@ void FrmCTrlDG::CmdEliminar_Click()
         // Changed or deleted meanwhile on another workstation (the loan, or
         // its payments by the budget module), before the question or while
         // it was on screen: said so, never passed off as done.
-        runInTransaction(con(), [this] { Financiamientos::ComoSeCargo(con(), *cargado_); });
+        runInTransaction(con(), [this] { Financiamientos::ExigePrestamoComoSeCargo(con(), *cargado_); });
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
                    QStringLiteral("Cuidado..!"), MsgDefault::Second)
             != MsgResult::Yes)

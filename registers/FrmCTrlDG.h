@@ -113,5 +113,5 @@ private:
     Financiamientos::Textos mostrados_;
     bool placed_ = false;
     // The loan on screen as it was loaded, while one is.
-    std::optional<Financiamientos::Cargado> cargado_;
+    std::optional<Financiamientos::PrestamoCargado> cargado_;
 };

@@ -126,7 +126,7 @@ void FrmInteres::GridCuentas_DblClick(int row)
         return;
     const qint64 id = cellText(GridCuentas, row, kColId).trimmed().toLongLong();
     if (id > 0) {
-        if (!Registros::EliminaConPregunta(con(), CuentasInteres::Guardada(id, cargadas_),
+        if (!Registros::EliminaConPregunta(con(), CuentasInteres::CuentaCargada(id, cargadas_),
                                            QStringLiteral("Desea Eliminar la Cuenta de interes?")))
             return;
         cargadas_.cargadas.remove(id);

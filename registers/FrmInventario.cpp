@@ -304,7 +304,7 @@ void FrmInventario::GridCatastro_DblClick(int row)
         return;
     const qint64 id = cellText(GridCatastro, row, Bienes::Id).trimmed().toLongLong();
     if (id > 0) {
-        if (!Registros::EliminaConPregunta(con(), Bienes::Guardado(id, cargadas_),
+        if (!Registros::EliminaConPregunta(con(), Bienes::BienCargado(id, cargadas_),
                                            QStringLiteral("Desea Eliminar del Inventario?")))
             return;
         cargadas_.cargadas.remove(id);

@@ -117,38 +117,24 @@ QString Descripcion(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
-QString YaNoExiste(const QString& registro, Genero genero)
+void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c, const QString& yaNoExiste)
 {
-    const char* pronombre = "o";
-    switch (genero) {
-    case Genero::Masculino: break;
-    case Genero::Femenino: pronombre = "a"; break;
-    case Genero::MasculinoPlural: pronombre = "os"; break;
-    case Genero::FemeninoPlural: pronombre = "as"; break;
-    }
-    const bool plural = genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural;
-    return QStringLiteral("%1 ya no %2 en la base de datos; otro usuario pudo haberl%3 eliminado.")
-        .arg(registro, plural ? QStringLiteral("existen") : QStringLiteral("existe"), QLatin1String(pronombre));
+    ::ExigeFilaComoSeCargo(con, c.tabla, {c.clave}, {c.id}, c.fila, ModificadoEnOtraEstacion(c.registro, c.genero),
+                           yaNoExiste);
 }
 
-void ExigeComoSeCargo(Connection& con, const Cargada& c, const QString& yaNoExiste)
-{
-    ::ExigeComoSeCargo(con, c.tabla, {c.clave}, {c.id}, c.fila, ModificadoEnOtraEstacion(c.registro, c.genero),
-                       yaNoExiste);
-}
-
-bool EliminaConPregunta(Connection& con, const Cargada& c, const QString& pregunta)
+bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta)
 {
     try {
         // Changed or deleted meanwhile on another workstation: said so
         // before the question, and again when it happens while the
         // question is on screen.
-        runInTransaction(con, [&] { ExigeComoSeCargo(con, c); });
+        runInTransaction(con, [&] { ExigeRenglonComoSeCargo(con, c); });
         if (MsgBox(pregunta, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Atencion"), MsgDefault::Second)
             != MsgResult::Yes)
             return false;
         runInTransaction(con, [&] {
-            ExigeComoSeCargo(con, c);
+            ExigeRenglonComoSeCargo(con, c);
             // Only names of the program's own enter the text; the key is bound.
             con.ExecuteAction(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.tabla, c.clave), {c.id});
         });

@@ -52,15 +52,10 @@ QString ValorExcesivo(const QString& campo, int fila = 0);
 // The description of a failure of the data layer (or any other).
 QString Descripcion(const std::exception& e);
 
-// What a save over a loaded row says when another workstation deleted the
-// row meanwhile, naming the record with its article: "El bien INV-0102 ya
-// no existe en la base de datos; otro usuario pudo haberlo eliminado."
-QString YaNoExiste(const QString& registro, Genero genero);
-
 // A stored row of a grid register (an item, an interest code) as the grid
 // loaded it: its table, key column and key, its columns as read, and the
 // record as the messages name it, with its article ("El bien INV-0102").
-struct Cargada {
+struct RenglonCargado {
     QString tabla;
     QString clave;
     qint64 id = 0;
@@ -72,14 +67,15 @@ struct Cargada {
 // changes it before the transaction ends, must be as loaded: DbRowChanged
 // (ModificadoEnOtraEstacion naming the record) when another workstation
 // changed it, DbRowGone with `yaNoExiste` when it deleted it.
-void ExigeComoSeCargo(Connection& con, const Cargada& c, const QString& yaNoExiste = kRegistroYaNoExiste);
+void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c,
+                             const QString& yaNoExiste = kRegistroYaNoExiste);
 // The delete of a grid register's row by double-click: the question (title
 // "Atencion", no icon, opening on "No") is asked only while the stored row
 // is as loaded, and the row deleted, in a transaction of its own, only
 // while it still is. Whether the grid row is to go: deleted here, or found
 // deleted elsewhere (said so). One changed elsewhere (said so), a "No" or
 // a failure (shown) keep it.
-bool EliminaConPregunta(Connection& con, const Cargada& c, const QString& pregunta);
+bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta);
 
 // Before one of a window's own buttons or lists drops what was typed into
 // it and not saved: the main window's question when the module closes over

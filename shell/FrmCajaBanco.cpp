@@ -90,10 +90,10 @@ void FrmCajaBanco::CmdGuardar_Click()
             // read, never over one deleted meanwhile; without one there is
             // nothing to write over.
             if (!cargados_.vacia())
-                ExigeComoSeCargo(
+                ExigeFilaComoSeCargo(
                     con, QStringLiteral("ParametroCont"), {}, {}, cargados_,
                     ModificadoEnOtraEstacion(QStringLiteral("Las cuentas de caja y banco"), Genero::FemeninoPlural),
-                    QStringLiteral("El registro de parámetros contables ya no existe; fue eliminado en otra estación."));
+                    EliminadoEnOtraEstacion(QStringLiteral("El registro de parámetros contables"), Genero::Masculino));
             con.ExecuteAction(QStringLiteral("Update ParametroCont Set CtaBanco = ?, CtaCaja = ?"),
                               {TxtBanco->text(), TxtCaja->text()});
         });

@@ -25,8 +25,9 @@ public:
     using DbError::DbError;
 };
 
-// What a delete says when the row it was to remove is gone already.
-inline const QString kRegistroYaNoExiste = QStringLiteral("El registro ya no existe; fue eliminado en otra estación.");
+// What a delete says when the row it was to remove is gone already:
+// EliminadoEnOtraEstacion naming no record in particular.
+extern const QString kRegistroYaNoExiste;
 
 // A delete or a save by the row's key found no row: another workstation
 // deleted it first. Its description is kRegistroYaNoExiste unless the

@@ -190,8 +190,8 @@ EstadoFila RevisaFilas(Connection& con, const QString& tabla, const QStringList&
                                                                                          : EstadoFila::Modificada;
 }
 
-void ExigeComoSeCargo(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
-                      const FilaCargada& cargada, const QString& modificado, const QString& yaNoExiste)
+void ExigeFilaComoSeCargo(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
+                          const FilaCargada& cargada, const QString& modificado, const QString& yaNoExiste)
 {
     switch (RevisaFila(con, tabla, clave, valores, cargada)) {
     case EstadoFila::SinCambios: return;
@@ -239,3 +239,20 @@ QString ModificadoEnOtraEstacion(const QString& registro, Genero genero)
     return QStringLiteral("%1 %2 modificad%3 en otra estación de trabajo después de cargarl%3; vuélval%3 a cargar.")
         .arg(registro, QLatin1String(fue), t);
 }
+
+QString EliminadoEnOtraEstacion(const QString& registro, Genero genero)
+{
+    const char* existe = "existe";
+    const char* fue = "fue";
+    const char* terminacion = "o";
+    switch (genero) {
+    case Genero::Masculino: break;
+    case Genero::Femenino: terminacion = "a"; break;
+    case Genero::MasculinoPlural: existe = "existen"; fue = "fueron"; terminacion = "os"; break;
+    case Genero::FemeninoPlural: existe = "existen"; fue = "fueron"; terminacion = "as"; break;
+    }
+    return QStringLiteral("%1 ya no %2; %3 eliminad%4 en otra estación de trabajo.")
+        .arg(registro, QLatin1String(existe), QLatin1String(fue), QLatin1String(terminacion));
+}
+
+const QString kRegistroYaNoExiste = EliminadoEnOtraEstacion(QStringLiteral("El registro"), Genero::Masculino);

@@ -90,9 +90,9 @@ EstadoFila RevisaFilas(Connection& con, const QString& tabla, const QStringList&
 // `modificado` (ModificadoEnOtraEstacion naming the record) when another
 // workstation saved a change meanwhile, DbRowGone with `yaNoExiste` when it
 // deleted the row.
-void ExigeComoSeCargo(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
-                      const FilaCargada& cargada, const QString& modificado,
-                      const QString& yaNoExiste = kRegistroYaNoExiste);
+void ExigeFilaComoSeCargo(Connection& con, const QString& tabla, const QStringList& clave, const QVariantList& valores,
+                          const FilaCargada& cargada, const QString& modificado,
+                          const QString& yaNoExiste = kRegistroYaNoExiste);
 
 // Inside the caller's open transaction: the rows of `tabla` whose `clave`
 // holds each of `valores`, which the change is about to use (the accounts
@@ -112,3 +112,6 @@ QVariantList BloqueaParaUsar(Connection& con, const QString& tabla, const QStrin
 // the words agree with its gender and number.
 enum class Genero { Masculino, Femenino, MasculinoPlural, FemeninoPlural };
 QString ModificadoEnOtraEstacion(const QString& registro, Genero genero);
+// And when the record was deleted meanwhile, named the same way: "La cuenta
+// 51200177 ya no existe; fue eliminada en otra estación de trabajo."
+QString EliminadoEnOtraEstacion(const QString& registro, Genero genero);

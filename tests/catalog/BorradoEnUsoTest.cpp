@@ -239,20 +239,21 @@ TEST_F(CatalogoBorradoEnUsoDb, ASaveThatUsesARecordDeletedMeanwhileIsRefusedNami
                     cellText(v->DG_TasaCambio, fila, frmTasaCambio::ColVenta) == "25.125";
          },
          "Moneda", "CodigoMoneda", "Z", "La moneda Z no existe. Regístrela primero en Monedas.",
-         "La moneda Z ya no existe; fue eliminada en otra estación.",
+         "La moneda Z ya no existe; fue eliminada en otra estación de trabajo.",
          "select count(*) from TasaCambio where CodigoMoneda = 'Z'", {}},
         {"an account under a parent account",
          {"insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta) "
           "values ('51200177', '512001', 'AGUA POTABLE', 0, 50)"},
          abreCuentas, tecleaCuenta("5120017701", "51200177", "50"), aceptaCuenta, cuentaTecleada("5120017701"),
          "Catalogo", "CtaContable", "51200177", "Código de la cuenta de mayor no encontrada.",
-         "La cuenta de mayor 51200177 ya no existe; fue eliminada en otra estación.",
+         "La cuenta de mayor 51200177 ya no existe; fue eliminada en otra estación de trabajo.",
          "select count(*) from Catalogo where CtaContable = '5120017701'", {}},
         {"an account of an account type",
          {"insert into TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) values ('99', 'Otro', 4)"},
          abreCuentas, tecleaCuenta("51200199", "512001", "99"), aceptaCuenta, cuentaTecleada("51200199"),
-         "TipoCuenta", "CodigoTipoCuenta", "99", "El tipo de cuenta 99 ya no existe; fue eliminado en otra estación.",
-         "El tipo de cuenta 99 ya no existe; fue eliminado en otra estación.",
+         "TipoCuenta", "CodigoTipoCuenta", "99",
+         "El tipo de cuenta 99 ya no existe; fue eliminado en otra estación de trabajo.",
+         "El tipo de cuenta 99 ya no existe; fue eliminado en otra estación de trabajo.",
          "select count(*) from Catalogo where CtaContable = '51200199'", {}},
     };
     const QString url = accountingUrl();

@@ -164,7 +164,7 @@ TEST_F(PartidaEnOtraEstacionDb, TwoWorkstationsSavingOverTheSameEntryNeverLoseAC
     QStringList errores[2];
     const bool terminaron = enDosEstaciones(QStringLiteral("Estacion"), [&](Connection& c, int n) {
         for (int i = 0; i < kVeces; ++i) {
-            const Partidas::Cargada cargada = Partidas::Carga(c, llave);
+            const Partidas::PartidaCargada cargada = Partidas::Carga(c, llave);
             Money monto;
             for (const Partidas::Linea& l : cargada.lineas)
                 monto = std::max(monto, std::max(l.debito, l.credito));
@@ -312,7 +312,7 @@ TEST_F(PartidaEnOtraEstacionDb, ASaveFindingTheEntryAlreadyAsTypedSaysItWasSaved
 
 namespace {
 const QString kCuentaBorrada = QStringLiteral(
-    "La cuenta 51200177 ya no existe: fue eliminada en otra estación de trabajo. No se grabó la partida.");
+    "La cuenta 51200177 ya no existe; fue eliminada en otra estación de trabajo. No se grabó la partida.");
 } // namespace
 
 // The account 51200177 (no lines, no balance) and the document type PX,
@@ -346,15 +346,15 @@ TEST_F(PartidaBorradoAjenoDb, ASaveNamingAnAccountOrTypeDeletedElsewhereWritesNo
         QString mensaje;
     };
     const QString tipoBorrado = QStringLiteral(
-        "El tipo de documento PX ya no existe: fue eliminado en otra estación de trabajo. No se grabó la partida.");
+        "El tipo de documento PX ya no existe; fue eliminado en otra estación de trabajo. No se grabó la partida.");
     const Caso casos[] = {
         {"new entry, account", false, "delete from Catalogo where CtaContable = '51200177'", "PD", kCuentaBorrada},
         {"new entry, type", false, "delete from Documento where CodigoDoc = 'PX'", "PX", tipoBorrado},
         {"modified entry, account", true, "delete from Catalogo where CtaContable = '51200177'", "PD",
-         QStringLiteral("La cuenta 51200177 ya no existe: fue eliminada en otra estación de trabajo. "
+         QStringLiteral("La cuenta 51200177 ya no existe; fue eliminada en otra estación de trabajo. "
                         "No se grabó el cambio.")},
         {"modified entry, type", true, "delete from Documento where CodigoDoc = 'PX'", "PX",
-         QStringLiteral("El tipo de documento PX ya no existe: fue eliminado en otra estación de trabajo. "
+         QStringLiteral("El tipo de documento PX ya no existe; fue eliminado en otra estación de trabajo. "
                         "No se grabó el cambio.")},
     };
     int n = 0;
@@ -368,7 +368,7 @@ TEST_F(PartidaBorradoAjenoDb, ASaveNamingAnAccountOrTypeDeletedElsewhereWritesNo
         Partidas::Encabezado e = pd219();
         e.numero = QStringLiteral("PD-77-%1").arg(++n);
         qint64 llave = 0;
-        Partidas::Cargada cargada;
+        Partidas::PartidaCargada cargada;
         if (k.modifica) {
             const Partidas::Resultado r = Partidas::GrabaNueva(con(), e, lineas("600", "600"));
             ASSERT_TRUE(r.hecho) << r.rechazo.toStdString();

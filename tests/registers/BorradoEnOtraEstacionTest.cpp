@@ -169,7 +169,7 @@ TEST_F(BorradoEnOtraEstacionDb, AGridSaveOverARowDeletedElsewhereIsRefusedNaming
          "SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0102'",
          "SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0102' AND Descripcion = 'Suya'",
          "SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0101' AND AsignadoA = 'Rosa Diaz'",
-         QStringLiteral("El bien INV-0102 ya no existe en la base de datos; otro usuario pudo haberlo eliminado."),
+         QStringLiteral("El bien INV-0102 ya no existe; fue eliminado en otra estación de trabajo."),
          [](std::unique_ptr<QWidget>& w) -> QWidget* { return abreOficina2026(w); },
          [](QWidget* w) { return static_cast<FrmInventario*>(w)->GridCatastro; },
          [](QWidget* w) { return static_cast<FrmInventario*>(w)->CmdGuardar; },
@@ -182,8 +182,7 @@ TEST_F(BorradoEnOtraEstacionDb, AGridSaveOverARowDeletedElsewhereIsRefusedNaming
          "SELECT count(*) FROM CTrl_FinInt WHERE CtaEgreso IN ('741', '742', '749')",
          "SELECT count(*) FROM CTrl_FinInt WHERE CtaEgreso = '749'",
          "SELECT count(*) FROM CTrl_FinInt WHERE CtaEgreso = '752'",
-         QStringLiteral("La cuenta de interés 741 ya no existe en la base de datos; otro usuario pudo haberla "
-                        "eliminado."),
+         QStringLiteral("La cuenta de interés 741 ya no existe; fue eliminada en otra estación de trabajo."),
          [](std::unique_ptr<QWidget>& w) -> QWidget* { return abreEn<FrmInteres>(w); },
          [](QWidget* w) { return static_cast<FrmInteres*>(w)->GridCuentas; },
          [](QWidget* w) { return static_cast<FrmInteres*>(w)->CmdGuardar; },
@@ -235,7 +234,7 @@ TEST_F(BorradoEnOtraEstacionDb, ASaveOfALoanDeletedElsewhereIsRefusedNamingItAnd
 {
     const QString kYaExiste = QStringLiteral("El No. de Prestamo ya existe desea actualizarlo?");
     const QString kYaNoExiste =
-        QStringLiteral("El préstamo PR-001 ya no existe en la base de datos; otro usuario pudo haberlo eliminado.");
+        QStringLiteral("El préstamo PR-001 ya no existe; fue eliminado en otra estación de trabajo.");
     const struct {
         const char* nombre;
         bool gemelo;    // another row of the number, stored before the load

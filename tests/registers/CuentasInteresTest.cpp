@@ -111,8 +111,8 @@ TEST_F(CuentasInteresDb, ACodeChangedOnARowDeletedMeanwhileIsRefusedAndNotStored
     con().ExecuteAction("DELETE FROM CTrl_FinInt WHERE IdInt = ?", {a});
     escribe(w->GridCuentas, 0, 1, "742");
     w->CmdGuardar->click();
-    EXPECT_EQ(boxes.texts(), QStringList{"La cuenta de interés 741 ya no existe en la base de datos; otro usuario pudo "
-                                         "haberla eliminado."});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"La cuenta de interés 741 ya no existe; fue eliminada en otra estación de trabajo."});
     EXPECT_TRUE(guardados().isEmpty());
     EXPECT_EQ(enGrid(), QStringList{QString::number(a) + "=742"});
 }

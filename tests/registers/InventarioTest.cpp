@@ -261,8 +261,7 @@ TEST_F(InventarioDb, SavingKeepsEveryStoredItemsTypeAndGivesNewRowsTheTypeSelect
     enter();
     boxes.clear();
     QTest::mouseClick(w->CmdGuardar, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"El bien INV-0001 ya no existe en la base de datos; otro usuario pudo haberlo "
-                                         "eliminado."});
+    EXPECT_EQ(boxes.texts(), QStringList{"El bien INV-0001 ya no existe; fue eliminado en otra estación de trabajo."});
     EXPECT_EQ(cuenta("SELECT count(*) FROM Inventario WHERE NoInv = 'INV-0001' AND Anio = 2026"), 0);
     EXPECT_EQ(cellText(w->GridCatastro, 0, 7), QStringLiteral("Barrio Arriba"));
 }

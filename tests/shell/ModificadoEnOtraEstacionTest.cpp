@@ -120,8 +120,8 @@ TEST_F(ParametrosEnOtraEstacionDb, TheCodesSavedOverAParameterRowDeletedElsewher
     otra.ExecuteAction("delete from ParametroCont");
     boxes.clear();
     w.CmdGuardar->click();
-    EXPECT_EQ(boxes.texts(),
-              QStringList{"El registro de parámetros contables ya no existe; fue eliminado en otra estación."});
+    EXPECT_EQ(boxes.texts(), QStringList{"El registro de parámetros contables ya no existe; fue eliminado en otra "
+                                         "estación de trabajo."});
     EXPECT_EQ(con().scalar("select count(*) from ParametroCont").toInt(), 0);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.TxtBanco->text(), QStringLiteral("303"));

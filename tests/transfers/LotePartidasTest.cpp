@@ -227,11 +227,11 @@ TEST_F(LotePartidasDb, AnAccountOrTypeDeletedElsewhereStopsTheWholeBatch)
         {"an account of the second entry", "delete from Catalogo where CtaContable = '41100102'",
          "insert into Catalogo (CtaContable, CtaMayor, NombreCta, Operable, TipoCta, NivelCuenta) "
          "values ('41100102', '411001', 'IMPUESTO PERSONAL', 1, 40, 4)",
-         QStringLiteral("La cuenta 41100102 ya no existe: fue eliminada en otra estación de trabajo. "
+         QStringLiteral("La cuenta 41100102 ya no existe; fue eliminada en otra estación de trabajo. "
                         "No se grabó ninguna partida.")},
         {"the receipts' document type", "delete from Documento where CodigoDoc = 'R'",
          "insert into Documento (CodigoDoc, NombreDoc, TipoMovDoc) values ('R', 'Recibo de Tesoreria', 'D')",
-         QStringLiteral("El tipo de documento R ya no existe: fue eliminado en otra estación de trabajo. "
+         QStringLiteral("El tipo de documento R ya no existe; fue eliminado en otra estación de trabajo. "
                         "No se grabó ninguna partida.")},
     };
     for (const Case& k : cases) {

@@ -155,7 +155,8 @@ TEST_F(FilaCargadaDb, ARowThatIsNotAsLoadedStopsTheChangeNamingTheRecord)
     const QString modificado = ModificadoEnOtraEstacion("La moneda", Genero::Femenino);
     auto exige = [&] {
         runInTransaction(con(), [&] {
-            ExigeComoSeCargo(con(), "Moneda", {"CodigoMoneda"}, {"D"}, cargada, modificado, "La moneda D ya no existe.");
+            ExigeFilaComoSeCargo(con(), "Moneda", {"CodigoMoneda"}, {"D"}, cargada, modificado,
+                                 "La moneda D ya no existe.");
             con().ExecuteAction("delete from Moneda where CodigoMoneda = 'D'");
         });
     };
@@ -225,4 +226,26 @@ TEST_F(FilaCargadaDb, ARowAChangeUsesWaitsForADeleteInFlightAndIsThenFoundMissin
     otra.RollbackTrans();
     otra.Close();
     con().RollbackTrans();
+}
+
+// The sentence a change refused over a record deleted elsewhere shows agrees
+// with the record it names, as the one for a record modified elsewhere does.
+TEST(EliminadoEnOtraEstacion, AgreesWithTheGenderAndNumberOfTheRecordNamed)
+{
+    const struct {
+        const char* registro;
+        Genero genero;
+        const char* frase;
+    } casos[] = {
+        {"El bien INV-0102", Genero::Masculino,
+         "El bien INV-0102 ya no existe; fue eliminado en otra estación de trabajo."},
+        {"La partida", Genero::Femenino, "La partida ya no existe; fue eliminada en otra estación de trabajo."},
+        {"Los parámetros contables", Genero::MasculinoPlural,
+         "Los parámetros contables ya no existen; fueron eliminados en otra estación de trabajo."},
+        {"Las cuentas de caja y banco", Genero::FemeninoPlural,
+         "Las cuentas de caja y banco ya no existen; fueron eliminadas en otra estación de trabajo."},
+    };
+    for (const auto& k : casos)
+        EXPECT_EQ(EliminadoEnOtraEstacion(QString::fromUtf8(k.registro), k.genero), QString::fromUtf8(k.frase));
+    EXPECT_EQ(kRegistroYaNoExiste, "El registro ya no existe; fue eliminado en otra estación de trabajo.");
 }
