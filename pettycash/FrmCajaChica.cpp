@@ -625,6 +625,9 @@ void FrmCajaChica::FormatGrid()
 
 void FrmCajaChica::LimpiaCampos()
 {
+    // What was on screen goes, and with it any save of it still to be
+    // looked for.
+    incierta_.olvida();
     txtFecha->clear();
     for (QLineEdit* e : TxtCant)
         e->clear();
@@ -748,6 +751,13 @@ void FrmCajaChica::CmdGuardar_Click()
 
     const Arqueos::Textos t = textos();
     try {
+        // A save of this count whose answer was lost is looked for first:
+        // stored, it is not stored again.
+        if (incierta_.busca(con())) {
+            MsgBox(Arqueos::kQuedoGrabado);
+            LimpiaCampos();
+            return;
+        }
         // A month another workstation closed meanwhile is said before the
         // count's date is tested against the month now in process.
         ModConta::MesVigenteAvisado(con());
@@ -758,9 +768,10 @@ void FrmCajaChica::CmdGuardar_Click()
             return;
         }
         WaitCursor espera;
-        Arqueos::Guarda(con(), arqueo);
+        Arqueos::Guarda(con(), arqueo, &incierta_);
     } catch (const DbError& e) {
-        // Nothing was stored; the count stays on screen to be saved again.
+        // Nothing was stored, or (the answer lost) it is not known: the
+        // count stays on screen to be saved again.
         MsgBox(e.description());
         return;
     }
