@@ -252,16 +252,8 @@ void FrmIng::CmdGuardar_Click()
     // A save whose answer was lost is looked for first: stored as it was to
     // be, its lines are not written again (the new ones twice, the changed
     // ones refused as changed on another workstation).
-    try {
-        if (incierta_.busca(con)) {
-            if (recarga())
-                MsgBox(kQuedaronGrabados);
-            return;
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
+    if (HalladoGrabado(incierta_, con, kQuedaronGrabados, [this] { return recarga(); }))
         return;
-    }
     int rechazada = -1;   // the line another workstation changed or deleted meanwhile
     try {
         GrabacionIncierta::graba(&incierta_, [&] { runInTransaction(con, [&] {

@@ -5,6 +5,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "platform/sheet/SheetError.h"
 #include "shell/DeConta.h"
@@ -749,15 +750,15 @@ void FrmCajaChica::CmdGuardar_Click()
     if (rechazado_ || !CmdGuardar->isEnabled())
         return;
 
+    // A save of this count whose answer was lost is looked for first:
+    // stored, it is not stored again.
+    if (HalladoGrabado(incierta_, con(), Arqueos::kQuedoGrabado, [this] {
+            LimpiaCampos();
+            return true;
+        }))
+        return;
     const Arqueos::Textos t = textos();
     try {
-        // A save of this count whose answer was lost is looked for first:
-        // stored, it is not stored again.
-        if (incierta_.busca(con())) {
-            MsgBox(Arqueos::kQuedoGrabado);
-            LimpiaCampos();
-            return;
-        }
         // A month another workstation closed meanwhile is said before the
         // count's date is tested against the month now in process.
         ModConta::MesVigenteAvisado(con());

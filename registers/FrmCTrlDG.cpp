@@ -468,19 +468,11 @@ void FrmCTrlDG::CargaPagos()
 
 void FrmCTrlDG::CmdGuardar_Click()
 {
-    try {
-        // A save of this loan whose answer was lost is looked for first:
-        // stored as it was to be, it is not stored again (a new loan twice)
-        // nor refused as another workstation's change.
-        if (incierta_.busca(con())) {
-            if (trasGrabar())
-                MsgBox(Financiamientos::kQuedoGrabado);
-            return;
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
+    // A save of this loan whose answer was lost is looked for first: stored
+    // as it was to be, it is not stored again (a new loan twice) nor refused
+    // as another workstation's change.
+    if (HalladoGrabado(incierta_, con(), Financiamientos::kQuedoGrabado, [this] { return trasGrabar(); }))
         return;
-    }
     Financiamientos::Prestamo p;
     if (const auto falla = Financiamientos::Lee(textos(), &p)) {
         MsgBox(falla->mensaje);

@@ -111,19 +111,11 @@ void FrmInteres::CmdGuardar_Click()
     // The button takes the focus, as a click gives it: a cell still being
     // typed in (the button pressed by its shortcut) is committed first.
     CmdGuardar->setFocus();
-    try {
-        // A save of these codes whose answer was lost is looked for first:
-        // stored as they were to be, the changed ones are not refused as
-        // changed on another workstation.
-        if (incierta_.busca(con())) {
-            if (trasGrabar())
-                MsgBox(CuentasInteres::kQuedoGrabadas);
-            return;
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
+    // A save of these codes whose answer was lost is looked for first:
+    // stored as they were to be, the changed ones are not refused as changed
+    // on another workstation.
+    if (HalladoGrabado(incierta_, con(), CuentasInteres::kQuedoGrabadas, [this] { return trasGrabar(); }))
         return;
-    }
 
     QVector<CuentasInteres::Cuenta> filas;
     for (int r = 0; r < GridCuentas->rowCount(); ++r)

@@ -271,19 +271,11 @@ void FrmInventario::CmdGuardar_Click()
     // typed in (the button pressed by its shortcut) is committed first.
     CmdGuardar->setFocus();
     LeeTipo();
-    try {
-        // A save of these rows whose answer was lost is looked for first:
-        // stored as they were to be, the new ones are not stored twice nor
-        // the changed ones refused as changed on another workstation.
-        if (incierta_.busca(con())) {
-            if (trasGrabar())
-                MsgBox(Bienes::kQuedoGrabados);
-            return;
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
+    // A save of these rows whose answer was lost is looked for first:
+    // stored as they were to be, the new ones are not stored twice nor the
+    // changed ones refused as changed on another workstation.
+    if (HalladoGrabado(incierta_, con(), Bienes::kQuedoGrabados, [this] { return trasGrabar(); }))
         return;
-    }
 
     QVector<Bienes::Fila> filas;
     for (int r = 0; r < GridCatastro->rowCount(); ++r) {

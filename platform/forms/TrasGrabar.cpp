@@ -15,3 +15,19 @@ bool MuestraGrabado(GrabacionIncierta* incierta, const QString& quedoGrabado, co
         return false;
     }
 }
+
+bool HalladoGrabado(GrabacionIncierta& incierta, Connection& con, const QString& quedoGrabado,
+                    const std::function<bool()>& muestra)
+{
+    try {
+        if (!incierta.busca(con))
+            return false;
+    } catch (const DbError& e) {
+        // Not known yet: still pending for the next save.
+        MsgBox(e.description());
+        return true;
+    }
+    if (muestra())
+        MsgBox(quedoGrabado);
+    return true;
+}

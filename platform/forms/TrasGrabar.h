@@ -11,8 +11,17 @@
 #include <QString>
 #include <functional>
 
+class Connection;
 class GrabacionIncierta;
 
 // True when `muestra` ran through; false once its DbError has been told so
 // (`incierta` may be null).
 bool MuestraGrabado(GrabacionIncierta* incierta, const QString& quedoGrabado, const std::function<void()>& muestra);
+
+// Before a save: the earlier one through `incierta` whose outcome was
+// unknown is looked for first (GrabacionIncierta::busca). Found, `muestra`
+// shows it as a save that stood does (MuestraGrabado inside, its answer
+// given), and when it could the user reads `quedoGrabado`. True when nothing
+// is to be saved now: found, or the look itself failed (said so).
+bool HalladoGrabado(GrabacionIncierta& incierta, Connection& con, const QString& quedoGrabado,
+                    const std::function<bool()>& muestra);

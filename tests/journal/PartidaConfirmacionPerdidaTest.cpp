@@ -9,19 +9,8 @@
 #include "PartidaFixture.h"
 #include "platform/db/ConfirmacionPerdida.h"
 
-class PartidaConfirmacionPerdidaDb : public PartidaFixture {
+class PartidaConfirmacionPerdidaDb : public PartidaConOtraEstacion {
 protected:
-    void SetUp() override
-    {
-        PartidaFixture::SetUp();
-        otra.setDataSource(DataSource::fromText(accountingUrl()));
-        otra.Open();
-    }
-    void TearDown() override
-    {
-        otra.Close();
-        PartidaFixture::TearDown();
-    }
     // Read beside the window, on a connection of its own to the server.
     int enServidor(const QString& sql, const QVariantList& params = {}) { return otra.scalar(sql, params).toInt(); }
     // The audit rows of new entries, waiting or delivered.
@@ -30,8 +19,6 @@ protected:
         return enServidor(QStringLiteral("select count(*) from BitacoraPendiente where CodAccion = 1")) +
                audit().scalar(QStringLiteral("select count(*) from Bitacora where CodAccion = 1")).toInt();
     }
-
-    Connection otra{QStringLiteral("OtraEstacion")};
 };
 
 TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryWhoseCommitAnswerIsLostIsStoredOnceWithOneAuditRow)
@@ -45,11 +32,8 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryWhoseCommitAnswerIsLostIsStoredOnc
     const QString kQuedo = QStringLiteral("La partida quedó grabada.");
     int vez = 0;
     for (const bool conNumero : {true, false}) {
-        for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar, Corte::AlCerrarse}) {
-            SCOPED_TRACE(std::string(conNumero ? "with a document number" : "without one") +
-                         (corte == Corte::TrasGrabar      ? ", stored before the answer was lost"
-                          : corte == Corte::AntesDeLlegar ? ", never stored"
-                                                          : ", stored as the server shut down"));
+        for (const Corte corte : ServidorQuePierdeLaConfirmacion::kCortes) {
+            SCOPED_TRACE(std::string(conNumero ? "with a document number" : "without one") + ServidorQuePierdeLaConfirmacion::que(corte));
             const QString descripcion = QStringLiteral("Pago del agua %1").arg(++vez);
             const QString numero = conNumero ? QStringLiteral("PD-97%1").arg(vez) : QString();
             const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");

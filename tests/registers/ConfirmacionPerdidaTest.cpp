@@ -128,11 +128,8 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveWhoseCommitAnswerIsLostIsStoredOnceA
     con().setDataSource(relevo.fuente());
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
     for (const Caso& k : casos) {
-        for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar, Corte::AlCerrarse}) {
-            SCOPED_TRACE(std::string(k.nombre) +
-                         (corte == Corte::TrasGrabar      ? ", stored before the answer was lost"
-                          : corte == Corte::AntesDeLlegar ? ", never stored"
-                                                          : ", stored as the server shut down"));
+        for (const Corte corte : ServidorQuePierdeLaConfirmacion::kCortes) {
+            SCOPED_TRACE(std::string(k.nombre) + ServidorQuePierdeLaConfirmacion::que(corte));
             std::unique_ptr<QWidget> w;
             QWidget* v = k.abreYTeclea(w);
             const int cortes = relevo.cortes();

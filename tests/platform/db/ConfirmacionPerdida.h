@@ -34,6 +34,17 @@
 class ServidorQuePierdeLaConfirmacion {
 public:
     enum class Corte { TrasGrabar, AntesDeLlegar, AlCerrarse };
+    static constexpr Corte kCortes[] = {Corte::TrasGrabar, Corte::AntesDeLlegar, Corte::AlCerrarse};
+    // What became of the change, for a test's trace.
+    static const char* que(Corte corte)
+    {
+        switch (corte) {
+        case Corte::TrasGrabar: return ", stored before the answer was lost";
+        case Corte::AntesDeLlegar: return ", never stored";
+        case Corte::AlCerrarse: return ", stored as the server shut down";
+        }
+        return "";
+    }
 
     explicit ServidorQuePierdeLaConfirmacion(const DataSource& servidor) : servidor_(servidor)
     {
