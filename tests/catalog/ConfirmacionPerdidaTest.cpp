@@ -169,9 +169,7 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordWhoseCommitAnswerIsLostIsStoredOnce
          "Los nombres de las cuentas quedaron grabados.", "delete from Proyectos where CtaEgreso = '1199'"},
     };
 
-    const DataSource propia = con().dataSource();
-    ServidorQuePierdeLaConfirmacion relevo(propia);
-    con().setDataSource(relevo.fuente());
+    ServidorQuePierdeLaConfirmacion relevo(con());
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
     for (const Caso& k : casos) {
         for (const Corte corte : ServidorQuePierdeLaConfirmacion::kCortes) {
@@ -214,5 +212,4 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordWhoseCommitAnswerIsLostIsStoredOnce
             otra.ExecuteAction(k.limpia);
         }
     }
-    con().setDataSource(propia);
 }

@@ -25,9 +25,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryWhoseCommitAnswerIsLostIsStoredOnc
 {
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no server connection to lose";
-    const DataSource propia = con().dataSource();
-    ServidorQuePierdeLaConfirmacion relevo(propia);
-    con().setDataSource(relevo.fuente());
+    ServidorQuePierdeLaConfirmacion relevo(con());
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
     const QString kQuedo = QStringLiteral("La partida quedó grabada.");
     int vez = 0;
@@ -87,5 +85,4 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryWhoseCommitAnswerIsLostIsStoredOnc
             }
         }
     }
-    con().setDataSource(propia);
 }

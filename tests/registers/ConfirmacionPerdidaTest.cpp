@@ -123,9 +123,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveWhoseCommitAnswerIsLostIsStoredOnceA
           "update CTrl_FinInt set CtaEgreso = '741' where CtaEgreso = '742'"}},
     };
 
-    const DataSource propia = con().dataSource();
-    ServidorQuePierdeLaConfirmacion relevo(propia);
-    con().setDataSource(relevo.fuente());
+    ServidorQuePierdeLaConfirmacion relevo(con());
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
     for (const Caso& k : casos) {
         for (const Corte corte : ServidorQuePierdeLaConfirmacion::kCortes) {
@@ -172,5 +170,4 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveWhoseCommitAnswerIsLostIsStoredOnceA
                 otra.ExecuteAction(sql);
         }
     }
-    con().setDataSource(propia);
 }

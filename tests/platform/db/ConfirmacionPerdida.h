@@ -14,6 +14,7 @@
 // command"), and every new connection is turned away as a server shutting
 // down turns it away, until the server is back (reanuda).
 #include "ServidorCaido.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 
 #include <QByteArray>
@@ -61,8 +62,18 @@ public:
         puerto_ = ntohs(a.sin_port);
         hilo_ = std::thread([this] { atiende(); });
     }
+    // The connection goes to its server through the relay while the relay
+    // lives, and straight to it again afterwards.
+    explicit ServidorQuePierdeLaConfirmacion(Connection& conexion)
+        : ServidorQuePierdeLaConfirmacion(conexion.dataSource())
+    {
+        conexion_ = &conexion;
+        conexion.setDataSource(fuente());
+    }
     ~ServidorQuePierdeLaConfirmacion()
     {
+        if (conexion_)
+            conexion_->setDataSource(servidor_);
         fin_ = true;
         hilo_.join();
         for (const auto& [cliente, servidor] : pares_) {
@@ -235,6 +246,7 @@ private:
     }
 
     DataSource servidor_;
+    Connection* conexion_ = nullptr;
     int fd_ = -1;
     int puerto_ = 0;
     std::atomic<bool> fin_{false};
