@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
@@ -37,15 +38,7 @@ const QString kSelect = QStringLiteral("SELECT IdProy, CtaEgreso, Proyecto, Anio
 const QStringList kColumnasCargadas = {QStringLiteral("IdProy"), QStringLiteral("CtaEgreso"),
                                        QStringLiteral("Proyecto"), QStringLiteral("Anio"), QStringLiteral("TpoMod")};
 
-// The rows of those keys as a save left them, and how to tell later that
-// they stand so.
-GrabacionIncierta::Busqueda comoQuedaron(Connection& con, const QVariantList& ids)
-{
-    const QString select = kSelect + QStringLiteral("WHERE IdProy IN (") +
-                           QStringList(int(ids.size()), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                           QStringLiteral(")");
-    return FilasComoQuedaron(select, ids, FilasCargadas(con.Execute(select, ids), kColumnasCargadas));
-}
+const QString kQuedaronGrabados = QuedoGrabado(QStringLiteral("Los nombres de las cuentas"), Genero::MasculinoPlural);
 
 // Typed text as a LIKE pattern of the user's own: % and _ stay wildcards,
 // only the escape character itself is made literal.
@@ -155,11 +148,31 @@ void FrmIng::llenaGrid(Recordset& rs)
     }
 }
 
-void FrmIng::CargarCuentas()
+Recordset FrmIng::lee(bool buscando) const
+{
+    if (!buscando)
+        return deConta().ConConta.Execute(kSelect + QStringLiteral("WHERE TpoMod = ? ORDER BY CtaEgreso, IdProy"),
+                                          {kTpoModNombreAnterior});
+    const QString texto = TxtBuscar->text();
+    if (OptCuenta->isChecked()) {
+        // The code must match exactly unless the user types % or _.
+        return deConta().ConConta.Execute(
+            kSelect + QStringLiteral("WHERE CtaEgreso LIKE ? ESCAPE '\\' AND TpoMod = ? ORDER BY CtaEgreso, IdProy"),
+            {patronUsuario(texto), kTpoModNombreAnterior});
+    }
+    // Names are found by what they contain, whatever the case.
+    return deConta().ConConta.Execute(
+        kSelect + QStringLiteral("WHERE lower(Proyecto) LIKE lower(?) ESCAPE '\\' AND TpoMod = ? "
+                                 "ORDER BY CtaEgreso, IdProy"),
+        {QLatin1Char('%') + Utilities::LiteralParaLike(texto) + QLatin1Char('%'), kTpoModNombreAnterior});
+}
+
+void FrmIng::lista(bool buscando)
 {
     try {
-        Recordset rs = deConta().ConConta.Execute(
-            kSelect + QStringLiteral("WHERE TpoMod = ? ORDER BY CtaEgreso, IdProy"), {kTpoModNombreAnterior});
+        Recordset rs = lee(buscando);
+        // The grid is emptied only once the rows that replace it are read:
+        // a search the database cannot answer leaves it as it was.
         FormatGrid();
         llenaGrid(rs);
     } catch (const DbError& e) {
@@ -169,39 +182,20 @@ void FrmIng::CargarCuentas()
     listadas_.take(GridCatastro);
 }
 
-void FrmIng::BuscarCuentas()
+void FrmIng::CargarCuentas() { lista(false); }
+
+void FrmIng::BuscarCuentas() { lista(true); }
+
+bool FrmIng::recarga()
 {
-    const QString texto = TxtBuscar->text();
-    try {
-        Recordset rs;
-        if (OptCuenta->isChecked()) {
-            // The code must match exactly unless the user types % or _.
-            rs = deConta().ConConta.Execute(
-                kSelect + QStringLiteral("WHERE CtaEgreso LIKE ? ESCAPE '\\' AND TpoMod = ? ORDER BY CtaEgreso, IdProy"),
-                {patronUsuario(texto), kTpoModNombreAnterior});
-        } else {
-            // Names are found by what they contain, whatever the case.
-            rs = deConta().ConConta.Execute(
-                kSelect + QStringLiteral("WHERE lower(Proyecto) LIKE lower(?) ESCAPE '\\' AND TpoMod = ? "
-                                         "ORDER BY CtaEgreso, IdProy"),
-                {QLatin1Char('%') + Utilities::LiteralParaLike(texto) + QLatin1Char('%'), kTpoModNombreAnterior});
-        }
-        // The grid is emptied only once the rows that replace it are read:
-        // a search the database cannot answer leaves it as it was.
+    Recordset rs;
+    const bool leidas = MuestraGrabado(&incierta_, kQuedaronGrabados, [&] { rs = lee(!TxtBuscar->text().isEmpty()); });
+    if (leidas) {
         FormatGrid();
         llenaGrid(rs);
-    } catch (const DbError& e) {
-        MsgBox(e.description());
     }
     listadas_.take(GridCatastro);
-}
-
-void FrmIng::recarga()
-{
-    if (!TxtBuscar->text().isEmpty())
-        BuscarCuentas();
-    else
-        CargarCuentas();
+    return leidas;
 }
 
 void FrmIng::CmdBuscar_Click()
@@ -258,16 +252,8 @@ void FrmIng::CmdGuardar_Click()
     // A save whose answer was lost is looked for first: stored as it was to
     // be, its lines are not written again (the new ones twice, the changed
     // ones refused as changed on another workstation).
-    try {
-        if (incierta_.busca(con)) {
-            MsgBox(QuedoGrabado(QStringLiteral("Los nombres de las cuentas"), Genero::MasculinoPlural));
-            recarga();
-            return;
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.description());
+    if (HalladoGrabado(incierta_, con, kQuedaronGrabados, [this] { return recarga(); }))
         return;
-    }
     int rechazada = -1;   // the line another workstation changed or deleted meanwhile
     try {
         GrabacionIncierta::graba(&incierta_, [&] { runInTransaction(con, [&] {
@@ -298,7 +284,9 @@ void FrmIng::CmdGuardar_Click()
             // The lines were written all or none: found under their keys as
             // written, they were.
             if (!escritas.isEmpty())
-                GrabacionIncierta::anota(&incierta_, {}, comoQuedaron(con, escritas));
+                GrabacionIncierta::anota(&incierta_, {},
+                                         LlavesComoQuedaron(con, QStringLiteral("Proyectos"), QStringLiteral("IdProy"),
+                                                            kColumnasCargadas, escritas));
         }); });
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const DbError*>(&e);

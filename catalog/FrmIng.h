@@ -63,9 +63,15 @@ protected:
 
 private:
     void llenaGrid(Recordset& rs);
-    // The grid's lines after a save or a delete: the search's matches when
-    // the search box holds text, otherwise every name.
-    void recarga();
+    // Every prior-year name, or the matches of the search box by the chosen
+    // option.
+    Recordset lee(bool buscando) const;
+    // Lists them (CargarCuentas, BuscarCuentas).
+    void lista(bool buscando);
+    // The grid's lines after a save: the search's matches when the search
+    // box holds text, otherwise every name; a failure to read them told as
+    // such (MuestraGrabado, whose answer it gives).
+    bool recarga();
     // What the user reads when a stored line is no longer as the grid
     // loaded it, naming its account.
     static QString modificado(const FilaCargada& cargada);

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
@@ -224,8 +225,8 @@ void RecordWindow::btnOk_Click()
         // stored as it was to be, it is not stored again, and the record is
         // not taken for another workstation's.
         if (const std::optional<QVariant> grabado = incierta_.busca(con())) {
-            MsgBox(d_.clase->quedoGrabado);
-            muestraGrabado(grabado->toString());
+            if (muestraGrabado(grabado->toString()))
+                MsgBox(d_.clase->quedoGrabado);
             return;
         }
         if (!Valida(0))
@@ -278,14 +279,16 @@ void RecordWindow::Grabar(int modo, const QList<Campo>& campos)
                         valores + QVariantList{codigo()->text()});
 }
 
-void RecordWindow::muestraGrabado(const QString& codigoGrabado)
+bool RecordWindow::muestraGrabado(const QString& codigoGrabado)
 {
     setEditando(false);
     // The row as now stored is the one on screen and the one a next
     // modification is saved over.
-    filas_ = con().Execute(QStringLiteral("select * from %1 where %2 = ?").arg(tabla(), clave()), {codigoGrabado});
-    if (!filas_.isEOF())
-        muestra();
+    return MuestraGrabado(&incierta_, d_.clase->quedoGrabado, [&] {
+        filas_ = con().Execute(QStringLiteral("select * from %1 where %2 = ?").arg(tabla(), clave()), {codigoGrabado});
+        if (!filas_.isEOF())
+            muestra();
+    });
 }
 
 void RecordWindow::btnCancelar_Click()

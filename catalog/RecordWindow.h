@@ -107,8 +107,9 @@ private:
     void setEditando(bool editando);
     // Puts the row of filas() on screen and keeps it as the row loaded.
     void muestra();
-    // Browse mode over the row of that code as now stored.
-    void muestraGrabado(const QString& codigo);
+    // Browse mode over the row of that code as now stored; false when it
+    // could not be read (MuestraGrabado has said so).
+    bool muestraGrabado(const QString& codigo);
     // The insert (mode 1) or update (mode 2) of the fields, inside the
     // save's transaction.
     void Grabar(int modo, const QList<Campo>& campos);

@@ -8,6 +8,7 @@
 #include "platform/forms/Grids.h"
 #include "platform/forms/Keyboard.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
@@ -491,8 +492,8 @@ void frmCuentas::btnOk_Click()
         // stored as it was to be, it is not stored again, and the account is
         // not taken for another workstation's.
         if (const std::optional<QVariant> grabada = incierta_.busca(con())) {
-            MsgBox(Catalogos::kCuenta.quedoGrabado);
-            muestraGrabada(grabada->toString());
+            if (muestraGrabada(grabada->toString()))
+                MsgBox(Catalogos::kCuenta.quedoGrabado);
             return;
         }
         tipoBanco_ = OptCk->isChecked() ? 1 : 0;
@@ -533,15 +534,17 @@ void frmCuentas::btnOk_Click()
     }
 }
 
-void frmCuentas::muestraGrabada(const QString& code)
+bool frmCuentas::muestraGrabada(const QString& code)
 {
     setEditing(false);
-    ListarCuentas();
-    // The account as now stored is the one on screen and the one a next
-    // modification is saved over.
-    cuenta_ = con().Execute(QStringLiteral("SELECT * FROM Catalogo WHERE CtaContable = ?"), {code});
-    if (!cuenta_.isEOF())
-        MostrarCuenta();
+    return MuestraGrabado(&incierta_, Catalogos::kCuenta.quedoGrabado, [&] {
+        ListarCuentas();
+        // The account as now stored is the one on screen and the one a next
+        // modification is saved over.
+        cuenta_ = con().Execute(QStringLiteral("SELECT * FROM Catalogo WHERE CtaContable = ?"), {code});
+        if (!cuenta_.isEOF())
+            MostrarCuenta();
+    });
 }
 
 void frmCuentas::btnBorrar_Click()

@@ -76,8 +76,9 @@ private:
     void refreshList();
     void fillList(Recordset& rs);
     void setEditing(bool editing);
-    // Browse mode over the account as now stored, listed and on screen.
-    void muestraGrabada(const QString& code);
+    // Browse mode over the account as now stored, listed and on screen;
+    // false when it could not be read (MuestraGrabado has said so).
+    bool muestraGrabada(const QString& code);
 
     int modo_ = 0;
     bool editando_ = false;

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
@@ -248,8 +249,8 @@ void frmMoneda::cmdOk_Click()
         // stored as it was to be, it is not stored again, and the currency
         // is not taken for another workstation's.
         if (const std::optional<QVariant> grabada = incierta_.busca(con())) {
-            MsgBox(Catalogos::kMoneda.quedoGrabado);
-            muestraGrabada(grabada->toString());
+            if (muestraGrabada(grabada->toString()))
+                MsgBox(Catalogos::kMoneda.quedoGrabado);
             return;
         }
         if (!Valida(0))
@@ -294,12 +295,15 @@ void frmMoneda::cmdOk_Click()
     }
 }
 
-void frmMoneda::muestraGrabada(const QString& codigo)
+bool frmMoneda::muestraGrabada(const QString& codigo)
 {
-    releeEn(codigo);
+    // Saved: the window leaves edit mode even when the read back fails.
     nuevo_ = false;
-    MostrarFila();
+    const bool leida = MuestraGrabado(&incierta_, Catalogos::kMoneda.quedoGrabado, [&] { releeEn(codigo); });
+    if (leida)
+        MostrarFila();
     setEditando(false);
+    return leida;
 }
 
 void frmMoneda::cmdCancelar_Click()

@@ -63,8 +63,9 @@ private:
     void mueve(void (*movimiento)(Recordset&));
     // Reads the table again and puts the cursor on the currency with that code.
     void releeEn(const QString& codigo);
-    // Browse mode over the currency of that code as now stored.
-    void muestraGrabada(const QString& codigo);
+    // Browse mode over the currency of that code as now stored; false when
+    // it could not be read (MuestraGrabado has said so).
+    bool muestraGrabada(const QString& codigo);
 
     bool nuevo_ = false;     // the boxes hold a currency not yet in the table
     bool editando_ = false;

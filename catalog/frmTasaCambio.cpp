@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
@@ -291,9 +292,9 @@ void frmTasaCambio::cmdOk_Click()
         // stored as it was to be, it is not stored again, and the rate is
         // not taken for another workstation's.
         if (const std::optional<QVariant> grabada = incierta_.busca(con())) {
-            MsgBox(Catalogos::kTasaCambio.quedoGrabado);
             const QVariantList clave = grabada->toList();
-            muestraGrabada(clave.value(0).toString(), clave.value(1).toDate());
+            if (muestraGrabada(clave.value(0).toString(), clave.value(1).toDate()))
+                MsgBox(Catalogos::kTasaCambio.quedoGrabado);
             return;
         }
         if (!Valida(0))
@@ -348,13 +349,18 @@ void frmTasaCambio::cmdOk_Click()
     }
 }
 
-void frmTasaCambio::muestraGrabada(const QString& moneda, const QDate& fecha)
+bool frmTasaCambio::muestraGrabada(const QString& moneda, const QDate& fecha)
 {
     // Read again, so that the recordset holds the rows as now stored.
-    const int marca = releeEn(moneda, fecha);
+    // Saved, the window leaves edit mode even when that read fails.
+    int marca = -1;
+    const bool leida =
+        MuestraGrabado(&incierta_, Catalogos::kTasaCambio.quedoGrabado, [&] { marca = releeEn(moneda, fecha); });
     nuevo_ = false;
-    llenaGrid(marca);
+    if (leida)
+        llenaGrid(marca);
     setEditando(false);
+    return leida;
 }
 
 int frmTasaCambio::releeEn(const QString& moneda, const QDate& fecha)

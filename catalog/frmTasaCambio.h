@@ -58,8 +58,9 @@ private:
     // Reads the rates again and gives the bookmark of the rate of that
     // currency and date (-1 when it is not stored).
     int releeEn(const QString& moneda, const QDate& fecha);
-    // Browse mode over the rates as now stored, that one chosen.
-    void muestraGrabada(const QString& moneda, const QDate& fecha);
+    // Browse mode over the rates as now stored, that one chosen; false when
+    // they could not be read (MuestraGrabado has said so).
+    bool muestraGrabada(const QString& moneda, const QDate& fecha);
     QString celda(int columna) const;
     // The rate of the recordset's current row as it was read: what a save
     // or a delete of it is made over.

@@ -7,6 +7,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/FieldValues.h"
+#include "platform/db/GrabacionIncierta.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "shell/Inicio.h"
@@ -123,7 +124,8 @@ FilasCargadas comoSeGraban(const QVector<Linea>& lineas)
     return FilasCargadas(kLineaCargada, filas);
 }
 
-// Whether the entry stands exactly as this modification would leave it.
+// Whether the entry stands exactly as this save or modification would leave
+// it.
 bool quedaComo(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas)
 {
     const Recordset p = con.Execute(QStringLiteral("select TipoDocumento, NumDocumento, FechaPartida, DescripcionPartida "
@@ -323,11 +325,11 @@ bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero
     return !rs.isEOF();
 }
 
-Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>& lineas)
+Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>& lineas, GrabacionIncierta* incierta)
 {
     if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
         return rechazo(falta);
-    return runInTransaction(con, [&]() -> Resultado {
+    return GrabacionIncierta::graba(incierta, [&] { return runInTransaction(con, [&]() -> Resultado {
         // The counter moves first, in the statement that reads it back: the
         // parameter row stays locked until the commit, so no other
         // workstation can take the same key, and a failed save gives the
@@ -358,8 +360,10 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         r.hecho = true;
         r.llave = llave;
         r.guardada = Carga(con, llave);
+        GrabacionIncierta::anota(incierta, llave,
+                                 [llave, e, lineas](Connection& c) { return quedaComo(c, llave, e, lineas); });
         return r;
-    }, siHecho);
+    }, siHecho); });
 }
 
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas,

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Connection;
+class GrabacionIncierta;
 
 // Journal entries as stored: a Partida header and its Transaccion lines,
 // joined on the internal key PartSequencial, which only the counter
@@ -127,8 +128,12 @@ bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero
 
 // A new entry: takes the next key, writes the header (origin "CG") and the
 // lines, and posts it when it is an opening entry. Audit action 1 with the
-// debit total.
-Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>& lineas);
+// debit total. Made through `incierta` (GrabacionIncierta::graba), which
+// keeps, when the answer to its commit is lost, how to find the entry: its
+// key, holding the header and the lines as written (a key given back by a
+// rollback may have gone to another workstation's entry since).
+Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>& lineas,
+                     GrabacionIncierta* incierta = nullptr);
 
 // Rewrites the header fields and the lines of an entry; its key, official
 // number, posting state and origin stay. An opening entry's old posting is

@@ -355,6 +355,7 @@ void frmPartida::modoEdicion() { Utilities::BloqueaControles(this, 0); }
 void frmPartida::cmdNuevo_Click()
 {
     byModo = Nuevo;
+    incierta_.olvida();
     txtFlex->clear();
     txtFlex->hide();
     Utilities::LimpiaControles(this);
@@ -366,6 +367,7 @@ void frmPartida::cmdNuevo_Click()
 
 void frmPartida::cmdCancelar_Click()
 {
+    incierta_.olvida();
     txtFlex->clear();
     txtFlex->hide();
     Utilities::LimpiaControles(this);
@@ -585,7 +587,11 @@ bool frmPartida::ValidaEncabezado(int tabIndex)
     const bool mismoDocumento = byModo == Modifica && rsPartida && !rsPartida->isEOF() &&
                                 rsPartida->text(QStringLiteral("TipoDocumento")).trimmed() == tipo &&
                                 rsPartida->text(QStringLiteral("NumDocumento")).trimmed() == txtNumDoc->text().trimmed();
-    if (!mismoDocumento && Partidas::ExisteDocumento(con(), tipo, txtNumDoc->text(), propia)) {
+    // While a save of this entry whose answer was lost is pending, the
+    // number found may be the entry's own: "Acepta" looks for that save
+    // first and checks the number after it.
+    if (!mismoDocumento && !incierta_.pendiente() &&
+        Partidas::ExisteDocumento(con(), tipo, txtNumDoc->text(), propia)) {
         MsgBox(Partidas::MensajeDuplicado(DC->currentText(), txtNumDoc->text()));
         return false;
     }

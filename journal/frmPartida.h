@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/GrabacionIncierta.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
 #include "journal/Partidas.h"
@@ -236,12 +237,18 @@ private:
     void aceptaNueva();
     void aceptaModificada();
     void trasGrabar(const Partidas::Resultado& r);
+    // The new entry an earlier "Acepta" stored while its answer was lost,
+    // found now: shown as stored, in browse mode.
+    void muestraHallada(qint64 llave);
 
     std::optional<Recordset> rsPartida;
     // The loaded entry, header and lines, as read when it was put on screen
     // or as its save left it: a modification or a delete is made only over
     // it.
     Partidas::PartidaCargada cargada;
+    // The new entry being typed whose save's answer was lost: the next
+    // "Acepta" looks for it before anything else.
+    GrabacionIncierta incierta_;
     int byModo = Consulta;
     QString sTabla;
     Utilities::Where sCriterio;

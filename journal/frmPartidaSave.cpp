@@ -5,6 +5,7 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "shell/AppSettings.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
@@ -54,6 +55,17 @@ void frmPartida::cmdOk_Click()
         // what it holds belongs to its cell all the same.
         if (txtFlex->isVisible())
             guardaEditor();
+        // A save of this entry whose answer was lost is looked for first:
+        // stored as it was to be, it is not stored again, and its number is
+        // not taken for another entry's.
+        if (byModo == Nuevo)
+            if (const std::optional<QVariant> llave = incierta_.busca(con())) {
+                txtFlex->hide();
+                // Its audit row was committed with it.
+                Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
+                muestraHallada(llave->toLongLong());
+                return;
+            }
         if (!ValidaEncabezado(0) || bErrorEncabezado) {
             if (!Utilities::LeeFecha(txtFecha->text()).isValid())
                 txtFecha->setFocus();
@@ -100,7 +112,7 @@ bool frmPartida::realizado(const std::function<Partidas::Resultado()>& cambio, P
 void frmPartida::aceptaNueva()
 {
     Partidas::Resultado r;
-    if (!realizado([&] { return Partidas::GrabaNueva(con(), encabezado(), lineasDeRejilla()); }, r))
+    if (!realizado([&] { return Partidas::GrabaNueva(con(), encabezado(), lineasDeRejilla(), &incierta_); }, r))
         return;
     bitacora(Partidas::Accion::Creada, r);
     trasGrabar(r);
@@ -132,7 +144,7 @@ void frmPartida::trasGrabar(const Partidas::Resultado& r)
 {
     byModo = Consulta;
     modoConsulta();
-    try {
+    MuestraGrabado(&incierta_, kQuedoGrabada, [&] {
         const Recordset rs = con().Execute(QStringLiteral("select * from Partida where PartSequencial = ?"), {r.llave});
         if (!rs.isEOF()) {
             rsPartida = rs;
@@ -140,10 +152,18 @@ void frmPartida::trasGrabar(const Partidas::Resultado& r)
             cargada = r.guardada;
             MuestraEstado(true);
         }
-    } catch (const DbError& e) {
-        // The save stands; only reading it back failed.
-        MsgBox(e.description());
-    }
+    });
+    StatusBar->showMessage(kPartidaGrabada);
+}
+
+void frmPartida::muestraHallada(qint64 llave)
+{
+    // Shown as stored, lines included: what the grid holds now may have
+    // been typed after the answer was lost.
+    byModo = Consulta;
+    modoConsulta();
+    if (MuestraGrabado(&incierta_, kQuedoGrabada, [&] { cargaPartida(llave); }))
+        MsgBox(kQuedoGrabada);
     StatusBar->showMessage(kPartidaGrabada);
 }
 
@@ -172,6 +192,7 @@ void frmPartida::cmdModificar_Click()
             }
         }
         byModo = Modifica;
+        incierta_.olvida();
         modoEdicion();
         txtSeq->setEnabled(false);
     } catch (const DbError& e) {

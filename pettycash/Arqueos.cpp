@@ -211,9 +211,9 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
     return std::nullopt;
 }
 
-qint64 Guarda(Connection& con, const Arqueo& a)
+qint64 Guarda(Connection& con, const Arqueo& a, GrabacionIncierta* incierta)
 {
-    return runInTransaction(con, [&] {
+    return GrabacionIncierta::graba(incierta, [&] { return runInTransaction(con, [&] {
         // The key is the one the insert itself hands back, never the highest
         // key, which may be another workstation's count.
         const QVariant llave = con.scalar(
@@ -234,8 +234,9 @@ qint64 Guarda(Connection& con, const Arqueo& a)
             con.ExecuteAction(QStringLiteral("INSERT INTO CCH_Gastos (Fecha, Factura, DescGasto, Valor, IdGeneralesCH) "
                                              "VALUES (?, ?, ?, ?, ?)"),
                               {g.fecha, texto(g.factura), texto(g.descripcion), QVariant::fromValue(g.valor), id});
+        GrabacionIncierta::anota(incierta, id, AlgunaFila(QStringLiteral("CCH_Generales"), QStringLiteral("IdGenerales"), {id}));
         return id;
-    });
+    }); });
 }
 
 QVector<Resumen> Lista(Connection& con, const QDate& desde, const QDate& hasta)

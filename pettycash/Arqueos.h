@@ -1,5 +1,6 @@
 #pragma once
 #include "CifrasCaja.h"
+#include "platform/db/GrabacionIncierta.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
 #include "shell/MesActivo.h"
@@ -112,7 +113,13 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& textos, Arqueo& arq
 // Stores the count in one transaction on `con` and returns the key the
 // database gave its header. On any failure everything is rolled back and the
 // error (DbError) reaches the caller: never a header without its details.
-qint64 Guarda(Connection& con, const Arqueo& arqueo);
+// Made through `incierta` (GrabacionIncierta::graba), which keeps, when the
+// answer to the commit is lost, how to find the count: its header's key.
+qint64 Guarda(Connection& con, const Arqueo& arqueo, GrabacionIncierta* incierta = nullptr);
+
+// What the user reads when a count whose save's answer was lost is found
+// stored.
+inline const QString kQuedoGrabado = QuedoGrabado(QStringLiteral("El arqueo de caja"), Genero::Masculino);
 
 // One line of the list of counts.
 struct Resumen {

@@ -5,6 +5,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "platform/sheet/SheetError.h"
 #include "shell/DeConta.h"
@@ -625,6 +626,9 @@ void FrmCajaChica::FormatGrid()
 
 void FrmCajaChica::LimpiaCampos()
 {
+    // What was on screen goes, and with it any save of it still to be
+    // looked for.
+    incierta_.olvida();
     txtFecha->clear();
     for (QLineEdit* e : TxtCant)
         e->clear();
@@ -746,6 +750,13 @@ void FrmCajaChica::CmdGuardar_Click()
     if (rechazado_ || !CmdGuardar->isEnabled())
         return;
 
+    // A save of this count whose answer was lost is looked for first:
+    // stored, it is not stored again.
+    if (HalladoGrabado(incierta_, con(), Arqueos::kQuedoGrabado, [this] {
+            LimpiaCampos();
+            return true;
+        }))
+        return;
     const Arqueos::Textos t = textos();
     try {
         // A month another workstation closed meanwhile is said before the
@@ -758,9 +769,10 @@ void FrmCajaChica::CmdGuardar_Click()
             return;
         }
         WaitCursor espera;
-        Arqueos::Guarda(con(), arqueo);
+        Arqueos::Guarda(con(), arqueo, &incierta_);
     } catch (const DbError& e) {
-        // Nothing was stored; the count stays on screen to be saved again.
+        // Nothing was stored, or (the answer lost) it is not known: the
+        // count stays on screen to be saved again.
         MsgBox(e.description());
         return;
     }

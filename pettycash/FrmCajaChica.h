@@ -150,4 +150,7 @@ private:
     bool placed_ = false;
     bool retornando_ = false;   // the focus is going back to a refused field
     bool rechazado_ = false;    // a leave rule refused since the last button press
+    // The count on screen whose save's answer was lost: the next "&Guardar"
+    // looks for it before anything else.
+    GrabacionIncierta incierta_;
 };

@@ -112,9 +112,11 @@ std::optional<Falla> Revisa(const QVector<Fila>& filasGrid, const Lectura& carga
     return std::nullopt;
 }
 
-void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, const Lectura& cargadas)
+void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, const Lectura& cargadas,
+            GrabacionIncierta* incierta)
 {
-    runInTransaction(con, [&] {
+    GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
+        QVariantList escritas;   // the keys of the rows written
         for (const Fila& f : filasGrid) {
             // A row as it was loaded was not touched: neither compared nor
             // written, so what another workstation did to its item stands.
@@ -131,10 +133,10 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
                                     f[Ubicacion],
                                     f[Anio].trimmed().toInt()};
             if (id <= 0) {
-                con.ExecuteAction(QStringLiteral("INSERT INTO Inventario (NoInv, Descripcion, Cantidad, ValorUnitario, "
-                                                 "AsignadoA, Cargo, Ubicacion, Anio, Tipo) "
-                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                  QVariantList(v) << tipoNuevas);
+                escritas << con.scalar(QStringLiteral("INSERT INTO Inventario (NoInv, Descripcion, Cantidad, "
+                                                      "ValorUnitario, AsignadoA, Cargo, Ubicacion, Anio, Tipo) "
+                                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING IdInv"),
+                                       QVariantList(v) << tipoNuevas);
                 continue;
             }
             // Only over the item as loaded; one deleted meanwhile is never
@@ -148,8 +150,12 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
                                              "ValorUnitario = ?, AsignadoA = ?, Cargo = ?, Ubicacion = ?, "
                                              "Anio = ? WHERE IdInv = ?"),
                               QVariantList(v) << id);
+            escritas << id;
         }
-    });
+        GrabacionIncierta::anota(incierta, {},
+                                 LlavesComoQuedaron(con, QStringLiteral("Inventario"), QStringLiteral("IdInv"),
+                                                    kCargadas, escritas));
+    }); });
 }
 
 Registros::RenglonCargado BienCargado(qint64 id, const Lectura& lectura)

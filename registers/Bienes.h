@@ -5,6 +5,7 @@
 // year. Database failures reach the caller as DbError.
 #include "Registros.h"
 #include "platform/db/FilaCargada.h"
+#include "platform/db/GrabacionIncierta.h"
 
 #include <QHash>
 #include <QString>
@@ -80,8 +81,14 @@ std::optional<Falla> Revisa(const QVector<Fila>& filas, const Lectura& cargadas)
 // cell. An empty "Valor" is stored as NULL. The rows must have passed
 // Revisa. A failure writes nothing. An item is rewritten only while it is
 // as loaded: one another workstation changed or deleted meanwhile stops
-// the save, naming the item, and nothing is written.
-void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, const Lectura& cargadas);
+// the save, naming the item, and nothing is written. Made through
+// `incierta` (GrabacionIncierta::graba), which keeps, when the answer to the
+// commit is lost, how to tell the rows stored as written.
+void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, const Lectura& cargadas,
+            GrabacionIncierta* incierta = nullptr);
+
+// What the user reads when a save whose answer was lost is found stored.
+inline const QString kQuedoGrabados = QuedoGrabado(QStringLiteral("Los bienes"), Genero::MasculinoPlural);
 
 // The stored item of that key as the grid loaded it ("El bien INV-0102"):
 // what its delete (Registros::EliminaConPregunta) and a save over it

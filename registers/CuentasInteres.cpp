@@ -36,15 +36,17 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas)
     return std::nullopt;
 }
 
-void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas)
+void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas, GrabacionIncierta* incierta)
 {
-    runInTransaction(con, [&] {
+    GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
+        QVariantList escritas;   // the keys of the rows written
         for (const Cuenta& c : filas) {
             const QString codigo = c.codigo.trimmed();
             if (codigo.isEmpty())
                 continue;
             if (c.id <= 0) {
-                con.ExecuteAction(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?)"), {codigo});
+                escritas << con.scalar(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?) RETURNING IdInt"),
+                                       {codigo});
                 continue;
             }
             // A code as it was loaded was not touched: neither compared nor
@@ -56,10 +58,17 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
             // stored again, as what was typed was a change to it.
             Registros::ExigeRenglonComoSeCargo(con, cargada, EliminadoEnOtraEstacion(cargada.registro, cargada.genero));
             con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id});
+            escritas << c.id;
         }
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt NOT IN "
                                          "(SELECT min(IdInt) FROM CTrl_FinInt GROUP BY CtaEgreso)"));
-    });
+        // Read after the duplicates went: a row written and then taken out
+        // as a duplicate reads as absent whether stored or not, and a save
+        // made again would take it out again.
+        GrabacionIncierta::anota(incierta, {},
+                                 LlavesComoQuedaron(con, QStringLiteral("CTrl_FinInt"), QStringLiteral("IdInt"),
+                                                    kCargadas, escritas));
+    }); });
 }
 
 Registros::RenglonCargado CuentaCargada(qint64 id, const Lectura& lectura)

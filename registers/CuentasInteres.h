@@ -4,6 +4,7 @@
 // failures reach the caller as DbError.
 #include "Registros.h"
 #include "platform/db/FilaCargada.h"
+#include "platform/db/GrabacionIncierta.h"
 
 #include <QHash>
 #include <QString>
@@ -48,8 +49,14 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas);
 // exchanged between rows both stay. Codes are kept without surrounding
 // blanks. A failure writes nothing. A code is rewritten only while it is as
 // loaded: one another workstation changed or deleted meanwhile stops the
-// save, naming the code, and nothing is written.
-void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas);
+// save, naming the code, and nothing is written. Made through `incierta`
+// (GrabacionIncierta::graba), which keeps, when the answer to the commit is
+// lost, how to tell the rows stored as written.
+void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas,
+            GrabacionIncierta* incierta = nullptr);
+
+// What the user reads when a save whose answer was lost is found stored.
+inline const QString kQuedoGrabadas = QuedoGrabado(QStringLiteral("Las cuentas de interés"), Genero::FemeninoPlural);
 
 // The stored code of that key as the grid loaded it ("La cuenta de
 // interés 741"): what its delete (Registros::EliminaConPregunta) and a save

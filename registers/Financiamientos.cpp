@@ -184,9 +184,9 @@ int Actualiza(Connection& con, const Prestamo& p)
         valores(p) << p.noPrestamo);
 }
 
-void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* c)
+void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* c, GrabacionIncierta* incierta)
 {
-    runInTransaction(con, [&] {
+    GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
         // The loaded loan saved again under its own number is written only
         // over its row as it was loaded.
         if (c && c->textos[NoPrestamo] == p.noPrestamo)
@@ -195,17 +195,28 @@ void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* c)
         // it was on screen: an update asked for, never an insert.
         if (Actualiza(con, p) == 0)
             throw DbRowGone(yaNoExiste(p.noPrestamo));
-    });
+        const QString filas = kSelectPrestamo + QStringLiteral("WHERE NoPrestamo = ?");
+        GrabacionIncierta::anota(incierta, p.noPrestamo,
+                                 FilasComoQuedaron(filas, {p.noPrestamo},
+                                                   FilasCargadas(con.Execute(filas, {p.noPrestamo}), kColumnasPrestamo)));
+    }); });
 }
 
-qint64 Inserta(Connection& con, const Prestamo& p)
+qint64 Inserta(Connection& con, const Prestamo& p, GrabacionIncierta* incierta)
 {
-    return con
-        .scalar(QStringLiteral("INSERT INTO CTrl_FinGenerales (Entidad, NoActa, NoDictamen, NoConvenio, Inicio, Final, "
-                               "Plazo, Tasa, MontoFin, MontoDes, UsoFin, NoPrestamo) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING IdGenerales"),
-                valores(p) << p.noPrestamo)
-        .toLongLong();
+    // In a transaction, so that its key comes back before the commit: the
+    // key a lost answer would have brought is known all the same.
+    return GrabacionIncierta::graba(incierta, [&] { return runInTransaction(con, [&] {
+        const qint64 id =
+            con.scalar(QStringLiteral("INSERT INTO CTrl_FinGenerales (Entidad, NoActa, NoDictamen, NoConvenio, Inicio, "
+                                      "Final, Plazo, Tasa, MontoFin, MontoDes, UsoFin, NoPrestamo) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING IdGenerales"),
+                       valores(p) << p.noPrestamo)
+                .toLongLong();
+        GrabacionIncierta::anota(incierta, id,
+                                 AlgunaFila(QStringLiteral("CTrl_FinGenerales"), QStringLiteral("IdGenerales"), {id}));
+        return id;
+    }); });
 }
 
 void ExigePrestamoComoSeCargo(Connection& con, const PrestamoCargado& c)

@@ -5,6 +5,7 @@
 // interest object codes of CTrl_FinInt. Nothing here writes outside
 // CTrl_FinGenerales. Database failures reach the caller as DbError.
 #include "platform/db/FilaCargada.h"
+#include "platform/db/GrabacionIncierta.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -99,9 +100,14 @@ int Actualiza(Connection& con, const Prestamo& p);
 // existe; ..."); no row with the number left (all deleted meanwhile) is DbRowGone
 // as well. A loan deleted elsewhere is never stored again by a save of it;
 // nothing is written.
-void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* cargado);
-// A new row; its key.
-qint64 Inserta(Connection& con, const Prestamo& p);
+// Made through `incierta` (GrabacionIncierta::graba), which keeps, when the
+// answer to the commit is lost, how to tell the rows stored as written.
+void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* cargado, GrabacionIncierta* incierta = nullptr);
+// A new row, in a transaction of its own; its key. Made through `incierta`,
+// which keeps the key when the answer to the commit is lost.
+qint64 Inserta(Connection& con, const Prestamo& p, GrabacionIncierta* incierta = nullptr);
+// What the user reads when a save whose answer was lost is found stored.
+inline const QString kQuedoGrabado = QuedoGrabado(QStringLiteral("El préstamo"), Genero::Masculino);
 // Inside the caller's open transaction: the loaded loan's row and its
 // cheque payments and their lines, read so that nothing changes them
 // before the transaction ends, must be as loaded: DbRowChanged

@@ -5,6 +5,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
@@ -249,20 +250,24 @@ void FrmCTrlDG::showEvent(QShowEvent* e)
 
 // ------------------------------------------------------------------ list
 
+void FrmCTrlDG::ponLista(const QVector<Financiamientos::Entrada>& entradas)
+{
+    Listadescri->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const Financiamientos::Entrada& e : entradas) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, e.noPrestamo);
+        item->setText(1, e.entidad);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        items << item;
+    }
+    Listadescri->addTopLevelItems(items);
+}
+
 void FrmCTrlDG::llenaLista(const std::function<QVector<Financiamientos::Entrada>()>& consulta)
 {
     try {
-        const QVector<Financiamientos::Entrada> entradas = consulta();
-        Listadescri->clear();
-        QList<QTreeWidgetItem*> items;
-        for (const Financiamientos::Entrada& e : entradas) {
-            auto* item = new QTreeWidgetItem;
-            item->setText(0, e.noPrestamo);
-            item->setText(1, e.entidad);
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
-            items << item;
-        }
-        Listadescri->addTopLevelItems(items);
+        ponLista(consulta());
     } catch (const DbError& e) {
         // The list keeps what it showed.
         MsgBox(e.description());
@@ -367,6 +372,7 @@ void FrmCTrlDG::CargaDatos(const QString& noPrestamo)
         mostrados_ = textos();
         LblId->setText(QString::number(c->id));
         cargado_ = c;
+        incierta_.olvida();
         FormatGrid();
         CargaPagos();
     } catch (const DbError& e) {
@@ -391,15 +397,30 @@ void FrmCTrlDG::eligePrestamo(const QString& noPrestamo)
 
 void FrmCTrlDG::LimpiaCampos()
 {
+    vacia();
+    CargaPrestamos();
+}
+
+void FrmCTrlDG::vacia()
+{
     ponTextos({});
     mostrados_ = textos();
     LblId->clear();
     cargado_.reset();
+    incierta_.olvida();
     FormatGrid();
     TxtBPrestamo->clear();
     TxtBEntidad->clear();
     TxtBFecha->clear();
-    CargaPrestamos();
+}
+
+bool FrmCTrlDG::trasGrabar()
+{
+    // The form emptied and the newest loans listed, the saved one among
+    // them, as LimpiaCampos leaves it.
+    vacia();
+    return MuestraGrabado(&incierta_, Financiamientos::kQuedoGrabado,
+                          [this] { ponLista(Financiamientos::Recientes(con())); });
 }
 
 // --------------------------------------------------------------- payments
@@ -447,6 +468,11 @@ void FrmCTrlDG::CargaPagos()
 
 void FrmCTrlDG::CmdGuardar_Click()
 {
+    // A save of this loan whose answer was lost is looked for first: stored
+    // as it was to be, it is not stored again (a new loan twice) nor refused
+    // as another workstation's change.
+    if (HalladoGrabado(incierta_, con(), Financiamientos::kQuedoGrabado, [this] { return trasGrabar(); }))
+        return;
     Financiamientos::Prestamo p;
     if (const auto falla = Financiamientos::Lee(textos(), &p)) {
         MsgBox(falla->mensaje);
@@ -462,20 +488,24 @@ void FrmCTrlDG::CmdGuardar_Click()
                        MsgIcon::Question, QStringLiteral("Cuidado..!"), MsgDefault::Second)
                 != MsgResult::Yes)
                 return;
-            Financiamientos::Reescribe(con(), p, cargado);
+            Financiamientos::Reescribe(con(), p, cargado, &incierta_);
         } else if (cargado && cargado->textos[Financiamientos::NoPrestamo] == p.noPrestamo) {
             // Its number is no longer stored: deleted or renumbered
             // elsewhere meanwhile; refused, never stored again.
-            Financiamientos::Reescribe(con(), p, cargado);
+            Financiamientos::Reescribe(con(), p, cargado, &incierta_);
         } else {
-            Financiamientos::Inserta(con(), p);
+            Financiamientos::Inserta(con(), p, &incierta_);
         }
+    } catch (const DbRowGone& e) {
+        // What was to be saved over is gone: the window lets go of it, and
+        // the values typed save as a new loan.
+        return YaNoExiste(e.description());
     } catch (const DbError& e) {
         // The fields stay as typed, to be corrected and saved again.
         MsgBox(e.description());
         return;
     }
-    LimpiaCampos();
+    trasGrabar();
 }
 
 void FrmCTrlDG::CmdEliminar_Click()
@@ -502,9 +532,9 @@ void FrmCTrlDG::CmdEliminar_Click()
     LimpiaCampos();
 }
 
-void FrmCTrlDG::YaNoExiste()
+void FrmCTrlDG::YaNoExiste(const QString& mensaje)
 {
-    MsgBox(kRegistroYaNoExiste);
+    MsgBox(mensaje);
     // The fields keep the loan as it was shown, so it can be saved again as
     // a new one; no stored row is loaded any more, and the list shows the
     // newest loans as now stored.

@@ -89,9 +89,17 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // The loaded loan was deleted on another workstation: says so and lists
-    // the loans again.
-    void YaNoExiste();
+    // The loaded loan (or the loan a save was to rewrite) was deleted on
+    // another workstation: says so (`mensaje`), lets go of it, so that what
+    // the fields hold saves as a new loan, and lists the loans again.
+    void YaNoExiste(const QString& mensaje = kRegistroYaNoExiste);
+    // Empties the fields, the payments and the searches (LimpiaCampos
+    // without the list).
+    void vacia();
+    // After a save: the window emptied and the list read again, a failure
+    // of that read told as such (MuestraGrabado, whose answer it gives).
+    bool trasGrabar();
+    void ponLista(const QVector<Financiamientos::Entrada>& entradas);
     // Whether what the fields hold unsaved may be dropped for the action
     // named ("cancela"): asked when there is any.
     bool puedeDescartar(const QString& accion);
@@ -114,4 +122,7 @@ private:
     bool placed_ = false;
     // The loan on screen as it was loaded, while one is.
     std::optional<Financiamientos::PrestamoCargado> cargado_;
+    // The loan typed whose save's answer was lost: the next "&Guardar"
+    // looks for it before anything else.
+    GrabacionIncierta incierta_;
 };

@@ -5,6 +5,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
@@ -79,17 +80,30 @@ void FrmInteres::FormatGrid()
 void FrmInteres::CargaCuentas()
 {
     try {
-        cargadas_ = CuentasInteres::Carga(con());
-        const QVector<CuentasInteres::Cuenta>& cuentas = cargadas_.cuentas;
-        for (int i = 0; i < cuentas.size(); ++i) {
-            setCellText(GridCuentas, i, kColId, QString::number(cuentas.at(i).id));
-            setCellText(GridCuentas, i, kColObjeto, cuentas.at(i).codigo);
-            GridCuentas->insertRow(GridCuentas->rowCount());
-        }
+        leeCuentas();
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
     rejillaCargada_.take(GridCuentas);
+}
+
+void FrmInteres::leeCuentas()
+{
+    cargadas_ = CuentasInteres::Carga(con());
+    const QVector<CuentasInteres::Cuenta>& cuentas = cargadas_.cuentas;
+    for (int i = 0; i < cuentas.size(); ++i) {
+        setCellText(GridCuentas, i, kColId, QString::number(cuentas.at(i).id));
+        setCellText(GridCuentas, i, kColObjeto, cuentas.at(i).codigo);
+        GridCuentas->insertRow(GridCuentas->rowCount());
+    }
+}
+
+bool FrmInteres::trasGrabar()
+{
+    FormatGrid();
+    const bool leidas = MuestraGrabado(&incierta_, CuentasInteres::kQuedoGrabadas, [this] { leeCuentas(); });
+    rejillaCargada_.take(GridCuentas);
+    return leidas;
 }
 
 void FrmInteres::CmdGuardar_Click()
@@ -97,6 +111,11 @@ void FrmInteres::CmdGuardar_Click()
     // The button takes the focus, as a click gives it: a cell still being
     // typed in (the button pressed by its shortcut) is committed first.
     CmdGuardar->setFocus();
+    // A save of these codes whose answer was lost is looked for first:
+    // stored as they were to be, the changed ones are not refused as changed
+    // on another workstation.
+    if (HalladoGrabado(incierta_, con(), CuentasInteres::kQuedoGrabadas, [this] { return trasGrabar(); }))
+        return;
 
     QVector<CuentasInteres::Cuenta> filas;
     for (int r = 0; r < GridCuentas->rowCount(); ++r)
@@ -109,14 +128,14 @@ void FrmInteres::CmdGuardar_Click()
     }
     try {
         WaitCursor espera;
-        CuentasInteres::Guarda(con(), filas, cargadas_);
+        CuentasInteres::Guarda(con(), filas, cargadas_, &incierta_);
     } catch (const std::exception& e) {
-        // Nothing was written; the grid stays as typed.
+        // Nothing was written (or, the answer lost, it is not known); the
+        // grid stays as typed.
         MsgBox(Registros::Descripcion(e));
         return;
     }
-    FormatGrid();
-    CargaCuentas();
+    trasGrabar();
 }
 
 void FrmInteres::GridCuentas_DblClick(int row)

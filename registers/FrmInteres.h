@@ -45,6 +45,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // CargaCuentas, its failure left to the caller.
+    void leeCuentas();
+    // After a save: the codes read again, a failure of that read told as
+    // such (MuestraGrabado, whose answer it gives).
+    bool trasGrabar();
+
     // The grid as the last load left it.
     GridAsLoaded rejillaCargada_;
     bool placed_ = false;
@@ -52,4 +58,7 @@ private:
     // codes changed since, and those and a delete only over the code as it
     // was loaded.
     CuentasInteres::Lectura cargadas_;
+    // The codes whose save's answer was lost: the next "Guardar" looks for
+    // them before anything else.
+    GrabacionIncierta incierta_;
 };

@@ -4,6 +4,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Utilities.h"
@@ -166,15 +167,19 @@ void FrmInventario::FormatGrid()
 void FrmInventario::CargaAnios()
 {
     try {
-        const QVector<int> anios = Bienes::Anios(con());
-        Listadescri->clear();
-        QList<QTreeWidgetItem*> items;
-        for (int a : anios)
-            items << new QTreeWidgetItem(QStringList{QString::number(a)});
-        Listadescri->addTopLevelItems(items);
+        ponAnios(Bienes::Anios(con()));
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+}
+
+void FrmInventario::ponAnios(const QVector<int>& anios)
+{
+    Listadescri->clear();
+    QList<QTreeWidgetItem*> items;
+    for (int a : anios)
+        items << new QTreeWidgetItem(QStringList{QString::number(a)});
+    Listadescri->addTopLevelItems(items);
 }
 
 std::optional<int> FrmInventario::anioSeleccionado() const
@@ -195,7 +200,9 @@ bool FrmInventario::puedeDescartar(const QString& accion)
 void FrmInventario::llenaGrid(const QVector<Bienes::Fila>& filas)
 {
     // The grid is emptied only once the rows that replace it are read: a
-    // search the database cannot answer leaves it as it was.
+    // search the database cannot answer leaves it as it was. What it held
+    // goes, and with it any save of it still to be looked for.
+    incierta_.olvida();
     FormatGrid();
     // Item n goes into data row n and the grid gains a row, so the empty
     // rows always follow the items.
@@ -237,14 +244,19 @@ void FrmInventario::BuscaBienes()
 {
     LeeTipo();
     try {
-        cargadas_ = OptNombre->isChecked() ? Bienes::PorDescripcion(con(), TxtBuscar->text(), iTipo)
-                                           : Bienes::PorNumero(con(), TxtBuscar->text(), iTipo);
-        llenaGrid(cargadas_.filas);
-        cargado_.take(GridCatastro);
+        buscaBienes();
     } catch (const DbError& e) {
         // The grid keeps what it showed, typing included, still unsaved.
         MsgBox(e.description());
     }
+}
+
+void FrmInventario::buscaBienes()
+{
+    cargadas_ = OptNombre->isChecked() ? Bienes::PorDescripcion(con(), TxtBuscar->text(), iTipo)
+                                       : Bienes::PorNumero(con(), TxtBuscar->text(), iTipo);
+    llenaGrid(cargadas_.filas);
+    cargado_.take(GridCatastro);
 }
 
 void FrmInventario::CmdBuscar_Click()
@@ -259,6 +271,11 @@ void FrmInventario::CmdGuardar_Click()
     // typed in (the button pressed by its shortcut) is committed first.
     CmdGuardar->setFocus();
     LeeTipo();
+    // A save of these rows whose answer was lost is looked for first:
+    // stored as they were to be, the new ones are not stored twice nor the
+    // changed ones refused as changed on another workstation.
+    if (HalladoGrabado(incierta_, con(), Bienes::kQuedoGrabados, [this] { return trasGrabar(); }))
+        return;
 
     QVector<Bienes::Fila> filas;
     for (int r = 0; r < GridCatastro->rowCount(); ++r) {
@@ -279,22 +296,29 @@ void FrmInventario::CmdGuardar_Click()
             setCellText(GridCatastro, r, Bienes::Id, QStringLiteral("0"));
     try {
         WaitCursor espera;
-        Bienes::Guarda(con(), filas, iTipo, cargadas_);
+        Bienes::Guarda(con(), filas, iTipo, cargadas_, &incierta_);
     } catch (const std::exception& e) {
-        // Nothing was written; the grid stays as typed, so saving again
-        // stores every row once. An item changed or deleted elsewhere is
-        // named: loaded again (or, deleted, taken out by a double-click),
-        // the rest saves.
+        // Nothing was written (or, the answer lost, it is not known); the
+        // grid stays as typed, so saving again stores every row once. An
+        // item changed or deleted elsewhere is named: loaded again (or,
+        // deleted, taken out by a double-click), the rest saves.
         MsgBox(Registros::Descripcion(e));
         return;
     }
+    trasGrabar();
+}
+
+bool FrmInventario::trasGrabar()
+{
     FormatGrid();
     cargadas_ = {};
     cargado_.take(GridCatastro);
     anioElegido_.clear();
-    CargaAnios();
-    if (!TxtBuscar->text().isEmpty())
-        BuscaBienes();
+    return MuestraGrabado(&incierta_, Bienes::kQuedoGrabados, [this] {
+        ponAnios(Bienes::Anios(con()));
+        if (!TxtBuscar->text().isEmpty())
+            buscaBienes();
+    });
 }
 
 void FrmInventario::GridCatastro_DblClick(int row)

@@ -76,6 +76,13 @@ protected:
 
 private:
     void llenaGrid(const QVector<Bienes::Fila>& filas);
+    void ponAnios(const QVector<int>& anios);
+    // BuscaBienes, its failure left to the caller.
+    void buscaBienes();
+    // After a save: the grid emptied, the years and the search read again,
+    // a failure of that read told as such (MuestraGrabado, whose answer it
+    // gives).
+    bool trasGrabar();
     // The year of the list's selected entry (its first until one is
     // clicked); none when the list is empty.
     std::optional<int> anioSeleccionado() const;
@@ -94,4 +101,7 @@ private:
     // The grid as the last year pick, search or save left it.
     GridAsLoaded cargado_;
     bool placed_ = false;
+    // The rows whose save's answer was lost: the next "Guardar" looks for
+    // them before anything else.
+    GrabacionIncierta incierta_;
 };

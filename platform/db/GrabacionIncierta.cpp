@@ -17,10 +17,19 @@ std::optional<QVariant> GrabacionIncierta::busca(Connection& con)
         return std::nullopt;
     const bool grabada = pendiente_->busqueda(con);
     const QVariant clave = pendiente_->clave;
+    if (grabada)
+        hecha_ = std::move(pendiente_);
     pendiente_.reset();
     if (!grabada)
         return std::nullopt;
     return clave;
+}
+
+void GrabacionIncierta::sinMostrar()
+{
+    if (hecha_)
+        pendiente_ = std::move(hecha_);
+    hecha_.reset();
 }
 
 GrabacionIncierta::Busqueda AlgunaFila(const QString& tabla, const QString& clave, const QVariantList& llaves)
@@ -38,6 +47,19 @@ GrabacionIncierta::Busqueda FilasComoQuedaron(const QString& select, const QVari
                                               const FilasCargadas& quedaron)
 {
     return [select, params, quedaron](Connection& con) { return quedaron.igualA(con.Execute(select, params)); };
+}
+
+GrabacionIncierta::Busqueda LlavesComoQuedaron(Connection& con, const QString& tabla, const QString& clave,
+                                               const QStringList& columnas, const QVariantList& llaves)
+{
+    // Nothing written: nothing to store again.
+    if (llaves.isEmpty())
+        return [](Connection&) { return true; };
+    // Only names of the program's own enter the text; the keys are bound.
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                               .arg(columnas.join(QStringLiteral(", ")), tabla, clave,
+                                    QStringList(int(llaves.size()), QStringLiteral("?")).join(QStringLiteral(", ")));
+    return FilasComoQuedaron(select, llaves, FilasCargadas(con.Execute(select, llaves), columnas));
 }
 
 QString QuedoGrabado(const QString& registro, Genero genero)

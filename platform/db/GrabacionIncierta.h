@@ -49,12 +49,15 @@ public:
             return save();
         incierta->pendiente_.reset();
         incierta->enCurso_.reset();
+        incierta->hecha_.reset();
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<Save&>>) {
                 save();
+                incierta->hecha_ = std::move(incierta->enCurso_);
                 incierta->enCurso_.reset();
             } else {
                 auto respuesta = save();
+                incierta->hecha_ = std::move(incierta->enCurso_);
                 incierta->enCurso_.reset();
                 return respuesta;
             }
@@ -83,7 +86,18 @@ public:
     // (DbError) leaves it pending for the next.
     std::optional<QVariant> busca(Connection& con);
 
-    void olvida() { pendiente_.reset(); }
+    // The save that stood last (made, or found by busca) could not be
+    // shown: the read after it failed, most often the server going down
+    // right after the commit. It is kept as a save whose outcome is
+    // unknown, so that a window still holding the record typed looks for it
+    // at its next save instead of storing it again.
+    void sinMostrar();
+
+    void olvida()
+    {
+        pendiente_.reset();
+        hecha_.reset();
+    }
 
 private:
     struct Nota {
@@ -92,6 +106,7 @@ private:
     };
     std::optional<Nota> enCurso_;
     std::optional<Nota> pendiente_;
+    std::optional<Nota> hecha_;   // the last save that stood, until the next one
 };
 
 // A new record's save made at most once: an earlier save through `incierta`
@@ -116,6 +131,11 @@ GrabacionIncierta::Busqueda AlgunaFila(const QString& tabla, const QString& clav
 // transaction, after its writes.
 GrabacionIncierta::Busqueda FilasComoQuedaron(const QString& select, const QVariantList& params,
                                               const FilasCargadas& quedaron);
+// The same for the rows of `tabla` under the keys `llaves` (those a save
+// inserted and rewrote), their `columnas` (the key among them) read here,
+// inside the save's transaction after its writes.
+GrabacionIncierta::Busqueda LlavesComoQuedaron(Connection& con, const QString& tabla, const QString& clave,
+                                               const QStringList& columnas, const QVariantList& llaves);
 
 // What the user reads of a save found stored: the record with its article,
 // the words agreeing with its gender and number ("La partida quedó

@@ -4,6 +4,9 @@
 // the COMMIT had reached the server, the record is there once, the window
 // says so and shows it saved; when it had not, the record is saved now,
 // once. Never twice, and never "ya existe" about the user's own record.
+// When the server shuts down right after the COMMIT, the window says the
+// record was saved, though it cannot read it back, and a window that still
+// offers "Aceptar" finds it there rather than saving it again.
 #include "CatalogoOtraEstacion.h"
 #include "platform/db/ConfirmacionPerdida.h"
 
@@ -166,14 +169,11 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordWhoseCommitAnswerIsLostIsStoredOnce
          "Los nombres de las cuentas quedaron grabados.", "delete from Proyectos where CtaEgreso = '1199'"},
     };
 
-    const DataSource propia = con().dataSource();
-    ServidorQuePierdeLaConfirmacion relevo(propia);
-    con().setDataSource(relevo.fuente());
+    ServidorQuePierdeLaConfirmacion relevo(con());
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
     for (const Caso& k : casos) {
-        for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
-            SCOPED_TRACE(std::string(k.nombre) +
-                         (corte == Corte::TrasGrabar ? ", stored before the answer was lost" : ", never stored"));
+        for (const Corte corte : ServidorQuePierdeLaConfirmacion::kCortes) {
+            SCOPED_TRACE(std::string(k.nombre) + ServidorQuePierdeLaConfirmacion::que(corte));
             std::unique_ptr<QWidget> w(k.abre());
             k.teclea(w.get());
             const int cortes = relevo.cortes();
@@ -182,15 +182,29 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordWhoseCommitAnswerIsLostIsStoredOnce
             k.acepta(w.get());
             ASSERT_EQ(relevo.cortes(), cortes + 1) << "the COMMIT was sent through the relay";
             ASSERT_EQ(boxes.texts().size(), 1);
-            EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")))
-                << boxes.texts()[0].toStdString();
-            EXPECT_EQ(otra.scalar(k.cuantos).toInt(), corte == Corte::TrasGrabar ? 1 : 0);
-            EXPECT_TRUE(k.tecleado(w.get())) << "what was typed stays, in edit mode";
+            if (corte == Corte::AlCerrarse) {
+                relevo.reanuda();
+                EXPECT_TRUE(boxes.texts()[0].startsWith(
+                    k.quedo + QStringLiteral(" No se pudo volver a leer de la base de datos: No se pudo abrir")))
+                    << boxes.texts()[0].toStdString();
+                EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 1);
 
-            // "Aceptar" again.
-            boxes.clear();
-            k.acepta(w.get());
-            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo} : QStringList{});
+                // "Aceptar" again, where the window still offers it.
+                boxes.clear();
+                k.acepta(w.get());
+                EXPECT_TRUE(boxes.texts().isEmpty() || boxes.texts() == QStringList{k.quedo})
+                    << boxes.texts().join('/').toStdString();
+            } else {
+                EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")))
+                    << boxes.texts()[0].toStdString();
+                EXPECT_EQ(otra.scalar(k.cuantos).toInt(), corte == Corte::TrasGrabar ? 1 : 0);
+                EXPECT_TRUE(k.tecleado(w.get())) << "what was typed stays, in edit mode";
+
+                // "Aceptar" again.
+                boxes.clear();
+                k.acepta(w.get());
+                EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo} : QStringList{});
+            }
             EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "stored once";
             EXPECT_TRUE(k.grabado(w.get()));
 
@@ -198,5 +212,4 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordWhoseCommitAnswerIsLostIsStoredOnce
             otra.ExecuteAction(k.limpia);
         }
     }
-    con().setDataSource(propia);
 }

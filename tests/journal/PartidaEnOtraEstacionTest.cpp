@@ -13,20 +13,8 @@
 #include <QTextCursor>
 #include <QThread>
 
-class PartidaEnOtraEstacionDb : public PartidaFixture {
+class PartidaEnOtraEstacionDb : public PartidaConOtraEstacion {
 protected:
-    void SetUp() override
-    {
-        PartidaFixture::SetUp();
-        otra.setDataSource(DataSource::fromText(accountingUrl()));
-        otra.Open();
-    }
-    void TearDown() override
-    {
-        otra.Close();
-        PartidaFixture::TearDown();
-    }
-
     static Partidas::Encabezado pd219(const QString& descripcion = QStringLiteral("Pago de servicios"),
                                       const QDate& fecha = QDate(2026, 3, 12))
     {
@@ -73,8 +61,6 @@ protected:
         w->txtDescrip->moveCursor(QTextCursor::End);
         tecleaAlPaso(palabra, 0);
     }
-
-    Connection otra{QStringLiteral("OtraEstacion")};
 };
 
 TEST_F(PartidaEnOtraEstacionDb, ASaveOverAnEntryChangedElsewhereIsRefusedAndTheOtherChangeStands)

@@ -125,3 +125,22 @@ protected:
     frmPartida* w = nullptr;
     QStringList estado;   // every status-bar message the user was shown
 };
+
+// The same with a second workstation on the book: its own connection,
+// opened once the book is seeded and closed before it goes.
+class PartidaConOtraEstacion : public PartidaFixture {
+protected:
+    void SetUp() override
+    {
+        PartidaFixture::SetUp();
+        otra.setDataSource(DataSource::fromText(accountingUrl()));
+        otra.Open();
+    }
+    void TearDown() override
+    {
+        otra.Close();
+        PartidaFixture::TearDown();
+    }
+
+    Connection otra{QStringLiteral("OtraEstacion")};
+};

@@ -229,8 +229,10 @@ TEST_F(BorradoEnOtraEstacionDb, AGridSaveOverARowDeletedElsewhereIsRefusedNaming
 // typed here: "Guardar" says the loan is gone, naming it, and stores
 // nothing, whether it was deleted before "Guardar" or while the question
 // whether to update a stored number is on screen (a twin of the same number
-// still stored); what was typed stays.
-TEST_F(BorradoEnOtraEstacionDb, ASaveOfALoanDeletedElsewhereIsRefusedNamingItAndStoresNothing)
+// still stored); what was typed stays, no longer tied to the deleted loan:
+// "Guardar" again saves it as a new loan (over the twin, when the question
+// is answered so), once.
+TEST_F(BorradoEnOtraEstacionDb, ASaveOfALoanDeletedElsewhereIsRefusedNamingItAndTheNextSaveStoresWhatWasTyped)
 {
     const QString kYaExiste = QStringLiteral("El No. de Prestamo ya existe desea actualizarlo?");
     const QString kYaNoExiste =
@@ -282,5 +284,15 @@ TEST_F(BorradoEnOtraEstacionDb, ASaveOfALoanDeletedElsewhereIsRefusedNamingItAnd
         EXPECT_EQ(cuenta("SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo = 'PR-001'"), k.gemelo ? 1 : 0);
         EXPECT_EQ(w.TxtNoPrestamo->text(), QStringLiteral("PR-001"));
         EXPECT_EQ(w.TxtTasa->text(), QStringLiteral("13.25"));
+        EXPECT_TRUE(w.LblId->text().isEmpty()) << "no stored loan is loaded any more";
+
+        boxes.clear();
+        if (k.gemelo)
+            boxes.answer(MsgResult::Yes);
+        QTest::mouseClick(w.CmdGuardar, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), k.gemelo ? QStringList{kYaExiste} : QStringList{});
+        EXPECT_EQ(cuenta("SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo = 'PR-001' AND Tasa = 13.25"), 1);
+        EXPECT_EQ(cuenta("SELECT count(*) FROM CTrl_FinGenerales WHERE NoPrestamo = 'PR-001'"), 1);
+        EXPECT_TRUE(w.TxtNoPrestamo->text().isEmpty()) << "saved, the form is emptied";
     }
 }

@@ -7,6 +7,14 @@
 // client sees its connection break while it waits for the COMMIT's answer
 // and cannot know which of the two happened. Every other message, and every
 // connection after the cut, goes through untouched.
+//
+// Or the server shuts down just after the COMMIT, as a fast shutdown meets a
+// save: the COMMIT is committed and answered, then every session is ended
+// as the server ends them ("terminating connection due to administrator
+// command"), and every new connection is turned away as a server shutting
+// down turns it away, until the server is back (reanuda).
+#include "ServidorCaido.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 
 #include <QByteArray>
@@ -26,7 +34,18 @@
 
 class ServidorQuePierdeLaConfirmacion {
 public:
-    enum class Corte { TrasGrabar, AntesDeLlegar };
+    enum class Corte { TrasGrabar, AntesDeLlegar, AlCerrarse };
+    static constexpr Corte kCortes[] = {Corte::TrasGrabar, Corte::AntesDeLlegar, Corte::AlCerrarse};
+    // What became of the change, for a test's trace.
+    static const char* que(Corte corte)
+    {
+        switch (corte) {
+        case Corte::TrasGrabar: return ", stored before the answer was lost";
+        case Corte::AntesDeLlegar: return ", never stored";
+        case Corte::AlCerrarse: return ", stored as the server shut down";
+        }
+        return "";
+    }
 
     explicit ServidorQuePierdeLaConfirmacion(const DataSource& servidor) : servidor_(servidor)
     {
@@ -43,8 +62,18 @@ public:
         puerto_ = ntohs(a.sin_port);
         hilo_ = std::thread([this] { atiende(); });
     }
+    // The connection goes to its server through the relay while the relay
+    // lives, and straight to it again afterwards.
+    explicit ServidorQuePierdeLaConfirmacion(Connection& conexion)
+        : ServidorQuePierdeLaConfirmacion(conexion.dataSource())
+    {
+        conexion_ = &conexion;
+        conexion.setDataSource(fuente());
+    }
     ~ServidorQuePierdeLaConfirmacion()
     {
+        if (conexion_)
+            conexion_->setDataSource(servidor_);
         fin_ = true;
         hilo_.join();
         for (const auto& [cliente, servidor] : pares_) {
@@ -72,6 +101,8 @@ public:
     }
     // COMMITs lost so far.
     int cortes() const { return cortes_; }
+    // The server that shut down takes connections again.
+    void reanuda() { cerrado_ = false; }
 
 private:
     int conecta() const
@@ -108,22 +139,32 @@ private:
         return datos.contains(QByteArray(kCommit, int(sizeof kCommit)));
     }
     // Sends the COMMIT on to the server and waits (five seconds at most)
-    // until the server has answered it.
-    static void entregaYEspera(int servidor, const char* b, ssize_t n)
+    // until the server has answered it, up to its ReadyForQuery; the answer.
+    static QByteArray entregaYEspera(int servidor, const char* b, ssize_t n)
     {
-        if (::send(servidor, b, size_t(n), MSG_NOSIGNAL) != n)
-            return;
         QByteArray respuesta;
-        for (int i = 0; i < 250 && !respuesta.contains(QByteArray("COMMIT", 7)); ++i) {
+        if (::send(servidor, b, size_t(n), MSG_NOSIGNAL) != n)
+            return respuesta;
+        const auto completa = [&respuesta] {
+            return respuesta.contains(QByteArray("COMMIT", 7)) && respuesta.size() >= 6 &&
+                   respuesta.at(respuesta.size() - 6) == 'Z';
+        };
+        for (int i = 0; i < 250 && !completa(); ++i) {
             pollfd p{servidor, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0)
                 continue;
             char r[65536];
             const ssize_t m = ::recv(servidor, r, sizeof r, 0);
             if (m <= 0)
-                return;
+                break;
             respuesta.append(r, int(m));
         }
+        return respuesta;
+    }
+    // The end of every session at a shutdown.
+    static void terminaSesion(int cliente)
+    {
+        enviaError(cliente, {"SFATAL", "VFATAL", "C57P01", "Mterminating connection due to administrator command"});
     }
     void atiende()
     {
@@ -147,9 +188,16 @@ private:
                         abierto = false;
                     } else if (armado_ && llevaCommit(b, n)) {
                         armado_ = false;
-                        if (corte_ == Corte::TrasGrabar)
-                            entregaYEspera(servidor, b, n);
+                        // Counted before the client can go on.
                         ++cortes_;
+                        if (corte_ == Corte::AlCerrarse) {
+                            const QByteArray respuesta = entregaYEspera(servidor, b, n);
+                            cerrado_ = true;
+                            ::send(cliente, respuesta.constData(), size_t(respuesta.size()), MSG_NOSIGNAL);
+                            terminaSesion(cliente);
+                        } else if (corte_ == Corte::TrasGrabar) {
+                            entregaYEspera(servidor, b, n);
+                        }
                         abierto = false;
                     } else if (::send(servidor, b, size_t(n), MSG_NOSIGNAL) != n) {
                         abierto = false;
@@ -168,26 +216,44 @@ private:
                     ::close(servidor);
                 }
             }
-            // A connection accepted now is polled from the next round on.
+            // Shut down: every session the server still had ends.
+            if (cerrado_) {
+                for (const auto& [cliente, servidor] : siguen) {
+                    terminaSesion(cliente);
+                    ::close(cliente);
+                    ::close(servidor);
+                }
+                siguen.clear();
+            }
+            // A connection accepted now is polled from the next round on;
+            // while the server is down it is turned away.
             if (fds[0].revents & POLLIN) {
                 const int c = ::accept(fd_, nullptr, nullptr);
-                const int s = c >= 0 ? conecta() : -1;
-                if (s >= 0)
-                    siguen.push_back({c, s});
-                else if (c >= 0)
+                if (c >= 0 && cerrado_) {
+                    if (leeArranque(c))
+                        enviaError(c, {"SFATAL", "VFATAL", "C57P03", "Mthe database system is shutting down"});
                     ::close(c);
+                } else {
+                    const int s = c >= 0 ? conecta() : -1;
+                    if (s >= 0)
+                        siguen.push_back({c, s});
+                    else if (c >= 0)
+                        ::close(c);
+                }
             }
             pares_ = std::move(siguen);
         }
     }
 
     DataSource servidor_;
+    Connection* conexion_ = nullptr;
     int fd_ = -1;
     int puerto_ = 0;
     std::atomic<bool> fin_{false};
     std::atomic<bool> armado_{false};
     std::atomic<Corte> corte_{Corte::TrasGrabar};
     std::atomic<int> cortes_{0};
+    std::atomic<bool> cerrado_{false};   // shut down after a COMMIT (AlCerrarse)
     std::vector<std::pair<int, int>> pares_;   // client and server side of each relayed connection
     std::thread hilo_;
 };

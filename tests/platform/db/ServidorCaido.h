@@ -44,6 +44,62 @@ inline int escuchaEnLocal(int pendientes, int* puerto)
     return fd;
 }
 
+// What a server sends a client over the wire protocol, for the stand-ins
+// below. Reads exactly n bytes (five seconds at the most for each part).
+inline bool leeDelCliente(int c, char* destino, size_t n)
+{
+    for (size_t hay = 0; hay < n;) {
+        pollfd p{c, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0)
+            return false;
+        const ssize_t r = ::recv(c, destino + hay, n - hay, 0);
+        if (r <= 0)
+            return false;
+        hay += size_t(r);
+    }
+    return true;
+}
+
+// An ErrorResponse with these fields ("SFATAL", "C57P03", "M...").
+inline void enviaError(int c, std::initializer_list<const char*> campos)
+{
+    std::string cuerpo;
+    for (const char* campo : campos) {
+        cuerpo += campo;
+        cuerpo += '\0';
+    }
+    cuerpo += '\0';
+    const uint32_t l = uint32_t(cuerpo.size() + 4);
+    std::string mensaje = "E";
+    for (int s : {24, 16, 8, 0})
+        mensaje += char((l >> s) & 0xff);
+    mensaje += cuerpo;
+    ::send(c, mensaje.data(), mensaje.size(), MSG_NOSIGNAL);
+}
+
+// Reads a new connection's start-up message, turning down the encryption
+// asked for first (SSL, GSSAPI). False when none came.
+inline bool leeArranque(int c)
+{
+    const auto entero = [](const unsigned char* b) {
+        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    };
+    for (;;) {
+        unsigned char cabeza[8];
+        if (!leeDelCliente(c, reinterpret_cast<char*>(cabeza), 8))
+            return false;
+        const uint32_t largo = entero(cabeza), codigo = entero(cabeza + 4);
+        if (largo < 8 || largo > 10000)
+            return false;
+        std::string resto(largo - 8, '\0');
+        if (!resto.empty() && !leeDelCliente(c, resto.data(), resto.size()))
+            return false;
+        if (codigo != 80877103 && codigo != 80877104)
+            return true;
+        ::send(c, "N", 1, MSG_NOSIGNAL);
+    }
+}
+
 class ServidorCerrando {
 public:
     enum class Fase { Cerrandose, Iniciandose };
@@ -82,71 +138,26 @@ private:
             ::close(c);
         }
     }
-    static bool lee(int c, char* destino, size_t n)
-    {
-        for (size_t hay = 0; hay < n;) {
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0)
-                return false;
-            const ssize_t r = ::recv(c, destino + hay, n - hay, 0);
-            if (r <= 0)
-                return false;
-            hay += size_t(r);
-        }
-        return true;
-    }
-    static uint32_t entero(const unsigned char* b) { return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]; }
     void responde(int c)
     {
-        for (;;) {
-            unsigned char cabeza[8];
-            if (!lee(c, reinterpret_cast<char*>(cabeza), 8))
-                return;
-            const uint32_t largo = entero(cabeza), codigo = entero(cabeza + 4);
-            if (largo < 8 || largo > 10000)
-                return;
-            std::string resto(largo - 8, '\0');
-            if (!resto.empty() && !lee(c, resto.data(), resto.size()))
-                return;
-            // Encryption asked for first (SSL, GSSAPI): not offered.
-            if (codigo == 80877103 || codigo == 80877104) {
-                ::send(c, "N", 1, MSG_NOSIGNAL);
-                continue;
-            }
-            if (rechazosAntesDeIniciar_ >= 0 && rechazadas_ >= rechazosAntesDeIniciar_) {
-                // Up: AuthenticationOk and ReadyForQuery; then it waits for the
-                // client to leave.
-                ::send(c, "R\0\0\0\x08\0\0\0\0Z\0\0\0\x05I", 15, MSG_NOSIGNAL);
-                char fin[5];
-                lee(c, fin, 5);
-                return;
-            }
-            const char* palabras = fase_ == Fase::Cerrandose
-                                       ? (enCastellano_ ? "Mel sistema de base de datos está apagándose"
-                                                        : "Mthe database system is shutting down")
-                                       : (enCastellano_ ? "Mel sistema de base de datos está iniciándose"
-                                                        : "Mthe database system is starting up");
-            // Counted before the client can read the refusal.
-            ++rechazadas_;
-            envia(c, {"SFATAL", "VFATAL", "C57P03", palabras});
+        if (!leeArranque(c))
+            return;
+        if (rechazosAntesDeIniciar_ >= 0 && rechazadas_ >= rechazosAntesDeIniciar_) {
+            // Up: AuthenticationOk and ReadyForQuery; then it waits for the
+            // client to leave.
+            ::send(c, "R\0\0\0\x08\0\0\0\0Z\0\0\0\x05I", 15, MSG_NOSIGNAL);
+            char fin[5];
+            leeDelCliente(c, fin, 5);
             return;
         }
-    }
-    // An ErrorResponse with these fields.
-    static void envia(int c, std::initializer_list<const char*> campos)
-    {
-        std::string cuerpo;
-        for (const char* campo : campos) {
-            cuerpo += campo;
-            cuerpo += '\0';
-        }
-        cuerpo += '\0';
-        const uint32_t l = uint32_t(cuerpo.size() + 4);
-        std::string mensaje = "E";
-        for (int s : {24, 16, 8, 0})
-            mensaje += char((l >> s) & 0xff);
-        mensaje += cuerpo;
-        ::send(c, mensaje.data(), mensaje.size(), MSG_NOSIGNAL);
+        const char* palabras = fase_ == Fase::Cerrandose
+                                   ? (enCastellano_ ? "Mel sistema de base de datos está apagándose"
+                                                    : "Mthe database system is shutting down")
+                                   : (enCastellano_ ? "Mel sistema de base de datos está iniciándose"
+                                                    : "Mthe database system is starting up");
+        // Counted before the client can read the refusal.
+        ++rechazadas_;
+        enviaError(c, {"SFATAL", "VFATAL", "C57P03", palabras});
     }
 
     Fase fase_;
