@@ -701,14 +701,15 @@ void frmPartida::CargaTransacciones()
     if (!numero)
         return;
     // Lines whose account has left the chart are shown too, with no name,
-    // so that a modification keeps them.
+    // so that a modification keeps them; every line in the order it was
+    // typed, so that each stands where it was typed.
     Recordset rs = con().Execute(
         // The key and the document only name the entry in the message about
         // a line that cannot be read.
         QStringLiteral("select A.PartSequencial, (select P.NumDocumento from Partida P where P.PartSequencial = "
                        "A.PartSequencial) as NumDocumento, A.CtaContable, A.Debito, A.Credito, B.NombreCta "
                        "from Transaccion A left join Catalogo B on B.CtaContable = A.CtaContable "
-                       "where A.PartSequencial = ?"),
+                       "where A.PartSequencial = ? order by A.IdTransaccion"),
         {llave});
     // Nothing of the entry shown before survives, also when this one has
     // no lines.
