@@ -451,11 +451,12 @@ void frmPartida::txtFlexValidate()
         return;
     }
     marcaMonto(filaEditor, colEditor);
-    // A positive debit with no credit ends the line: the Tab that follows
-    // skips the credit cell.
+    // A debit with no credit ends the line, whatever its sign: the Tab that
+    // follows skips the credit cell, so that the next line's account, typed
+    // next, never lands in it as an amount.
     const Money debito = valorCelda(filaEditor, ColDebito);
     const Money credito = valorCelda(filaEditor, ColCredito);
-    if (colEditor == ColDebito && credito.isZero() && debito > Money())
+    if (colEditor == ColDebito && credito.isZero() && !debito.isZero())
         Flex->setCurrentCell(filaEditor, ColCredito);
 }
 

@@ -230,6 +230,37 @@ TEST_F(PartidaTecladoDb, AWholeEntryTypedWithKeysAndAPickFromTheListIsSaved)
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
+// A debit typed with no credit ends its line with Tab, whatever its sign:
+// the next line's account, typed next, lands in its own cell and is checked
+// as an account, never taken for the credit of the line before.
+TEST_F(PartidaTecladoDb, TabAfterADebitOfEitherSignGoesOnToTheNextLine)
+{
+    const struct {
+        const char* debito;
+        const char* total;
+    } cases[] = {{"2500.75", "2,500.75"}, {"-150.25", "-150.25"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.debito);
+        empieza("PD-782");
+        ASSERT_EQ(editor(), std::make_pair(0, 0));
+        tecleaAlPaso("51200101", 0);
+        QTest::keyClick(w->txtFlex, Qt::Key_Tab);
+        ASSERT_EQ(editor(), std::make_pair(0, 2));
+        tecleaAlPaso(QString::fromLatin1(k.debito), 0);
+        QTest::keyClick(w->txtFlex, Qt::Key_Tab);
+        EXPECT_EQ(editor(), std::make_pair(1, 0));
+        tecleaAlPaso("11100101", 0);
+        QTest::keyClick(w->txtFlex, Qt::Key_Tab);
+        EXPECT_EQ(celda(0, 3), "") << "nothing typed went into the credit";
+        EXPECT_EQ(celda(1, 0), "11100101");
+        EXPECT_EQ(celda(1, 1), "CAJA GENERAL");
+        EXPECT_EQ(editor(), std::make_pair(1, 2));
+        EXPECT_EQ(w->lblTotal1->text(), QString::fromLatin1(k.total));
+        EXPECT_EQ(w->lblTotal2->text(), "0.00");
+        w->cmdCancelar->click();
+    }
+}
+
 TEST_F(PartidaTecladoDb, AnAccountNotFoundKeepsTheFocusInItsCellWithTheReason)
 {
     empieza("PD-778");
