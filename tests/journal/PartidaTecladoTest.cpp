@@ -677,7 +677,7 @@ protected:
 
 TEST_F(PartidaMesCambiadoDb, ADateOfTheMonthAnotherWorkstationMovedToIsTakenAfterOneNotice)
 {
-    ASSERT_EQ(mdi->panelText(1), "Mes en Proceso: Marzo del  2026");
+    ASSERT_EQ(mdi->panelText(1), "Mes en Proceso: Marzo del 2026");
     struct Caso {
         const char* nombre;
         std::function<void()> cambia;
@@ -691,12 +691,12 @@ TEST_F(PartidaMesCambiadoDb, ADateOfTheMonthAnotherWorkstationMovedToIsTakenAfte
              ASSERT_EQ(Cierres::CierreMensual(otra, QDate(2026, 3, 1)).fin, Cierres::CierreMensualHecho::Fin::Cerrado);
          },
          "10/04/2026", QDate(2026, 4, 10), "El mes en proceso cambió en otra estación: ahora Abril del 2026.",
-         "Mes en Proceso: Abril del  2026"},
+         "Mes en Proceso: Abril del 2026"},
         {"closings reversed to February", [&] {
              ASSERT_TRUE(Cierres::ReversaCierres(otra, 1, QDate(2026, 2, 1)).hecho);
          },
          "10/02/2026", QDate(2026, 2, 10), "El mes en proceso cambió en otra estación: ahora Febrero del 2026.",
-         "Mes en Proceso: Febrero del  2026"},
+         "Mes en Proceso: Febrero del 2026"},
     };
     cajasReales();
     int n = 0;
@@ -722,7 +722,7 @@ TEST_F(PartidaMesCambiadoDb, OnTheWorkstationThatClosedTheMonthItsDatesAreTakenW
     mostrados.clear();
     tecleaPartida("10/04/2026", "PD-910");
     EXPECT_TRUE(mostrados.isEmpty()) << mostrados.join(" | ").toStdString();
-    EXPECT_EQ(mdi->panelText(1), "Mes en Proceso: Abril del  2026");
+    EXPECT_EQ(mdi->panelText(1), "Mes en Proceso: Abril del 2026");
     EXPECT_EQ(guardadas("PD-910", QDate(2026, 4, 10)), 1);
 }
 
@@ -740,7 +740,7 @@ TEST_F(PartidaMesCambiadoDb, ModifyAndDeleteTestTheEntryAgainstTheMonthAsItStand
     EXPECT_EQ(boxes.texts(), (QStringList{"El mes en proceso cambió en otra estación: ahora Abril del 2026.",
                                           "No puede Modificar Transacciones con fecha anterior al período en proceso."}));
     EXPECT_EQ(w->modo(), frmPartida::Consulta);
-    EXPECT_EQ(mdi->panelText(1), "Mes en Proceso: Abril del  2026");
+    EXPECT_EQ(mdi->panelText(1), "Mes en Proceso: Abril del 2026");
     boxes.clear();
     w->cmdBorrar->click();
     EXPECT_EQ(boxes.texts(), QStringList{"No puede Eliminar Transacciones con fecha anterior al período en proceso."});

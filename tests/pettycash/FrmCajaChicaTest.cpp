@@ -544,7 +544,7 @@ TEST_F(CajaChicaDb, ADateOfTheMonthAnotherWorkstationMovedToPassesAfterOneNotice
 {
     frmMDI mdi;   // its status bar, as the main window's load writes it
     ModConta::MuestraMesEnProceso();
-    ASSERT_EQ(mdi.panelText(1), "Mes en Proceso: Marzo del  2026");
+    ASSERT_EQ(mdi.panelText(1), "Mes en Proceso: Marzo del 2026");
     Connection otra(QStringLiteral("OtraEstacion"));
     otra.setDataSource(DataSource::fromText(accountingUrl()));
     ASSERT_EQ(Cierres::CierreMensual(otra, QDate(2026, 3, 1)).fin, Cierres::CierreMensualHecho::Fin::Cerrado);
@@ -568,7 +568,7 @@ TEST_F(CajaChicaDb, ADateOfTheMonthAnotherWorkstationMovedToPassesAfterOneNotice
         w->TxtResponsable->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(boxes.texts(), c.mensajes);
         EXPECT_EQ(foco(), c.foco);
-        EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Abril del  2026");
+        EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Abril del 2026");
     }
 
     ASSERT_EQ(Cierres::CierreMensual(otra, QDate(2026, 4, 1)).fin, Cierres::CierreMensualHecho::Fin::Cerrado);
@@ -581,5 +581,5 @@ TEST_F(CajaChicaDb, ADateOfTheMonthAnotherWorkstationMovedToPassesAfterOneNotice
     EXPECT_EQ(boxes.texts(), (QStringList{"El mes en proceso cambió en otra estación: ahora Mayo del 2026.",
                                           "Arqueo de Caja Guardado"}));
     EXPECT_EQ(cuantos("CCH_Generales"), antes + 1);
-    EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Mayo del  2026");
+    EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Mayo del 2026");
 }
