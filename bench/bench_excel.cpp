@@ -360,7 +360,7 @@ double referenciaDiario(const QString& carpeta)
         "group by Transaccion.CtaContable, Catalogo.NombreCta, Partida.FechaPartida, Partida.NumDocumento, "
         "Partida.NumPartida, Documento.NombreDoc "
         "order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), min(Partida.PartSequencial), "
-        "Transaccion.CtaContable"));
+        "min(Transaccion.IdTransaccion)"));
     q.addBindValue(kDiarioDesde.toString(Qt::ISODate));
     q.addBindValue(kDiarioHasta.toString(Qt::ISODate));
     q.exec();

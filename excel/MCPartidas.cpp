@@ -104,15 +104,16 @@ void MCPartidas::SendToExcel()
         return;
     FilasHoja::Revisa(QStringLiteral("El reporte de partidas registradas"), total, UltimaFila(de.ConConta, total));
     // Date, then document number as text ("10" before "9", none first), then
-    // entry and account, as the journal book: two runs give the same sheet,
-    // and the entries that share a document number follow each other.
+    // entry, and its accounts in the order their first line was typed, as
+    // the journal book: two runs give the same sheet, and the entries that
+    // share a document number follow each other.
     RowStream lineas = de.ContaCon.Stream(
         QStringLiteral("select Transaccion.CtaContable, Catalogo.NombreCta, sum(Transaccion.Debito) as Debito, "
                        "sum(Transaccion.Credito) as Credito, Partida.FechaPartida, Partida.NumDocumento, "
                        "Partida.NumPartida, Documento.NombreDoc, Partida.DescripcionPartida ")
             + desdeSeleccion()
             + QStringLiteral(" order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), "
-                             "min(Partida.PartSequencial), Transaccion.CtaContable"),
+                             "min(Partida.PartSequencial), min(Transaccion.IdTransaccion)"),
         parametros());
     if (!lineas.next())
         return;

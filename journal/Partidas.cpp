@@ -98,8 +98,9 @@ Resultado rechazoMayoriza(const ModConta::RechazoMayoriza& motivo)
 
 bool esTipo(const QString& codigo, const QString& tipo) { return SinBlancosFinales(codigo) == tipo; }
 
-const QString kSelectLineas =
-    QStringLiteral("select CtaContable, Debito, Credito from Transaccion where PartSequencial = ?");
+// The lines in the order they were typed.
+const QString kSelectLineas = QStringLiteral(
+    "select CtaContable, Debito, Credito from Transaccion where PartSequencial = ? order by IdTransaccion");
 
 // Inside the change's transaction, with the header and the lines read so
 // that no other save can change them before it commits: whether the entry

@@ -451,11 +451,12 @@ void frmPartida::txtFlexValidate()
         return;
     }
     marcaMonto(filaEditor, colEditor);
-    // A positive debit with no credit ends the line: the Tab that follows
-    // skips the credit cell.
+    // A debit with no credit ends the line, whatever its sign: the Tab that
+    // follows skips the credit cell, so that the next line's account, typed
+    // next, never lands in it as an amount.
     const Money debito = valorCelda(filaEditor, ColDebito);
     const Money credito = valorCelda(filaEditor, ColCredito);
-    if (colEditor == ColDebito && credito.isZero() && debito > Money())
+    if (colEditor == ColDebito && credito.isZero() && !debito.isZero())
         Flex->setCurrentCell(filaEditor, ColCredito);
 }
 
@@ -701,14 +702,15 @@ void frmPartida::CargaTransacciones()
     if (!numero)
         return;
     // Lines whose account has left the chart are shown too, with no name,
-    // so that a modification keeps them.
+    // so that a modification keeps them; every line in the order it was
+    // typed, so that each stands where it was typed.
     Recordset rs = con().Execute(
         // The key and the document only name the entry in the message about
         // a line that cannot be read.
         QStringLiteral("select A.PartSequencial, (select P.NumDocumento from Partida P where P.PartSequencial = "
                        "A.PartSequencial) as NumDocumento, A.CtaContable, A.Debito, A.Credito, B.NombreCta "
                        "from Transaccion A left join Catalogo B on B.CtaContable = A.CtaContable "
-                       "where A.PartSequencial = ?"),
+                       "where A.PartSequencial = ? order by A.IdTransaccion"),
         {llave});
     // Nothing of the entry shown before survives, also when this one has
     // no lines.

@@ -93,6 +93,19 @@ QString GastoSinFecha(int fila)
     return QStringLiteral("Fila %1: %2").arg(fila).arg(kFechaInvalida);
 }
 
+QString CampoValorGasto(int fila)
+{
+    return QStringLiteral("gastos, fila %1, Valor").arg(fila);
+}
+
+std::optional<QString> ImporteExcesivo(const QString& texto, const QString& campo)
+{
+    const std::optional<Money> m = Dinero(texto);
+    if (m ? Limites::Excede(*m, Limites::kImporte) : pasaDe(texto, Limites::kImporte))
+        return ValorExcesivo(campo);
+    return std::nullopt;
+}
+
 std::optional<QString> FueraDelPeriodo(const QDate& fecha, const Periodo& periodo)
 {
     if (periodo.inicio.isValid() && fecha < periodo.inicio)
@@ -134,15 +147,15 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
     // any other text that is no amount, no value.
     const auto importe = [](const QString& texto, const QString& campo, Campo c, int indice,
                             Money& valor) -> std::optional<Rechazo> {
+        if (const std::optional<QString> excesivo = ImporteExcesivo(texto, campo))
+            return Rechazo{*excesivo, c, indice};
         const std::optional<Money> m = Dinero(texto);
-        if (m ? Limites::Excede(*m, Limites::kImporte) : pasaDe(texto, Limites::kImporte))
-            return Rechazo{ValorExcesivo(campo), c, indice};
         if (!m)
             return Rechazo{ValorNoValido(campo, texto), c, indice};
         valor = *m;
         return std::nullopt;
     };
-    if (auto r = importe(t.fondo, QStringLiteral("Fondo Asignado"), Campo::Fondo, -1, leido.disponibilidad))
+    if (auto r = importe(t.fondo, kCampoFondo, Campo::Fondo, -1, leido.disponibilidad))
         return r;
 
     const auto& denominaciones = CajaChica::Denominaciones();
@@ -171,12 +184,11 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
         if (f.fecha.trimmed().isEmpty() && f.factura.trimmed().isEmpty() && f.descripcion.trimmed().isEmpty()
             && f.valor.trimmed().isEmpty())
             continue;
-        const QString fila = QStringLiteral("gastos, fila %1, ").arg(n);
         const QDate dia = Utilities::LeeFecha(f.fecha);
         if (!dia.isValid())
             return Rechazo{GastoSinFecha(n), Campo::GastoFecha, n};
         Money valor;
-        if (auto r = importe(f.valor, fila + QStringLiteral("Valor"), Campo::GastoValor, n, valor))
+        if (auto r = importe(f.valor, CampoValorGasto(n), Campo::GastoValor, n, valor))
             return r;
         leido.gastos.append({dia, texto(f.factura), texto(f.descripcion), valor});
         ultimoGasto = n;

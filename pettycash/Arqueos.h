@@ -37,6 +37,14 @@ QString ValorNoValido(const QString& campo, const QString& texto);
 QString ValorExcesivo(const QString& campo);
 // "Fila 3: Debe ingresar una fecha valida." for a voucher row of the grid.
 QString GastoSinFecha(int fila);
+// The fields as the messages name them: "Fondo Asignado", and a voucher's
+// amount, "gastos, fila 3, Valor" for the grid's row 3.
+inline const QString kCampoFondo = QStringLiteral("Fondo Asignado");
+QString CampoValorGasto(int fila);
+// The refusal of a typed amount past the limit either way, however many
+// digits it has (ValorExcesivo of the field); nothing for any other text.
+// The window says it where the amount is typed, the save again.
+std::optional<QString> ImporteExcesivo(const QString& texto, const QString& campo);
 
 // A typed amount the window reads as one number in full, as money; nothing
 // for a text the totals read only in part ("75,50" counts 75) or not at all,

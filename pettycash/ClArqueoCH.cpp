@@ -337,8 +337,10 @@ std::optional<sheet::Workbook> ClArqueoCH::Hoja()
     ws.cell(t + 4, 7).setText(QStringLiteral("Valor en Letras"));
 
     const int b = std::max(t, kFilaTotalFija);
+    // One sentence over three rows: the second begins with "los cuales", so
+    // the first ends at the comma before it.
     ws.cell(b + 8, 1).setText(QStringLiteral(
-        "En esta fecha se practico el arqueo de fondos y/o recaudados, asi como los documentos correspondientes, los"));
+        "En esta fecha se practico el arqueo de fondos y/o recaudados, asi como los documentos correspondientes,"));
     ws.cell(b + 9, 1).setText(QStringLiteral("los cuales han sido contados y verificados en presencia de:  ")
                               + g.text(QStringLiteral("Testigos")) + QStringLiteral(",   Siendo"));
     ws.cell(b + 10, 1).setText(

@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -115,13 +116,20 @@ QIcon iconoImpresora()
 }
 
 // A voucher amount the totals read only in part ("75,50" counts 75) or not
-// at all stays as typed, marked where it stands: a pale red ground and the
-// reason as its tip, from the key that makes it unreadable on.
+// at all, or one past the limit, stays as typed, marked where it stands: a
+// pale red ground and the reason as its tip, from the key that makes it so
+// on.
 const QColor kFondoIlegible(0xFF, 0xC8, 0xC8);
 
-bool ilegible(const QString& texto)
+// Why the voucher amount of the grid's row (from 1) cannot be saved as
+// typed; empty when it can.
+QString faltaEnValor(const QString& texto, int fila)
 {
-    return !texto.trimmed().isEmpty() && !Arqueos::Dinero(texto);
+    if (const std::optional<QString> excesivo = Arqueos::ImporteExcesivo(texto, Arqueos::CampoValorGasto(fila)))
+        return *excesivo;
+    if (!texto.trimmed().isEmpty() && !Arqueos::Dinero(texto))
+        return Arqueos::ValorIlegible(texto);
+    return {};
 }
 
 // The cell editor: the invoice and the description take at most what their
@@ -139,12 +147,13 @@ public:
                 e->setMaxLength(Arqueos::kLargoDescripcion);
             else if (index.column() == kColValor) {
                 const QColor normal = e->palette().color(QPalette::Base);
-                QObject::connect(e, &QLineEdit::textChanged, e, [e, normal](const QString& texto) {
-                    const bool mal = ilegible(texto);
+                const int fila = index.row() + 1;
+                QObject::connect(e, &QLineEdit::textChanged, e, [e, normal, fila](const QString& texto) {
+                    const QString falta = faltaEnValor(texto, fila);
                     QPalette p = e->palette();
-                    p.setColor(QPalette::Base, mal ? kFondoIlegible : normal);
+                    p.setColor(QPalette::Base, falta.isEmpty() ? normal : kFondoIlegible);
                     e->setPalette(p);
-                    e->setToolTip(mal ? Arqueos::ValorIlegible(texto) : QString());
+                    e->setToolTip(falta);
                 });
             }
         }
@@ -227,7 +236,8 @@ FrmCajaChica::FrmCajaChica(QWidget* parent)
 
     // Rules that follow the texts (connected after the design values).
     connect(SumDispo, &QLineEdit::textChanged, this, [this] { protege([this] { recalculaDiferencia(); }); });
-    connect(GridCheques, &QTableWidget::cellChanged, this, [this](int, int) { GridCheques_AfterEdit(); });
+    connect(GridCheques, &QTableWidget::cellChanged, this,
+            [this](int fila, int col) { GridCheques_AfterEdit(fila, col); });
     alSalir(txtFecha, [this] { txtFecha_Leave(); });
     alSalir(TxtDe, [this] { TxtDe_Leave(); });
     alSalir(TxtHasta, [this] { TxtHasta_Leave(); });
@@ -439,9 +449,9 @@ void FrmCajaChica::marcaValor(int fila)
         return;
     // Typed or loaded, an amount stands at the right of its column.
     it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (ilegible(it->text())) {
+    if (const QString falta = faltaEnValor(it->text(), fila + 1); !falta.isEmpty()) {
         it->setBackground(kFondoIlegible);
-        it->setToolTip(Arqueos::ValorIlegible(it->text()));
+        it->setToolTip(falta);
     } else {
         it->setData(Qt::BackgroundRole, QVariant());
         it->setToolTip(QString());
@@ -576,9 +586,33 @@ void FrmCajaChica::SumDispo_Leave()
         if (patron != SumDispo->text())
             SumDispo->setText(patron);
     });
+    // A fund past the limit is refused here, as the save would refuse it.
+    if (const std::optional<QString> excesivo = Arqueos::ImporteExcesivo(SumDispo->text(), Arqueos::kCampoFondo)) {
+        MsgBox(*excesivo);
+        devuelveFoco(SumDispo);
+    }
 }
 
-void FrmCajaChica::GridCheques_AfterEdit()
+void FrmCajaChica::GridCheques_AfterEdit(int fila, int col)
+{
+    sumaGastos();
+    // A voucher amount past the limit is refused in its cell, as the save
+    // would refuse it. The grid ends the edit (and a Tab moves on) after
+    // this: the cell takes the focus back once it has.
+    if (col != kColValor)
+        return;
+    if (const std::optional<QString> excesivo =
+            Arqueos::ImporteExcesivo(celda(fila, col), Arqueos::CampoValorGasto(fila + 1))) {
+        rechazado_ = true;
+        MsgBox(*excesivo);
+        QTimer::singleShot(0, this, [this, fila, col] {
+            GridCheques->setCurrentCell(fila, col);
+            devuelveFoco(GridCheques);
+        });
+    }
+}
+
+void FrmCajaChica::sumaGastos()
 {
     // The pass's own writes into the grid do not start it again.
     const QSignalBlocker quieto(GridCheques);

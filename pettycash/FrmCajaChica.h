@@ -115,7 +115,10 @@ private:
     void TxtHasta_Leave();
     void Cantidad_Leave(int fila);
     void SumDispo_Leave();
-    void GridCheques_AfterEdit();
+    // After an edit of the voucher grid's cell (fila, col), from 0.
+    void GridCheques_AfterEdit(int fila, int col);
+    // The grid pass: every amount summed, every date completed.
+    void sumaGastos();
 
     // The totals chain: each write sets off the rule that depends on it.
     void ponSumChk(const QString& t);
@@ -143,8 +146,8 @@ private:
     void muestraLista(const QVector<Arqueos::Resumen>& filas);
     QString celda(int fila, int col) const;
     void ponCelda(int fila, int col, const QString& texto);
-    // Marks a voucher amount the totals cannot read in full, and unmarks it
-    // once it is an amount again.
+    // Marks a voucher amount the totals cannot read in full or the save
+    // refuses as too large, and unmarks it once it is an amount again.
     void marcaValor(int fila);
 
     bool placed_ = false;

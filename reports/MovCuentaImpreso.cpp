@@ -14,4 +14,10 @@ std::optional<QString> NombreCuenta(Connection& c, const QString& cuenta)
     return rs.text(QStringLiteral("NombreCta"));
 }
 
+QString SinMovimientos(const QString& cuenta, const QString& desde, const QString& hasta)
+{
+    return QStringLiteral("La cuenta %1 no tiene movimientos en el período del %2 al %3.")
+        .arg(cuenta.trimmed(), desde, hasta);
+}
+
 } // namespace MovCuentaImpreso

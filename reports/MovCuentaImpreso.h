@@ -14,4 +14,9 @@ namespace MovCuentaImpreso {
 // nullopt when the chart has no such account.
 std::optional<QString> NombreCuenta(Connection& c, const QString& cuenta);
 
+// What the user is told instead of an empty report: "La cuenta 11100201 no
+// tiene movimientos en el período del 01/01/2020 al 31/12/2020.", with the
+// code without its surrounding blanks and the dates as typed.
+QString SinMovimientos(const QString& cuenta, const QString& desde, const QString& hasta);
+
 } // namespace MovCuentaImpreso

@@ -24,14 +24,15 @@ const QString kSeleccion = kFuente + QStringLiteral(
     "group by Transaccion.CtaContable, Catalogo.NombreCta, Partida.FechaPartida, Partida.NumDocumento, "
     "Partida.NumPartida, Documento.NombreDoc");
 
-// Date, then document number as text ("10" before "9", none first); ties
-// broken by the entry's key and the account, so every run prints the same.
+// Date, then document number as text ("10" before "9", none first); then
+// the entry's key, and its accounts in the order their first line was
+// typed, so every run prints the same.
 const QString kLineas = QStringLiteral(
     "select Transaccion.CtaContable, Catalogo.NombreCta, sum(Transaccion.Debito) as Debito, "
     "sum(Transaccion.Credito) as Credito, Partida.FechaPartida, Partida.NumDocumento, Partida.NumPartida, "
     "Documento.NombreDoc ") + kSeleccion + QStringLiteral(
     " order by Partida.FechaPartida, coalesce(Partida.NumDocumento, ''), min(Partida.PartSequencial), "
-    "Transaccion.CtaContable");
+    "min(Transaccion.IdTransaccion)");
 
 } // namespace
 

@@ -416,8 +416,11 @@ void frmReportes::ReporteMovCuenta()
     // "Movimientos por cuenta" shows for the same code and period.
     const MovimientosCuenta::Resultado cifras = MovimientosCuenta::Calcula(campos_.txtCuenta, desde, hasta);
     ParametrosReporte.cSaldoInicialCta = cifras.saldo();
-    if (cifras.lineas.RecordCount() == 0)
+    if (cifras.lineas.RecordCount() == 0) {
+        // An empty report would show only its headings; the user is told why.
+        MsgBox(MovCuentaImpreso::SinMovimientos(campos_.txtCuenta, campos_.txtFechaDesde, campos_.txtFechaHasta));
         return;
+    }
     rptTransCuenta report;
     report.sNombreCta = campos_.txtCuenta.trimmed() + QStringLiteral(" - ") + *nombre;
     ParametrosReporte.sPeriodoReporte =

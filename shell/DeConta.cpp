@@ -33,12 +33,15 @@ const char* const kTransGroup =
 
 const QVector<C>& commands()
 {
+    // Each entry's accounts in the order their first line was typed.
     static const QString transGroupRange = QString::fromLatin1(kTransGroup) +
         "WHERE Partida.FechaPartida BETWEEN ? AND ? "
-        "GROUP BY Transaccion.PartSequencial, Transaccion.CtaContable, Catalogo.NombreCta";
+        "GROUP BY Transaccion.PartSequencial, Transaccion.CtaContable, Catalogo.NombreCta "
+        "ORDER BY Transaccion.PartSequencial, MIN(Transaccion.IdTransaccion)";
     static const QString transGroupRangeType = QString::fromLatin1(kTransGroup) +
         "WHERE Partida.FechaPartida BETWEEN ? AND ? AND Partida.TipoDocumento = ? "
-        "GROUP BY Transaccion.PartSequencial, Transaccion.CtaContable, Catalogo.NombreCta";
+        "GROUP BY Transaccion.PartSequencial, Transaccion.CtaContable, Catalogo.NombreCta "
+        "ORDER BY Transaccion.PartSequencial, MIN(Transaccion.IdTransaccion)";
     static const QByteArray g1 = transGroupRange.toLatin1();
     static const QByteArray g2 = transGroupRangeType.toLatin1();
 

@@ -212,6 +212,24 @@ const std::vector<Table>& accountingV3()
     return t;
 }
 
+// Columns added by later versions at the end of tables of version 1.
+struct Agregada {
+    const char* table;
+    Col col;
+};
+// Version 4: every line of an entry numbered in the order it was written,
+// which is the order it was typed in.
+const Agregada kLineaNumerada = {"Transaccion", {"IdTransaccion", T::Identity}};
+const Agregada kAgregadas[] = {kLineaNumerada};
+
+const Table& tablaV1(const char* name)
+{
+    for (const Table& t : accounting())
+        if (qstrcmp(t.name, name) == 0)
+            return t;
+    throw DbError(QStringLiteral("No existe la tabla %1 en el esquema.").arg(QLatin1String(name)));
+}
+
 // Columns that hold a key handed out by ParametroCont.SeqPartidaActual, and
 // the counter itself: 64-bit from version 2 on.
 const struct { const char* table; const char* column; } kLlavesDeContador[] = {
@@ -290,6 +308,51 @@ bool tableExists(Connection& c, const QString& table)
                     {table}).toInt() > 0;
 }
 
+bool columnExists(Connection& c, const QString& table, const QString& column)
+{
+    if (c.isSqlite())
+        return c.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
+                        {table, column}).toInt() > 0;
+    return c.scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
+                                   "current_schema() AND table_name = lower(?) AND column_name = lower(?)"),
+                    {table, column}).toInt() > 0;
+}
+
+// Adds a generated key at the end of a table that may hold rows, the rows
+// numbered in the order the table holds them. SQLite adds no key column to
+// a table: the table is made again with it and its rows copied by their
+// row numbers, which follow the order they were written in.
+void agregaLlave(Connection& c, const Agregada& a)
+{
+    const Table& antes = tablaV1(a.table);
+    if (columnExists(c, QLatin1String(antes.name), QLatin1String(a.col.name)))
+        return;
+    if (!c.isSqlite()) {
+        c.ExecuteAction(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(QLatin1String(antes.name), QLatin1String(a.col.name), columnType(a.col, false)));
+        return;
+    }
+    Table nueva = antes;
+    const QString nombreNueva = QLatin1String(antes.name) + QStringLiteral("Nueva");
+    const QByteArray nombre = nombreNueva.toLatin1();
+    nueva.name = nombre.constData();
+    nueva.cols.push_back(a.col);
+    nueva.indexes.clear();
+    QStringList columnas;
+    for (const Col& col : antes.cols)
+        columnas << QLatin1String(col.name);
+    for (const QString& sql : createStatements(nueva, true))
+        c.ExecuteAction(sql);
+    c.ExecuteAction(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, rowid FROM %4 ORDER BY rowid")
+                        .arg(nombreNueva, columnas.join(QStringLiteral(", ")), QLatin1String(a.col.name),
+                             QLatin1String(antes.name)));
+    c.ExecuteAction(QStringLiteral("DROP TABLE %1").arg(QLatin1String(antes.name)));
+    c.ExecuteAction(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(nombreNueva, QLatin1String(antes.name)));
+    // The indexes went with the old table.
+    for (const QString& sql : createStatements(antes, true))
+        c.ExecuteAction(sql);
+}
+
 // A step may leave a notice for whoever runs the upgrade (in Spanish).
 using Step = std::function<void(Connection&, QStringList& avisos)>;
 
@@ -324,6 +387,10 @@ std::vector<Step> accountingSteps()
             if (const QString aviso = ModConta::RegistraAperturasVigentes(c); !aviso.isEmpty())
                 avisos << aviso;
         },
+        // Version 4: the lines of an entry read back in the order they were
+        // written; the lines already stored keep the order the table holds
+        // them in.
+        [](Connection& c, QStringList&) { agregaLlave(c, kLineaNumerada); },
     };
 }
 
@@ -410,6 +477,9 @@ QStringList columns(const QString& table)
                 QStringList out;
                 for (const Col& c : t.cols)
                     out << QLatin1String(c.name);
+                for (const Agregada& a : kAgregadas)
+                    if (qstrcmp(a.table, t.name) == 0)
+                        out << QLatin1String(a.col.name);
                 return out;
             }
     return {};

@@ -249,6 +249,11 @@ QString NombreMes(const QDate& fecha)
     return kMeses.value(fecha.month() - 1);
 }
 
+QString MesYAnio(const QDate& fecha)
+{
+    return NombreMes(fecha) + QStringLiteral(" del ") + QString::number(fecha.year());
+}
+
 QString MesDelAnio(const QDate& fecha)
 {
     return NombreMes(fecha) + QStringLiteral(" del  ") + QString::number(fecha.year());

@@ -277,6 +277,7 @@ protected:
         const char* cierra;
         const char* inicia;
         qint16 anio;
+        const char* panel;   // the main window's status bar afterwards
     };
 
     // Closes the demo month through the window, with an unbalanced entry of
@@ -317,7 +318,7 @@ protected:
         EXPECT_EQ(entero("select NumPartidaActual from ParametroCont"), esperado - 1);
         EXPECT_LT(numPartida(3).toInt(), numPartida(60).toInt());
         EXPECT_EQ(fecha("MesActivoInicio"), QDate(c.base.year(), c.base.month(), 1).addMonths(1));
-        EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: ") + QLatin1String(c.inicia));
+        EXPECT_EQ(mdi->panelText(1), QLatin1String(c.panel));
         EXPECT_EQ(PeriodoActivo.iAnioActivo, c.anio);
         const QStringList pedidas = WindowRegistry::instance().requested();
         EXPECT_TRUE(pedidas.contains("frmImpFromTes")) << "the month's receipts were waiting";
@@ -330,12 +331,13 @@ protected:
 
 TEST_F(CierreMesVentanaDb, ClosesTheMonthShowsTheNewOneAndChecksItsPendingWork)
 {
-    cierraElMes({QDate(2026, 3, 15), "Marzo del  2026", "Abril del  2026", 2026});
+    cierraElMes({QDate(2026, 3, 15), "Marzo del  2026", "Abril del  2026", 2026, "Mes en Proceso: Abril del 2026"});
 }
 
 TEST_F(CierreMesVentanaDb, ClosingDecemberMovesToJanuaryAndTheYearInProcessFollows)
 {
-    cierraElMes({QDate(2026, 12, 15), "Diciembre del  2026", "Enero del  2027", 2027});
+    cierraElMes(
+        {QDate(2026, 12, 15), "Diciembre del  2026", "Enero del  2027", 2027, "Mes en Proceso: Enero del 2027"});
 }
 
 TEST_F(CierreMesVentanaDb, NoAnInvalidYearEndOrAFailingCheckLeaveTheWindowOpenAndNothingClosed)

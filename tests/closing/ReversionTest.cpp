@@ -153,7 +153,7 @@ TEST_F(ReversionDb, TheStatusBarShowsTheMonthTheReversalSet)
 {
     ventanaPrincipal(1);
     ModConta::MuestraMesEnProceso();
-    ASSERT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Mayo del  2014"));
+    ASSERT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Mayo del 2014"));
     mdi->item(QStringLiteral("mnuReversion"))->trigger();
     QApplication::processEvents();
     auto* w = qobject_cast<frmReversion*>(WindowRegistry::instance().find(QStringLiteral("frmReversion")));
@@ -172,8 +172,8 @@ TEST_F(ReversionDb, TheStatusBarShowsTheMonthTheReversalSet)
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     boxes.onShow = nullptr;
     EXPECT_EQ(boxes.texts(), (QStringList{"Realmente desea reversar los cierres...?", Cierres::kReversionHecha}));
-    EXPECT_EQ(mientras, QStringLiteral("Mes en Proceso: Marzo del  2014"));
-    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del  2014"));
+    EXPECT_EQ(mientras, QStringLiteral("Mes en Proceso: Marzo del 2014"));
+    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del 2014"));
 
     // A reversal refused (a level the routine does not allow) leaves it.
     mdi->applyLevel(2);
@@ -181,7 +181,7 @@ TEST_F(ReversionDb, TheStatusBarShowsTheMonthTheReversalSet)
     ASSERT_TRUE(otra);
     reversa(otra, "1", "2014");
     EXPECT_EQ(boxes.texts(), (QStringList{"Realmente desea reversar los cierres...?", Cierres::kSoloNivel1}));
-    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del  2014"));
+    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del 2014"));
 }
 
 TEST_F(ReversionDb, WithoutParametersTheButtonIsOff)

@@ -52,8 +52,9 @@ TEST_F(MCPartidasDb, OneEntryOfTwoLinesCellByCell)
         {"A12", "'No. Partida   4"}, {"B12", "'Fecha   10/03/2026"}, {"D12", "'Pago de planilla"},
         {"A13", "'Tipo Documento"}, {"B13", "'No. Documento"}, {"C13", "'Cuenta"}, {"D13", "'Nombre Cuenta"},
         {"E13", "'Debito"}, {"F13", "'Credito"},
-        {"A14", "'Partida de Diario"}, {"B14", "'15"}, {"C14", "'1101"}, {"D14", "'Caja"}, {"E14", "0"}, {"F14", "100"},
-        {"C15", "'5101"}, {"D15", "'Sueldos"}, {"E15", "100"}, {"F15", "0"},
+        // The lines in the order they were typed.
+        {"A14", "'Partida de Diario"}, {"B14", "'15"}, {"C14", "'5101"}, {"D14", "'Sueldos"}, {"E14", "100"},
+        {"F14", "0"}, {"C15", "'1101"}, {"D15", "'Caja"}, {"E15", "0"}, {"F15", "100"},
         {"D16", "'T O T A L:"}, {"E16", "=SUM(E13:E15) -> 100"}, {"F16", "=SUM(F13:F15) -> 100"},
     };
     QStringList llenas = conValor(f);
@@ -158,8 +159,8 @@ TEST_F(MCPartidasDb, BlocksByDocumentNumberEachWithTheSumsOfItsOwnLines)
              // same number is not summed.
              {'H', {"'No. Partida   0", "'Fecha   06/03/2026", "", "", "", ""}},
              titulos,
-             {'L', {"'Partida de Diario", "'21", "'1101", "'Caja", "0", "3"}},
-             {'L', {"", "", "'5101", "'Sueldos", "3", "0"}},
+             {'L', {"'Partida de Diario", "'21", "'5101", "'Sueldos", "3", "0"}},
+             {'L', {"", "", "'1101", "'Caja", "0", "3"}},
              {'S', {"", "", "", "'T O T A L:", "=SUM(E25:E27) -> 3", "=SUM(F25:F27) -> 3"}},
          }},
         {"one type", "01/03/2026", "31/03/2026", false, "R", {

@@ -139,17 +139,18 @@ TEST_F(McLibroDiarioDb, LinesAreGroupedByDocumentNumberInTheBooksOrder)
         // 2012 the account is named as it was then, where a name was kept.
         {"", "", "", "", "'1101", "'Caja (catálogo 2012)", "10", "0", false},
         {"", "", "", "", "'4101", "'Impuestos", "0", "15", false},
-        // Document numbers as text: "000125" < "10" < "9".
-        {"41275", "0", "'000125", "'Partida de Diario", "'1102", "'Bancos", "0", "40", true},
-        {"", "", "", "", "'5101", "'Sueldos", "40", "0", false},
+        // Document numbers as text: "000125" < "10" < "9". An entry's
+        // lines in the order they were typed.
+        {"41275", "0", "'000125", "'Partida de Diario", "'5101", "'Sueldos", "40", "0", true},
+        {"", "", "", "", "'1102", "'Bancos", "0", "40", false},
         {"41275", "2", "'10", "'Recibo", "'1102", "'Bancos", "30", "0", true},
         {"", "", "", "", "'4101", "'Impuestos", "0", "30", false},
         {"41275", "1", "'9", "'Partida de Diario", "'1101", "'Caja", "20", "0", true},
         {"", "", "", "", "'4101", "'Impuestos", "0", "20", false},
         // Document "9" goes on across the change of date and across two
         // entries: one group.
-        {"", "", "", "", "'1101", "'Caja", "0", "50", false},
         {"", "", "", "", "'5101", "'Sueldos", "50", "0", false},
+        {"", "", "", "", "'1101", "'Caja", "0", "50", false},
         {"", "", "", "", "'1102", "'Bancos", "60", "0", false},
         {"", "", "", "", "'4101", "'Impuestos", "0", "60", false},
     };

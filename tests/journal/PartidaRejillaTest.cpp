@@ -67,11 +67,17 @@ TEST_F(PartidaRejillaDb, TabWalksALineAndChecksItAtItsEnd)
     EXPECT_EQ(celda(0, 2), "1,500.50");
     EXPECT_EQ(w->lblTotal1->text(), "1,500.50");
 
-    // A negative debit goes on to the credit, and passes beside a positive credit.
+    // A negative debit ends its line as a positive one does, and passes
+    // beside a positive credit put into the credit cell by a click.
     teclea("11100101");
     tab();
     teclea("-200");
     tab();
+    EXPECT_EQ(editor(), std::make_pair(2, 0));
+    EXPECT_EQ(w->Flex->rowCount(), 3);
+    w->Flex->setFocus(Qt::MouseFocusReason);
+    w->Flex->setCurrentCell(1, 3);
+    w->FlexGotFocus();
     EXPECT_EQ(editor(), std::make_pair(1, 3));
     teclea("12");
     teclea("a");

@@ -230,6 +230,37 @@ TEST_F(PartidaTecladoDb, AWholeEntryTypedWithKeysAndAPickFromTheListIsSaved)
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
+// A debit typed with no credit ends its line with Tab, whatever its sign:
+// the next line's account, typed next, lands in its own cell and is checked
+// as an account, never taken for the credit of the line before.
+TEST_F(PartidaTecladoDb, TabAfterADebitOfEitherSignGoesOnToTheNextLine)
+{
+    const struct {
+        const char* debito;
+        const char* total;
+    } cases[] = {{"2500.75", "2,500.75"}, {"-150.25", "-150.25"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.debito);
+        empieza("PD-782");
+        ASSERT_EQ(editor(), std::make_pair(0, 0));
+        tecleaAlPaso("51200101", 0);
+        QTest::keyClick(w->txtFlex, Qt::Key_Tab);
+        ASSERT_EQ(editor(), std::make_pair(0, 2));
+        tecleaAlPaso(QString::fromLatin1(k.debito), 0);
+        QTest::keyClick(w->txtFlex, Qt::Key_Tab);
+        EXPECT_EQ(editor(), std::make_pair(1, 0));
+        tecleaAlPaso("11100101", 0);
+        QTest::keyClick(w->txtFlex, Qt::Key_Tab);
+        EXPECT_EQ(celda(0, 3), "") << "nothing typed went into the credit";
+        EXPECT_EQ(celda(1, 0), "11100101");
+        EXPECT_EQ(celda(1, 1), "CAJA GENERAL");
+        EXPECT_EQ(editor(), std::make_pair(1, 2));
+        EXPECT_EQ(w->lblTotal1->text(), QString::fromLatin1(k.total));
+        EXPECT_EQ(w->lblTotal2->text(), "0.00");
+        w->cmdCancelar->click();
+    }
+}
+
 TEST_F(PartidaTecladoDb, AnAccountNotFoundKeepsTheFocusInItsCellWithTheReason)
 {
     empieza("PD-778");
@@ -646,7 +677,7 @@ protected:
 
 TEST_F(PartidaMesCambiadoDb, ADateOfTheMonthAnotherWorkstationMovedToIsTakenAfterOneNotice)
 {
-    ASSERT_EQ(mdi->panelText(1), "Mes en Proceso: Marzo del  2026");
+    ASSERT_EQ(mdi->panelText(1), "Mes en Proceso: Marzo del 2026");
     struct Caso {
         const char* nombre;
         std::function<void()> cambia;
@@ -660,12 +691,12 @@ TEST_F(PartidaMesCambiadoDb, ADateOfTheMonthAnotherWorkstationMovedToIsTakenAfte
              ASSERT_EQ(Cierres::CierreMensual(otra, QDate(2026, 3, 1)).fin, Cierres::CierreMensualHecho::Fin::Cerrado);
          },
          "10/04/2026", QDate(2026, 4, 10), "El mes en proceso cambió en otra estación: ahora Abril del 2026.",
-         "Mes en Proceso: Abril del  2026"},
+         "Mes en Proceso: Abril del 2026"},
         {"closings reversed to February", [&] {
              ASSERT_TRUE(Cierres::ReversaCierres(otra, 1, QDate(2026, 2, 1)).hecho);
          },
          "10/02/2026", QDate(2026, 2, 10), "El mes en proceso cambió en otra estación: ahora Febrero del 2026.",
-         "Mes en Proceso: Febrero del  2026"},
+         "Mes en Proceso: Febrero del 2026"},
     };
     cajasReales();
     int n = 0;
@@ -691,7 +722,7 @@ TEST_F(PartidaMesCambiadoDb, OnTheWorkstationThatClosedTheMonthItsDatesAreTakenW
     mostrados.clear();
     tecleaPartida("10/04/2026", "PD-910");
     EXPECT_TRUE(mostrados.isEmpty()) << mostrados.join(" | ").toStdString();
-    EXPECT_EQ(mdi->panelText(1), "Mes en Proceso: Abril del  2026");
+    EXPECT_EQ(mdi->panelText(1), "Mes en Proceso: Abril del 2026");
     EXPECT_EQ(guardadas("PD-910", QDate(2026, 4, 10)), 1);
 }
 
@@ -709,7 +740,7 @@ TEST_F(PartidaMesCambiadoDb, ModifyAndDeleteTestTheEntryAgainstTheMonthAsItStand
     EXPECT_EQ(boxes.texts(), (QStringList{"El mes en proceso cambió en otra estación: ahora Abril del 2026.",
                                           "No puede Modificar Transacciones con fecha anterior al período en proceso."}));
     EXPECT_EQ(w->modo(), frmPartida::Consulta);
-    EXPECT_EQ(mdi->panelText(1), "Mes en Proceso: Abril del  2026");
+    EXPECT_EQ(mdi->panelText(1), "Mes en Proceso: Abril del 2026");
     boxes.clear();
     w->cmdBorrar->click();
     EXPECT_EQ(boxes.texts(), QStringList{"No puede Eliminar Transacciones con fecha anterior al período en proceso."});

@@ -449,6 +449,71 @@ TEST_F(CajaChicaDb, AVoucherAmountTheTotalsReadOnlyInPartIsMarkedFromTheKeyThatB
     EXPECT_EQ(w->SumCheques->text(), "75.50");
 }
 
+// An amount past the limit is refused where it is typed, with the words the
+// save uses: a voucher's amount as its cell is left with Tab, the fund as
+// its box is left. The focus goes back to it, the cell stays marked with
+// the reason, and the save says the same. The limit itself passes.
+TEST_F(CajaChicaDb, AnAmountPastTheLimitIsRefusedWhereItIsTyped)
+{
+    const QColor marcado(0xFF, 0xC8, 0xC8);
+    const QString gasto = QStringLiteral(
+        "El valor de \"gastos, fila 1, Valor\" es demasiado grande. El máximo es 999,999,999,999.99.");
+    const QString fondo =
+        QStringLiteral("El valor de \"Fondo Asignado\" es demasiado grande. El máximo es 999,999,999,999.99.");
+    const struct {
+        const char* tecleado;
+        bool rechazado;
+    } cases[] = {{"999999999999.99", false}, {"1000000000000", true}, {"-1,000,000,000,000.00", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.tecleado);
+        const QString tecleado = QString::fromLatin1(k.tecleado);
+        nuevo();
+        cuentaCompleta();
+
+        // The voucher's amount, typed over the 50 of the first row.
+        boxes.clear();
+        w->GridCheques->setFocus(Qt::TabFocusReason);
+        w->GridCheques->setCurrentCell(0, 4);
+        tecleaAlPaso(tecleado, 0);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+        QApplication::processEvents();
+        const QTableWidgetItem* it = w->GridCheques->item(0, 4);
+        ASSERT_TRUE(it);
+        EXPECT_EQ(it->text(), tecleado);
+        if (k.rechazado) {
+            EXPECT_EQ(boxes.texts(), QStringList{gasto});
+            EXPECT_EQ(foco(), w->GridCheques);
+            EXPECT_EQ(std::make_pair(w->GridCheques->currentRow(), w->GridCheques->currentColumn()),
+                      std::make_pair(0, 4));
+            EXPECT_EQ(it->background().color(), marcado);
+            EXPECT_EQ(it->toolTip(), gasto);
+            boxes.clear();
+            w->CmdGuardar->click();
+            EXPECT_EQ(boxes.texts(), QStringList{gasto}) << "the save says the same";
+            celda(1, 4, "50");
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList());
+            EXPECT_EQ(it->data(Qt::BackgroundRole), QVariant());
+        }
+
+        // The fund, typed into its box and left with Tab.
+        boxes.clear();
+        w->SumDispo->setFocus(Qt::TabFocusReason);
+        w->SumDispo->selectAll();
+        tecleaAlPaso(tecleado, 0);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+        QApplication::processEvents();
+        if (k.rechazado) {
+            EXPECT_EQ(boxes.texts(), QStringList{fondo});
+            EXPECT_EQ(foco(), w->SumDispo);
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList());
+            EXPECT_NE(foco(), w->SumDispo);
+        }
+    }
+    EXPECT_EQ(cuantos("CCH_Generales"), 1) << "only the demo's count";
+}
+
 // A voucher description longer than its column shows whole, on more lines
 // of a taller row; a short one keeps its row's height.
 TEST_F(CajaChicaDb, ALongVoucherDescriptionShowsWholeOnMoreLines)
@@ -479,7 +544,7 @@ TEST_F(CajaChicaDb, ADateOfTheMonthAnotherWorkstationMovedToPassesAfterOneNotice
 {
     frmMDI mdi;   // its status bar, as the main window's load writes it
     ModConta::MuestraMesEnProceso();
-    ASSERT_EQ(mdi.panelText(1), "Mes en Proceso: Marzo del  2026");
+    ASSERT_EQ(mdi.panelText(1), "Mes en Proceso: Marzo del 2026");
     Connection otra(QStringLiteral("OtraEstacion"));
     otra.setDataSource(DataSource::fromText(accountingUrl()));
     ASSERT_EQ(Cierres::CierreMensual(otra, QDate(2026, 3, 1)).fin, Cierres::CierreMensualHecho::Fin::Cerrado);
@@ -503,7 +568,7 @@ TEST_F(CajaChicaDb, ADateOfTheMonthAnotherWorkstationMovedToPassesAfterOneNotice
         w->TxtResponsable->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(boxes.texts(), c.mensajes);
         EXPECT_EQ(foco(), c.foco);
-        EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Abril del  2026");
+        EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Abril del 2026");
     }
 
     ASSERT_EQ(Cierres::CierreMensual(otra, QDate(2026, 4, 1)).fin, Cierres::CierreMensualHecho::Fin::Cerrado);
@@ -516,5 +581,5 @@ TEST_F(CajaChicaDb, ADateOfTheMonthAnotherWorkstationMovedToPassesAfterOneNotice
     EXPECT_EQ(boxes.texts(), (QStringList{"El mes en proceso cambió en otra estación: ahora Mayo del 2026.",
                                           "Arqueo de Caja Guardado"}));
     EXPECT_EQ(cuantos("CCH_Generales"), antes + 1);
-    EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Mayo del  2026");
+    EXPECT_EQ(mdi.panelText(1), "Mes en Proceso: Mayo del 2026");
 }

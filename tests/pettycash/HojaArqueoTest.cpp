@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 #include <functional>
 
@@ -125,7 +126,7 @@ TEST_F(HojaArqueoDb, TheVoucherBoxAndEverythingBelowFollowTheNumberOfVouchers)
         EXPECT_EQ(at(ws, c("F", t + 4)), "formula =IF(C28<0,C28,0)");
         EXPECT_EQ(at(ws, c("A", b + 8)),
                   "text En esta fecha se practico el arqueo de fondos y/o recaudados, asi como los documentos "
-                  "correspondientes, los");
+                  "correspondientes,");
         EXPECT_EQ(at(ws, c("A", b + 9)),
                   "text los cuales han sido contados y verificados en presencia de:  Ana Ruiz\nCarlos Cruz,   Siendo");
         EXPECT_EQ(at(ws, c("A", b + 10)),
@@ -470,6 +471,41 @@ TEST_F(HojaArqueoDb, WithoutTheCountOrTheMunicipalityNothingIsWritten)
     sinMunicipio.SendToExcel();
     EXPECT_TRUE(entregas.recorder.opened.isEmpty());
     EXPECT_TRUE(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The certificate under the count, as the print button writes it: its
+// three rows read as one sentence, and no word comes twice in a row where
+// one row ends and the next begins.
+TEST_F(HojaArqueoDb, TheCertificateReadsAsOneSentence)
+{
+    QTemporaryDir carpeta;
+    ScopedHandOverRecorder entregas(carpeta.path());
+    const qint64 id = guarda(2);
+    abre();
+    pulsaEnLista(id);
+    ASSERT_EQ(w->LblId->text(), QString::number(id));
+    w->btnPrint->click();
+    ASSERT_EQ(entregas.recorder.opened.size(), 1) << boxes.texts().join("|").toStdString();
+    const XlsxFile file(entregas.recorder.opened[0].path);
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    int primera = 0;
+    for (auto it = file.cells.cbegin(); it != file.cells.cend(); ++it)
+        if (it.value().value.startsWith("En esta fecha"))
+            primera = it.key().mid(1).toInt();
+    ASSERT_GT(primera, 0);
+    QStringList renglones;
+    for (int r = primera; r < primera + 3; ++r)
+        renglones << file.cells.value(c("A", r)).value;
+    const QString certificado = renglones.join(' ');
+    EXPECT_EQ(certificado, "En esta fecha se practico el arqueo de fondos y/o recaudados, asi como los documentos "
+                           "correspondientes, los cuales han sido contados y verificados en presencia de:  Ana Ruiz\n"
+                           "Carlos Cruz,   Siendo nuevamente disponibles bajo mi responsabilidad, por lo cual firmamos "
+                           "por duplicado este arqueo");
+    const QRegularExpressionMatch repetida =
+        QRegularExpression(QStringLiteral("\\b(\\w+)\\s+\\1\\b"),
+                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption)
+            .match(certificado);
+    EXPECT_FALSE(repetida.hasMatch()) << repetida.captured(0).toStdString();
 }
 
 TEST_F(HojaArqueoDb, ThePrintButtonPrintsTheCountShownAndReportsAFailure)

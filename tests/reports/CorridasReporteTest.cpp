@@ -77,7 +77,11 @@ TEST_F(CorridasReporteDb, EveryRefusalSaysItsMessageInOrderAndOpensNothing)
         {3, {"01/03/2026", "31/03/2026", "111'00201"}, {cuentaInexistente}},
         {3, {"01/03/2026", "31/03/2026", "1110020%"}, {cuentaInexistente}},
         {3, {"01/03/2026", "31/03/2026", "1110020_"}, {cuentaInexistente}},
-        {3, {"01/01/2020", "31/12/2020", "11100201"}, {}},
+        // An account without lines in the period: said, naming both.
+        {3, {"01/01/2020", "31/12/2020", "11100201"},
+         {QStringLiteral("La cuenta 11100201 no tiene movimientos en el período del 01/01/2020 al 31/12/2020.")}},
+        {3, {"01/04/2026", "30/04/2026", " 11100201 "},
+         {QStringLiteral("La cuenta 11100201 no tiene movimientos en el período del 01/04/2026 al 30/04/2026.")}},
         {5, {}, {}},
         {10, {}, {}},
         {11, {"01/03/2026", "99/99/9999"}, {}},

@@ -152,7 +152,9 @@ TEST_F(ReportesDb, RegisteredEntriesPrintOneBlockPerEntryWithItsTotals)
     const PrintedDocument& doc = qobject_cast<ReportPreview*>(previews[0])->document();
     EXPECT_EQ(doc.texts("txtNumDocumento").first(), "10") << "document 10 before document 9";
     EXPECT_EQ(doc.texts("txtNumPartida"), (QStringList{"", ""})) << "entries not yet numbered";
-    EXPECT_EQ(doc.texts("txtDebito"), (QStringList{"0.00", "150.15", "1.00", "0.00"}));
+    // Each entry's accounts in the order their first line was typed.
+    EXPECT_EQ(doc.texts("txtCtaContable"), (QStringList{"51100101", "11100101", "11100101", "42100101"}));
+    EXPECT_EQ(doc.texts("txtDebito"), (QStringList{"150.15", "0.00", "1.00", "0.00"}));
     EXPECT_EQ(doc.texts(QStringLiteral("Función1")), (QStringList{"150.15", "1.00"}));
     EXPECT_EQ(doc.texts(QStringLiteral("Función2")), (QStringList{"150.15", "1.00"}));
     EXPECT_EQ(doc.texts("lblTitle").first(), QStringLiteral("Período: 20/03/2026 al 20/03/2026"));

@@ -120,7 +120,7 @@ TEST_F(LoginDb, SuccessSetsTheUserAndAppliesTheLevelAfterTheLoad)
         EXPECT_EQ(mdi->item("mnuParametro")->isEnabled(), k.parametros) << k.user;
         EXPECT_EQ(mdi->menu("mnuProcesos")->menuAction()->isEnabled(), k.procesos) << k.user;
         EXPECT_EQ(mdi->item("mnuReversion")->isVisible(), k.reversion) << k.user;
-        EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del  2026"));
+        EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del 2026"));
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(LoginDb, ALevelThatIsNoNumberFailsAfterTheMainWindowOpened)
     frmMDI* mdi = frmMDI::instance();
     ASSERT_TRUE(mdi);
     EXPECT_TRUE(mdi->isVisible());
-    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del  2026")) << "the load ran";
+    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del 2026")) << "the load ran";
     EXPECT_FALSE(mdi->menu("mnuProcesos")->menuAction()->isEnabled());
     EXPECT_TRUE(mdi->menu("mnuReportes")->menuAction()->isEnabled());
 }

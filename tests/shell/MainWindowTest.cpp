@@ -42,7 +42,7 @@ protected:
 
 TEST_F(MainWindowDb, LoadWritesTheStatusBarAndTheYearInProcess)
 {
-    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del  2026"));
+    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Marzo del 2026"));
     EXPECT_EQ(mdi->panelText(4), deConta().ContaCon.DefaultDatabase());
     EXPECT_FALSE(mdi->panelText(4).isEmpty());
     EXPECT_EQ(mdi->panelText(5), QStringLiteral("Mod. 07-ENE-2020"));
@@ -51,10 +51,14 @@ TEST_F(MainWindowDb, LoadWritesTheStatusBarAndTheYearInProcess)
     EXPECT_FALSE(SesionUsuario.vComputadora.toString().isEmpty());
     EXPECT_TRUE(mdi->findChild<QWidget*>("frmSplashVELKO"));
 
-    // The panel follows the parameter row each time it is written.
-    con().ExecuteAction("UPDATE ParametroCont SET MesActivoInicio = ?", {QDate(2013, 1, 1)});
-    ModConta::MuestraMesEnProceso();
-    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: Enero del  2013"));
+    // The panel follows the parameter row each time it is written, one
+    // blank between each word and the next.
+    for (const auto& [mes, texto] : {std::pair{QDate(2013, 1, 1), "Mes en Proceso: Enero del 2013"},
+                                     std::pair{QDate(2026, 12, 1), "Mes en Proceso: Diciembre del 2026"}}) {
+        con().ExecuteAction("UPDATE ParametroCont SET MesActivoInicio = ?", {mes});
+        ModConta::MuestraMesEnProceso();
+        EXPECT_EQ(mdi->panelText(1), QString::fromLatin1(texto));
+    }
 }
 
 TEST_F(MainWindowDb, LevelsEnableMenusItemsAndButtons)

@@ -83,6 +83,13 @@ void eventos()
     }
 }
 
+// The status bar's month in process: "Mes en Proceso: Marzo del 2026".
+QString enProceso(const QDate& mes)
+{
+    return QStringLiteral("Mes en Proceso: ") + Utilities::NombreMes(mes) + QStringLiteral(" del ") +
+           QString::number(mes.year());
+}
+
 } // namespace
 
 class MunicipioNuevoDb : public DbTest {
@@ -187,7 +194,7 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
     ASSERT_TRUE(mdi->item(QStringLiteral("mnuCierreMensual"))->isVisible()) << "the file's level has the closings";
     const QDate inicio = con().scalar(QStringLiteral("select MesActivoInicio from ParametroCont")).toDate();
     ASSERT_TRUE(inicio.isValid());
-    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: ") + Utilities::MesDelAnio(inicio));
+    EXPECT_EQ(mdi->panelText(1), enProceso(inicio));
 
     // An entry of the month, between the cash account of the parameters and
     // an income account of the chart.
@@ -250,6 +257,6 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
     EXPECT_EQ(con().scalar(QStringLiteral("select MesActivoInicio from ParametroCont")).toDate(), inicio.addMonths(1));
     EXPECT_EQ(con().scalar(QStringLiteral("select MesActivoFin from ParametroCont")).toDate(),
               inicio.addMonths(2).addDays(-1));
-    EXPECT_EQ(mdi->panelText(1), QStringLiteral("Mes en Proceso: ") + Utilities::MesDelAnio(inicio.addMonths(1)));
+    EXPECT_EQ(mdi->panelText(1), enProceso(inicio.addMonths(1)));
     EXPECT_FALSE(WindowRegistry::instance().find(QStringLiteral("frmCierreMes")));
 }

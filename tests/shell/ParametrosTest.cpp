@@ -249,7 +249,7 @@ TEST_F(ParametrosDb, SavingOtherFieldsLeavesAnAdvancedCounterAlone)
     EXPECT_EQ(rs.text("NombreEmpresa"), QStringLiteral("MUNICIPALIDAD RENOMBRADA"));
     EXPECT_EQ(rs.date("MesActivoInicio"), QDate(2026, 4, 1));
     // The main window shows the new month at once.
-    EXPECT_EQ(mdi.panelText(1), QStringLiteral("Mes en Proceso: ") + Utilities::MesDelAnio(QDate(2026, 4, 1)));
+    EXPECT_EQ(mdi.panelText(1), QStringLiteral("Mes en Proceso: Abril del 2026"));
 }
 
 class CajaBancoDb : public DbTest {

@@ -155,6 +155,7 @@ TEST_F(LimitesImporteDb, EveryBoxTakesItsLimitAndRefusesWhatPassesIt)
         QString limite;      // the limit as typed
         QStringList pasados;   // one cent or one piece past it, and far past it
         const char* guardado;   // what the save stores at the limit (plain decimal text)
+        int veces = 1;          // said by the save, and before it where the amount is typed
     };
     const std::vector<Caja> cajas = {
         {"línea de partida", [this](const QString& v) { return partida(v); },
@@ -162,7 +163,7 @@ TEST_F(LimitesImporteDb, EveryBoxTakesItsLimitAndRefusesWhatPassesIt)
          {"1000000000000.00", "123456789012345678901234567890"}, "999999999999.99"},
         {"comprobante de caja chica", [this](const QString& v) { return arqueo({QStringLiteral("0"), {v}, {}}); },
          "El valor de \"gastos, fila 1, Valor\" es demasiado grande. El máximo es " + importe + ".",
-         "999,999,999,999.99", {"1,000,000,000,000.00", "99999999999999999999"}, "0|999999999999.99"},
+         "999,999,999,999.99", {"1,000,000,000,000.00", "99999999999999999999"}, "0|999999999999.99", 2},
         {"fondo asignado", [this](const QString& v) { return arqueo({v, {"50"}, {{1, "6"}}}); },
          "El valor de \"Fondo Asignado\" es demasiado grande. El máximo es " + importe + ".", "999999999999.99",
          {"1000000000000", "1,000,000,000,000,000,000.00"}, "999999999999.99|50|6"},
@@ -194,7 +195,7 @@ TEST_F(LimitesImporteDb, EveryBoxTakesItsLimitAndRefusesWhatPassesIt)
             SCOPED_TRACE(pasado.left(30).toStdString());
             boxes.clear();
             EXPECT_EQ(c.graba(pasado), QString());
-            EXPECT_EQ(boxes.texts(), QStringList{c.refusal});
+            EXPECT_EQ(boxes.texts(), QStringList(c.veces, c.refusal));
         }
     }
 }
