@@ -104,7 +104,7 @@ std::optional<sheet::Workbook> McBalanG::Hoja() const
     ws.cell("A1").setText(QStringLiteral("MUNICIPIO: ") + alcaldia.Nombre);
     ws.cell("A2").setText(QStringLiteral("BALANCE GENERAL"));
     ws.cell("A6").setText(QStringLiteral("Departamento: ") + alcaldia.Departamento);
-    ws.cell("B6").setText(QStringLiteral("DATOS A: ") + Utilities::MesDelAnio(dFechaBalance));
+    ws.cell("B6").setText(QStringLiteral("DATOS A: ") + Utilities::MesDelAnioEncabezado(dFechaBalance));
     ws.cell("A8").setText(QStringLiteral("Fecha Elaboración: ")
                           + Utilities::FechaEnLetras(hoy_.isValid() ? hoy_ : QDate::currentDate()));
     for (int fila = 1; fila <= 4; ++fila)

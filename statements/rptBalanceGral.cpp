@@ -83,7 +83,7 @@ void rptBalanceGral::Initialize()
     setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa);
     const std::optional<Estados::Mes> mes = Estados::MesEnProceso(deConta().ConConta);
     setCaption(QStringLiteral("lblPeriodo"),
-               QStringLiteral("DATOS A: ") + (mes ? Utilities::MesDelAnio(mes->inicio) : QString()));
+               QStringLiteral("DATOS A: ") + (mes ? Utilities::MesDelAnioEncabezado(mes->inicio) : QString()));
 }
 
 void rptBalanceGral::SetupData(const QDate& dFecha, qint16 nNivel)
@@ -118,7 +118,7 @@ void rptBalanceGral::SetupData(const QDate& dFecha, qint16 nNivel)
     cTotalActivos = activos;
     cTotalPasivoCapital = pasivoCapital;
     setRows(tabla_);
-    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("DATOS A:   ") + Utilities::MesDelAnio(dFecha));
+    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("DATOS A:   ") + Utilities::MesDelAnioEncabezado(dFecha));
 }
 
 void rptBalanceGral::Activate()
