@@ -5,12 +5,16 @@
 // in the journal window and the month closed.
 #include "DbFixture.h"
 
+#include "closing/Cierres.h"
 #include "closing/frmCierreMes.h"
 #include "journal/frmPartida.h"
 #include "platform/db/Money.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WindowRegistry.h"
+#include "shell/ClaveCifrada.h"
+#include "shell/DemoData.h"
 #include "shell/Inicio.h"
+#include "shell/Schema.h"
 #include "shell/Utilities.h"
 #include "shell/frmLogon.h"
 #include "shell/frmMDI.h"
@@ -65,6 +69,42 @@ Salida corre(QProcess& p, const QString& programa, const QStringList& argumentos
     s.salida = p.readAllStandardOutput();
     s.errores = p.readAllStandardError();
     return s;
+}
+
+// The file loaded into the database with its own client: psql, or sqlite3
+// on the file. Strict as the README gives the commands (stop at the first
+// error: -v ON_ERROR_STOP=1, -bail), or as a client runs it by default
+// (going on after an error).
+Salida cargaConCliente(const QString& archivo, const QString& base, bool estricto)
+{
+    QProcess cliente;
+    QStringList argumentos;
+    QString programa;
+    if (base.startsWith(QLatin1String("sqlite:"))) {
+        programa = QStringLiteral("sqlite3");
+        if (estricto)
+            argumentos << QStringLiteral("-bail");
+        argumentos << base.mid(int(qstrlen("sqlite:")));
+        cliente.setStandardInputFile(archivo);
+    } else {
+        programa = QStringLiteral("psql");
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+        cliente.setProcessEnvironment(entorno);
+        if (estricto)
+            argumentos << QStringLiteral("-v") << QStringLiteral("ON_ERROR_STOP=1");
+        argumentos << QStringLiteral("-d") << base << QStringLiteral("-f") << archivo;
+    }
+    Salida s = corre(cliente, programa, argumentos);
+    if (!s.termino)
+        s.errores += cliente.errorString().toUtf8();
+    return s;
+}
+
+bool escribe(const QString& ruta, const QString& texto)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) >= 0;
 }
 
 QWidget* ventana(const char* nombre)
@@ -147,6 +187,14 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
     EXPECT_FALSE(cifrada.salida.contains(clave.toUtf8()));
     EXPECT_FALSE(cifrada.errores.contains(clave.toUtf8()));
     const QString literal = QString::fromUtf8(cifrada.salida).chopped(1);
+    // The tool's limit on a password is the width of the column that keeps
+    // its scrambled form (declared on the server; the embedded file keeps
+    // any width).
+    if (isPostgres())
+        EXPECT_EQ(con().scalar(QStringLiteral("select character_maximum_length from information_schema.columns "
+                                              "where table_name = 'usuario' and column_name = 'usuariopass'"))
+                      .toInt(),
+                  ClaveCifrada::kLargoMaximo);
     ASSERT_EQ(original.count(QStringLiteral("'CLAVE-CIFRADA'")), 1);
     QString editado = original;
     editado.replace(QStringLiteral("'CLAVE-CIFRADA'"), literal);
@@ -158,21 +206,8 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
     }
 
     // Loaded with the database's own client, as the README says.
-    QProcess cliente;
-    Salida carga;
-    if (isPostgres()) {
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
-        cliente.setProcessEnvironment(entorno);
-        carga = corre(cliente, QStringLiteral("psql"),
-                      {QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), contabilidad,
-                       QStringLiteral("-f"), archivo});
-    } else {
-        cliente.setStandardInputFile(archivo);
-        carga = corre(cliente, QStringLiteral("sqlite3"),
-                      {QStringLiteral("-bail"), contabilidad.mid(int(qstrlen("sqlite:")))});
-    }
-    ASSERT_TRUE(carga.termino) << cliente.errorString().toStdString();
+    const Salida carga = cargaConCliente(archivo, contabilidad, true);
+    ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
     ASSERT_EQ(carga.codigo, 0) << carga.errores.toStdString();
 
     // The second start shows the login; the file's user logs in with the
@@ -259,4 +294,74 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
               inicio.addMonths(2).addDays(-1));
     EXPECT_EQ(mdi->panelText(1), enProceso(inicio.addMonths(1)));
     EXPECT_FALSE(WindowRegistry::instance().find(QStringLiteral("frmCierreMes")));
+}
+
+// The file refuses to load over a database that already has a municipality
+// (the file loaded before, or the demo): whatever the client and however it
+// goes on after an error, nothing is written, and the client shows why.
+TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheClientAndSaysWhy)
+{
+    QString texto = leeTexto(QStringLiteral(VELKO_SOURCE_DIR "/config/municipio-nuevo.sql"));
+    ASSERT_FALSE(texto.isEmpty());
+    texto.replace(QStringLiteral("'CLAVE-CIFRADA'"), ClaveCifrada::ParaArchivo(QStringLiteral("Gestion.2026"), false).literal);
+    const QString archivo = dir.filePath(QStringLiteral("municipio.sql"));
+    ASSERT_TRUE(escribe(archivo, texto));
+
+    const QStringList tablas = {QStringLiteral("Parametro"), QStringLiteral("ParametroCont"), QStringLiteral("TipoCuenta"),
+                                QStringLiteral("Documento"), QStringLiteral("Catalogo"), QStringLiteral("Usuario"),
+                                QStringLiteral("UsuarioModulo")};
+    auto filas = [&tablas](Connection& c) {
+        QStringList n;
+        for (const QString& t : tablas)
+            n << t + '=' + c.scalar(QStringLiteral("select count(*) from ") + t).toString();
+        return n.join(' ');
+    };
+    const QString motivo = QStringLiteral("la_base_ya_tiene_datos_no_se_escribio_nada");
+
+    // The first load, by a client that goes on after an error: all of it.
+    const Salida primera = cargaConCliente(archivo, accountingUrl(), false);
+    ASSERT_TRUE(primera.termino) << primera.errores.toStdString();
+    ASSERT_EQ(primera.codigo, 0) << primera.errores.toStdString();
+    EXPECT_TRUE(primera.errores.isEmpty()) << primera.errores.toStdString();
+    const QString cargada = filas(con());
+    EXPECT_EQ(cargada, "Parametro=1 ParametroCont=1 TipoCuenta=6 Documento=4 Catalogo=32 Usuario=1 UsuarioModulo=1");
+
+    // A database with the demo municipality.
+    const QString conDemo = emptyDatabase(QStringLiteral("demo"));
+    Connection demo(QStringLiteral("demo"));
+    demo.setDataSource(DataSource::fromText(conDemo));
+    demo.Open();
+    Schema::ensureAccounting(demo);
+    DemoData::seed(demo, QDate(2026, 3, 15), false);
+    const QString deLaDemo = filas(demo);
+
+    struct Caso {
+        const char* por;
+        QString base;
+        bool estricto;
+        Connection* c;
+        QString antes;
+    };
+    const Caso casos[] = {
+        {"a second load, going on after an error", accountingUrl(), false, &con(), cargada},
+        {"a second load, stopping at the first error", accountingUrl(), true, &con(), cargada},
+        {"the demo, going on after an error", conDemo, false, &demo, deLaDemo},
+        {"the demo, stopping at the first error", conDemo, true, &demo, deLaDemo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.por);
+        const Salida carga = cargaConCliente(archivo, c.base, c.estricto);
+        ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
+        // The first error the client shows is the one that says why.
+        const QStringList errores = QString::fromUtf8(carga.errores).split(QLatin1Char('\n'));
+        const QStringList conError = errores.filter(QStringLiteral("error"), Qt::CaseInsensitive);
+        ASSERT_FALSE(conError.isEmpty()) << carga.errores.toStdString();
+        EXPECT_TRUE(conError.first().contains(motivo)) << carga.errores.toStdString();
+        if (c.estricto) {
+            EXPECT_NE(carga.codigo, 0);
+            EXPECT_EQ(conError.size(), 1) << carga.errores.toStdString();
+        }
+        EXPECT_EQ(filas(*c.c), c.antes);
+    }
+    demo.Close();
 }
