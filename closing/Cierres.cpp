@@ -62,7 +62,7 @@ QString CuentaDeUtilidadNoExiste(const QString& cuenta)
 
 QString TextoNumerando(const QDate& mes, int hecho, int total)
 {
-    return QStringLiteral("Numerando partidas de %1 (%2 de %3)").arg(Utilities::MesDelAnio(mes)).arg(hecho).arg(total);
+    return QStringLiteral("Numerando partidas de %1 (%2 de %3)").arg(Utilities::MesDelAnioEncabezado(mes)).arg(hecho).arg(total);
 }
 
 CierreMensualHecho CierreMensual(Connection& con, const QDate& mesEsperado, const Avance& avance)
@@ -122,7 +122,7 @@ CierreMensualHecho CierreMensual(Connection& con, const QDate& mesEsperado, cons
                     || control.integer(QStringLiteral("Ultima")) != base + total))
                 throw DbError(QStringLiteral("Las partidas del mes cambiaron mientras se numeraban."));
 
-            if (!sigue(QStringLiteral("Pasando el período en proceso a %1").arg(Utilities::MesDelAnio(siguiente)),
+            if (!sigue(QStringLiteral("Pasando el período en proceso a %1").arg(Utilities::MesDelAnioEncabezado(siguiente)),
                        total + 1, pasos)) {
                 r.fin = Fin::Cancelado;
                 return false;
@@ -130,7 +130,7 @@ CierreMensualHecho CierreMensual(Connection& con, const QDate& mesEsperado, cons
             con.ExecuteAction(QStringLiteral("update ParametroCont set MesActivoInicio = ?, MesActivoFin = ?, "
                                              "NumPartidaActual = ?"),
                               {siguiente, finSiguiente, base + total});
-            if (!sigue(QStringLiteral("Grabando el cierre de %1").arg(Utilities::MesDelAnio(inicio)), pasos, pasos)) {
+            if (!sigue(QStringLiteral("Grabando el cierre de %1").arg(Utilities::MesDelAnioEncabezado(inicio)), pasos, pasos)) {
                 r.fin = Fin::Cancelado;
                 return false;
             }

@@ -50,8 +50,8 @@ void frmCierreMes::Form_Load()
         if (!mes || !mes->inicio.isValid())
             return;
         dMesEnProceso = mes->inicio;
-        lblCierra->setText(Utilities::MesDelAnio(dMesEnProceso));
-        lblInicia->setText(Utilities::MesDelAnio(dMesEnProceso.addMonths(1)));
+        lblCierra->setText(Utilities::MesDelAnioEncabezado(dMesEnProceso));
+        lblInicia->setText(Utilities::MesDelAnioEncabezado(dMesEnProceso.addMonths(1)));
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

@@ -66,7 +66,7 @@ void frmReversion::Form_Load()
         }
         mesVisto_ = mes->inicio;
         if (mes->inicio.isValid())
-            lblMesEnProceso->setText(Utilities::MesDelAnio(mes->inicio));
+            lblMesEnProceso->setText(Utilities::MesDelAnioEncabezado(mes->inicio));
     } catch (const DbError& e) {
         cmdOK->setEnabled(false);
         MsgBox(e.description());

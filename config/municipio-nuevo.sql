@@ -2,34 +2,58 @@
 -- contabilidad antes de trabajar su primer mes.
 --
 -- Cárguelo una sola vez, sobre la base que el primer inicio del programa dejó
--- con sus tablas vacías (el README, "Para un municipio real", dice los pasos
--- en orden). Es SQL sencillo: se carga igual en PostgreSQL (psql) y en SQLite
--- (sqlite3). Va en una sola transacción: si una línea falla, no queda nada
--- escrito y el archivo se puede corregir y cargar de nuevo.
+-- con sus tablas vacías (el README, "Primer inicio de un municipio real", dice
+-- los pasos en orden). Es SQL sencillo: se carga igual en PostgreSQL (psql) y
+-- en SQLite (sqlite3). Va en una sola transacción: cargado con las órdenes del
+-- README, si una línea falla no queda nada escrito y el archivo se puede
+-- corregir y cargar de nuevo.
+--
+-- Sobre una base que ya tiene el municipio o sus parámetros contables (porque
+-- el archivo ya se cargó, o porque es la base de demostración) no escribe
+-- nada, con cualquier cliente: el cliente muestra un error que nombra
+-- "la_base_ya_tiene_datos_no_se_escribio_nada" (vea "Control de una segunda
+-- carga", abajo).
 --
 -- Cambie los valores marcados con CAMBIE. Las fechas se escriben
 -- 'AAAA-MM-DD'. Guarde el archivo en UTF-8.
 
 BEGIN;
 
+-- Control de una segunda carga. No lo cambie.
+-- La tabla temporal carga_del_municipio recibe una fila solo si la base no
+-- tiene todavía ni el municipio (Parametro) ni los parámetros contables
+-- (ParametroCont), ni tipos de cuenta, tipos de documento o cuentas. Si ya
+-- los tiene, esa fila sería nula y la base la rechaza con el error
+--   NOT NULL constraint failed: carga_del_municipio.la_base_ya_tiene_datos_no_se_escribio_nada   (SQLite)
+--   null value in column "la_base_ya_tiene_datos_no_se_escribio_nada" ...              (PostgreSQL)
+-- Cada INSERT de abajo toma sus valores "FROM carga_del_municipio": sin esa
+-- fila no escribe nada, aunque el cliente siga con las líneas que vienen.
+CREATE TEMPORARY TABLE carga_del_municipio (la_base_ya_tiene_datos_no_se_escribio_nada INTEGER NOT NULL);
+INSERT INTO carga_del_municipio (la_base_ya_tiene_datos_no_se_escribio_nada)
+SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM Parametro) AND NOT EXISTS (SELECT 1 FROM ParametroCont)
+             AND NOT EXISTS (SELECT 1 FROM TipoCuenta) AND NOT EXISTS (SELECT 1 FROM Documento)
+             AND NOT EXISTS (SELECT 1 FROM Catalogo)
+            THEN 1 END;
+
 -- 1. El municipio (tabla Parametro): su código de seis dígitos, su nombre y
 --    el de su departamento. Encabezan los libros de Excel y el arqueo de caja
 --    chica.
 -- CAMBIE los tres valores.
 INSERT INTO Parametro (CodMuni, NombreMuni, NombreDepto)
-VALUES ('000000', 'MUNICIPALIDAD DE NOMBRE DEL MUNICIPIO', 'DEPARTAMENTO DE NOMBRE DEL DEPARTAMENTO');
+SELECT '000000', 'MUNICIPALIDAD DE NOMBRE DEL MUNICIPIO', 'DEPARTAMENTO DE NOMBRE DEL DEPARTAMENTO'
+FROM carga_del_municipio;
 
 -- 2. Tipos de cuenta (tabla TipoCuenta). Los estados financieros y los
 --    cierres reconocen las cuentas por estos códigos: 10 activo, 20 pasivo,
 --    30 patrimonio, 40 ingresos, 50 gastos; la última columna es la clase
 --    (0 activo, 1 pasivo, 2 patrimonio, 3 ingreso, 4 gasto, 5 orden).
 --    No cambie los códigos ni las clases; los nombres, si quiere.
-INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) VALUES ('10', 'Activos', 0);
-INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) VALUES ('20', 'Pasivos', 1);
-INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) VALUES ('30', 'Patrimonio', 2);
-INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) VALUES ('40', 'Ingresos', 3);
-INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) VALUES ('50', 'Gastos', 4);
-INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) VALUES ('60', 'Cuentas de Orden', 5);
+INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) SELECT '10', 'Activos', 0 FROM carga_del_municipio;
+INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) SELECT '20', 'Pasivos', 1 FROM carga_del_municipio;
+INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) SELECT '30', 'Patrimonio', 2 FROM carga_del_municipio;
+INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) SELECT '40', 'Ingresos', 3 FROM carga_del_municipio;
+INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) SELECT '50', 'Gastos', 4 FROM carga_del_municipio;
+INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) SELECT '60', 'Cuentas de Orden', 5 FROM carga_del_municipio;
 
 -- 3. Tipos de documento de las partidas (tabla Documento). El sistema da por
 --    existentes "PI" (la partida de apertura, del 1 de enero), "R" (las
@@ -37,10 +61,10 @@ INSERT INTO TipoCuenta (CodigoTipoCuenta, NombreTipoCuenta, TipoCuenta) VALUES (
 --    presupuesto); "PD" es la partida de diario que se ingresa a mano. La
 --    última columna dice si el documento es de débito (D) o de crédito (C).
 --    Agregue los tipos que el municipio use, con códigos de hasta dos letras.
-INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('PI', 'Partida de Apertura', 'D');
-INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('R', 'Recibo de Tesoreria', 'D');
-INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('C', 'Cheque', 'C');
-INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('PD', 'Partida de Diario', 'D');
+INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) SELECT 'PI', 'Partida de Apertura', 'D' FROM carga_del_municipio;
+INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) SELECT 'R', 'Recibo de Tesoreria', 'D' FROM carga_del_municipio;
+INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) SELECT 'C', 'Cheque', 'C' FROM carga_del_municipio;
+INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) SELECT 'PD', 'Partida de Diario', 'D' FROM carga_del_municipio;
 
 -- 4. Catálogo de cuentas (tabla Catalogo), el mínimo con que el sistema
 --    trabaja: una cuenta de primer nivel por cada tipo, la cuenta de caja y
@@ -48,41 +72,42 @@ INSERT INTO Documento (CodigoDoc, NombreDoc, TipoMovDoc) VALUES ('PD', 'Partida 
 --    Cada cuenta lleva la de arriba en CtaMayor ('' en el primer nivel), su
 --    nivel (1 arriba), el tipo de su cuenta de primer nivel y si es operable
 --    (1: recibe líneas de partidas; solo las cuentas sin cuentas debajo).
---    Cambie o agregue las cuentas del municipio; después se mantienen en
---    "Catalogo de Cuentas Contables". Si cambia los códigos de caja o de
---    resultados, cámbielos también en el punto 5.
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('1', '', 'ACTIVO', 1, 10, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('11', '1', 'ACTIVO CORRIENTE', 2, 10, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('111', '11', 'CAJA Y BANCOS', 3, 10, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('111001', '111', 'CAJA', 4, 10, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('11100101', '111001', 'CAJA GENERAL', 5, 10, 1);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('111002', '111', 'BANCOS', 4, 10, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('11100201', '111002', 'BANCO CUENTA DE CHEQUES', 5, 10, 1);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('2', '', 'PASIVO', 1, 20, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('21', '2', 'PASIVO CORRIENTE', 2, 20, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('211', '21', 'CUENTAS POR PAGAR', 3, 20, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('211001', '211', 'PROVEEDORES', 4, 20, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('21100101', '211001', 'PROVEEDORES LOCALES', 5, 20, 1);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('3', '', 'PATRIMONIO', 1, 30, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('31', '3', 'PATRIMONIO MUNICIPAL', 2, 30, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('311', '31', 'CAPITAL MUNICIPAL', 3, 30, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('311001', '311', 'CAPITAL MUNICIPAL', 4, 30, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('31100101', '311001', 'CAPITAL MUNICIPAL', 5, 30, 1);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('32', '3', 'RESULTADOS', 2, 30, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('321', '32', 'RESULTADOS ACUMULADOS', 3, 30, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('321001', '321', 'RESULTADOS', 4, 30, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('32100101', '321001', 'RESULTADO DEL PERIODO', 5, 30, 1);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('32100102', '321001', 'RESULTADOS DE AÑOS ANTERIORES', 5, 30, 1);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('4', '', 'INGRESOS', 1, 40, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('41', '4', 'INGRESOS CORRIENTES', 2, 40, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('411', '41', 'INGRESOS TRIBUTARIOS', 3, 40, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('411001', '411', 'IMPUESTOS', 4, 40, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('41100101', '411001', 'IMPUESTO SOBRE BIENES INMUEBLES', 5, 40, 1);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('5', '', 'GASTOS', 1, 50, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('51', '5', 'GASTOS DE FUNCIONAMIENTO', 2, 50, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('511', '51', 'SERVICIOS PERSONALES', 3, 50, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('511001', '511', 'SUELDOS Y SALARIOS', 4, 50, 0);
-INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) VALUES ('51100101', '511001', 'SUELDOS Y SALARIOS PERMANENTES', 5, 50, 1);
+--    Cambie o agregue las cuentas del municipio (copie una línea entera, con
+--    su "FROM carga_del_municipio"); después se mantienen en "Catalogo de
+--    Cuentas Contables". Si cambia los códigos de caja o de resultados,
+--    cámbielos también en el punto 5.
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '1', '', 'ACTIVO', 1, 10, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '11', '1', 'ACTIVO CORRIENTE', 2, 10, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '111', '11', 'CAJA Y BANCOS', 3, 10, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '111001', '111', 'CAJA', 4, 10, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '11100101', '111001', 'CAJA GENERAL', 5, 10, 1 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '111002', '111', 'BANCOS', 4, 10, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '11100201', '111002', 'BANCO CUENTA DE CHEQUES', 5, 10, 1 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '2', '', 'PASIVO', 1, 20, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '21', '2', 'PASIVO CORRIENTE', 2, 20, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '211', '21', 'CUENTAS POR PAGAR', 3, 20, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '211001', '211', 'PROVEEDORES', 4, 20, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '21100101', '211001', 'PROVEEDORES LOCALES', 5, 20, 1 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '3', '', 'PATRIMONIO', 1, 30, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '31', '3', 'PATRIMONIO MUNICIPAL', 2, 30, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '311', '31', 'CAPITAL MUNICIPAL', 3, 30, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '311001', '311', 'CAPITAL MUNICIPAL', 4, 30, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '31100101', '311001', 'CAPITAL MUNICIPAL', 5, 30, 1 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '32', '3', 'RESULTADOS', 2, 30, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '321', '32', 'RESULTADOS ACUMULADOS', 3, 30, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '321001', '321', 'RESULTADOS', 4, 30, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '32100101', '321001', 'RESULTADO DEL PERIODO', 5, 30, 1 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '32100102', '321001', 'RESULTADOS DE AÑOS ANTERIORES', 5, 30, 1 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '4', '', 'INGRESOS', 1, 40, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '41', '4', 'INGRESOS CORRIENTES', 2, 40, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '411', '41', 'INGRESOS TRIBUTARIOS', 3, 40, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '411001', '411', 'IMPUESTOS', 4, 40, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '41100101', '411001', 'IMPUESTO SOBRE BIENES INMUEBLES', 5, 40, 1 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '5', '', 'GASTOS', 1, 50, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '51', '5', 'GASTOS DE FUNCIONAMIENTO', 2, 50, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '511', '51', 'SERVICIOS PERSONALES', 3, 50, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '511001', '511', 'SUELDOS Y SALARIOS', 4, 50, 0 FROM carga_del_municipio;
+INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) SELECT '51100101', '511001', 'SUELDOS Y SALARIOS PERMANENTES', 5, 50, 1 FROM carga_del_municipio;
 
 -- 5. Parámetros contables (tabla ParametroCont, una sola fila):
 --    MesActivoInicio, MesActivoFin  primer y último día del mes en proceso, el
@@ -95,7 +120,11 @@ INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Op
 --    CtaResultadoPeriodo            cuenta del resultado del año en curso;
 --    CtaResultadoNeto               cuenta de los resultados de años anteriores
 --                                   (el balance general y el cierre anual las
---                                   usan; deben estar en el catálogo);
+--                                   usan; deben estar en el catálogo). Las dos
+--                                   van juntas: hermanas bajo un mismo grupo
+--                                   de seis caracteres y con códigos de más de
+--                                   seis, como 32100101 y 32100102 bajo
+--                                   321001 (el README dice por qué);
 --    CtaContableCaja                cuenta de caja, contrapartida de los
 --                                   traslados de tesorería;
 --    NombreEmpresa, RtnEmpresa,     nombre del municipio (encabeza informes y
@@ -103,15 +132,21 @@ INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Op
 --                                   y el nombre del departamento;
 --    ModuloEnUso                    0 muestra el nombre del municipio en la
 --                                   ventana principal; 1 no.
+--    Un municipio que no empieza en enero pone aquí el mes anterior al
+--    primero que va a trabajar (para empezar en octubre de 2026: '2026-09-01',
+--    '2026-09-30', '2026-09-01', '2026-12-31') e ingresa en él sus saldos
+--    de apertura; el README ("Un municipio que empieza después de enero")
+--    dice cómo.
 -- CAMBIE el mes, las fechas y los nombres.
 INSERT INTO ParametroCont (MesActivoInicio, MesActivoFin, InicioSistema, FechaCierreAnual,
                            SeqPartidaActual, NumPartidaActual,
                            CtaResultadoPeriodo, CtaResultadoNeto, CtaContableCaja,
                            NombreEmpresa, RtnEmpresa, NombreDepartamento, ModuloEnUso)
-VALUES ('2026-01-01', '2026-01-31', '2026-01-01', '2026-12-31',
-        0, 0,
-        '32100101', '32100102', '11100101',
-        'MUNICIPALIDAD DE NOMBRE DEL MUNICIPIO', '00000000000000', 'DEPARTAMENTO DE NOMBRE DEL DEPARTAMENTO', 0);
+SELECT '2026-01-01', '2026-01-31', '2026-01-01', '2026-12-31',
+       0, 0,
+       '32100101', '32100102', '11100101',
+       'MUNICIPALIDAD DE NOMBRE DEL MUNICIPIO', '00000000000000', 'DEPARTAMENTO DE NOMBRE DEL DEPARTAMENTO', 0
+FROM carga_del_municipio;
 
 -- 6. El primer usuario (tablas Usuario y UsuarioModulo) y su nivel en este
 --    módulo, 'CG': 0 todos los menús con los cierres; 1 además "Reversión de
@@ -122,7 +157,10 @@ VALUES ('2026-01-01', '2026-01-31', '2026-01-01', '2026-12-31',
 --    build/bin/velko-clave al darle la contraseña (el README dice cómo).
 --    Los demás usuarios se agregan igual, cada uno con su contraseña cifrada.
 -- CAMBIE el código del usuario (en las dos líneas) y la contraseña.
-INSERT INTO Usuario (UsuarioCod, UsuarioPass, UsuarioEstado) VALUES ('CONTADOR', 'CLAVE-CIFRADA', 0);
-INSERT INTO UsuarioModulo (UsuarioCod, ModuloCod, UMLevel) VALUES ('CONTADOR', 'CG', 0);
+INSERT INTO Usuario (UsuarioCod, UsuarioPass, UsuarioEstado) SELECT 'CONTADOR', 'CLAVE-CIFRADA', 0 FROM carga_del_municipio;
+INSERT INTO UsuarioModulo (UsuarioCod, ModuloCod, UMLevel) SELECT 'CONTADOR', 'CG', 0 FROM carga_del_municipio;
+
+-- Fin del control de una segunda carga: la tabla temporal no queda.
+DROP TABLE carga_del_municipio;
 
 COMMIT;

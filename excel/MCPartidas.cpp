@@ -126,7 +126,7 @@ void MCPartidas::SendToExcel()
     marco.titulo = QStringLiteral("Detalle Partidas Registradas");
     marco.columnas = 8;
     marco.celdaPeriodo = QStringLiteral("B6");
-    marco.periodo = QStringLiteral("DATOS A: ") + Utilities::MesDelAnio(dFecha_);
+    marco.periodo = QStringLiteral("DATOS A: ") + Utilities::MesDelAnioEncabezado(dFecha_);
     // The titles repeat in every block: row 11 stays empty.
     marco.anchos = {16, 16, 16, 47, 16, 16, 16, 16};
     marco.Escribe(ws, alcaldia, hoy_.isValid() ? hoy_ : QDate::currentDate());

@@ -64,7 +64,7 @@ void McBalanComp::SendToExcel()
     marco.titulo = QStringLiteral("Balance de Comprobación");
     marco.columnas = 6;
     marco.celdaPeriodo = QStringLiteral("C6");
-    marco.periodo = QStringLiteral("DATOS A: ") + Utilities::MesDelAnio(mes);
+    marco.periodo = QStringLiteral("DATOS A: ") + Utilities::MesDelAnioEncabezado(mes);
     marco.titulos = {QStringLiteral("Cuenta"), QStringLiteral("Nombre de Cuenta"), QStringLiteral("Saldo Anterior"),
                      QStringLiteral("Debitos"), QStringLiteral("Creditos"), QStringLiteral("Saldo Actual")};
     marco.anchos = {16, 47, 16, 16, 16, 16, 16, 16};

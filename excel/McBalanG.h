@@ -10,11 +10,12 @@
 class Connection;
 
 // The balance sheet ("BALANCE GENERAL") at the end of a month as a workbook:
-// every asset, liability and capital account down to a level with its
-// balance, the year's and the earlier years' income-and-expense result
-// folded into the result accounts of ParametroCont, liabilities and capital
-// shown credit-positive, and the two totals. The report window's kind 7
-// with Excel output makes a fresh instance per run:
+// the printed balance sheet of the same month and level (rptBalanceGral)
+// on a sheet. Its rows, with the income-and-expense result folded in, and
+// its two totals come from the same routines (BalanceGeneral::Calcula and
+// BalanceGeneral::TotalesImpresos), so the page and the sheet show the same
+// figures; only the indentation of the names is the sheet's own. The
+// report window's kind 7 with Excel output makes a fresh instance per run:
 //
 //     McBalanG reporte;
 //     reporte.CrearReporte(primerDiaDelMes, nivel);
@@ -56,8 +57,8 @@ public:
 
     // What CrearReporte left.
     const QVector<Fila>& filas() const { return rsReporte; }
-    Money cTotalActivos;         // level-1 asset accounts, summed
-    Money cTotalPasivoCapital;   // level-1 liability and capital accounts, credit-positive
+    Money cTotalActivos;         // the level-1 asset account (of several, the later in code order)
+    Money cTotalPasivoCapital;   // level-1 liability and capital accounts summed, credit-positive
     QDate dFechaBalance;
 
 private:

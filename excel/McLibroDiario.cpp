@@ -64,7 +64,7 @@ void McLibroDiario::SendToExcel()
     marco.columnas = 8;
     marco.celdaPeriodo = QStringLiteral("B6");
     // The month of the first date, even for a range of several months.
-    marco.periodo = QStringLiteral("DATOS A: ") + Utilities::MesDelAnio(dFecha_);
+    marco.periodo = QStringLiteral("DATOS A: ") + Utilities::MesDelAnioEncabezado(dFecha_);
     marco.titulos = {QStringLiteral("Fecha"), QStringLiteral("No. Partida"), QStringLiteral("No. Documento"),
                      QStringLiteral("Tipo Documento"), QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta"),
                      QStringLiteral("Debito"), QStringLiteral("Credito")};

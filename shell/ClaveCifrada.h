@@ -11,12 +11,20 @@ struct Resultado {
     QString error;     // why it was refused, in Spanish
 };
 
+// The most characters the user table keeps of a scrambled password (the
+// width of Usuario.UsuarioPass). The scrambled form has one character for
+// each character of the password.
+constexpr int kLargoMaximo = 50;
+
 // Scrambles the password as the login does (the key and wrap value of the
-// settings). Refused: an empty password, one the login could never match
-// (a character outside the stored passwords' code page), and a missing key
-// (the password would be stored as typed). A form that is to be read off
-// the screen is refused too when it holds a character the screen does not
-// show: copied from there, it would not be the password.
+// settings). Refused: an empty password, one longer than kLargoMaximo (the
+// table would not keep its form), one the login could never match (a
+// character outside the stored passwords' code page), a missing key (the
+// password would be stored as typed) and a key with a character outside
+// that code page (every password of a length would scramble alike). A form
+// that is to be read off the screen is refused too when it holds a
+// character the screen does not show: copied from there, it would not be
+// the password.
 Resultado ParaArchivo(const QString& clave, bool paraLaPantalla);
 
 } // namespace ClaveCifrada

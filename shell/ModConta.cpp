@@ -19,7 +19,7 @@ namespace {
 void muestraMes(const QDate& inicio)
 {
     if (frmMDI* mdi = frmMDI::instance())
-        mdi->setPanelText(1, QStringLiteral("Mes en Proceso: ") + Utilities::MesYAnio(inicio));
+        mdi->setPanelText(1, QStringLiteral("Mes en Proceso: ") + Utilities::MesDelAnioBarraEstado(inicio));
 }
 } // namespace
 

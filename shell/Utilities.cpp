@@ -249,12 +249,12 @@ QString NombreMes(const QDate& fecha)
     return kMeses.value(fecha.month() - 1);
 }
 
-QString MesYAnio(const QDate& fecha)
+QString MesDelAnioBarraEstado(const QDate& fecha)
 {
     return NombreMes(fecha) + QStringLiteral(" del ") + QString::number(fecha.year());
 }
 
-QString MesDelAnio(const QDate& fecha)
+QString MesDelAnioEncabezado(const QDate& fecha)
 {
     return NombreMes(fecha) + QStringLiteral(" del  ") + QString::number(fecha.year());
 }

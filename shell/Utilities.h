@@ -74,14 +74,15 @@ void MuestraErrorNumero(int numero, const QString& descripcion);
 
 // "Enero" .. "Diciembre".
 QString NombreMes(const QDate& fecha);
-// "Enero del  2013": the month's name, " del " and the year after a blank,
-// as the printed statements, the workbooks and the closing windows head
-// their month.
-QString MesDelAnio(const QDate& fecha);
-// "Enero del 2013": the month's name, " del " and the year, each word one
-// blank from the next, as the main window's status bar shows the month in
-// process.
-QString MesYAnio(const QDate& fecha);
+// The month and its year in two forms that differ by one blank; each is
+// named by where it is shown, and the two are not interchangeable.
+// "Enero del  2013", two blanks before the year: how the printed
+// statements, the workbooks, the statement windows and the closing windows
+// and their progress head a month.
+QString MesDelAnioEncabezado(const QDate& fecha);
+// "Enero del 2013", one blank between each word: how the main window's
+// status bar shows the month in process.
+QString MesDelAnioBarraEstado(const QDate& fecha);
 // "Período: 1-Diciembre-2012 al 31-Enero-2013".
 QString TextoPeriodo(const QDate& desde, const QDate& hasta);
 // "15 de Enero del 2013". An invalid date is reported and gives "".

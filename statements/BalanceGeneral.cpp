@@ -137,6 +137,20 @@ std::optional<QVector<Fila>> Calcula(Connection& c, const Periodo& periodo, int 
     return filas;
 }
 
+Totales TotalesImpresos(const QVector<Fila>& filas)
+{
+    Totales t;
+    for (const Fila& f : filas) {
+        if (f.NivelCuenta != 1)
+            continue;
+        if (f.TipoCta == 10)
+            t.activos = f.Acumulado;   // set, not added
+        else if (f.TipoCta == 20 || f.TipoCta == 30)
+            t.pasivoCapital += f.Acumulado;
+    }
+    return t;
+}
+
 Recordset ComoRecordset(const QVector<Fila>& filas)
 {
     Recordset rs = Recordset::inMemory(

@@ -112,6 +112,20 @@ std::optional<Sumas> SumaSaldosYResultados(Connection& c, const Periodo& periodo
 // when `avance` stopped it; database errors reach the caller.
 std::optional<QVector<Fila>> Calcula(Connection& c, const Periodo& periodo, int nivel, const Avance& avance = {});
 
+// The two totals of a balance sheet for a chosen month, as the printed page
+// and its workbook show them under the rows: "Activos:" is the balance of
+// the level-1 asset account (type 10), the later in code order when there
+// are several; "Pasivo + Capital:" is the sum of the credit-positive
+// balances of every level-1 liability and capital account (types 20 and
+// 30). Rows of level 0 or deeper never count; a row without a balance
+// counts as what it is. Taken from the rows Calcula gives, zero rows
+// included.
+struct Totales {
+    Money activos;
+    Money pasivoCapital;
+};
+Totales TotalesImpresos(const QVector<Fila>& filas);
+
 // The rows as the balance table: an in-memory recordset with the columns
 // CtaContable, NombreCta, TipoCta, NivelCuenta, DebitoMensual,
 // CreditoMensual and Acumulado (money as Money), positioned on its first row.

@@ -18,7 +18,7 @@ QString NombreMesEnProceso(Connection& c)
     const std::optional<Mes> mes = MesEnProceso(c);
     if (!mes)
         throw DbError(kSinParametros);
-    return Utilities::MesDelAnio(mes->inicio);
+    return Utilities::MesDelAnioEncabezado(mes->inicio);
 }
 
 } // namespace Estados

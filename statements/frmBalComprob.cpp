@@ -117,7 +117,7 @@ frmBalComprob::frmBalComprob(QWidget* parent)
         QTimer::singleShot(0, this, [this] { closeChildWindow(this); });
         return;
     }
-    lblPeriodo->setText(QStringLiteral("Datos para el período:  ") + Utilities::MesDelAnio(mes->inicio));
+    lblPeriodo->setText(QStringLiteral("Datos para el período:  ") + Utilities::MesDelAnioEncabezado(mes->inicio));
     cmdOk_Click();
 }
 

@@ -165,7 +165,7 @@ frmBalGerAcum::frmBalGerAcum(QWidget* parent)
     bool abre = false;
     try {
         if (const auto mes = Estados::MesEnProceso(deConta().ConConta)) {
-            lblPeriodo->setText(QStringLiteral("Datos a  ") + Utilities::MesDelAnio(mes->inicio));
+            lblPeriodo->setText(QStringLiteral("Datos a  ") + Utilities::MesDelAnioEncabezado(mes->inicio));
             abre = true;
         } else {
             MsgBox(BalanceGeneral::kSinParametros);

@@ -129,7 +129,7 @@ frmEstResAcum::frmEstResAcum(QWidget* parent)
     bool abre = false;
     try {
         if (const auto mes = mesEnProceso()) {
-            lblPeriodo->setText(QStringLiteral("Datos a  ") + Utilities::MesDelAnio(mes->inicio));
+            lblPeriodo->setText(QStringLiteral("Datos a  ") + Utilities::MesDelAnioEncabezado(mes->inicio));
             abre = true;
         } else {
             MsgBox(EstadoResultado::kSinParametros);

@@ -115,7 +115,7 @@ frmEstResMes::frmEstResMes(QWidget* parent)
     bool abre = false;
     try {
         if (const auto mes = Estados::MesEnProceso(deConta().ConConta)) {
-            lblPeriodo->setText(QStringLiteral("Datos para el período:  ") + Utilities::MesDelAnio(mes->inicio));
+            lblPeriodo->setText(QStringLiteral("Datos para el período:  ") + Utilities::MesDelAnioEncabezado(mes->inicio));
             abre = true;
         } else {
             MsgBox(EstadoResultado::kSinParametros);

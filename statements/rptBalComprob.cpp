@@ -63,7 +63,7 @@ void rptBalComprob::Activate()
 {
     const QString money = QStringLiteral("#,##0.00");
     setStandardCaptions(DatosEmpresa.sNombreEmpresa, DatosEmpresa.sNombreModulo);
-    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("Datos de ") + Utilities::MesDelAnio(ParametrosReporte.dFechaReporte));
+    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("Datos de ") + Utilities::MesDelAnioEncabezado(ParametrosReporte.dFechaReporte));
     setCaption(QStringLiteral("lblSaldoAnterior"), cSaldoAnterior.format(money));
     setCaption(QStringLiteral("lblSaldoDebitos"), cSldoDebitos.format(money));
     setCaption(QStringLiteral("lblSaldoCreditos"), cSaldoCreditos.format(money));

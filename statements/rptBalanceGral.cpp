@@ -83,7 +83,7 @@ void rptBalanceGral::Initialize()
     setCaption(QStringLiteral("lblNombreAlcaldia"), DatosEmpresa.sNombreEmpresa);
     const std::optional<Estados::Mes> mes = Estados::MesEnProceso(deConta().ConConta);
     setCaption(QStringLiteral("lblPeriodo"),
-               QStringLiteral("DATOS A: ") + (mes ? Utilities::MesDelAnio(mes->inicio) : QString()));
+               QStringLiteral("DATOS A: ") + (mes ? Utilities::MesDelAnioEncabezado(mes->inicio) : QString()));
 }
 
 void rptBalanceGral::SetupData(const QDate& dFecha, qint16 nNivel)
@@ -97,28 +97,20 @@ void rptBalanceGral::SetupData(const QDate& dFecha, qint16 nNivel)
         filas = BalanceGeneral::Calcula(deConta().ConConta, BalanceGeneral::PeriodoDelMes(dFecha), nNivel,
                                         [&pasos](int p, const QString& t) { return pasos.paso(p, t); });
     }
-    // Each run starts from zero totals. Level-1 rows only: an asset row
-    // sets the asset total, a liability or capital row adds to the other.
-    Money activos, pasivoCapital;
-    for (BalanceGeneral::Fila& f : *filas) {
-        if (f.NivelCuenta == 1) {
-            if (f.TipoCta == 10)
-                activos = f.Acumulado;
-            else if (f.TipoCta == 20 || f.TipoCta == 30)
-                pasivoCapital += f.Acumulado;
-        }
+    // Each run starts from zero totals, taken before any row is hidden.
+    const BalanceGeneral::Totales totales = BalanceGeneral::TotalesImpresos(*filas);
+    for (BalanceGeneral::Fila& f : *filas)
         f.NombreCta = NombreImpreso(f.NivelCuenta, f.NombreCta);
-    }
     Recordset tabla = BalanceGeneral::ComoRecordset(*filas);
     // The accounts without a balance stay in the table, unprinted.
     tabla.setFilter([](const Recordset& rs) { return !rs.money(QStringLiteral("Acumulado")).isZero(); });
     if (tabla.RecordCount() > 0)
         tabla.MoveFirst();
     tabla_ = tabla;
-    cTotalActivos = activos;
-    cTotalPasivoCapital = pasivoCapital;
+    cTotalActivos = totales.activos;
+    cTotalPasivoCapital = totales.pasivoCapital;
     setRows(tabla_);
-    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("DATOS A:   ") + Utilities::MesDelAnio(dFecha));
+    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("DATOS A:   ") + Utilities::MesDelAnioEncabezado(dFecha));
 }
 
 void rptBalanceGral::Activate()

@@ -167,7 +167,7 @@ void rptBalanceGralHor::SetupData(const QDate& dFecha, qint16 nNivel)
     cTotalActivos = activos;
     cTotalPasivoCapital = pasivoCapital;
     setRows(izquierda_);
-    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("Datos Acumulados a: ") + Utilities::MesDelAnio(dFecha));
+    setCaption(QStringLiteral("lblPeriodo"), QStringLiteral("Datos Acumulados a: ") + Utilities::MesDelAnioEncabezado(dFecha));
 }
 
 void rptBalanceGralHor::Activate()

@@ -4,6 +4,7 @@
 
 #include "bench/BalanceGeneralIngenuo.h"
 #include "excel/McBalanG.h"
+#include "statements/rptBalanceGral.h"
 #include "platform/sheet/XlsxReader.h"
 
 #include <QRandomGenerator>
@@ -75,7 +76,7 @@ protected:
     }
 };
 
-TEST_F(McBalanGDb, FoldsEachResultOnceAndBalancesForEveryResultAccount)
+TEST_F(McBalanGDb, ItsRowsAndTotalsAreThoseOfThePrintedPage)
 {
     libro();
     struct Case {
@@ -91,27 +92,24 @@ TEST_F(McBalanGDb, FoldsEachResultOnceAndBalancesForEveryResultAccount)
         // result of every year; each result account its own; the period's
         // result account has no lines of its own and is shown all the same;
         // the receivable that nets to 0 is not; nor is the income of April.
+        // "Activos:" is the later level-1 asset account's balance ("7"), as
+        // on the page; the level-0 liability never counts.
         {"31100101", "31100102", 9,
          "1=930 11=930 111=930 111001=930 11100101=930 2=80 21=80 211=50 212=30 3=5850 31=5850 311=5850 "
          "311001=5850 31100101=150 31100102=700 31100103=5000 7=5000",
-         "5930", "5930"},
+         "5000", "5930"},
         // Level 3 lists the level-0 account too.
         {"31100101", "31100102", 3, "1=930 11=930 111=930 2=80 21=80 211=50 212=30 3=5850 31=5850 311=5850 7=5000",
-         "5930", "5930"},
-        {"31100101", "31100102", 1, "1=930 2=80 212=30 3=5850 7=5000", "5930", "5930"},
-        // A period's result account of six characters: it takes the year's
-        // result once, not the year's and every year's.
+         "5000", "5930"},
+        {"31100101", "31100102", 1, "1=930 2=80 212=30 3=5850 7=5000", "5000", "5930"},
+        // A period's result account of six characters is also the group of
+        // six: it takes the year's result and every year's, as on the page.
         {"311001", "31100102", 9,
          "1=930 11=930 111=930 111001=930 11100101=930 2=80 21=80 211=50 212=30 3=5850 31=5850 311=5850 "
-         "311001=5850 31100102=700 31100103=5000 7=5000",
-         "5930", "5930"},
-        // Of one character: once, not four times.
-        {" 3 ", "31100102", 9,
-         "1=930 11=930 111=930 111001=930 11100101=930 2=80 21=80 211=50 212=30 3=5850 31=5700 311=5700 "
-         "311001=5700 31100102=700 31100103=5000 7=5000",
-         "5930", "5930"},
+         "311001=6000 31100102=700 31100103=5000 7=5000",
+         "5000", "5930"},
         // No result accounts: nothing is folded, and the sheet does not balance.
-        {"", "", 1, "1=930 2=80 212=30 3=5000 7=5000", "5930", "5080"},
+        {"", "", 1, "1=930 2=80 212=30 3=5000 7=5000", "5000", "5080"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.periodo) + " / " + c.neto + " level " + std::to_string(c.nivel));
@@ -122,25 +120,73 @@ TEST_F(McBalanGDb, FoldsEachResultOnceAndBalancesForEveryResultAccount)
         EXPECT_EQ(r.cTotalActivos, dinero(c.activos));
         EXPECT_EQ(r.cTotalPasivoCapital, dinero(c.pasivoCapital));
         EXPECT_EQ(r.dFechaBalance, QDate(2026, 3, 1));
-        // The old per-account statements, with the results folded once, agree.
-        const BalanceIngenuo ref = balanceIngenuo(con(), QDate(2026, 3, 31), c.nivel);
-        QStringList esperadas;
-        for (const auto& f : ref.filas)
-            esperadas << f.codigo + "=" + f.saldo.toPlainString();
-        EXPECT_EQ(filas(r), esperadas);
-        EXPECT_EQ(r.cTotalActivos, ref.activos);
-        EXPECT_EQ(r.cTotalPasivoCapital, ref.pasivoCapital);
+        // The printed balance sheet of the same month and level shows the
+        // same rows, amounts and totals.
+        rptBalanceGral pagina;
+        pagina.SetupData(QDate(2026, 3, 1), qint16(c.nivel));
+        QStringList impresas;
+        Recordset t = pagina.tabla();
+        if (t.RecordCount() > 0)
+            t.MoveFirst();
+        for (; !t.isEOF(); t.MoveNext())
+            impresas << t.text("CtaContable").trimmed() + "=" + t.money("Acumulado").toPlainString();
+        EXPECT_EQ(filas(r), impresas);
+        EXPECT_EQ(r.cTotalActivos, pagina.cTotalActivos);
+        EXPECT_EQ(r.cTotalPasivoCapital, pagina.cTotalPasivoCapital);
     }
 
     // The year's result starts on 1 January: in December 2025 the income of
     // 10 June and the expense of 31 December are the year's result, and the
-    // earlier years have none.
+    // earlier years have none. The later level-1 asset account ("7") has no
+    // balance yet and is not listed, but it still sets "Activos:" to 0, as
+    // on the page.
     parametros("31100101", "31100102");
     McBalanG diciembre;
     diciembre.CrearReporte(QDate(2025, 12, 31), 9);
     EXPECT_EQ(filas(diciembre).join(' '), "1=700 11=700 111=700 111001=700 11100101=700 3=700 31=700 311=700 "
                                           "311001=700 31100101=700");
-    EXPECT_EQ(diciembre.cTotalActivos, diciembre.cTotalPasivoCapital);
+    EXPECT_EQ(diciembre.cTotalActivos, Money());
+    EXPECT_EQ(diciembre.cTotalPasivoCapital, dinero("700"));
+}
+
+// Two level-1 asset accounts: the written sheet's "Activos:" is what the
+// printed page shows (the later account's balance), not their sum.
+TEST_F(McBalanGDb, TheWrittenSheetShowsThePagesTotals)
+{
+    municipio();
+    parametros("31100101", "31100102");
+    cuenta("1", "Activo", 1, 10);
+    cuenta("11", "Bancos", 2, 10);
+    cuenta("2", "Pasivo", 1, 20);
+    cuenta("3", "Patrimonio", 1, 30);
+    cuenta("7", "Activo fijo", 1, 10);
+    partida(1, QDate(2026, 1, 1), "PI", "1", {{"11", "684675", "0"}, {"7", "1000", "0"}, {"2", "0", "5675"},
+                                               {"3", "0", "680000"}});
+
+    rptBalanceGral pagina;
+    pagina.SetupData(QDate(2026, 3, 1), 2);
+    const PrintedDocument impreso = pagina.layOut();
+    ASSERT_EQ(impreso.texts("lblActivos"), QStringList{"1,000.00"});
+    ASSERT_EQ(impreso.texts("lblPasCap"), QStringList{"685,675.00"});
+
+    McBalanG r;
+    r.CrearReporte(QDate(2026, 3, 1), 2);
+    r.SendToExcel();
+    ASSERT_EQ(abiertos().size(), 1);
+    const XlsxFile file(abiertos()[0].path);
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    // Rows 12 to 16 the accounts, 17 empty, the totals in 18 and 19.
+    QStringList lineas;
+    for (int fila = 12; fila <= 19; ++fila)
+        lineas << QString::fromStdString(celda(file, fila, 1) + " | " + celda(file, fila, 2));
+    EXPECT_EQ(lineas, (QStringList{"'Activo | 684675", "'   Bancos | 684675", "'Pasivo | 5675", "'Patrimonio | 680000",
+                                   "'Activo fijo | 1000", " | ", "'Activos: | 1000",
+                                   "'Pasivo + Capital | 685675"}));
+    // The page's figures, cell for cell.
+    QStringList montos;
+    for (int fila = 12; fila <= 16; ++fila)
+        montos << Money::parse(file.cells.value(cellAddress(fila, 2)).value)->format("#,##0.00");
+    EXPECT_EQ(montos, impreso.texts("txtDebitoMensual"));
 }
 
 TEST_F(McBalanGDb, NamesAreIndentedByTheLengthOfTheirCode)

@@ -60,6 +60,11 @@ TEST(ClaveCifrada, WritesTheLoginsFormBetweenQuotesAndRefusesWhatCouldNeverLogIn
         {"outside the code page", "Vk", QStringLiteral("clave中"), false, {},
          "La contraseña tiene un carácter que el inicio de sesión no acepta"},
         {"no key", "", QStringLiteral("demo"), false, {}, "Falta la clave de cifrado de contraseñas"},
+        // U+2192 has no Windows-1252 code: every character would scramble
+        // into the same one.
+        {"a key outside the code page", "\u2192k", QStringLiteral("demo"), false, {},
+         "La clave de cifrado de contraseñas (acceso/clave_cifrado en los ajustes, o VELKO_SCRAMBLER_KEY) tiene un "
+         "carácter fuera de Windows-1252"},
     };
     for (const Caso& c : casos) {
         Ajustes ajustes(c.llave);
@@ -94,6 +99,13 @@ TEST(ClaveCifrada, TheToolReadsThePasswordAndPrintsOnlyItsScrambledForm)
         {"\n", 1, "", "La contraseña está vacía"},
         {"", 1, "", "No se leyó ninguna contraseña."},
         {"clave中\n", 1, "", "La contraseña tiene un carácter que el inicio de sesión no acepta"},
+        // The user table keeps 50 characters of the scrambled form, one per
+        // character typed.
+        {QByteArray(50, 'a') + '\n', 0, ("'" + QStringLiteral("\u00b7\u00cc").repeated(25) + "'\n").toUtf8(), ""},
+        {QByteArray(51, 'a') + '\n', 1, "",
+         "La contraseña tiene 51 caracteres y la tabla de usuarios guarda contraseñas de hasta 50 (columna "
+         "Usuario.UsuarioPass): escriba una de 50 caracteres o menos."},
+        {QByteArray(49, 'a') + "ññ\n", 1, "", "La contraseña tiene 51 caracteres"},
     };
     for (const Caso& c : casos) {
         QProcess herramienta;

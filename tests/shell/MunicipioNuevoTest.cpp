@@ -2,18 +2,29 @@
 // empty databases, a first start that makes the tables and names what is
 // missing, the file of first data loaded with the database's own client and
 // its password written by the password tool, then the login, an entry saved
-// in the journal window and the month closed.
+// in the journal window and the month closed; the file refusing a second
+// load; and a municipality that starts in October, through the end of its
+// first year.
 #include "DbFixture.h"
 
+#include "closing/Cierres.h"
 #include "closing/frmCierreMes.h"
+#include "journal/Partidas.h"
 #include "journal/frmPartida.h"
 #include "platform/db/Money.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WindowRegistry.h"
+#include "shell/ClaveCifrada.h"
+#include "shell/DemoData.h"
 #include "shell/Inicio.h"
+#include "shell/Schema.h"
 #include "shell/Utilities.h"
 #include "shell/frmLogon.h"
 #include "shell/frmMDI.h"
+#include "statements/BalanceComprobacion.h"
+#include "statements/BalanceGeneral.h"
+#include "statements/EstadoResultado.h"
+#include "statements/frmBalGerAcum.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +78,42 @@ Salida corre(QProcess& p, const QString& programa, const QStringList& argumentos
     return s;
 }
 
+// The file loaded into the database with its own client: psql, or sqlite3
+// on the file. Strict as the README gives the commands (stop at the first
+// error: -v ON_ERROR_STOP=1, -bail), or as a client runs it by default
+// (going on after an error).
+Salida cargaConCliente(const QString& archivo, const QString& base, bool estricto)
+{
+    QProcess cliente;
+    QStringList argumentos;
+    QString programa;
+    if (base.startsWith(QLatin1String("sqlite:"))) {
+        programa = QStringLiteral("sqlite3");
+        if (estricto)
+            argumentos << QStringLiteral("-bail");
+        argumentos << base.mid(int(qstrlen("sqlite:")));
+        cliente.setStandardInputFile(archivo);
+    } else {
+        programa = QStringLiteral("psql");
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+        cliente.setProcessEnvironment(entorno);
+        if (estricto)
+            argumentos << QStringLiteral("-v") << QStringLiteral("ON_ERROR_STOP=1");
+        argumentos << QStringLiteral("-d") << base << QStringLiteral("-f") << archivo;
+    }
+    Salida s = corre(cliente, programa, argumentos);
+    if (!s.termino)
+        s.errores += cliente.errorString().toUtf8();
+    return s;
+}
+
+bool escribe(const QString& ruta, const QString& texto)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) >= 0;
+}
+
 QWidget* ventana(const char* nombre)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -82,6 +129,64 @@ void eventos()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// A start of the program and a login: the main window, or nothing when the
+// program ended or the login window did not show.
+frmMDI* entra(const QString& usuario, const QString& clave)
+{
+    Inicio::resetRunState();
+    if (!Inicio::Main())
+        return nullptr;
+    auto* login = qobject_cast<frmLogon*>(ventana("frmLogon"));
+    if (!login)
+        return nullptr;
+    login->txtUserName->setText(usuario);
+    login->txtPassword->setText(clave);
+    login->Command1->click();
+    eventos();
+    frmMDI* mdi = frmMDI::instance();
+    return mdi && mdi->isVisible() ? mdi : nullptr;
+}
+
+struct LineaPartida {
+    QString cuenta, debe, haber;
+};
+
+// Types an entry into the journal window and saves it.
+void ingresa(frmPartida* w, const QDate& fecha, const QString& tipo, const QString& documento,
+             const QString& descripcion, const std::vector<LineaPartida>& lineas)
+{
+    w->cmdNuevo->click();
+    w->txtFecha->setText(fecha.toString(QStringLiteral("dd/MM/yyyy")));
+    setBoundValue(w->DC, tipo);
+    w->txtNumDoc->setText(documento);
+    w->txtDescrip->setPlainText(descripcion);
+    w->Flex->setRowCount(int(lineas.size()));
+    for (int fila = 0; fila < int(lineas.size()); ++fila) {
+        w->Flex->setItem(fila, 0, new QTableWidgetItem(lineas[fila].cuenta));
+        w->Flex->setItem(fila, 2, new QTableWidgetItem(lineas[fila].debe));
+        w->Flex->setItem(fila, 3, new QTableWidgetItem(lineas[fila].haber));
+    }
+    w->cmdOk->click();
+    eventos();
+}
+
+// "Proceso de Cierre Mensual" from the menu, answered yes; false when the
+// window did not open.
+bool cierraElMes(frmMDI* mdi, ScriptedMessageBoxes& boxes)
+{
+    mdi->item(QStringLiteral("mnuCierreMensual"))->trigger();
+    eventos();
+    auto* cierre = qobject_cast<frmCierreMes*>(WindowRegistry::instance().find(QStringLiteral("frmCierreMes")));
+    if (!cierre)
+        return false;
+    boxes.answer(MsgResult::Yes);
+    cierre->cmdOk->click();
+    eventos();
+    return true;
+}
+
+Money dinero(const char* texto) { return *Money::parse(QString::fromLatin1(texto)); }
 
 // The status bar's month in process: "Mes en Proceso: Marzo del 2026".
 QString enProceso(const QDate& mes)
@@ -147,49 +252,32 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
     EXPECT_FALSE(cifrada.salida.contains(clave.toUtf8()));
     EXPECT_FALSE(cifrada.errores.contains(clave.toUtf8()));
     const QString literal = QString::fromUtf8(cifrada.salida).chopped(1);
+    // The tool's limit on a password is the width of the column that keeps
+    // its scrambled form (declared on the server; the embedded file keeps
+    // any width).
+    if (isPostgres())
+        EXPECT_EQ(con().scalar(QStringLiteral("select character_maximum_length from information_schema.columns "
+                                              "where table_name = 'usuario' and column_name = 'usuariopass'"))
+                      .toInt(),
+                  ClaveCifrada::kLargoMaximo);
     ASSERT_EQ(original.count(QStringLiteral("'CLAVE-CIFRADA'")), 1);
     QString editado = original;
     editado.replace(QStringLiteral("'CLAVE-CIFRADA'"), literal);
     const QString archivo = dir.filePath(QStringLiteral("municipio.sql"));
-    {
-        QFile f(archivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(editado.toUtf8());
-    }
+    ASSERT_TRUE(escribe(archivo, editado));
 
     // Loaded with the database's own client, as the README says.
-    QProcess cliente;
-    Salida carga;
-    if (isPostgres()) {
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
-        cliente.setProcessEnvironment(entorno);
-        carga = corre(cliente, QStringLiteral("psql"),
-                      {QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), contabilidad,
-                       QStringLiteral("-f"), archivo});
-    } else {
-        cliente.setStandardInputFile(archivo);
-        carga = corre(cliente, QStringLiteral("sqlite3"),
-                      {QStringLiteral("-bail"), contabilidad.mid(int(qstrlen("sqlite:")))});
-    }
-    ASSERT_TRUE(carga.termino) << cliente.errorString().toStdString();
+    const Salida carga = cargaConCliente(archivo, contabilidad, true);
+    ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
     ASSERT_EQ(carga.codigo, 0) << carga.errores.toStdString();
 
     // The second start shows the login; the file's user logs in with the
     // password as typed.
     const QString usuario = con().scalar(QStringLiteral("select UsuarioCod from Usuario")).toString();
-    Inicio::resetRunState();
     boxes.clear();
-    ASSERT_TRUE(Inicio::Main()) << boxes.texts().join('|').toStdString();
-    auto* login = qobject_cast<frmLogon*>(ventana("frmLogon"));
-    ASSERT_TRUE(login);
-    login->txtUserName->setText(usuario);
-    login->txtPassword->setText(clave);
-    login->Command1->click();
-    eventos();
+    frmMDI* mdi = entra(usuario, clave);
+    ASSERT_TRUE(mdi) << boxes.texts().join('|').toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-    frmMDI* mdi = frmMDI::instance();
-    ASSERT_TRUE(mdi && mdi->isVisible());
     EXPECT_EQ(SesionUsuario.sUsuario, usuario);
     ASSERT_TRUE(mdi->item(QStringLiteral("mnuCierreMensual"))->isVisible()) << "the file's level has the closings";
     const QDate inicio = con().scalar(QStringLiteral("select MesActivoInicio from ParametroCont")).toDate();
@@ -206,20 +294,9 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
     eventos();
     auto* partida = qobject_cast<frmPartida*>(WindowRegistry::instance().find(QStringLiteral("frmPartida")));
     ASSERT_TRUE(partida);
-    partida->cmdNuevo->click();
-    partida->txtFecha->setText(inicio.addDays(14).toString(QStringLiteral("dd/MM/yyyy")));
-    setBoundValue(partida->DC, QStringLiteral("PD"));
-    partida->txtNumDoc->setText(QStringLiteral("PD-0001"));
-    partida->txtDescrip->setPlainText(QStringLiteral("Cobro del impuesto sobre bienes inmuebles"));
-    partida->Flex->setRowCount(2);
-    const QString lineas[2][3] = {{caja, QStringLiteral("1250.75"), QString()}, {ingreso, QString(), QStringLiteral("1250.75")}};
-    for (int fila = 0; fila < 2; ++fila) {
-        partida->Flex->setItem(fila, 0, new QTableWidgetItem(lineas[fila][0]));
-        partida->Flex->setItem(fila, 2, new QTableWidgetItem(lineas[fila][1]));
-        partida->Flex->setItem(fila, 3, new QTableWidgetItem(lineas[fila][2]));
-    }
-    partida->cmdOk->click();
-    eventos();
+    ingresa(partida, inicio.addDays(14), QStringLiteral("PD"), QStringLiteral("PD-0001"),
+            QStringLiteral("Cobro del impuesto sobre bienes inmuebles"),
+            {{caja, QStringLiteral("1250.75"), QString()}, {ingreso, QString(), QStringLiteral("1250.75")}});
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     Recordset guardada = con().Execute(QStringLiteral("select * from Partida"));
     ASSERT_EQ(guardada.RecordCount(), 1);
@@ -244,13 +321,7 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
     EXPECT_EQ(auditoria.text(QStringLiteral("NoDoc")), QStringLiteral("PD-0001"));
 
     // The month closed: the entry numbered, the next month in process.
-    mdi->item(QStringLiteral("mnuCierreMensual"))->trigger();
-    eventos();
-    auto* cierre = qobject_cast<frmCierreMes*>(WindowRegistry::instance().find(QStringLiteral("frmCierreMes")));
-    ASSERT_TRUE(cierre);
-    boxes.answer(MsgResult::Yes);
-    cierre->cmdOk->click();
-    eventos();
+    ASSERT_TRUE(cierraElMes(mdi, boxes));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Realmente desea realizar el cierre mensual...?")});
     EXPECT_EQ(con().scalar(QStringLiteral("select NumPartida from Partida")).toInt(), 1);
     EXPECT_EQ(con().scalar(QStringLiteral("select NumPartidaActual from ParametroCont")).toInt(), 1);
@@ -259,4 +330,228 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
               inicio.addMonths(2).addDays(-1));
     EXPECT_EQ(mdi->panelText(1), enProceso(inicio.addMonths(1)));
     EXPECT_FALSE(WindowRegistry::instance().find(QStringLiteral("frmCierreMes")));
+}
+
+// The file refuses to load over a database that already has a municipality
+// (the file loaded before, or the demo): whatever the client and however it
+// goes on after an error, nothing is written, and the client shows why.
+TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheClientAndSaysWhy)
+{
+    QString texto = leeTexto(QStringLiteral(VELKO_SOURCE_DIR "/config/municipio-nuevo.sql"));
+    ASSERT_FALSE(texto.isEmpty());
+    texto.replace(QStringLiteral("'CLAVE-CIFRADA'"), ClaveCifrada::ParaArchivo(QStringLiteral("Gestion.2026"), false).literal);
+    const QString archivo = dir.filePath(QStringLiteral("municipio.sql"));
+    ASSERT_TRUE(escribe(archivo, texto));
+
+    const QStringList tablas = {QStringLiteral("Parametro"), QStringLiteral("ParametroCont"), QStringLiteral("TipoCuenta"),
+                                QStringLiteral("Documento"), QStringLiteral("Catalogo"), QStringLiteral("Usuario"),
+                                QStringLiteral("UsuarioModulo")};
+    auto filas = [&tablas](Connection& c) {
+        QStringList n;
+        for (const QString& t : tablas)
+            n << t + '=' + c.scalar(QStringLiteral("select count(*) from ") + t).toString();
+        return n.join(' ');
+    };
+    const QString motivo = QStringLiteral("la_base_ya_tiene_datos_no_se_escribio_nada");
+
+    // The first load, by a client that goes on after an error: all of it.
+    const Salida primera = cargaConCliente(archivo, accountingUrl(), false);
+    ASSERT_TRUE(primera.termino) << primera.errores.toStdString();
+    ASSERT_EQ(primera.codigo, 0) << primera.errores.toStdString();
+    EXPECT_TRUE(primera.errores.isEmpty()) << primera.errores.toStdString();
+    const QString cargada = filas(con());
+    EXPECT_EQ(cargada, "Parametro=1 ParametroCont=1 TipoCuenta=6 Documento=4 Catalogo=32 Usuario=1 UsuarioModulo=1");
+
+    // A database with the demo municipality.
+    const QString conDemo = emptyDatabase(QStringLiteral("demo"));
+    Connection demo(QStringLiteral("demo"));
+    demo.setDataSource(DataSource::fromText(conDemo));
+    demo.Open();
+    Schema::ensureAccounting(demo);
+    DemoData::seed(demo, QDate(2026, 3, 15), false);
+    const QString deLaDemo = filas(demo);
+
+    struct Caso {
+        const char* por;
+        QString base;
+        bool estricto;
+        Connection* c;
+        QString antes;
+    };
+    const Caso casos[] = {
+        {"a second load, going on after an error", accountingUrl(), false, &con(), cargada},
+        {"a second load, stopping at the first error", accountingUrl(), true, &con(), cargada},
+        {"the demo, going on after an error", conDemo, false, &demo, deLaDemo},
+        {"the demo, stopping at the first error", conDemo, true, &demo, deLaDemo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.por);
+        const Salida carga = cargaConCliente(archivo, c.base, c.estricto);
+        ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
+        // The first error the client shows is the one that says why.
+        const QStringList errores = QString::fromUtf8(carga.errores).split(QLatin1Char('\n'));
+        const QStringList conError = errores.filter(QStringLiteral("error"), Qt::CaseInsensitive);
+        ASSERT_FALSE(conError.isEmpty()) << carga.errores.toStdString();
+        EXPECT_TRUE(conError.first().contains(motivo)) << carga.errores.toStdString();
+        if (c.estricto) {
+            EXPECT_NE(carga.codigo, 0);
+            EXPECT_EQ(conError.size(), 1) << carga.errores.toStdString();
+        }
+        EXPECT_EQ(filas(*c.c), c.antes);
+    }
+    demo.Close();
+}
+
+// A municipality that starts in October, as the README says: the file with
+// September in process; the balances of 30 September, income and expenses
+// of January to September included, in an ordinary entry of that day (an
+// opening entry "PI" is dated 1 January, which the journal window refuses
+// outside January); September closed. The balance sheet, the trial balance
+// and the income statement of October and of the year, and after the
+// year-end closing those of January, agree with the old books.
+TEST_F(MunicipioNuevoDb, ASiteStartingInOctoberBringsItsBalancesAndItsYearsResultInSeptember)
+{
+    EXPECT_TRUE(pasosDelReadme().contains(QStringLiteral("'2026-09-01'"))) << "the README gives the month before";
+    QString texto = leeTexto(QStringLiteral(VELKO_SOURCE_DIR "/config/municipio-nuevo.sql"));
+    const QString enero = QStringLiteral("SELECT '2026-01-01', '2026-01-31', '2026-01-01', '2026-12-31',");
+    ASSERT_EQ(texto.count(enero), 1);
+    texto.replace(enero, QStringLiteral("SELECT '2026-09-01', '2026-09-30', '2026-09-01', '2026-12-31',"));
+    const QString clave = QStringLiteral("Octubre.2026");
+    texto.replace(QStringLiteral("'CLAVE-CIFRADA'"), ClaveCifrada::ParaArchivo(clave, false).literal);
+    const QString archivo = dir.filePath(QStringLiteral("municipio.sql"));
+    ASSERT_TRUE(escribe(archivo, texto));
+    const Salida carga = cargaConCliente(archivo, accountingUrl(), true);
+    ASSERT_EQ(carga.codigo, 0) << carga.errores.toStdString();
+
+    useTestDatabasesInSettings();
+    frmMDI* mdi = entra(QStringLiteral("CONTADOR"), clave);
+    ASSERT_TRUE(mdi) << boxes.texts().join('|').toStdString();
+    mdi->item(QStringLiteral("mnuPartida"))->trigger();
+    eventos();
+    auto* partida = qobject_cast<frmPartida*>(WindowRegistry::instance().find(QStringLiteral("frmPartida")));
+    ASSERT_TRUE(partida);
+
+    // The old books at 30 September: cash 5,000.00 and bank 120,000.00;
+    // suppliers 15,000.00; capital 80,000.00 and 10,000.00 of earlier
+    // years' results; income of 60,000.00 and expenses of 40,000.00 from
+    // January: a profit of 20,000.00 so far.
+    const std::vector<LineaPartida> saldos = {
+        {"11100101", "5000", ""},   {"11100201", "120000", ""}, {"21100101", "", "15000"}, {"31100101", "", "80000"},
+        {"32100102", "", "10000"},  {"41100101", "", "60000"},  {"51100101", "40000", ""},
+    };
+    // As an opening entry they cannot go: not on 30 September, nor on 1
+    // January, outside the month in process.
+    ingresa(partida, QDate(2026, 9, 30), QStringLiteral("PI"), QStringLiteral("PI-1"), QStringLiteral("Saldos"), saldos);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Las partidas iniciales deben tener fecha primero de Enero.")});
+    partida->cmdCancelar->click();
+    eventos();
+    boxes.clear();
+    ingresa(partida, QDate(2026, 1, 1), QStringLiteral("PI"), QStringLiteral("PI-1"), QStringLiteral("Saldos"), saldos);
+    EXPECT_TRUE(boxes.texts().contains(Partidas::kFechaAnterior)) << boxes.texts().join('|').toStdString();
+    partida->cmdCancelar->click();
+    eventos();
+    boxes.clear();
+    ASSERT_EQ(con().scalar(QStringLiteral("select count(*) from Partida")).toInt(), 0);
+
+    ingresa(partida, QDate(2026, 9, 30), QStringLiteral("PD"), QStringLiteral("SALDOS-2026"),
+            QStringLiteral("Saldos al 30 de septiembre de 2026"), saldos);
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    ASSERT_EQ(con().scalar(QStringLiteral("select count(*) from Transaccion")).toInt(), 7);
+
+    ASSERT_TRUE(cierraElMes(mdi, boxes));
+    boxes.clear();
+    ASSERT_EQ(con().scalar(QStringLiteral("select MesActivoInicio from ParametroCont")).toDate(), QDate(2026, 10, 1));
+    EXPECT_EQ(mdi->panelText(1), enProceso(QDate(2026, 10, 1)));
+
+    // October: an income of 2,500.00 in cash, an expense of 1,000.00 from
+    // the bank.
+    ingresa(partida, QDate(2026, 10, 15), QStringLiteral("PD"), QStringLiteral("PD-1"), QStringLiteral("Cobro"),
+            {{"11100101", "2500", ""}, {"41100101", "", "2500"}});
+    ingresa(partida, QDate(2026, 10, 20), QStringLiteral("PD"), QStringLiteral("PD-2"), QStringLiteral("Planilla"),
+            {{"51100101", "1000", ""}, {"11100201", "", "1000"}});
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+
+    auto balance = [this](const QDate& mes) {
+        std::map<QString, Money> out;
+        const auto filas = BalanceGeneral::Calcula(con(), BalanceGeneral::PeriodoDelMes(mes), 9);
+        for (const BalanceGeneral::Fila& f : *filas)
+            out[f.CtaContable.trimmed()] = f.Acumulado;
+        return out;
+    };
+    struct Balanza {
+        std::map<QString, std::pair<Money, Money>> cuentas;   // code: previous balance, balance
+        Money anterior, saldo;                                // the level-1 rows added up
+    };
+    auto balanza = [this](const QDate& mes) {
+        Balanza b;
+        const auto filas = BalanceComprobacion::Calcula(con(), mes, 9);
+        for (const BalanceComprobacion::Fila& f : *filas) {
+            b.cuentas[f.CtaContable.trimmed()] = {f.SaldoAnterior, f.Saldo};
+            if (f.NivelCuenta == 1) {
+                b.anterior += f.SaldoAnterior;
+                b.saldo += f.Saldo;
+            }
+        }
+        return b;
+    };
+    auto resultado = [this](const QDate& mes) {
+        return *EstadoResultado::Calcula(con(), mes, mes.addMonths(1).addDays(-1), 9);
+    };
+
+    // The balance sheet of October, in its window: assets 7,500.00 +
+    // 119,000.00; the year's result, 20,000.00 + 1,500.00, on the period's
+    // result account and its groups with the earlier years'.
+    mdi->item(QStringLiteral("mnuBalanceGen"))->trigger();
+    eventos();
+    auto* general = qobject_cast<frmBalGerAcum*>(WindowRegistry::instance().find(QStringLiteral("frmBalGerAcum")));
+    ASSERT_TRUE(general);
+    EXPECT_EQ(general->lblActivos->text(), "126,500.00");
+    EXPECT_EQ(general->lblPasivosCapital->text(), "-126,500.00");
+    std::map<QString, Money> b = balance(QDate(2026, 10, 1));
+    EXPECT_EQ(b["32100101"], dinero("21500"));
+    EXPECT_EQ(b["32100102"], dinero("10000"));
+    for (const char* grupo : {"321001", "321", "32"})
+        EXPECT_EQ(b[grupo], dinero("31500")) << grupo;
+    EXPECT_EQ(b["3"], dinero("111500"));
+
+    // The trial balance of October: before the month, the balances of 30
+    // September (income and expenses from January); in the month, October
+    // alone; every balance column adds up to 0.
+    Balanza t = balanza(QDate(2026, 10, 1));
+    EXPECT_EQ(t.cuentas["41100101"], std::make_pair(dinero("-60000"), dinero("-62500")));
+    EXPECT_EQ(t.cuentas["51100101"], std::make_pair(dinero("40000"), dinero("41000")));
+    EXPECT_EQ(t.cuentas["11100101"], std::make_pair(dinero("5000"), dinero("7500")));
+    EXPECT_EQ(t.cuentas["32100102"], std::make_pair(dinero("-10000"), dinero("-10000")));
+    EXPECT_EQ(t.anterior, Money());
+    EXPECT_EQ(t.saldo, Money());
+
+    // The income statement of October: the month alone, the year from
+    // January.
+    EstadoResultado::Estado r = resultado(QDate(2026, 10, 1));
+    EXPECT_EQ(r.resultadoMes(), dinero("1500"));
+    EXPECT_EQ(r.resultadoAnio(), dinero("21500"));
+    EXPECT_EQ(r.ingresosAnio, dinero("-62500"));
+    EXPECT_EQ(r.gastosAnio, dinero("41000"));
+
+    // The year's end: October to December closed, then the year. The
+    // year's income statement, printed in December, has the whole year.
+    for (const QDate& mes : {QDate(2026, 10, 1), QDate(2026, 11, 1), QDate(2026, 12, 1)})
+        ASSERT_EQ(Cierres::CierreMensual(con(), mes).fin, Cierres::CierreMensualHecho::Fin::Cerrado);
+    EXPECT_EQ(resultado(QDate(2026, 12, 1)).resultadoAnio(), dinero("21500"));
+    const Cierres::CierreAnualHecho anual = Cierres::CierreAnual(con());
+    ASSERT_TRUE(anual.hecho) << anual.mensaje.toStdString();
+
+    // January 2027: the whole 2026 result, January to September included,
+    // is with the earlier years' results; the year's is empty.
+    b = balance(QDate(2027, 1, 1));
+    EXPECT_EQ(b["32100102"], dinero("31500"));
+    EXPECT_EQ(b["32100101"], Money());
+    EXPECT_EQ(b["3"], dinero("111500"));
+    EXPECT_EQ(b["1"], dinero("126500"));
+    t = balanza(QDate(2027, 1, 1));
+    EXPECT_EQ(t.cuentas["41100101"], std::make_pair(Money(), Money()));
+    EXPECT_EQ(t.cuentas["32100102"], std::make_pair(dinero("-31500"), dinero("-31500")));
+    EXPECT_EQ(t.anterior, Money());
+    EXPECT_EQ(t.saldo, Money());
+    EXPECT_EQ(resultado(QDate(2027, 1, 1)).resultadoAnio(), Money());
 }

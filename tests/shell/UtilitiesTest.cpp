@@ -50,7 +50,8 @@ TEST(Utilities, FormateaFechaCompletesShortForms)
 TEST(Utilities, SpanishDateTexts)
 {
     const QDate d(2013, 1, 15);
-    EXPECT_EQ(Utilities::MesDelAnio(d), QStringLiteral("Enero del  2013"));
+    EXPECT_EQ(Utilities::MesDelAnioEncabezado(d), QStringLiteral("Enero del  2013"));
+    EXPECT_EQ(Utilities::MesDelAnioBarraEstado(d), QStringLiteral("Enero del 2013"));
     EXPECT_EQ(Utilities::FechaEnLetras(d), QStringLiteral("15 de Enero del 2013"));
     EXPECT_EQ(Utilities::FechaEnLetras(QDate(2012, 9, 5)), QStringLiteral("5 de Septiembre del 2012"));
     EXPECT_EQ(Utilities::TextoPeriodo(QDate(2012, 12, 1), QDate(2013, 1, 31)),

@@ -167,7 +167,7 @@ TEST_F(ReportesBalanceDb, TheTwoColumnBalanceSheetReadsTheSnapshotAndTheStoredTo
         r.SetupData(mes, 3);
         const PrintedDocument doc = r.layOut();
         const std::string caso = mes.toString(Qt::ISODate).toStdString();
-        EXPECT_EQ(doc.texts("lblPeriodo").first(), "Datos Acumulados a: " + Utilities::MesDelAnio(mes)) << caso;
+        EXPECT_EQ(doc.texts("lblPeriodo").first(), "Datos Acumulados a: " + Utilities::MesDelAnioEncabezado(mes)) << caso;
         EXPECT_EQ(doc.texts("lblNombreAlcaldia").first(), "MUNICIPALIDAD DE PRUEBA") << caso;
         EXPECT_EQ(doc.texts("txtNombreCta"),
                   (QStringList{"ACTIVO", "   ACTIVO CORRIENTE", "      CAJA Y BANCOS", "      CUENTAS POR COBRAR",

@@ -23,6 +23,9 @@ void insertLines(Connection& c, int count, const char* amount)
 
 TEST_F(DbLayerDb, MoneySumIsExactOverAMillionLines)
 {
+    // Writing and summing a million lines takes seconds; on a loaded
+    // machine far more.
+    const TiempoParaVolumen holgura(con());
     con().BeginTrans();
     insertLines(con(), 500000, "123456789.37");
     insertLines(con(), 500000, "0.10");
