@@ -410,3 +410,30 @@ TEST_F(ActualizacionDb, TheUpgradeRoutineTellsItsProgressAndStopsAtAnyStageLeavi
     }
     EXPECT_EQ(Schema::ensureAccounting(con(), nullptr, &s), Schema::Resultado::AlDia);
 }
+
+// A workstation with the earlier program reading the lines holds the table
+// the upgrade must write anew: the upgrade waits for it as long as any
+// statement waits for another workstation, then stops saying so plainly,
+// the book as it was.
+TEST_F(ActualizacionDb, AnEarlierProgramUsingTheLinesStopsTheUpgradeSayingSoWithNothingChanged)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a reader holds nothing of a database file under write-ahead logging";
+    libroVersion3(300);
+    const QStringList antes = lineas(false);
+    Connection anterior(QStringLiteral("ProgramaAnterior"));
+    anterior.setDataSource(con().dataSource());
+    anterior.BeginTrans();
+    anterior.scalar("select count(*) from Transaccion");
+    con().setCommandTimeout(1);
+    useTestDatabasesInSettings();
+    EXPECT_FALSE(Inicio::Main());
+    anterior.RollbackTrans();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"No se pudo actualizar la base de datos: otra estación de trabajo está usando sus tablas "
+                          "(puede tener abierto el programa anterior). No se cambió nada. Cierre el programa en las "
+                          "demás estaciones de trabajo e inicie este de nuevo."});
+    EXPECT_EQ(Schema::installedVersion(con()), 3);
+    EXPECT_FALSE(numeradas());
+    EXPECT_EQ(lineas(false), antes);
+}
