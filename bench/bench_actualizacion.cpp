@@ -191,9 +191,11 @@ struct Medida {
     QString error;
 };
 
-// The program's upgrade on a copy, followed as the start-up window follows
-// it.
-Medida programa(const DataSource& ds)
+// Runs `corre` (which answers what went wrong, or nothing) on a copy,
+// checked first through the program's connection, which stays open
+// meanwhile as a running program's does: its time, the disk around it, and
+// the digest of the lines it left.
+Medida mide(const DataSource& ds, const std::function<QString(Connection&)>& corre)
 {
     Medida m;
     Connection c(QStringLiteral("BenchActualiza"));
@@ -202,26 +204,33 @@ Medida programa(const DataSource& ds)
         return m;
     const Disco disco(ds);
     const qint64 antes = disco.bytes(), registroAntes = disco.registro();
-    int avisos = 0;
-    Schema::Seguimiento s;
-    s.avisa = [&avisos](const Schema::Avance&) { ++avisos; };
-    s.sigue = [] { return true; };
-    Schema::Resultado r;
     {
         Pico pico(disco);
         QElapsedTimer t;
         t.start();
-        r = Schema::ensureAccounting(c, nullptr, &s);
+        m.error = corre(c);
         m.segundos = segundos(t);
         m.picoExtra = pico.para() - antes;
     }
     m.finalExtra = disco.bytes() - antes;
     m.registro = disco.registro() - registroAntes;
-    if (r != Schema::Resultado::Actualizada || avisos == 0)
-        m.error = QStringLiteral("el programa no actualizó la copia");
-    else
+    if (m.error.isEmpty())
         m.huella = huella(c);
     return m;
+}
+
+// The program's upgrade, followed as the start-up window follows it.
+Medida programa(const DataSource& ds)
+{
+    return mide(ds, [](Connection& c) {
+        int avisos = 0;
+        Schema::Seguimiento s;
+        s.avisa = [&avisos](const Schema::Avance&) { ++avisos; };
+        s.sigue = [] { return true; };
+        if (Schema::ensureAccounting(c, nullptr, &s) != Schema::Resultado::Actualizada || avisos == 0)
+            return QStringLiteral("el programa no actualizó la copia");
+        return QString();
+    });
 }
 
 const char* kReferenciaSqlite =
@@ -242,56 +251,38 @@ const char* kReferenciaPostgres =
     "UPDATE VelkoEsquema SET Version = 4;"
     "COMMIT;";
 
-// The reference on a copy, through the engine's own client.
+// The reference, through the engine's own client on a connection of its
+// own, opened before it is timed.
 Medida referencia(const DataSource& ds)
 {
-    Medida m;
-    {
-        Connection c(QStringLiteral("BenchActualiza"));
-        c.setDataSource(ds);
-        if (m.error = revisaCopia(c); !m.error.isEmpty())
-            return m;
-    }
-    const Disco disco(ds);
-    const qint64 antes = disco.bytes(), registroAntes = disco.registro();
     sqlite3* lite = nullptr;
     pg_conn* pg = nullptr;
     if (ds.isSqlite()) {
-        if (sqlite3_open_v2(ds.file.toUtf8().constData(), &lite, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            m.error = QStringLiteral("la referencia no pudo abrir la copia");
+        sqlite3_open_v2(ds.file.toUtf8().constData(), &lite, SQLITE_OPEN_READWRITE, nullptr);
     } else {
         const ClavesLibpq k(ds);
         pg = PQconnectdbParams(k.claves, k.valores, 0);
-        if (PQstatus(pg) != CONNECTION_OK)
-            m.error = QStringLiteral("la referencia no pudo abrir la copia");
     }
-    if (m.error.isEmpty()) {
-        Pico pico(disco);
-        QElapsedTimer t;
-        t.start();
+    const Medida m = mide(ds, [lite, pg](Connection&) {
         if (lite) {
             char* falla = nullptr;
+            QString error;
             if (sqlite3_exec(lite, kReferenciaSqlite, nullptr, nullptr, &falla) != SQLITE_OK)
-                m.error = QStringLiteral("la referencia falló: ") + QString::fromUtf8(falla);
+                error = QStringLiteral("la referencia falló: ") + QString::fromUtf8(falla ? falla : sqlite3_errmsg(lite));
             sqlite3_free(falla);
-        } else {
-            PGresult* r = PQexec(pg, kReferenciaPostgres);
-            if (PQresultStatus(r) != PGRES_COMMAND_OK)
-                m.error = QStringLiteral("la referencia falló: ") + QString::fromUtf8(PQerrorMessage(pg));
-            PQclear(r);
+            return error;
         }
-        m.segundos = segundos(t);
-        m.picoExtra = pico.para() - antes;
-        m.finalExtra = disco.bytes() - antes;
-        m.registro = disco.registro() - registroAntes;
-    }
+        if (PQstatus(pg) != CONNECTION_OK)
+            return QStringLiteral("la referencia no pudo abrir la copia: ") + QString::fromUtf8(PQerrorMessage(pg));
+        PGresult* r = PQexec(pg, kReferenciaPostgres);
+        const QString error = PQresultStatus(r) == PGRES_COMMAND_OK
+                                  ? QString()
+                                  : QStringLiteral("la referencia falló: ") + QString::fromUtf8(PQerrorMessage(pg));
+        PQclear(r);
+        return error;
+    });
     sqlite3_close(lite);
     PQfinish(pg);
-    if (m.error.isEmpty()) {
-        Connection c(QStringLiteral("BenchActualiza"));
-        c.setDataSource(ds);
-        m.huella = huella(c);
-    }
     return m;
 }
 
