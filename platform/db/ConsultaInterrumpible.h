@@ -62,7 +62,8 @@ public:
     // Asks the server to cancel the statement under way and returns at
     // once: nothing when none runs, nor while an earlier request still goes.
     // A cancel that reaches the server before the statement does is not kept
-    // for it: the caller asks again until the task is done.
+    // for it: the caller asks again until the task is done. On a database
+    // file there is no server to ask: the task stops itself.
     void cancela();
     // What the task threw, once done.
     std::exception_ptr error() const;
