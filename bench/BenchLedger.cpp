@@ -153,20 +153,77 @@ bool existePostgres(Connection& admin, const QString& base)
 }
 } // namespace
 
+QString difiereDelRegistro(Connection& c, qint64 lineas)
+{
+    const std::optional<Registro> r = registrado(c);
+    if (!r)
+        return QStringLiteral("el libro no tiene su registro");
+    const Registro hay = contenido(c, lineas);
+    if (r->pedidas != lineas || !(*r == hay))
+        return QStringLiteral("el libro tiene %1 partidas y %2 líneas que suman %3; su registro dice %4, %5 y %6")
+            .arg(hay.partidas)
+            .arg(hay.lineas)
+            .arg(hay.debitos)
+            .arg(r->partidas)
+            .arg(r->lineas)
+            .arg(r->debitos);
+    return QString();
+}
+
+namespace {
+QString archivoDelLibro(const QString& nombre)
+{
+    return QDir::tempPath() + QStringLiteral("/velko-bench-") + nombre + QStringLiteral(".db");
+}
+
+void quitaArchivo(const QString& f)
+{
+    for (const char* sufijo : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(f + QLatin1String(sufijo));
+}
+} // namespace
+
+DataSource copiaDelLibro(const QString& nombre, const QString& copia)
+{
+    const bool pg = !deConta().ConConta.dataSource().isSqlite();
+    deConta().reset();
+    DataSource ds;
+    if (pg) {
+        Connection admin(QStringLiteral("admin-bench"));
+        admin.setDataSource(servidor());
+        const QString base = nombrePostgres(copia);
+        admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+        admin.ExecuteAction(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(base, nombrePostgres(nombre)));
+        return fuentePostgres(base);
+    }
+    ds.file = archivoDelLibro(copia);
+    quitaArchivo(ds.file);
+    if (!QFile::copy(archivoDelLibro(nombre), ds.file))
+        throw DbError(QStringLiteral("No se pudo copiar el libro ") + nombre);
+    return ds;
+}
+
+void quitaCopia(const DataSource& copia)
+{
+    if (copia.isSqlite()) {
+        quitaArchivo(copia.file);
+        return;
+    }
+    Connection admin(QStringLiteral("admin-bench"));
+    admin.setDataSource(servidor());
+    admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copia.database));
+}
+
 void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function<void(Connection&)>& construye,
-                       bool admitePostgres)
+                       bool admitePostgres, bool alDia)
 {
     const bool pg = admitePostgres && enPostgres();
     Connection admin(QStringLiteral("admin-bench"));
     DataSource final, parcial;
     const QString base = nombrePostgres(nombre);
     const QString baseParcial = base + QStringLiteral("_parcial");
-    const QString archivo = QDir::tempPath() + QStringLiteral("/velko-bench-") + nombre + QStringLiteral(".db");
+    const QString archivo = archivoDelLibro(nombre);
     const QString archivoParcial = archivo + QStringLiteral(".parcial");
-    auto quitaArchivo = [](const QString& f) {
-        for (const char* sufijo : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(f + QLatin1String(sufijo));
-    };
     bool existe = false;
     if (pg) {
         admin.setDataSource(servidor());
@@ -185,7 +242,8 @@ void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function
         try {
             const std::optional<Registro> r = registrado(c);
             if (r && r->pedidas == lineas && *r == contenido(c, lineas)) {
-                Schema::ensureAccounting(c);
+                if (alDia)
+                    Schema::ensureAccounting(c);
                 return;
             }
         } catch (const DbError&) {
@@ -223,7 +281,8 @@ void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function
             throw DbError(QStringLiteral("No se pudo dar su nombre al libro ") + archivo);
     }
     deConta().configure(final, final);
-    Schema::ensureAccounting(c);
+    if (alDia)
+        Schema::ensureAccounting(c);
 }
 
 LadoLinea ladoDeLinea(int i, int n, Money monto, Money& neto)

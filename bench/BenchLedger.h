@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks share: the chart, the balanced entry lines, the books
 // of the statement benchmarks and the floor they are measured against.
+#include "platform/db/DataSource.h"
 #include "platform/db/Money.h"
 #include "shell/ModConta.h"
 
@@ -65,8 +66,25 @@ bool enPostgres();
 // name; the figures are recorded and the book takes its name only once
 // complete, so that a stopped run leaves no book behind that a later run
 // would take.
+//
+// With `alDia` false the book stays at the version `construye` leaves it at
+// (a book of an earlier program, for the upgrade's benchmark): the program's
+// upgrade never runs on it here.
 void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function<void(Connection&)>& construye,
-                       bool admitePostgres = false);
+                       bool admitePostgres = false, bool alDia = true);
+
+// What differs between the contents of the book `c` is open on (a cached
+// book or a copy of one) and what the book recorded of them when it was
+// built: the empty text when they agree.
+QString difiereDelRegistro(Connection& c, qint64 lineas);
+
+// A copy of the cached book `nombre` (abreLibroCacheado), made afresh under
+// the name `copia` for a benchmark that changes its book: the file copied
+// beside it, or on PostgreSQL a database made with the book as its
+// template. DeConta's connections are closed first. Returns the copy's data
+// source; quitaCopia removes it.
+DataSource copiaDelLibro(const QString& nombre, const QString& copia);
+void quitaCopia(const DataSource& copia);
 
 // Line `i` of an entry of `n` lines whose earlier lines net `neto` (debits
 // less credits): an even line debits `monto`, an odd one credits it, and

@@ -1,9 +1,11 @@
 #include "Inicio.h"
 
+#include "ActualizacionEnHilo.h"
 #include "AppSettings.h"
 #include "DeConta.h"
 #include "DemoData.h"
 #include "Schema.h"
+#include "frmActualizacion.h"
 #include "frmLogon.h"
 #include "journal/Partidas.h"
 #include "platform/forms/Forms.h"
@@ -39,6 +41,30 @@ bool hayMunicipio(Connection& c)
     return c.scalar(QStringLiteral("select count(*) from Parametro")).toInt() > 0;
 }
 
+// An upgrade that writes the table of entry lines anew may take minutes on
+// a large book: it runs behind a window that says so, and says how it
+// ended. A stop ends the start-up.
+void actualizaConVentana(Connection& c, QStringList& avisos)
+{
+    ActualizacionEnHilo actualizacion(c.dataSource(), c.CommandTimeout());
+    frmActualizacion ventana(actualizacion, c);
+    ventana.exec();
+    switch (actualizacion.resultado(&avisos)) {
+    case Schema::Resultado::Detenida:
+        throw DbError(QStringLiteral("Se detuvo la actualización de la base de datos y no se cambió nada. El programa "
+                                     "termina; la actualización empezará de nuevo la próxima vez que lo inicie."));
+    case Schema::Resultado::Actualizada:
+        MsgBox(QStringLiteral("La base de datos quedó actualizada en %1.")
+                   .arg(frmActualizacion::duracion(ventana.transcurridoMs())),
+               MsgButtons::OK, MsgIcon::Information, applicationTitle());
+        break;
+    case Schema::Resultado::AlDia:
+        MsgBox(QStringLiteral("La base de datos quedó actualizada por otra estación de trabajo."), MsgButtons::OK,
+               MsgIcon::Information, applicationTitle());
+        break;
+    }
+}
+
 void prepareDataEnvironment()
 {
     Schema::registerColumnTypes();
@@ -49,6 +75,8 @@ void prepareDataEnvironment()
     de.ConConta.setConnectionTimeout(450);
     de.ContaCon.setConnectionTimeout(450);
     QStringList avisos;
+    if (Schema::actualizacionLarga(de.ConConta))
+        actualizaConVentana(de.ConConta, avisos);
     Schema::ensureAccounting(de.ConConta, &avisos);
     Schema::ensureAudit(de.ConBit);
     // Said once the upgrade is committed, no lock held while it is read.

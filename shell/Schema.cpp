@@ -5,10 +5,16 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QLocale>
+#include <QThread>
 #include <functional>
 #include <vector>
 
 namespace {
+
+using Schema::Avance;
+using Schema::Resultado;
+using Schema::Seguimiento;
 
 enum class T {
     Code,     // text of a code: byte-wise order on both engines
@@ -318,18 +324,113 @@ bool columnExists(Connection& c, const QString& table, const QString& column)
                     {table, column}).toInt() > 0;
 }
 
+// A stop the follower asked for, carried out of the steps to the rollback.
+struct Detencion {};
+
+// What the steps of one upgrade tell their follower, and ask it.
+class Pasos {
+public:
+    explicit Pasos(const Seguimiento* s) : s_(s) {}
+    bool siguiendo() const { return s_ && s_->avisa; }
+    void avisa(const Avance& a) const
+    {
+        if (siguiendo())
+            s_->avisa(a);
+    }
+    bool sigue() const { return !s_ || !s_->sigue || s_->sigue(); }
+    // Throws Detencion once the follower has asked to stop.
+    void revisa() const
+    {
+        if (!sigue())
+            throw Detencion{};
+    }
+    bool guarda() const { return !s_ || !s_->guarda || s_->guarda(); }
+    // A stage begins: told, and the last moment to stop before it.
+    void etapa(const QString& texto, qint64 hechas = 0, qint64 total = 0) const
+    {
+        Avance a;
+        a.etapa = texto;
+        a.hechas = hechas;
+        a.total = total;
+        avisa(a);
+        revisa();
+    }
+
+private:
+    const Seguimiento* s_;
+};
+
+QString cifra(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+const QString kLineas = QStringLiteral("las líneas de las partidas");
+
+// What the upgrade calls the rows of the tables it may write anew.
+QString queGuarda(const char* tabla)
+{
+    if (qstrcmp(tabla, "Transaccion") == 0)
+        return kLineas;
+    if (qstrcmp(tabla, "Partida") == 0)
+        return QStringLiteral("los encabezados de las partidas");
+    return QStringLiteral("la tabla ") + QLatin1String(tabla);
+}
+
+// What PostgreSQL's new index takes for each row of a table, about: an
+// integer key's index entry with its pointer (20 bytes at 90% fill) and the
+// four bytes the row itself grows by.
+constexpr qint64 kBytesPorLlave = 24;
+
+// A statement that makes PostgreSQL write table `tabla` anew, its indexes
+// with it, in one go: its follower is told what to compare the growth of
+// the database's files with (Schema::observa), the table's rows as the
+// server estimates them (counted when it has no estimate yet) and the bytes
+// the new table and its indexes will take, about: what the old ones take
+// and `extraPorLinea` more for each row.
+void reescribe(Connection& c, const Pasos& x, const char* tabla, const QString& etapa, qint64 extraPorLinea,
+               const QString& sql)
+{
+    if (x.siguiendo()) {
+        Avance a;
+        a.etapa = etapa;
+        Recordset rs = c.Execute(QStringLiteral(
+                                     "select c.reltuples::bigint as Lineas, pg_total_relation_size(c.oid) as Bytes, "
+                                     "pg_database_size(current_database()) as Base, pg_backend_pid() as Pid "
+                                     "from pg_class c where c.oid = to_regclass(?)"),
+                                 {QString::fromLatin1(tabla).toLower()});
+        if (!rs.isEOF()) {
+            Avance::Reescritura& r = a.reescritura;
+            r.lineas = rs.integer(QStringLiteral("Lineas"));
+            if (r.lineas < 0)   // never analysed
+                r.lineas = c.scalar(QStringLiteral("select count(*) from ") + QLatin1String(tabla)).toLongLong();
+            r.bytesAntes = rs.integer(QStringLiteral("Base"));
+            r.bytesEsperados = rs.integer(QStringLiteral("Bytes")) + r.lineas * extraPorLinea;
+            r.backend = int(rs.integer(QStringLiteral("Pid")));
+        }
+        x.avisa(a);
+    }
+    x.revisa();
+    c.ExecuteAction(sql);
+}
+
+// Rows copied by one statement of SQLite's rebuild: a stop waits for one of
+// them at the most, and the follower hears of each.
+constexpr int kTramo = 50'000;
+
 // Adds a generated key at the end of a table that may hold rows, the rows
 // numbered in the order the table holds them. SQLite adds no key column to
 // a table: the table is made again with it and its rows copied by their
-// row numbers, which follow the order they were written in.
-void agregaLlave(Connection& c, const Agregada& a)
+// row numbers, which follow the order they were written in; the copy goes
+// in slices of rows, each told to the follower, all in the upgrade's one
+// transaction.
+void agregaLlave(Connection& c, const Agregada& a, const Pasos& x)
 {
     const Table& antes = tablaV1(a.table);
     if (columnExists(c, QLatin1String(antes.name), QLatin1String(a.col.name)))
         return;
+    const QString filas = queGuarda(antes.name);
     if (!c.isSqlite()) {
-        c.ExecuteAction(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                            .arg(QLatin1String(antes.name), QLatin1String(a.col.name), columnType(a.col, false)));
+        reescribe(c, x, antes.name, QStringLiteral("Numerando ") + filas + QStringLiteral("…"), kBytesPorLlave,
+                  QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                      .arg(QLatin1String(antes.name), QLatin1String(a.col.name), columnType(a.col, false)));
         return;
     }
     Table nueva = antes;
@@ -343,36 +444,57 @@ void agregaLlave(Connection& c, const Agregada& a)
         columnas << QLatin1String(col.name);
     for (const QString& sql : createStatements(nueva, true))
         c.ExecuteAction(sql);
-    c.ExecuteAction(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, rowid FROM %4 ORDER BY rowid")
-                        .arg(nombreNueva, columnas.join(QStringLiteral(", ")), QLatin1String(a.col.name),
-                             QLatin1String(antes.name)));
+    const qint64 total = x.siguiendo() ? c.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(antes.name)).toLongLong() : 0;
+    const QString copia = QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, rowid FROM %4 WHERE rowid > ? "
+                                         "ORDER BY rowid LIMIT %5")
+                              .arg(nombreNueva, columnas.join(QStringLiteral(", ")), QLatin1String(a.col.name),
+                                   QLatin1String(antes.name))
+                              .arg(kTramo);
+    const QString ultima = QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(a.col.name), nombreNueva);
+    const QString etapa = QStringLiteral("Copiando ") + filas + QStringLiteral(": %1 de %2.");
+    qint64 hechas = 0, desde = 0;
+    x.etapa(etapa.arg(cifra(0), cifra(total)), 0, total);
+    for (;;) {
+        const int n = c.ExecuteAction(copia, {desde});
+        hechas += n;
+        x.etapa(etapa.arg(cifra(hechas), cifra(std::max(total, hechas))), hechas, std::max(total, hechas));
+        if (n < kTramo)
+            break;
+        desde = c.scalar(ultima).toLongLong();
+    }
     c.ExecuteAction(QStringLiteral("DROP TABLE %1").arg(QLatin1String(antes.name)));
     c.ExecuteAction(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(nombreNueva, QLatin1String(antes.name)));
     // The indexes went with the old table.
-    for (const QString& sql : createStatements(antes, true))
-        c.ExecuteAction(sql);
+    const QStringList indices = createStatements(antes, true).mid(1);
+    for (int i = 0; i < indices.size(); ++i) {
+        x.etapa(QStringLiteral("Creando los índices de %1 (%2 de %3)…").arg(filas).arg(i + 1).arg(indices.size()));
+        c.ExecuteAction(indices[i]);
+    }
 }
 
-// A step may leave a notice for whoever runs the upgrade (in Spanish).
-using Step = std::function<void(Connection&, QStringList& avisos)>;
+// A step may leave a notice for whoever runs the upgrade (in Spanish), and
+// tells its follower how far it has gone.
+using Step = std::function<void(Connection&, QStringList& avisos, const Pasos& x)>;
 
 // Migration steps: step i takes a database from version i to version i + 1.
 // New versions are added at the end; existing steps never change.
 std::vector<Step> accountingSteps()
 {
     return {
-        [](Connection& c, QStringList&) {
+        [](Connection& c, QStringList&, const Pasos&) {
             for (const Table& t : accounting())
                 for (const QString& sql : createStatements(t, c.isSqlite()))
                     c.ExecuteAction(sql);
         },
         // Version 2: counter-issued keys in 64 bits (SQLite's INTEGER already
         // is) and the table of audit rows not yet delivered.
-        [](Connection& c, QStringList&) {
+        [](Connection& c, QStringList&, const Pasos& x) {
             if (!c.isSqlite())
                 for (const auto& k : kLlavesDeContador)
-                    c.ExecuteAction(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE BIGINT")
-                                        .arg(QLatin1String(k.table), QLatin1String(k.column)));
+                    reescribe(c, x, k.table, QStringLiteral("Ampliando las llaves de ") + queGuarda(k.table) +
+                                                 QStringLiteral("…"),
+                              4, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE BIGINT")
+                                     .arg(QLatin1String(k.table), QLatin1String(k.column)));
             for (const Table& t : accountingV2())
                 for (const QString& sql : createStatements(t, c.isSqlite()))
                     c.ExecuteAction(sql);
@@ -380,7 +502,7 @@ std::vector<Step> accountingSteps()
         // Version 3: the record of each opening entry's posting, filled for
         // the postings an older program left in the chart; the entries whose
         // standing the chart cannot tell are named to the administrator.
-        [](Connection& c, QStringList& avisos) {
+        [](Connection& c, QStringList& avisos, const Pasos&) {
             for (const Table& t : accountingV3())
                 for (const QString& sql : createStatements(t, c.isSqlite()))
                     c.ExecuteAction(sql);
@@ -390,14 +512,14 @@ std::vector<Step> accountingSteps()
         // Version 4: the lines of an entry read back in the order they were
         // written; the lines already stored keep the order the table holds
         // them in.
-        [](Connection& c, QStringList&) { agregaLlave(c, kLineaNumerada); },
+        [](Connection& c, QStringList&, const Pasos& x) { agregaLlave(c, kLineaNumerada, x); },
     };
 }
 
 std::vector<Step> auditSteps()
 {
     return {
-        [](Connection& c, QStringList&) {
+        [](Connection& c, QStringList&, const Pasos&) {
             for (const Table& t : audit())
                 for (const QString& sql : createStatements(t, c.isSqlite()))
                     c.ExecuteAction(sql);
@@ -405,39 +527,205 @@ std::vector<Step> auditSteps()
     };
 }
 
+// Whether step `paso` (from version paso to paso + 1) writes the table of
+// entry lines anew: the 64-bit keys only on PostgreSQL (SQLite's INTEGER
+// already is), the numbered lines on both.
+bool reescribeLineas(int paso, bool sqlite) { return paso == 3 || (paso == 1 && !sqlite); }
+
 // The keys of the PostgreSQL advisory locks that make the upgrades of one
 // database run one after the other.
 constexpr qint64 kCerrojoContable = 0x56454c4b4f000001;
 constexpr qint64 kCerrojoBitacora = 0x56454c4b4f000002;
 
-// The version table's name is this file's constant; the version is bound.
-// Two workstations starting a new program on one PostgreSQL database at the
-// same moment would both find the old version and both upgrade, one then
-// failing on what the other created: the lock, held to the end of the
-// transaction, makes the second wait and then find the work done. SQLite's
-// transactions begin with the write lock already.
-void migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo, QStringList* avisos)
+int versionInstalada(Connection& c)
 {
-    QStringList dichos;
-    runInTransaction(c, [&] {
-        if (!c.isSqlite())
+    if (!tableExists(c, QLatin1String(kVersionTable)))
+        return 0;
+    const QVariant v = c.scalar(QStringLiteral("SELECT max(Version) FROM %1").arg(QLatin1String(kVersionTable)));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void refusaMasNueva(int version, const std::vector<Step>& steps)
+{
+    if (version > int(steps.size()))
+        throw DbError(QStringLiteral("La base de datos es de una versión más nueva (%1) que este programa (%2).")
+                          .arg(version)
+                          .arg(steps.size()));
+}
+
+// The connection's command time-out changed for a while (seconds).
+class TiempoDeOrden {
+public:
+    TiempoDeOrden(Connection& c, int segundos) : c_(c), antes_(c.CommandTimeout()) { c_.setCommandTimeout(segundos); }
+    ~TiempoDeOrden() { c_.setCommandTimeout(antes_); }
+    TiempoDeOrden(const TiempoDeOrden&) = delete;
+    TiempoDeOrden& operator=(const TiempoDeOrden&) = delete;
+
+private:
+    Connection& c_;
+    int antes_;
+};
+
+// How often a workstation that waits for another's hold on a database file
+// tries again.
+constexpr int kReintentoMs = 200;
+
+// What a workstation that waits for another is told.
+Avance enEspera(bool sqlite)
+{
+    Avance a;
+    a.fase = Avance::Fase::Espera;
+    a.etapa = sqlite ? QStringLiteral("Otra estación de trabajo u otro programa tiene ocupada la base de datos (puede "
+                                      "estar actualizándola). Esta estación espera a que la suelte.")
+                     : QStringLiteral("Otra estación de trabajo está actualizando la base de datos. Esta estación "
+                                      "espera a que termine.");
+    return a;
+}
+
+// Begins the upgrade's transaction on `c` holding the upgrade's lock: at
+// once when it is free, otherwise once the workstation that holds it lets
+// it go, however long that takes (the follower is told, and may stop the
+// wait). On PostgreSQL no statement of the transaction has a time limit
+// from here on. False when the wait was stopped, no transaction left open.
+//
+// PostgreSQL: the advisory lock, tried first and then waited for with the
+// lock time-out lifted for that one statement (a stop cancels it on the
+// server). SQLite: the write lock of the transaction's start, which SQLite
+// cannot wait for without a time limit: tried without waiting, again and
+// again. A file held by another program's long write (one of an earlier
+// program) is waited for the same way, and the follower is told it may be
+// an upgrade.
+bool tomaCerrojo(Connection& c, qint64 cerrojo, const Pasos& x)
+{
+    if (c.isSqlite()) {
+        for (;;) {
+            try {
+                TiempoDeOrden sinEspera(c, 0);
+                c.BeginTrans();
+                return true;
+            } catch (const DbBusy&) {
+            }
+            x.avisa(enEspera(true));
+            if (!x.sigue())
+                return false;
+            QThread::msleep(kReintentoMs);
+        }
+    }
+    c.BeginTrans();
+    try {
+        c.ExecuteAction(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        if (c.scalar(QStringLiteral("select case when pg_try_advisory_xact_lock(?) then 1 else 0 end"), {cerrojo})
+                .toInt() == 0) {
+            x.avisa(enEspera(false));
+            x.revisa();
+            c.Execute(QStringLiteral("select set_config('lock_timeout', '0', true)"));
             c.Execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {cerrojo});
+            // The tables themselves are waited for as long as any statement.
+            c.Execute(QStringLiteral("select set_config('lock_timeout', ?, true)"),
+                      {QString::number(qint64(c.CommandTimeout()) * 1000)});
+        }
+        return true;
+    } catch (const Detencion&) {
+        TransactionDetail::rollBackAfterError(c);
+        return false;
+    } catch (const DbConnectionLost&) {
+        TransactionDetail::rollBackAfterError(c);
+        throw;
+    } catch (const DbError&) {
+        TransactionDetail::rollBackAfterError(c);
+        if (!x.sigue())   // the wait cancelled on the server
+            return false;
+        throw;
+    }
+}
+
+// What stops an upgrade whose statement waited its whole command time-out
+// for a table: a workstation with an earlier program, reading or writing.
+const QString kTablasOcupadas = QStringLiteral(
+    "No se pudo actualizar la base de datos: otra estación de trabajo está usando sus tablas (puede tener abierto el "
+    "programa anterior). No se cambió nada. Cierre el programa en las demás estaciones de trabajo e inicie este de "
+    "nuevo.");
+
+// The write-ahead log of a SQLite file holds every page the upgrade wrote,
+// and keeps its size once they are in the file: it goes back to the disk
+// now. A reader still on an older snapshot keeps it for the time being; it
+// is not waited for, and the log is used again from its start anyway.
+void devuelveDisco(Connection& c)
+{
+    TiempoDeOrden sinEspera(c, 0);
+    try {
+        c.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const DbError&) {
+    }
+}
+
+// The version table's name is this file's constant; the version is bound.
+// Two workstations starting a new program on one database at the same
+// moment would both find the old version and both upgrade, one then
+// failing on what the other created: the lock, held to the end of the
+// transaction, makes the second wait and then find the work done.
+Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo, QStringList* avisos,
+                  const Seguimiento* s)
+{
+    const Pasos x(s);
+    const int vista = versionInstalada(c);
+    refusaMasNueva(vista, steps);
+    if (vista == int(steps.size()))
+        return Resultado::AlDia;
+    if (!tomaCerrojo(c, cerrojo, x))
+        return Resultado::Detenida;
+    QStringList dichos;
+    try {
+        x.etapa(QStringLiteral("Preparando la actualización…"));
         c.ExecuteAction(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version INTEGER NOT NULL)").arg(QLatin1String(kVersionTable)));
-        QVariant v = c.scalar(QStringLiteral("SELECT max(Version) FROM %1").arg(QLatin1String(kVersionTable)));
+        const QVariant v = c.scalar(QStringLiteral("SELECT max(Version) FROM %1").arg(QLatin1String(kVersionTable)));
         int version = v.isNull() ? 0 : v.toInt();
-        if (version > int(steps.size()))
-            throw DbError(QStringLiteral("La base de datos es de una versión más nueva (%1) que este programa (%2).")
-                              .arg(version).arg(steps.size()));
+        refusaMasNueva(version, steps);
+        if (version == int(steps.size())) {   // upgraded by another workstation while this one waited
+            c.CommitTrans();
+            return Resultado::AlDia;
+        }
         const int from = version;
         for (; version < int(steps.size()); ++version)
-            steps[version](c, dichos);
+            steps[version](c, dichos, x);
         if (from == 0)
             c.ExecuteAction(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(QLatin1String(kVersionTable)), {version});
-        else if (from != version)
+        else
             c.ExecuteAction(QStringLiteral("UPDATE %1 SET Version = ?").arg(QLatin1String(kVersionTable)), {version});
-    });
+        if (!x.guarda())
+            throw Detencion{};
+        Avance guardado;
+        guardado.fase = Avance::Fase::Guardado;
+        guardado.etapa = QStringLiteral("Guardando la actualización…");
+        x.avisa(guardado);
+        c.CommitTrans();
+    } catch (const Detencion&) {
+        TransactionDetail::rollBackAfterError(c);
+        return Resultado::Detenida;
+    } catch (const DbConnectionLost&) {
+        TransactionDetail::rollBackAfterError(c);
+        throw;
+    } catch (const DbBusy&) {
+        TransactionDetail::rollBackAfterError(c);
+        if (!x.sigue())
+            return Resultado::Detenida;
+        throw DbError(kTablasOcupadas);
+    } catch (const DbError&) {
+        // A stop cancels the statement under way on the server (or
+        // interrupts SQLite's): its failure is the stop's.
+        TransactionDetail::rollBackAfterError(c);
+        if (!x.sigue())
+            return Resultado::Detenida;
+        throw;
+    } catch (...) {
+        TransactionDetail::rollBackAfterError(c);
+        throw;
+    }
+    if (c.isSqlite())
+        devuelveDisco(c);
     if (avisos)
         *avisos << dichos;
+    return Resultado::Actualizada;
 }
 
 QStringList names(const std::vector<Table>& tables)
@@ -455,16 +743,39 @@ namespace Schema {
 int currentVersion() { return int(accountingSteps().size()); }
 int auditVersion() { return int(auditSteps().size()); }
 
-int installedVersion(Connection& c)
+int installedVersion(Connection& c) { return versionInstalada(c); }
+
+Resultado ensureAccounting(Connection& c, QStringList* avisos, const Seguimiento* s)
 {
-    if (!tableExists(c, QLatin1String(kVersionTable)))
-        return 0;
-    const QVariant v = c.scalar(QStringLiteral("SELECT max(Version) FROM %1").arg(QLatin1String(kVersionTable)));
-    return v.isNull() ? 0 : v.toInt();
+    return migrate(c, accountingSteps(), kCerrojoContable, avisos, s);
 }
 
-void ensureAccounting(Connection& c, QStringList* avisos) { migrate(c, accountingSteps(), kCerrojoContable, avisos); }
-void ensureAudit(Connection& c) { migrate(c, auditSteps(), kCerrojoBitacora, nullptr); }
+void ensureAudit(Connection& c) { migrate(c, auditSteps(), kCerrojoBitacora, nullptr, nullptr); }
+
+bool actualizacionLarga(Connection& c)
+{
+    const int version = versionInstalada(c);
+    bool reescribe = false;
+    for (int paso = version; paso < currentVersion(); ++paso)
+        reescribe = reescribe || reescribeLineas(paso, c.isSqlite());
+    return reescribe && tableExists(c, QStringLiteral("Transaccion"));
+}
+
+Observado observa(Connection& c, const Avance::Reescritura& r)
+{
+    Observado o;
+    if (c.isSqlite() || r.backend == 0)
+        return o;
+    Recordset rs = c.Execute(QStringLiteral("select pg_database_size(current_database()) as Bytes, (select count(*) "
+                                            "from pg_stat_activity where pid = ? and wait_event_type = 'Lock') as "
+                                            "Bloqueada"),
+                             {r.backend});
+    if (r.bytesEsperados > 0)
+        o.fraccion = qBound(0.0, double(rs.integer(QStringLiteral("Bytes")) - r.bytesAntes) / double(r.bytesEsperados),
+                            0.99);
+    o.bloqueada = rs.integer(QStringLiteral("Bloqueada")) > 0;
+    return o;
+}
 
 QStringList accountingTables() { return names(accounting()) + names(accountingV2()) + names(accountingV3()); }
 QStringList auditTables() { return names(audit()); }

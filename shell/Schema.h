@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Connection;
 
@@ -17,12 +18,70 @@ int auditVersion();
 // Version recorded in the database, 0 when it has none.
 int installedVersion(Connection& c);
 
+// How far an upgrade has gone, as it tells it from its own thread.
+struct Avance {
+    enum class Fase {
+        Espera,     // another workstation holds the upgrade (on SQLite: the file); this one waits
+        Trabajo,    // the steps run
+        Guardado,   // the commit is under way: too late to stop
+    };
+    Fase fase = Fase::Trabajo;
+    QString etapa;       // what is being done, for the user (Spanish)
+    qint64 hechas = 0;   // lines done, of
+    qint64 total = 0;    // the table's lines; 0 when the upgrade does not count them itself
+    // A table that PostgreSQL rewrites in one statement: its progress is
+    // seen from another connection (observa). Zero backend: none.
+    struct Reescritura {
+        int backend = 0;              // the server process that runs the statement
+        qint64 lineas = 0;            // the table's rows, as the server estimates them
+        qint64 bytesAntes = 0;        // the database's size when the statement began
+        qint64 bytesEsperados = 0;    // how much the new table and its indexes take
+    } reescritura;
+};
+
+// Who follows an upgrade (the start-up window), called in the upgrade's
+// own thread. Any of them may be left empty.
+struct Seguimiento {
+    std::function<void(const Avance&)> avisa;   // at each stage, and as lines are copied
+    std::function<bool()> sigue;                // false once the upgrade is to stop
+    // Asked right before the commit, once the work is done: false stops. It
+    // may wait (for the user's answer to a question on stopping).
+    std::function<bool()> guarda;
+};
+
+enum class Resultado {
+    AlDia,         // nothing to do: the version was current, or another workstation upgraded meanwhile
+    Actualizada,   // this call upgraded the database
+    Detenida,      // stopped as the follower asked: rolled back, nothing changed
+};
+
 // Brings the accounting (or audit) database up to the current version
-// inside one transaction, one workstation after the other. What the
-// upgrade has to tell the administrator (in Spanish, once: the upgrade that
-// says it is the one that runs) is added to `avisos`. Throws DbError.
-void ensureAccounting(Connection& c, QStringList* avisos = nullptr);
+// inside one transaction, one workstation after the other. The version is
+// read first without any lock; only an older one takes the upgrade's lock,
+// waiting for another workstation's upgrade as long as it lasts (`s` is
+// told), and is read again under it. No statement of the upgrade has a time
+// limit; a wait for a table that another workstation uses (one with the
+// earlier program) lasts the connection's command time-out and then stops
+// the upgrade with a message that says so. What the upgrade has to tell the
+// administrator (in Spanish, once: the upgrade that says it is the one that
+// runs) is added to `avisos`. Throws DbError; a stop is no error.
+Resultado ensureAccounting(Connection& c, QStringList* avisos = nullptr, const Seguimiento* s = nullptr);
 void ensureAudit(Connection& c);
+
+// Whether the accounting database is older than this program and its
+// upgrade rewrites the table of entry lines, which holds rows already: an
+// upgrade that may take minutes on a large book. Read without any lock.
+bool actualizacionLarga(Connection& c);
+
+// The progress of a table rewrite (Avance::reescritura) as connection `c`,
+// not the upgrade's own, sees it: the share of the new files written so far
+// (0 to 1, kept below 1 until the statement ends), and whether the
+// statement waits for a lock that another workstation holds.
+struct Observado {
+    double fraccion = 0;
+    bool bloqueada = false;
+};
+Observado observa(Connection& c, const Avance::Reescritura& r);
 
 // Names of the tables each database holds, and the column names of a table
 // as this program declares them.

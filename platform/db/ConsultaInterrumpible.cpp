@@ -75,10 +75,11 @@ bool enSqlite(Connection& c, const QString& sql, const QVariantList& params,
     return !i.detenida;
 }
 
-// The handle of libpq under a PostgreSQL connection (null when closed).
+// The handle of libpq under a PostgreSQL connection (null when closed, and
+// on a database file).
 PGconn* manejadorPostgres(Connection& c)
 {
-    if (!c.State())
+    if (!c.State() || c.isSqlite())
         return nullptr;
     const QVariant h = c.database().driver()->handle();
     return h.isValid() ? *static_cast<PGconn* const*>(h.data()) : nullptr;
@@ -171,18 +172,18 @@ bool ConexionDeTrabajo::espera(int ms)
     return cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return hecha_; });
 }
 
-namespace {
-// How long a cancel request may take to reach the server before the stop
-// gives up asking: libpq's request opens a connection of its own, which a
-// server out of reach leaves waiting for the system's connect time-out.
-constexpr int kLimiteCancelacionMs = 2000;
-
 // A cancel request sent by a thread of its own, so that nobody waits for it
 // longer than they choose to.
 struct PeticionDeCancelacion {
     std::atomic<bool> hecha{false};
     std::atomic<bool> entregada{false};
 };
+
+namespace {
+// How long a cancel request may take to reach the server before the stop
+// gives up asking: libpq's request opens a connection of its own, which a
+// server out of reach leaves waiting for the system's connect time-out.
+constexpr int kLimiteCancelacionMs = 2000;
 
 std::shared_ptr<PeticionDeCancelacion> pideCancelacion(std::shared_ptr<pg_cancel> cancel)
 {
@@ -221,6 +222,14 @@ void ConexionDeTrabajo::detiene()
         }
         cv_.wait_for(l, std::chrono::milliseconds(kIntervaloMs), [this] { return hecha_; });
     }
+}
+
+void ConexionDeTrabajo::cancela()
+{
+    std::lock_guard<std::mutex> l(m_);
+    if (hecha_ || !cancel_ || (peticion_ && !peticion_->hecha))
+        return;
+    peticion_ = pideCancelacion(cancel_);
 }
 
 bool ConexionDeTrabajo::toma()

@@ -39,6 +39,7 @@
 class Connection;
 class QThread;
 struct pg_cancel;
+struct PeticionDeCancelacion;
 
 // The worker thread of a connection's long statements and the server
 // connection it keeps (Connection::conexionDeTrabajo).
@@ -58,6 +59,12 @@ public:
     // Stops the task (not started, or cancelled on the server) and waits
     // for it.
     void detiene();
+    // Asks the server to cancel the statement under way and returns at
+    // once: nothing when none runs, nor while an earlier request still goes.
+    // A cancel that reaches the server before the statement does is not kept
+    // for it: the caller asks again until the task is done. On a database
+    // file there is no server to ask: the task stops itself.
+    void cancela();
     // What the task threw, once done.
     std::exception_ptr error() const;
     // Taken by a call for its whole length: false when another call has it
@@ -79,6 +86,7 @@ private:
     // The running statement's cancel, while it runs (a request under way
     // keeps its own share).
     std::shared_ptr<pg_cancel> cancel_;
+    std::shared_ptr<PeticionDeCancelacion> peticion_;   // the last of cancela()
     bool pendiente_ = false, hecha_ = true, detener_ = false, fin_ = false, tomada_ = false;
 };
 

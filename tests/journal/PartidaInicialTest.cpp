@@ -613,14 +613,17 @@ TEST_F(PartidaInicialDb, UpgradingRecordsNeitherOfTwoEntriesTheChartCannotTellAp
     useTestDatabasesInSettings();
     boxes.clear();
     ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text,
+    // The upgrade says it is done, and then what it found.
+    ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("La base de datos quedó actualizada en "))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(boxes.shown()[1].text,
               "Al actualizar la base de datos, los totales acumulados del catálogo de cuentas no permiten saber si "
               "están aplicadas en ellos estas partidas iniciales: PI A del 01/01/2026, PI B del 01/01/2026. Ninguna "
               "quedó registrada como aplicada, así que eliminarla o modificarla no quitará nada de esos totales. "
               "Compare los totales acumulados de las cuentas de esas partidas con los importes de cada una y elimine "
               "la que sobre.");
-    EXPECT_EQ(boxes.shown()[0].title, applicationTitle());
+    EXPECT_EQ(boxes.shown()[1].title, applicationTitle());
     EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
     EXPECT_EQ(cuantas("select count(*) from AperturaPosteada"), 0);
     QApplication::closeAllWindows();

@@ -1,0 +1,439 @@
+// The upgrade of a book an earlier program left, at the start of this one:
+// it ends whatever the command time-out, a workstation that finds another
+// upgrading waits for it saying so, the window says what goes on and when
+// it is done, and a stop leaves the book as it was.
+#include "DbFixture.h"
+
+#include "shell/Inicio.h"
+#include "shell/Schema.h"
+#include "shell/frmActualizacion.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+frmActualizacion* ventana()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<frmActualizacion*>(w); v && v->isVisible())
+            return v;
+    return nullptr;
+}
+
+void cierraVentanas()
+{
+    QApplication::closeAllWindows();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Another workstation upgrading the same book with the program's own
+// routine, on a connection of its own in a thread of its own: its work
+// done, it holds the upgrade (and the lock) before its commit until the
+// test lets it go, to commit or to stop.
+class OtraActualiza {
+public:
+    explicit OtraActualiza(const QString& url)
+    {
+        hilo_.reset(QThread::create([this, url] {
+            Connection c(QStringLiteral("OtraEstacion"));
+            c.setDataSource(DataSource::fromText(url));
+            Schema::Seguimiento s;
+            s.guarda = [this] {
+                std::unique_lock<std::mutex> l(m_);
+                retenida_ = true;
+                cv_.notify_all();
+                cv_.wait(l, [this] { return suelta_; });
+                return guarda_;
+            };
+            try {
+                resultado_ = Schema::ensureAccounting(c, nullptr, &s);
+            } catch (const DbError& e) {
+                error_ = e.description();
+            }
+        }));
+        hilo_->start();
+    }
+    ~OtraActualiza()
+    {
+        suelta(false);
+        hilo_->wait();
+    }
+    // Whether its work is done and held before the commit (a minute at most).
+    bool retenida()
+    {
+        std::unique_lock<std::mutex> l(m_);
+        return cv_.wait_for(l, std::chrono::minutes(1), [this] { return retenida_; });
+    }
+    void suelta(bool guarda)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (suelta_)
+            return;
+        suelta_ = true;
+        guarda_ = guarda;
+        cv_.notify_all();
+    }
+    Schema::Resultado termina(QString* error)
+    {
+        hilo_->wait();
+        *error = error_;
+        return resultado_;
+    }
+
+private:
+    std::unique_ptr<QThread> hilo_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool retenida_ = false, suelta_ = false, guarda_ = false;
+    Schema::Resultado resultado_ = Schema::Resultado::AlDia;
+    QString error_;
+};
+} // namespace
+
+class ActualizacionDb : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        seedDemo(QDate(2026, 3, 15));
+    }
+    void TearDown() override
+    {
+        cierraVentanas();
+        DbTest::TearDown();
+    }
+
+    // The book as the program of version 3 left it: its lines without a
+    // number of their own, stored in an order that no key of theirs gives,
+    // some deleted. On PostgreSQL, with `lento`, an index on the lines costs
+    // two thousandths of a second for each line it holds, so that writing
+    // the table anew lasts more than two seconds on any machine.
+    void libroVersion3(int lineas, bool lento = false)
+    {
+        con().ExecuteAction("drop table Transaccion");
+        con().ExecuteAction(isPostgres()
+                                ? "create table Transaccion (PartSequencial bigint not null, "
+                                  "CtaContable varchar(20) collate \"C\" not null, Debito numeric(19,4) not null "
+                                  "default 0, Credito numeric(19,4) not null default 0)"
+                                : "create table Transaccion (PartSequencial integer not null, CtaContable text not "
+                                  "null, Debito real not null default 0, Credito real not null default 0)");
+        con().ExecuteAction("create index ix_transaccion_part on Transaccion (PartSequencial)");
+        con().ExecuteAction("create index ix_transaccion_cta on Transaccion (CtaContable)");
+        const QString filas = isPostgres() ? QStringLiteral("generate_series(1, ?) n(g)")
+                                           : QStringLiteral("(with recursive n(g) as (select 1 union all select g + 1 "
+                                                            "from n where g < ?) select g from n)");
+        con().ExecuteAction(QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                           "select 1 + (g * 7919) % 997, '1110010' || (g % 7), (g % 50) * 1.25, "
+                                           "(g % 30) * 2.5 from ") + filas,
+                            {lineas});
+        con().ExecuteAction("delete from Transaccion where PartSequencial % 10 = 3");
+        con().ExecuteAction("update VelkoEsquema set Version = 3");
+        if (lento && isPostgres()) {
+            con().ExecuteAction("create function lenta(bigint) returns bigint language plpgsql immutable as "
+                                "$$ begin perform pg_sleep(0.002); return $1; end $$");
+            con().ExecuteAction("create index ix_transaccion_lenta on Transaccion (lenta(PartSequencial))");
+        }
+    }
+
+    // The lines in the order the table holds them, before the upgrade; in
+    // the order of their numbers, after it.
+    QStringList lineas(bool numeradas)
+    {
+        const QString orden = numeradas ? QStringLiteral("IdTransaccion")
+                                        : (isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid"));
+        QStringList out;
+        for (Recordset rs = con().Execute(QStringLiteral("select PartSequencial, CtaContable, Debito, Credito from "
+                                                          "Transaccion order by ") + orden);
+             !rs.isEOF(); rs.MoveNext())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(rs.text("PartSequencial"), rs.text("CtaContable"), rs.money("Debito").toDecimalString(),
+                            rs.money("Credito").toDecimalString());
+        return out;
+    }
+
+    bool numeradas()
+    {
+        return con().scalar(isPostgres() ? "select count(*) from information_schema.columns where table_schema = "
+                                           "current_schema() and table_name = 'transaccion' and column_name = "
+                                           "'idtransaccion'"
+                                         : "select count(*) from pragma_table_info('Transaccion') where name = "
+                                           "'IdTransaccion'")
+                   .toInt() > 0;
+    }
+
+    // What no start may say while it upgrades or waits for another's upgrade.
+    void sinTiempoAgotado()
+    {
+        for (const QString& t : boxes.texts())
+            for (const char* palabras : {"no respondió a tiempo", "ocupada por otra estación"})
+                EXPECT_FALSE(t.contains(QString::fromUtf8(palabras))) << t.toStdString();
+    }
+
+    QString esperaOtra() const
+    {
+        return isPostgres()
+        ? QStringLiteral("Otra estación de trabajo está actualizando la base de datos. Esta estación espera a que termine.")
+        : QStringLiteral("Otra estación de trabajo u otro programa tiene ocupada la base de datos (puede estar "
+                         "actualizándola). Esta estación espera a que la suelte.");
+    }
+};
+
+// Writing the lines anew takes longer than a statement may run: the
+// upgrade still ends, every line numbered in the order it was stored in.
+TEST_F(ActualizacionDb, ABookWhoseUpgradeOutlastsTheCommandTimeOutIsUpgradedAtStart)
+{
+    libroVersion3(1200, true);
+    const QStringList antes = lineas(false);
+    ASSERT_GT(antes.size(), 1050);
+    con().setCommandTimeout(1);
+    useTestDatabasesInSettings();
+    QStringList etapas;
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        if (frmActualizacion* w = ventana(); w && !etapas.contains(w->lblEtapa->text()))
+            etapas << w->lblEtapa->text();
+    });
+    mira.start(20);
+    ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
+    mira.stop();
+    sinTiempoAgotado();
+    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("La base de datos quedó actualizada en ")) << boxes.texts()[0].toStdString();
+    if (isPostgres())
+        EXPECT_TRUE(etapas.contains("Numerando las líneas de las partidas…")) << etapas.join("|").toStdString();
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+    EXPECT_EQ(lineas(true), antes);
+}
+
+// A workstation starting while another upgrades the book waits for it past
+// its own command time-out, saying so, and goes on once the other is done,
+// finding the book up to date.
+TEST_F(ActualizacionDb, AStationStartingWhileAnotherUpgradesWaitsForItSayingSo)
+{
+    libroVersion3(300);
+    const QStringList antes = lineas(false);
+    OtraActualiza otra(accountingUrl());
+    ASSERT_TRUE(otra.retenida());
+    con().setCommandTimeout(1);
+    useTestDatabasesInSettings();
+    QString esperando, trasElLimite;
+    QElapsedTimer desde;
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        frmActualizacion* w = ventana();
+        if (!w || !trasElLimite.isEmpty())
+            return;
+        if (esperando.isEmpty() && w->lblEtapa->text() == esperaOtra()) {
+            esperando = w->lblEtapa->text();
+            desde.start();
+        }
+        // Well past the second this workstation's statements may wait.
+        if (!esperando.isEmpty() && desde.hasExpired(2500)) {
+            trasElLimite = w->lblEtapa->text();
+            otra.suelta(true);
+        }
+    });
+    mira.start(20);
+    ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
+    mira.stop();
+    QString error;
+    EXPECT_EQ(otra.termina(&error), Schema::Resultado::Actualizada);
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(esperando, esperaOtra());
+    EXPECT_EQ(trasElLimite, esperaOtra());
+    sinTiempoAgotado();
+    EXPECT_EQ(boxes.texts(), QStringList{"La base de datos quedó actualizada por otra estación de trabajo."});
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+    EXPECT_EQ(lineas(true), antes);
+    EXPECT_TRUE(ventana() == nullptr);
+}
+
+// The window says what it is for, and asks before it stops, on "No", from
+// its button and from the title bar's alike. Asked while the work is done,
+// the upgrade commits only once answered: "Sí" leaves the book as it was
+// (the program ends saying so), "No" lets the upgrade end. The question
+// comes while another workstation's upgrade holds the book, so that the
+// whole upgrade runs while it is open.
+TEST_F(ActualizacionDb, TheWindowSaysWhatGoesOnAndAStopLeavesTheBookAsItWas)
+{
+    libroVersion3(300);
+    const QStringList antes = lineas(false);
+    useTestDatabasesInSettings();
+    const QString kRetenida =
+        QStringLiteral("La actualización está hecha, pero no se guardará hasta que responda la pregunta.");
+    const QString kPregunta = QStringLiteral(
+        "¿Detener la actualización de la base de datos? No se cambiará nada y el programa terminará; la "
+        "actualización empezará de nuevo la próxima vez que lo inicie.");
+    struct Caso {
+        const char* como;
+        bool porLaBarra;   // the title bar's close button, or "Detener"
+        MsgResult respuesta;
+    };
+    // "Sí" first: it leaves the book at version 3 for the next case.
+    const Caso casos[] = {{"Detener, Sí", false, MsgResult::Yes}, {"title bar, No", true, MsgResult::No}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.como);
+        boxes.clear();
+        OtraActualiza otra(accountingUrl());
+        ASSERT_TRUE(otra.retenida());
+        QString titulo, aviso, retenida;
+        bool preguntado = false;
+        boxes.answer(k.respuesta);
+        boxes.onShow = [&](const ShownMessage& m) {
+            if (m.text != kPregunta)
+                return;
+            // The other workstation gives up its upgrade; this one's runs
+            // while the question is open, and holds before its commit.
+            otra.suelta(false);
+            QElapsedTimer t;
+            t.start();
+            while (ventana() && ventana()->lblEtapa->text() != kRetenida && !t.hasExpired(60000)) {
+                QApplication::processEvents();
+                QThread::msleep(5);
+            }
+            if (ventana())
+                retenida = ventana()->lblEtapa->text();
+        };
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            frmActualizacion* w = ventana();
+            if (!w || preguntado || w->lblEtapa->text() != esperaOtra())
+                return;
+            preguntado = true;
+            titulo = w->windowTitle();
+            aviso = w->lblAviso->text();
+            if (k.porLaBarra)
+                w->close();
+            else
+                w->cmdDetener->click();
+        });
+        mira.start(20);
+        const bool entro = Inicio::Main();
+        mira.stop();
+        boxes.onShow = nullptr;
+        EXPECT_EQ(titulo, "Actualización de la base de datos");
+        EXPECT_EQ(aviso, "Se está actualizando la base de datos de contabilidad para esta versión del programa. En un "
+                         "libro grande puede tardar varios minutos. No cierre el programa mientras tanto: si se "
+                         "interrumpe no se pierde nada, pero la actualización empieza de nuevo la próxima vez que se "
+                         "inicie.");
+        EXPECT_EQ(retenida, kRetenida);
+        ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(boxes.shown()[0].text, kPregunta);
+        EXPECT_EQ(boxes.shown()[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(boxes.shown()[0].defaultAnswer, MsgResult::No);
+        if (k.respuesta == MsgResult::Yes) {
+            EXPECT_FALSE(entro);
+            EXPECT_EQ(boxes.shown()[1].text,
+                      "Se detuvo la actualización de la base de datos y no se cambió nada. El programa termina; la "
+                      "actualización empezará de nuevo la próxima vez que lo inicie.");
+            EXPECT_EQ(Schema::installedVersion(con()), 3);
+            EXPECT_FALSE(numeradas());
+            EXPECT_EQ(lineas(false), antes);
+        } else {
+            EXPECT_TRUE(entro);
+            EXPECT_TRUE(boxes.shown()[1].text.startsWith("La base de datos quedó actualizada en "))
+                << boxes.shown()[1].text.toStdString();
+            EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+            EXPECT_EQ(lineas(true), antes);
+        }
+        QString error;
+        EXPECT_EQ(otra.termina(&error), Schema::Resultado::Detenida);
+        EXPECT_EQ(error, QString());
+        cierraVentanas();
+    }
+}
+
+// Without a window, the routine tells its follower how far it has gone, and
+// stops where it is asked to, leaving the book as it was: at the first
+// stage, while the lines are written anew, and right before the commit.
+TEST_F(ActualizacionDb, TheUpgradeRoutineTellsItsProgressAndStopsAtAnyStageLeavingTheBookAsItWas)
+{
+    // Two slices of SQLite's copy.
+    libroVersion3(66'000);
+    const QStringList antes = lineas(false);
+    struct Caso {
+        const char* donde;
+        std::function<bool(const QVector<Schema::Avance>&)> detente;   // asked at each piece of news
+        bool alGuardar;
+    };
+    auto lineasContadas = [](const QVector<Schema::Avance>& a) {
+        return !a.isEmpty() && (a.last().hechas > 0 || a.last().reescritura.backend != 0);
+    };
+    const Caso casos[] = {
+        {"first stage", [](const QVector<Schema::Avance>& a) { return !a.isEmpty(); }, false},
+        {"lines being written", lineasContadas, false},
+        {"before the commit", [](const QVector<Schema::Avance>&) { return false; }, true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.donde);
+        QVector<Schema::Avance> dichos;
+        Schema::Seguimiento s;
+        s.avisa = [&](const Schema::Avance& a) { dichos << a; };
+        s.sigue = [&] { return !k.detente(dichos); };
+        s.guarda = [&] { return !k.alGuardar; };
+        EXPECT_EQ(Schema::ensureAccounting(con(), nullptr, &s), Schema::Resultado::Detenida);
+        EXPECT_EQ(Schema::installedVersion(con()), 3);
+        EXPECT_FALSE(numeradas());
+        EXPECT_EQ(lineas(false), antes);
+    }
+
+    // Told all the way, up to the commit.
+    QVector<Schema::Avance> dichos;
+    Schema::Seguimiento s;
+    s.avisa = [&](const Schema::Avance& a) { dichos << a; };
+    EXPECT_EQ(Schema::ensureAccounting(con(), nullptr, &s), Schema::Resultado::Actualizada);
+    EXPECT_EQ(lineas(true), antes);
+    ASSERT_FALSE(dichos.isEmpty());
+    EXPECT_EQ(dichos.last().fase, Schema::Avance::Fase::Guardado);
+    if (isPostgres()) {
+        const auto r = std::find_if(dichos.cbegin(), dichos.cend(), [](const Schema::Avance& a) {
+            return a.reescritura.backend != 0;
+        });
+        ASSERT_NE(r, dichos.cend());
+        EXPECT_EQ(r->etapa, "Numerando las líneas de las partidas…");
+        EXPECT_GT(r->reescritura.bytesEsperados, 0);
+        EXPECT_GT(r->reescritura.lineas, 0);
+    } else {
+        QVector<qint64> copiadas;
+        for (const Schema::Avance& a : dichos)
+            if (a.total > 0)
+                copiadas << a.hechas;
+        EXPECT_EQ(copiadas, (QVector<qint64>{0, 50'000, qint64(antes.size())}));
+        EXPECT_EQ(dichos.at(dichos.size() - 3).etapa, "Creando los índices de las líneas de las partidas (1 de 2)…");
+    }
+    EXPECT_EQ(Schema::ensureAccounting(con(), nullptr, &s), Schema::Resultado::AlDia);
+}
+
+// A workstation with the earlier program reading the lines holds the table
+// the upgrade must write anew: the upgrade waits for it as long as any
+// statement waits for another workstation, then stops saying so plainly,
+// the book as it was.
+TEST_F(ActualizacionDb, AnEarlierProgramUsingTheLinesStopsTheUpgradeSayingSoWithNothingChanged)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a reader holds nothing of a database file under write-ahead logging";
+    libroVersion3(300);
+    const QStringList antes = lineas(false);
+    Connection anterior(QStringLiteral("ProgramaAnterior"));
+    anterior.setDataSource(con().dataSource());
+    anterior.BeginTrans();
+    anterior.scalar("select count(*) from Transaccion");
+    con().setCommandTimeout(1);
+    useTestDatabasesInSettings();
+    EXPECT_FALSE(Inicio::Main());
+    anterior.RollbackTrans();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"No se pudo actualizar la base de datos: otra estación de trabajo está usando sus tablas "
+                          "(puede tener abierto el programa anterior). No se cambió nada. Cierre el programa en las "
+                          "demás estaciones de trabajo e inicie este de nuevo."});
+    EXPECT_EQ(Schema::installedVersion(con()), 3);
+    EXPECT_FALSE(numeradas());
+    EXPECT_EQ(lineas(false), antes);
+}
