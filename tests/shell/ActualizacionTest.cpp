@@ -112,10 +112,8 @@ protected:
 
     // The book as the program of version 3 left it: its lines without a
     // number of their own, stored in an order that no key of theirs gives,
-    // some deleted. On PostgreSQL, with `lento`, an index on the lines costs
-    // two thousandths of a second for each line it holds, so that writing
-    // the table anew lasts more than two seconds on any machine.
-    void libroVersion3(int lineas, bool lento = false)
+    // some deleted.
+    void libroVersion3(int lineas)
     {
         con().ExecuteAction("drop table Transaccion");
         con().ExecuteAction(isPostgres()
@@ -130,16 +128,27 @@ protected:
                                            : QStringLiteral("(with recursive n(g) as (select 1 union all select g + 1 "
                                                             "from n where g < ?) select g from n)");
         con().ExecuteAction(QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
-                                           "select 1 + (g * 7919) % 997, '1110010' || (g % 7), (g % 50) * 1.25, "
+                                           "select 1 + ((g % 997) * 940) % 997, '1110010' || (g % 7), (g % 50) * 1.25, "
                                            "(g % 30) * 2.5 from ") + filas,
                             {lineas});
         con().ExecuteAction("delete from Transaccion where PartSequencial % 10 = 3");
         con().ExecuteAction("update VelkoEsquema set Version = 3");
-        if (lento && isPostgres()) {
-            con().ExecuteAction("create function lenta(bigint) returns bigint language plpgsql immutable as "
-                                "$$ begin perform pg_sleep(0.002); return $1; end $$");
-            con().ExecuteAction("create index ix_transaccion_lenta on Transaccion (lenta(PartSequencial))");
-        }
+    }
+
+    // The whole book's lines in one fingerprint, in the order the table
+    // holds them before the upgrade, in the order of their numbers after it:
+    // a book of millions of lines is compared without reading it here.
+    QString huella(bool numeradas)
+    {
+        const QString orden = numeradas ? QStringLiteral("IdTransaccion")
+                                        : (isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid"));
+        const QString linea = QStringLiteral("PartSequencial || '|' || CtaContable || '|' || Debito || '|' || Credito");
+        return con()
+            .scalar(isPostgres() ? QStringLiteral("select count(*) || ':' || md5(string_agg(%1, ',' order by %2)) "
+                                                  "from Transaccion").arg(linea, orden)
+                                 : QStringLiteral("select count(*) || ':' || group_concat(l, ',') from (select %1 as l "
+                                                  "from Transaccion order by %2)").arg(linea, orden))
+            .toString();
     }
 
     // The lines in the order the table holds them, before the upgrade; in
@@ -186,12 +195,18 @@ protected:
 };
 
 // Writing the lines anew takes longer than a statement may run: the
-// upgrade still ends, every line numbered in the order it was stored in.
+// upgrade still ends, every line numbered in the order it was stored in. On
+// a server the book holds millions of lines, whose rewrite outlasts the
+// second the test gives each statement on any machine; a database file has
+// no statement time limit, and a small book shows the rest.
 TEST_F(ActualizacionDb, ABookWhoseUpgradeOutlastsTheCommandTimeOutIsUpgradedAtStart)
 {
-    libroVersion3(1200, true);
-    const QStringList antes = lineas(false);
-    ASSERT_GT(antes.size(), 1050);
+    {
+        TiempoParaVolumen volumen(con());
+        libroVersion3(isPostgres() ? 2'000'000 : 1200);
+    }
+    const QString antes = huella(false);
+    ASSERT_GT(antes.section(':', 0, 0).toLongLong(), isPostgres() ? 1'700'000 : 1000) << antes.left(20).toStdString();
     con().setCommandTimeout(1);
     useTestDatabasesInSettings();
     QStringList etapas;
@@ -209,7 +224,8 @@ TEST_F(ActualizacionDb, ABookWhoseUpgradeOutlastsTheCommandTimeOutIsUpgradedAtSt
     if (isPostgres())
         EXPECT_TRUE(etapas.contains("Numerando las líneas de las partidas…")) << etapas.join("|").toStdString();
     EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
-    EXPECT_EQ(lineas(true), antes);
+    con().setCommandTimeout(600);
+    EXPECT_EQ(huella(true), antes);
 }
 
 // A workstation starting while another upgrades the book waits for it past
