@@ -160,7 +160,7 @@ QString AunEnCurso(const QString& registro, Genero genero, const QString& partic
 {
     QString quedo = Quedo(registroEnFrase(registro), genero, participio);
     quedo.chop(1);
-    return QStringLiteral("Todavía no se sabe si %1: el servidor aún no termina con lo que se envió antes.").arg(quedo) +
+    return QStringLiteral("Todavía no se sabe si %1: el servidor aún no termina con ese envío.").arg(quedo) +
            presioneOtraVez(boton, QStringLiteral(" Espere un momento y vuelva a intentarlo."),
                     QStringLiteral(" Espere un momento y presione \"%1\" otra vez."));
 }

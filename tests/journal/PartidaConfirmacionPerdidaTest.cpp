@@ -87,12 +87,12 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryWhoseCommitAnswerIsLostIsStoredOnc
     }
 }
 
-// After the lost answer another line pair is typed and "Acepta" pressed
-// again. When the COMMIT had reached the server, the entry stands as first
-// sent: the window says so, names what still waits on screen, keeps it and
-// passes to modifying the entry stored, and the next "Acepta" stores the
-// rest, once. When it had not, the next "Acepta" stores the entry once, as
-// the screen holds it then.
+// After the lost answer of a new entry's save, or of a modification's,
+// another line pair is typed and "Acepta" pressed again. When the COMMIT
+// had reached the server, the entry stands as first sent: the window says
+// so, names what still waits on screen, keeps it and passes to modifying
+// the entry stored, and the next "Acepta" stores the rest, once. When it had
+// not, the next "Acepta" stores the entry once, as the screen holds it then.
 TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAndIsStoredOnce)
 {
     if (!isPostgres())
@@ -100,16 +100,31 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
     ServidorQuePierdeLaConfirmacion relevo(con());
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
     int vez = 0;
+    for (const bool modificada : {false, true}) {
     for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
-        SCOPED_TRACE(ServidorQuePierdeLaConfirmacion::que(corte));
+        SCOPED_TRACE(std::string(modificada ? "a modification" : "a new entry") +
+                     ServidorQuePierdeLaConfirmacion::que(corte));
         const QString descripcion = QStringLiteral("Compra de tubería %1").arg(++vez);
         const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
         const QString lineasDe = QStringLiteral(
             "select count(*) from Transaccion t join Partida p on p.PartSequencial = t.PartSequencial "
             "where p.DescripcionPartida = ?");
+        const QString conDebito = QStringLiteral(
+            "select count(*) from Transaccion t join Partida p on p.PartSequencial = t.PartSequencial "
+            "where p.DescripcionPartida = ? and t.Debito = ?");
         abre();
         nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
               {{"51200101", "125.50", ""}, {"11100101", "", "125.50"}});
+        if (modificada) {
+            // Saved, then modified: its amounts raised.
+            w->cmdOk->click();
+            ASSERT_EQ(w->modo(), frmPartida::Consulta);
+            w->cmdModificar->click();
+            ASSERT_EQ(w->modo(), frmPartida::Modifica);
+            ponLinea(0, {"51200101", "130.00", ""});
+            ponLinea(1, {"11100101", "", "130.00"});
+        }
+        const QVariant debitoEnviado = QVariant::fromValue(m(modificada ? "130.00" : "125.50"));
         boxes.clear();
         relevo.arma(corte);
         w->cmdOk->click();
@@ -132,6 +147,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
                                                  "Presione \"Acepta\" para grabarlo.")
                                       .arg(llave)});
             EXPECT_EQ(enServidor(lineasDe, {descripcion}), 2) << "the entry as first sent";
+            EXPECT_EQ(enServidor(conDebito, {descripcion, debitoEnviado}), 1);
             EXPECT_EQ(w->modo(), frmPartida::Modifica) << "the stored entry, modified by what the screen holds";
             EXPECT_EQ(w->txtSeq->text(), QString::number(llave));
             EXPECT_EQ(celda(3, 0), QStringLiteral("11100101")) << "what was typed since stays";
@@ -147,6 +163,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
         EXPECT_EQ(enServidor(lineasDe, {descripcion}), 4) << "with the lines the screen holds";
         EXPECT_EQ(w->modo(), frmPartida::Consulta);
         EXPECT_EQ(w->txtSeq->text(), QString::number(llave));
+    }
     }
 }
 
