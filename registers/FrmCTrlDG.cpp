@@ -450,22 +450,20 @@ void FrmCTrlDG::CargaPagos()
 void FrmCTrlDG::muestraPagos(const QVector<Financiamientos::Pago>& pagos)
 {
     FormatGrid();
-    {
-        auto monto = [](const std::optional<Money>& m) { return m ? m->formatFull() : QString(); };
-        for (const Financiamientos::Pago& p : pagos) {
-            // Payment k goes into data row k and the grid gains a row, so
-            // the empty rows always follow the payments.
-            const int fila = p.cuota - 1;
-            setCellText(GridCheques, fila, ColFecha, p.fecha.toString(QStringLiteral("dd/MM/yyyy")));
-            setCellText(GridCheques, fila, ColOrden, p.orden);
-            setAmountCell(GridCheques, fila, ColCapital, monto(p.capital));
-            setAmountCell(GridCheques, fila, ColInteres, monto(p.interes));
-            setCellText(GridCheques, fila, ColCuota, QString::number(p.cuota));
-            GridCheques->item(fila, ColCuota)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            GridCheques->insertRow(GridCheques->rowCount());
-        }
-        fitAmountColumns(GridCheques, {ColCapital, ColInteres});
+    auto monto = [](const std::optional<Money>& m) { return m ? m->formatFull() : QString(); };
+    for (const Financiamientos::Pago& p : pagos) {
+        // Payment k goes into data row k and the grid gains a row, so
+        // the empty rows always follow the payments.
+        const int fila = p.cuota - 1;
+        setCellText(GridCheques, fila, ColFecha, p.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+        setCellText(GridCheques, fila, ColOrden, p.orden);
+        setAmountCell(GridCheques, fila, ColCapital, monto(p.capital));
+        setAmountCell(GridCheques, fila, ColInteres, monto(p.interes));
+        setCellText(GridCheques, fila, ColCuota, QString::number(p.cuota));
+        GridCheques->item(fila, ColCuota)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        GridCheques->insertRow(GridCheques->rowCount());
     }
+    fitAmountColumns(GridCheques, {ColCapital, ColInteres});
 }
 
 // ---------------------------------------------------------------- buttons
