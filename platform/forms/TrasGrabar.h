@@ -24,6 +24,10 @@
 //     on screen, and the next press saves the rest, once;
 //   - the server not finished with it yet, or unable to tell any more, or the
 //     look failing: the user is told, and nothing is saved.
+// The window forgets its notes (GrabacionIncierta::olvida) when what it
+// holds is replaced: "Nuevo", another record loaded, "Cancelar". A delete's
+// note is told only for the record it deleted (the window forgets it when
+// another record is on screen, or names the record in the message).
 //
 //     void Ventana::Guardar_Click()
 //     {
