@@ -193,14 +193,4 @@ void ExigeParaUsar(Connection& con, const QString& tabla, const QString& clave, 
         throw DbRowGone(yaNoExiste);
 }
 
-GrabacionIncierta::Busqueda ComoQuedo(Connection& con, const Clase& clase, const QVariantList& clave)
-{
-    const QString select = QStringLiteral("select * from ") + clase.tabla + dondeClave(clase);
-    Recordset r = con.Execute(select, clave);
-    QStringList columnas;
-    for (int i = 0; i < r.fieldCount(); ++i)
-        columnas << r.fieldName(i);
-    return FilasComoQuedaron(select, clave, FilasCargadas(std::move(r), columnas));
-}
-
 } // namespace Catalogos

@@ -117,10 +117,4 @@ QString Borra(Connection& con, const Clase& clase, const QVariantList& clave, co
 void ExigeParaUsar(Connection& con, const QString& tabla, const QString& clave, const QVariant& valor,
                    const QString& yaNoExiste);
 
-// Inside a save's transaction, after its write: how to tell, once the
-// save's answer is lost, that the record of `clase` whose key holds `clave`
-// stands as the save left it: the record as read now, compared whole with
-// the record then stored (GrabacionIncierta::anota).
-GrabacionIncierta::Busqueda ComoQuedo(Connection& con, const Clase& clase, const QVariantList& clave);
-
 } // namespace Catalogos

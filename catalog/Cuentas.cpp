@@ -81,7 +81,7 @@ QString Graba(Connection& con, const Cuenta& c, bool nueva, const FilaCargada& c
                     QStringLiteral("update Catalogo set CtaMayor=?,NombreCta=?,Operable=?,TipoCta=?,CtaBanco=?,"
                                    "TpoBanco=?,FechaCreada=? where CtaContable=?"),
                     v + QVariantList{c.codigo});
-            GrabacionIncierta::anota(incierta, c.codigo, Catalogos::ComoQuedo(con, Catalogos::kCuenta, {c.codigo}));
+            GrabacionIncierta::anota(incierta, con, c.codigo);
             return {};
         },
         [](const QString& motivo) { return motivo.isEmpty(); });

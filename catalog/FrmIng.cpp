@@ -281,12 +281,8 @@ void FrmIng::CmdGuardar_Click()
                 escritas << l.id;
                 rechazada = -1;
             }
-            // The lines were written all or none: found under their keys as
-            // written, they were.
             if (!escritas.isEmpty())
-                GrabacionIncierta::anota(&incierta_, {},
-                                         LlavesComoQuedaron(con, QStringLiteral("Proyectos"), QStringLiteral("IdProy"),
-                                                            kColumnasCargadas, escritas));
+                GrabacionIncierta::anota(&incierta_, con, escritas);
         }); });
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const DbError*>(&e);

@@ -224,11 +224,9 @@ void RecordWindow::btnOk_Click()
         // A save of this record whose answer was lost is looked for first:
         // stored as it was to be, it is not stored again, and the record is
         // not taken for another workstation's.
-        if (const std::optional<QVariant> grabado = incierta_.busca(con())) {
-            if (muestraGrabado(grabado->toString()))
-                MsgBox(d_.clase->quedoGrabado);
+        if (HalladoGrabado(incierta_, con(), d_.clase->quedoGrabado,
+                           [&] { return muestraGrabado(incierta_.clave().toString()); }))
             return;
-        }
         if (!Valida(0))
             return;
         const QList<Campo> campos = Campos();
@@ -240,8 +238,7 @@ void RecordWindow::btnOk_Click()
                     if (modo_ == 2)
                         Catalogos::ExigeRegistroComoSeCargo(con(), *d_.clase, {codigoTecleado}, cargada_);
                     Grabar(modo_, campos);
-                    GrabacionIncierta::anota(&incierta_, codigoTecleado,
-                                             Catalogos::ComoQuedo(con(), *d_.clase, {codigoTecleado}));
+                    GrabacionIncierta::anota(&incierta_, con(), codigoTecleado);
                 });
             });
         } catch (const DbDuplicateKey&) {

@@ -491,11 +491,9 @@ void frmCuentas::btnOk_Click()
         // A save of this account whose answer was lost is looked for first:
         // stored as it was to be, it is not stored again, and the account is
         // not taken for another workstation's.
-        if (const std::optional<QVariant> grabada = incierta_.busca(con())) {
-            if (muestraGrabada(grabada->toString()))
-                MsgBox(Catalogos::kCuenta.quedoGrabado);
+        if (HalladoGrabado(incierta_, con(), Catalogos::kCuenta.quedoGrabado,
+                           [&] { return muestraGrabada(incierta_.clave().toString()); }))
             return;
-        }
         tipoBanco_ = OptCk->isChecked() ? 1 : 0;
         if (!ValidarCampos(0))
             return;

@@ -248,11 +248,9 @@ void frmMoneda::cmdOk_Click()
         // A save of this currency whose answer was lost is looked for first:
         // stored as it was to be, it is not stored again, and the currency
         // is not taken for another workstation's.
-        if (const std::optional<QVariant> grabada = incierta_.busca(con())) {
-            if (muestraGrabada(grabada->toString()))
-                MsgBox(Catalogos::kMoneda.quedoGrabado);
+        if (HalladoGrabado(incierta_, con(), Catalogos::kMoneda.quedoGrabado,
+                           [&] { return muestraGrabada(incierta_.clave().toString()); }))
             return;
-        }
         if (!Valida(0))
             return;
         if (!rs().State())
@@ -273,7 +271,7 @@ void frmMoneda::cmdOk_Click()
                     }
                     rs().setValue(kNombre, txtNombreMoneda->text());
                     rs().Update();
-                    GrabacionIncierta::anota(&incierta_, codigo, Catalogos::ComoQuedo(con(), Catalogos::kMoneda, {codigo}));
+                    GrabacionIncierta::anota(&incierta_, con(), codigo);
                 });
             });
         } catch (const DbError& e) {

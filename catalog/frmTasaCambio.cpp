@@ -291,12 +291,11 @@ void frmTasaCambio::cmdOk_Click()
         // A save of this rate whose answer was lost is looked for first:
         // stored as it was to be, it is not stored again, and the rate is
         // not taken for another workstation's.
-        if (const std::optional<QVariant> grabada = incierta_.busca(con())) {
-            const QVariantList clave = grabada->toList();
-            if (muestraGrabada(clave.value(0).toString(), clave.value(1).toDate()))
-                MsgBox(Catalogos::kTasaCambio.quedoGrabado);
+        if (HalladoGrabado(incierta_, con(), Catalogos::kTasaCambio.quedoGrabado, [&] {
+                const QVariantList clave = incierta_.clave().toList();
+                return muestraGrabada(clave.value(0).toString(), clave.value(1).toDate());
+            }))
             return;
-        }
         if (!Valida(0))
             return;
         if (!rs().State())
@@ -327,8 +326,7 @@ void frmTasaCambio::cmdOk_Click()
                     rs().setValue(kVenta, QVariant::fromValue(venta));
                     rs().setValue(kCompra, QVariant::fromValue(compra));
                     rs().Update();
-                    GrabacionIncierta::anota(&incierta_, QVariantList{moneda, fecha},
-                                             Catalogos::ComoQuedo(con(), Catalogos::kTasaCambio, {moneda, fecha}));
+                    GrabacionIncierta::anota(&incierta_, con(), QVariantList{moneda, fecha});
                 });
             });
         } catch (const DbError& e) {

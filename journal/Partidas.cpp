@@ -114,33 +114,6 @@ EstadoFila revisaPartidaComoSeCargo(Connection& con, qint64 llave, const Partida
     return RevisaFilas(con, QStringLiteral("Transaccion"), {QStringLiteral("PartSequencial")}, {llave}, cargada.filas);
 }
 
-// The lines as a save writes them: codes without trailing blanks, no line
-// without an account.
-FilasCargadas comoSeGraban(const QVector<Linea>& lineas)
-{
-    QVector<QVariantList> filas;
-    for (const Linea& l : lineas)
-        if (!l.cuenta.trimmed().isEmpty())
-            filas.append({SinBlancosFinales(l.cuenta), dinero(l.debito), dinero(l.credito)});
-    return FilasCargadas(kLineaCargada, filas);
-}
-
-// Whether the entry stands exactly as this save or modification would leave
-// it.
-bool quedaComo(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas)
-{
-    const Recordset p = con.Execute(QStringLiteral("select TipoDocumento, NumDocumento, FechaPartida, DescripcionPartida "
-                                                   "from Partida where PartSequencial = ?"),
-                                    {llave});
-    if (p.isEOF())
-        return false;
-    return SinBlancosFinales(p.text(QStringLiteral("TipoDocumento"))) == SinBlancosFinales(e.tipo) &&
-           SinBlancosFinales(p.text(QStringLiteral("NumDocumento"))) == SinBlancosFinales(e.numero) &&
-           p.date(QStringLiteral("FechaPartida")) == e.fecha &&
-           p.text(QStringLiteral("DescripcionPartida")) == e.descripcion &&
-           comoSeGraban(lineas).igualA(con.Execute(kSelectLineas, {llave}));
-}
-
 QStringList cuentasDe(const QVector<Linea>& lineas)
 {
     QStringList cuentas;
@@ -201,9 +174,10 @@ qint64 anotaBitacora(Connection& con, Accion accion, const QString& numDocumento
     }
 }
 
-Resultado borra(Connection& con, qint64 llave, const PartidaCargada& cargada, bool revisaPeriodo)
+Resultado borra(Connection& con, qint64 llave, const PartidaCargada& cargada, bool revisaPeriodo,
+                GrabacionIncierta* incierta)
 {
-    return runInTransaction(con, [&]() -> Resultado {
+    return GrabacionIncierta::graba(incierta, [&] { return runInTransaction(con, [&]() -> Resultado {
         const Recordset p = periodoBloqueado(con);
         if (p.isEOF())
             return rechazo(kSinParametros);
@@ -254,8 +228,9 @@ Resultado borra(Connection& con, qint64 llave, const PartidaCargada& cargada, bo
         r.bitacora = anotaBitacora(con, Accion::Borrada, numero, debitos);
         r.hecho = true;
         r.llave = llave;
+        GrabacionIncierta::anota(incierta, con, llave);
         return r;
-    }, siHecho);
+    }, siHecho); });
 }
 
 } // namespace
@@ -298,6 +273,11 @@ PartidaCargada Carga(Connection& con, qint64 llave)
     if (encabezado.isEOF())
         return {};
     return DeLectura(encabezado, con.Execute(kSelectLineas, {llave}));
+}
+
+EstadoFila ComoSeCargo(Connection& con, qint64 llave, const PartidaCargada& cargada)
+{
+    return runInTransaction(con, [&] { return revisaPartidaComoSeCargo(con, llave, cargada); });
 }
 
 QString MensajeDuplicado(const QString& nombreTipo, const QString& numero)
@@ -361,18 +341,17 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
         r.hecho = true;
         r.llave = llave;
         r.guardada = Carga(con, llave);
-        GrabacionIncierta::anota(incierta, llave,
-                                 [llave, e, lineas](Connection& c) { return quedaComo(c, llave, e, lineas); });
+        GrabacionIncierta::anota(incierta, con, llave, r.guardada);
         return r;
     }, siHecho); });
 }
 
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas,
-                          const PartidaCargada& cargada)
+                          const PartidaCargada& cargada, GrabacionIncierta* incierta)
 {
     if (const QString falta = RevisaEncabezado(e.tipo, e.numero, e.descripcion); !falta.isEmpty())
         return rechazo(falta);
-    return runInTransaction(con, [&]() -> Resultado {
+    return GrabacionIncierta::graba(incierta, [&] { return runInTransaction(con, [&]() -> Resultado {
         const Recordset p = periodoBloqueado(con);
         if (p.isEOF())
             return rechazo(kSinParametros);
@@ -381,19 +360,9 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         if (antes.isEOF())
             return rechazo(kYaNoExiste);
         // Saved over only as it was loaded: a change another workstation
-        // saved meanwhile is never undone without a word. An entry that
-        // already stands as this change would leave it was saved by this
-        // very change, whose commit went through while its answer was lost:
-        // that is no one else's change, and nothing needs writing.
-        if (revisaPartidaComoSeCargo(con, llave, cargada) != EstadoFila::SinCambios) {
-            if (!quedaComo(con, llave, e, lineas))
-                return rechazo(kModificadaEnOtraEstacion);
-            Resultado r;
-            r.yaGrabada = true;
-            r.llave = llave;
-            r.guardada = Carga(con, llave);
-            return r;
-        }
+        // saved meanwhile is never undone without a word.
+        if (revisaPartidaComoSeCargo(con, llave, cargada) != EstadoFila::SinCambios)
+            return rechazo(kModificadaEnOtraEstacion);
         // Neither the entry as it stood nor as it now reads may lie in a
         // month closed while the window was open.
         if (const QString fuera = fueraDelPeriodo(antes.date(QStringLiteral("FechaPartida")), p, kModificaAnterior);
@@ -440,18 +409,19 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
         r.hecho = true;
         r.llave = llave;
         r.guardada = Carga(con, llave);
+        GrabacionIncierta::anota(incierta, con, llave, r.guardada);
         return r;
-    }, siHecho);
+    }, siHecho); });
 }
 
-Resultado Borra(Connection& con, qint64 llave, const PartidaCargada& cargada)
+Resultado Borra(Connection& con, qint64 llave, const PartidaCargada& cargada, GrabacionIncierta* incierta)
 {
-    return borra(con, llave, cargada, true);
+    return borra(con, llave, cargada, true, incierta);
 }
 
 Resultado BorraCualquierMes(Connection& con, qint64 llave, const PartidaCargada& cargada)
 {
-    return borra(con, llave, cargada, false);
+    return borra(con, llave, cargada, false, nullptr);
 }
 
 QString RevisaLoQueUsa(Connection& con, const QStringList& tipos, const QStringList& cuentas,

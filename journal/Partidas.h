@@ -98,20 +98,21 @@ PartidaCargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList
 // the key is unknown.
 PartidaCargada Carga(Connection& con, qint64 llave);
 
+// Whether the entry stands as `cargada` says (as loaded, or as a save left
+// it), read in a transaction of its own: SinCambios, or what another
+// workstation did to it since.
+EstadoFila ComoSeCargo(Connection& con, qint64 llave, const PartidaCargada& cargada);
+
 // How a save or delete ended. When it was refused nothing stays written;
 // rechazo is what the user is to be told, empty when the posting of an
 // opening entry has already shown its own message.
 struct Resultado {
     bool hecho = false;
-    // Not done because the entry already stood exactly as this change would
-    // leave it: the window's own earlier save, whose commit went through
-    // while its answer was lost. Nothing was written now.
-    bool yaGrabada = false;
     QString rechazo;
     QString tituloRechazo;   // the title of its message box, when it has one of its own
     qint64 llave = 0;
-    // Done (or yaGrabada): the entry as the change left it, read inside its
-    // transaction; what a later change or delete of it is compared with.
+    // Done: the entry as the change left it, read inside its transaction;
+    // what a later change or delete of it is compared with.
     PartidaCargada guardada;
     Money creditoAnterior;   // modify: the credit total before the change
     qint64 bitacora = 0;     // done: the key of its audit row in BitacoraPendiente
@@ -129,9 +130,8 @@ bool ExisteDocumento(Connection& con, const QString& tipo, const QString& numero
 // A new entry: takes the next key, writes the header (origin "CG") and the
 // lines, and posts it when it is an opening entry. Audit action 1 with the
 // debit total. Made through `incierta` (GrabacionIncierta::graba), which
-// keeps, when the answer to its commit is lost, how to find the entry: its
-// key, holding the header and the lines as written (a key given back by a
-// rollback may have gone to another workstation's entry since).
+// keeps, when the answer to its commit is lost, its transaction, the key
+// and the entry as stored (PartidaCargada, as Resultado::guardada).
 Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>& lineas,
                      GrabacionIncierta* incierta = nullptr);
 
@@ -140,19 +140,19 @@ Resultado GrabaNueva(Connection& con, const Encabezado& e, const QVector<Linea>&
 // taken back before the new lines are posted. Audit action 2 with the new
 // debit total and the credit total before the change. Refused, with nothing
 // written, when the entry no longer is what `cargada` says was loaded
-// (another workstation saved a change to it meanwhile), unless it already
-// is exactly what this change would write: then nothing is written and the
-// answer says yaGrabada.
+// (another workstation saved a change to it meanwhile). Made through
+// `incierta` as GrabaNueva is.
 Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, const QVector<Linea>& lineas,
-                          const PartidaCargada& cargada);
+                          const PartidaCargada& cargada, GrabacionIncierta* incierta = nullptr);
 
 // Deletes an entry with its lines, hands a budget cheque or a treasury
 // receipt back to its module, and takes back an opening entry's posting.
 // Refused, with nothing deleted, for an entry dated before the period in
 // process, and when the entry no longer is what `cargada` says was loaded
 // (another workstation saved a change to it meanwhile). Audit action 3 with
-// the debit total of the deleted lines.
-Resultado Borra(Connection& con, qint64 llave, const PartidaCargada& cargada);
+// the debit total of the deleted lines. Made through `incierta` (the key
+// noted), which keeps the delete's transaction when its answer is lost.
+Resultado Borra(Connection& con, qint64 llave, const PartidaCargada& cargada, GrabacionIncierta* incierta = nullptr);
 
 // The same delete for the review of unbalanced entries, which may clear an
 // entry of any month: no period test.

@@ -234,21 +234,42 @@ private:
     QVector<Partidas::Linea> lineasDeRejilla() const;
     qint64 llaveCargada() const;
     bool realizado(const std::function<Partidas::Resultado()>& cambio, Partidas::Resultado& r);
+    // What the screen holds, as "Acepta" sends it, and the parts of it
+    // that differ from what was sent (named as the user reads them).
+    struct Pantalla {
+        Partidas::Encabezado encabezado;
+        QVector<Partidas::Linea> lineas;
+    };
+    Pantalla pantalla() const;
+    QStringList diferencias(const Pantalla& enviada) const;
+    // "Acepta" once no earlier save is to be looked for: the checks and the
+    // save, modification or search of the mode.
+    void acepta();
     void aceptaNueva();
     void aceptaModificada();
     void trasGrabar(const Partidas::Resultado& r);
-    // The new entry an earlier "Acepta" stored while its answer was lost,
-    // found now: shown as stored, in browse mode.
-    void muestraHallada(qint64 llave);
+    // The entry an earlier "Acepta" stored while its answer was lost, found
+    // now with the screen as it was sent: shown as it now stands, in browse
+    // mode; what another workstation did to it since, to be said.
+    QString muestraHallada();
+    // Found with the screen changed since: the screen stays, and modifies
+    // the entry as that save stored it.
+    void sigueEditando();
+    // "Borrar" once no earlier delete is to be looked for, and the window
+    // after a delete.
+    void borra();
+    void trasBorrar();
 
     std::optional<Recordset> rsPartida;
     // The loaded entry, header and lines, as read when it was put on screen
     // or as its save left it: a modification or a delete is made only over
     // it.
     Partidas::PartidaCargada cargada;
-    // The new entry being typed whose save's answer was lost: the next
-    // "Acepta" looks for it before anything else.
+    // The entry being typed or modified whose save's answer was lost: the
+    // next "Acepta" looks for it before anything else (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The same for the delete of the entry on screen and "Borrar".
+    GrabacionIncierta borrado_;
     int byModo = Consulta;
     QString sTabla;
     Utilities::Where sCriterio;

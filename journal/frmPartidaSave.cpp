@@ -17,6 +17,9 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 Connection& con() { return deConta().ConConta; }
@@ -48,6 +51,32 @@ Partidas::Encabezado frmPartida::encabezado() const
     return e;
 }
 
+frmPartida::Pantalla frmPartida::pantalla() const { return {encabezado(), lineasDeRejilla()}; }
+
+QStringList frmPartida::diferencias(const Pantalla& enviada) const
+{
+    // Each part as the save writes it: codes and numbers without trailing
+    // blanks, amounts exact, lines without an account left out.
+    const auto textos = [](const Pantalla& p, int lineas) {
+        QStringList t = {p.encabezado.fecha.toString(Qt::ISODate), p.encabezado.tipo.trimmed(),
+                         Utilities::SinBlancosFinales(p.encabezado.numero), p.encabezado.descripcion};
+        for (int i = 0; i < lineas; ++i) {
+            const Partidas::Linea l = p.lineas.value(i);
+            t << (i < p.lineas.size() ? Utilities::SinBlancosFinales(l.cuenta) + QLatin1Char('|') +
+                                            l.debito.formatFull() + QLatin1Char('|') + l.credito.formatFull()
+                                      : QString());
+        }
+        return t;
+    };
+    const Pantalla ahora = pantalla();
+    const int lineas = int(std::max(ahora.lineas.size(), enviada.lineas.size()));
+    QStringList nombres = {QStringLiteral("Fecha"), QStringLiteral("Tipo de Documento"),
+                           QStringLiteral("Numero de Documento"), QStringLiteral("Descripción del Pago")};
+    for (int i = 0; i < lineas; ++i)
+        nombres << QStringLiteral("línea %1").arg(i + 1);
+    return Distintos(nombres, textos(enviada, lineas), textos(ahora, lineas));
+}
+
 void frmPartida::cmdOk_Click()
 {
     try {
@@ -55,39 +84,49 @@ void frmPartida::cmdOk_Click()
         // what it holds belongs to its cell all the same.
         if (txtFlex->isVisible())
             guardaEditor();
+        if (byModo != Nuevo && byModo != Modifica)
+            return acepta();
         // A save of this entry whose answer was lost is looked for first:
-        // stored as it was to be, it is not stored again, and its number is
-        // not taken for another entry's.
-        if (byModo == Nuevo)
-            if (const std::optional<QVariant> llave = incierta_.busca(con())) {
-                txtFlex->hide();
-                // Its audit row was committed with it.
-                Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
-                muestraHallada(llave->toLongLong());
-                return;
-            }
-        if (!ValidaEncabezado(0) || bErrorEncabezado) {
-            if (!Utilities::LeeFecha(txtFecha->text()).isValid())
-                txtFecha->setFocus();
-            return;
-        }
-        if (byModo != Busqueda && !revisaLineas())
-            return;
-        CalculaTotales();
-        // The sums of what would be written, to the last decimal stored.
-        if (const auto [debitos, creditos] = totales(); debitos != creditos) {
-            MsgBox(QStringLiteral("Error: Partida no esta cuadrada. Cuadre los valores y vuelva a intentar grabar."));
-            return;
-        }
-        txtFlex->hide();
-        switch (byModo) {
-        case Nuevo: aceptaNueva(); break;
-        case Modifica: aceptaModificada(); break;
-        case Busqueda: aceptaBusqueda(); break;
-        default: break;
-        }
+        // stored, it is not stored again, its number is not taken for
+        // another entry's, and what was typed since stays to be saved.
+        UnaVez<Pantalla> v;
+        v.registro = QStringLiteral("La partida");
+        v.genero = Genero::Femenino;
+        if (incierta_.pendiente())
+            v.nombre = QStringLiteral("La partida %1").arg(incierta_.clave().toLongLong());
+        v.boton = cmdOk->text();
+        v.pantalla = [this] { return pantalla(); };
+        v.diferencias = [this](const Pantalla& enviada) { return diferencias(enviada); };
+        v.graba = [this] { acepta(); };
+        v.muestraGrabado = [this] { return muestraHallada(); };
+        v.sigueEditando = [this] { sigueEditando(); };
+        GrabaUnaVez(incierta_, con(), v);
     } catch (const DbError& e) {
         MsgBox(e.description());
+    }
+}
+
+void frmPartida::acepta()
+{
+    if (!ValidaEncabezado(0) || bErrorEncabezado) {
+        if (!Utilities::LeeFecha(txtFecha->text()).isValid())
+            txtFecha->setFocus();
+        return;
+    }
+    if (byModo != Busqueda && !revisaLineas())
+        return;
+    CalculaTotales();
+    // The sums of what would be written, to the last decimal stored.
+    if (const auto [debitos, creditos] = totales(); debitos != creditos) {
+        MsgBox(QStringLiteral("Error: Partida no esta cuadrada. Cuadre los valores y vuelva a intentar grabar."));
+        return;
+    }
+    txtFlex->hide();
+    switch (byModo) {
+    case Nuevo: aceptaNueva(); break;
+    case Modifica: aceptaModificada(); break;
+    case Busqueda: aceptaBusqueda(); break;
+    default: break;
     }
 }
 
@@ -122,18 +161,13 @@ void frmPartida::aceptaModificada()
 {
     Partidas::Resultado r;
     if (!realizado(
-            [&] { return Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla(), cargada); },
-            r)) {
-        if (!r.yaGrabada)
-            return;
-        // This window's earlier "Acepta" stored the change and only its
-        // answer was lost: the change stands, with its audit row, which goes
-        // on to the audit database now or with the next change.
-        MsgBox(kQuedoGrabada);
-        Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
-    } else {
-        bitacora(Partidas::Accion::Modificada, r);
-    }
+            [&] {
+                return Partidas::GrabaModificada(con(), llaveCargada(), encabezado(), lineasDeRejilla(), cargada,
+                                                 &incierta_);
+            },
+            r))
+        return;
+    bitacora(Partidas::Accion::Modificada, r);
     trasGrabar(r);
 }
 
@@ -156,15 +190,45 @@ void frmPartida::trasGrabar(const Partidas::Resultado& r)
     StatusBar->showMessage(kPartidaGrabada);
 }
 
-void frmPartida::muestraHallada(qint64 llave)
+QString frmPartida::muestraHallada()
 {
-    // Shown as stored, lines included: what the grid holds now may have
-    // been typed after the answer was lost.
+    const qint64 llave = incierta_.clave().toLongLong();
+    // Its audit row was committed with it.
+    Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
     byModo = Consulta;
     modoConsulta();
-    if (MuestraGrabado(&incierta_, kQuedoGrabada, [&] { cargaPartida(llave); }))
-        MsgBox(kQuedoGrabada);
     StatusBar->showMessage(kPartidaGrabada);
+    const Partidas::PartidaCargada* guardada = incierta_.grabado<Partidas::PartidaCargada>();
+    const EstadoFila estado = guardada ? Partidas::ComoSeCargo(con(), llave, *guardada) : EstadoFila::SinCambios;
+    // Shown as it now stands, lines included; deleted since, nothing is.
+    if (!cargaPartida(llave)) {
+        rsPartida.reset();
+        Utilities::LimpiaControles(this);
+        MuestraEstado(false);
+    }
+    return DespuesEnOtraEstacion(estado, Genero::Femenino);
+}
+
+void frmPartida::sigueEditando()
+{
+    const qint64 llave = incierta_.clave().toLongLong();
+    Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
+    const Recordset rs = con().Execute(QStringLiteral("select * from Partida where PartSequencial = ?"), {llave});
+    // Deleted at another workstation since: what the screen holds is saved
+    // as a new entry by the next "Acepta".
+    if (rs.isEOF())
+        return;
+    // The entry this save stored is the one the screen now modifies, as
+    // that save left it: another workstation's change since is refused at
+    // the next "Acepta".
+    rsPartida = rs;
+    if (const Partidas::PartidaCargada* guardada = incierta_.grabado<Partidas::PartidaCargada>())
+        cargada = *guardada;
+    txtSeq->setText(QString::number(llave));
+    MuestraEstado(true);
+    byModo = Modifica;
+    modoEdicion();
+    txtSeq->setEnabled(false);
 }
 
 void frmPartida::cmdModificar_Click()
@@ -202,6 +266,38 @@ void frmPartida::cmdModificar_Click()
 
 void frmPartida::cmdBorrar_Click()
 {
+    // A delete of another entry whose answer was lost is not this one's to
+    // tell.
+    if (borrado_.pendiente() && borrado_.clave().toLongLong() != llaveCargada())
+        borrado_.olvida();
+    BorradoUnaVez v;
+    v.registro = QStringLiteral("La partida");
+    v.genero = Genero::Femenino;
+    v.boton = cmdBorrar->text();
+    v.borra = [this] { borra(); };
+    v.trasBorrar = [this] {
+        // Its audit row was committed with it.
+        Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
+        trasBorrar();
+    };
+    try {
+        BorraUnaVez(borrado_, con(), v);
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+    }
+}
+
+void frmPartida::trasBorrar()
+{
+    rsPartida.reset();
+    Utilities::LimpiaControles(this);
+    MuestraEstado(false);
+    CargaPartidasPeriodo();
+    StatusBar->showMessage(QStringLiteral("Partida eliminada."));
+}
+
+void frmPartida::borra()
+{
     try {
         const QDate fecha = Utilities::LeeFecha(txtFecha->text());
         const std::optional<ModConta::MesActivo> mes = ModConta::MesVigenteAvisado(con());
@@ -217,14 +313,10 @@ void frmPartida::cmdBorrar_Click()
                    QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
             return;
         Partidas::Resultado r;
-        if (!realizado([&] { return Partidas::Borra(con(), llaveCargada(), cargada); }, r))
+        if (!realizado([&] { return Partidas::Borra(con(), llaveCargada(), cargada, &borrado_); }, r))
             return;
         bitacora(Partidas::Accion::Borrada, r);
-        rsPartida.reset();
-        Utilities::LimpiaControles(this);
-        MuestraEstado(false);
-        CargaPartidasPeriodo();
-        StatusBar->showMessage(QStringLiteral("Partida eliminada."));
+        trasBorrar();
     } catch (const DbError& e) {
         MsgBox(e.description());
     }

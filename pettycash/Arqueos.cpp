@@ -246,7 +246,7 @@ qint64 Guarda(Connection& con, const Arqueo& a, GrabacionIncierta* incierta)
             con.ExecuteAction(QStringLiteral("INSERT INTO CCH_Gastos (Fecha, Factura, DescGasto, Valor, IdGeneralesCH) "
                                              "VALUES (?, ?, ?, ?, ?)"),
                               {g.fecha, texto(g.factura), texto(g.descripcion), QVariant::fromValue(g.valor), id});
-        GrabacionIncierta::anota(incierta, id, AlgunaFila(QStringLiteral("CCH_Generales"), QStringLiteral("IdGenerales"), {id}));
+        GrabacionIncierta::anota(incierta, con, id);
         return id;
     }); });
 }

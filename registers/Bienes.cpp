@@ -116,8 +116,10 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
             GrabacionIncierta* incierta)
 {
     GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
-        QVariantList escritas;   // the keys of the rows written
-        for (const Fila& f : filasGrid) {
+        Escritas escritas;
+        QVariantList llaves;
+        for (int i = 0; i < filasGrid.size(); ++i) {
+            const Fila& f = filasGrid.at(i);
             // A row as it was loaded was not touched: neither compared nor
             // written, so what another workstation did to its item stands.
             if (!tieneNumero(f) || cargadas.sinCambios(f))
@@ -133,10 +135,14 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
                                     f[Ubicacion],
                                     f[Anio].trimmed().toInt()};
             if (id <= 0) {
-                escritas << con.scalar(QStringLiteral("INSERT INTO Inventario (NoInv, Descripcion, Cantidad, "
-                                                      "ValorUnitario, AsignadoA, Cargo, Ubicacion, Anio, Tipo) "
-                                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING IdInv"),
-                                       QVariantList(v) << tipoNuevas);
+                const qint64 nuevo =
+                    con.scalar(QStringLiteral("INSERT INTO Inventario (NoInv, Descripcion, Cantidad, "
+                                              "ValorUnitario, AsignadoA, Cargo, Ubicacion, Anio, Tipo) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING IdInv"),
+                               QVariantList(v) << tipoNuevas)
+                        .toLongLong();
+                escritas.filas.insert(i, nuevo);
+                llaves << nuevo;
                 continue;
             }
             // Only over the item as loaded; one deleted meanwhile is never
@@ -150,11 +156,16 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
                                              "ValorUnitario = ?, AsignadoA = ?, Cargo = ?, Ubicacion = ?, "
                                              "Anio = ? WHERE IdInv = ?"),
                               QVariantList(v) << id);
-            escritas << id;
+            escritas.filas.insert(i, id);
+            llaves << id;
         }
-        GrabacionIncierta::anota(incierta, {},
-                                 LlavesComoQuedaron(con, QStringLiteral("Inventario"), QStringLiteral("IdInv"),
-                                                    kCargadas, escritas));
+        if (!llaves.isEmpty())
+            escritas.leidas = lee(con,
+                                  kSelect + QStringLiteral("WHERE IdInv IN (") +
+                                      QStringList(int(llaves.size()), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                      QLatin1Char(')'),
+                                  llaves);
+        GrabacionIncierta::anota(incierta, con, llaves, escritas);
     }); });
 }
 

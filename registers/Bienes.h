@@ -83,12 +83,17 @@ std::optional<Falla> Revisa(const QVector<Fila>& filas, const Lectura& cargadas)
 // as loaded: one another workstation changed or deleted meanwhile stops
 // the save, naming the item, and nothing is written. Made through
 // `incierta` (GrabacionIncierta::graba), which keeps, when the answer to the
-// commit is lost, how to tell the rows stored as written.
+// commit is lost, the save's transaction and what it wrote (Escritas).
+struct Escritas {
+    QHash<int, qint64> filas;   // index of each row written in the rows given -> its item's key
+    Lectura leidas;             // those items as the save left them, read inside its transaction
+};
 void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, const Lectura& cargadas,
             GrabacionIncierta* incierta = nullptr);
 
 // What the user reads when a save whose answer was lost is found stored.
-inline const QString kQuedoGrabados = QuedoGrabado(QStringLiteral("Los bienes"), Genero::MasculinoPlural);
+inline const QString kRegistro = QStringLiteral("Los bienes");
+inline const QString kQuedoGrabados = QuedoGrabado(kRegistro, Genero::MasculinoPlural);
 
 // The stored item of that key as the grid loaded it ("El bien INV-0102"):
 // what its delete (Registros::EliminaConPregunta) and a save over it

@@ -62,12 +62,7 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
         }
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt NOT IN "
                                          "(SELECT min(IdInt) FROM CTrl_FinInt GROUP BY CtaEgreso)"));
-        // Read after the duplicates went: a row written and then taken out
-        // as a duplicate reads as absent whether stored or not, and a save
-        // made again would take it out again.
-        GrabacionIncierta::anota(incierta, {},
-                                 LlavesComoQuedaron(con, QStringLiteral("CTrl_FinInt"), QStringLiteral("IdInt"),
-                                                    kCargadas, escritas));
+        GrabacionIncierta::anota(incierta, con, escritas);
     }); });
 }
 

@@ -195,10 +195,8 @@ void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* c, Gra
         // it was on screen: an update asked for, never an insert.
         if (Actualiza(con, p) == 0)
             throw DbRowGone(yaNoExiste(p.noPrestamo));
-        const QString filas = kSelectPrestamo + QStringLiteral("WHERE NoPrestamo = ?");
-        GrabacionIncierta::anota(incierta, p.noPrestamo,
-                                 FilasComoQuedaron(filas, {p.noPrestamo},
-                                                   FilasCargadas(con.Execute(filas, {p.noPrestamo}), kColumnasPrestamo)));
+        const std::optional<PrestamoCargado> guardado = Carga(con, p.noPrestamo);
+        GrabacionIncierta::anota(incierta, con, guardado ? guardado->id : 0, guardado.value_or(PrestamoCargado()));
     }); });
 }
 
@@ -213,11 +211,18 @@ qint64 Inserta(Connection& con, const Prestamo& p, GrabacionIncierta* incierta)
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING IdGenerales"),
                        valores(p) << p.noPrestamo)
                 .toLongLong();
-        GrabacionIncierta::anota(incierta, id,
-                                 AlgunaFila(QStringLiteral("CTrl_FinGenerales"), QStringLiteral("IdGenerales"), {id}));
+        GrabacionIncierta::anota(
+            incierta, con, id, cargado(con.Execute(kSelectPrestamo + QStringLiteral("WHERE IdGenerales = ?"), {id})));
         return id;
     }); });
 }
+
+const QStringList kNombresCampos = {
+    QStringLiteral("No. Préstamo"),    QStringLiteral("No. Acta"),       QStringLiteral("No. Dictamen"),
+    QStringLiteral("No. Convenio"),    QStringLiteral("Entidad"),        QStringLiteral("Fecha Inicio"),
+    QStringLiteral("Fecha Final"),     QStringLiteral("Plazo Meses"),    QStringLiteral("Tasa de Interés"),
+    QStringLiteral("Monto del Financiamiento"), QStringLiteral("Monto de desembolsos"),
+    QStringLiteral("Uso del Financiamiento")};
 
 void ExigePrestamoComoSeCargo(Connection& con, const PrestamoCargado& c)
 {
@@ -231,12 +236,13 @@ void ExigePrestamoComoSeCargo(Connection& con, const PrestamoCargado& c)
         throw DbRowChanged(kModificado);
 }
 
-void Elimina(Connection& con, const PrestamoCargado& c)
+void Elimina(Connection& con, const PrestamoCargado& c, GrabacionIncierta* incierta)
 {
-    runInTransaction(con, [&] {
+    GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
         ExigePrestamoComoSeCargo(con, c);
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinGenerales WHERE IdGenerales = ?"), {c.id});
-    });
+        GrabacionIncierta::anota(incierta, con, c.id, c);
+    }); });
 }
 
 QVector<Pago> Pagos(Connection& con, const QString& noPrestamo, PagosCargados* cargados)

@@ -101,13 +101,18 @@ int Actualiza(Connection& con, const Prestamo& p);
 // as well. A loan deleted elsewhere is never stored again by a save of it;
 // nothing is written.
 // Made through `incierta` (GrabacionIncierta::graba), which keeps, when the
-// answer to the commit is lost, how to tell the rows stored as written.
+// answer to the commit is lost, the save's transaction and the loan as it
+// stored it (its first row, a PrestamoCargado without payments).
 void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* cargado, GrabacionIncierta* incierta = nullptr);
 // A new row, in a transaction of its own; its key. Made through `incierta`,
-// which keeps the key when the answer to the commit is lost.
+// as Reescribe is (the key and the row as stored).
 qint64 Inserta(Connection& con, const Prestamo& p, GrabacionIncierta* incierta = nullptr);
+// The loan as the messages name it.
+inline const QString kRegistro = QStringLiteral("El préstamo");
 // What the user reads when a save whose answer was lost is found stored.
-inline const QString kQuedoGrabado = QuedoGrabado(QStringLiteral("El préstamo"), Genero::Masculino);
+inline const QString kQuedoGrabado = QuedoGrabado(kRegistro, Genero::Masculino);
+// The fields' names as their labels read, in the order of Campo.
+extern const QStringList kNombresCampos;
 // Inside the caller's open transaction: the loaded loan's row and its
 // cheque payments and their lines, read so that nothing changes them
 // before the transaction ends, must be as loaded: DbRowChanged
@@ -116,8 +121,9 @@ inline const QString kQuedoGrabado = QuedoGrabado(QStringLiteral("El préstamo")
 // deleted.
 void ExigePrestamoComoSeCargo(Connection& con, const PrestamoCargado& cargado);
 // Deletes exactly the loaded row, in one transaction, only while it and its
-// payments are as loaded (ExigePrestamoComoSeCargo).
-void Elimina(Connection& con, const PrestamoCargado& cargado);
+// payments are as loaded (ExigePrestamoComoSeCargo). Made through `incierta`
+// (the key and `cargado` noted) when given.
+void Elimina(Connection& con, const PrestamoCargado& cargado, GrabacionIncierta* incierta = nullptr);
 
 // A cheque payment of a loan: its date, payment order, the sums of its
 // capital and interest lines (both empty when it has no line; the kind it

@@ -373,6 +373,7 @@ void FrmCTrlDG::CargaDatos(const QString& noPrestamo)
         LblId->setText(QString::number(c->id));
         cargado_ = c;
         incierta_.olvida();
+        borrado_.olvida();
         FormatGrid();
         CargaPagos();
     } catch (const DbError& e) {
@@ -408,6 +409,7 @@ void FrmCTrlDG::vacia()
     LblId->clear();
     cargado_.reset();
     incierta_.olvida();
+    borrado_.olvida();
     FormatGrid();
     TxtBPrestamo->clear();
     TxtBEntidad->clear();
@@ -439,40 +441,79 @@ void FrmCTrlDG::CargaPagos()
     try {
         // What is shown of the loaded loan's payments, which its delete
         // compares.
-        const QVector<Financiamientos::Pago> pagos =
-            Financiamientos::Pagos(con(), TxtNoPrestamo->text(), cargado_ ? &cargado_->pagos : nullptr);
-        if (pagos.isEmpty()) {
-            FormatGrid();
-            return;
-        }
-        auto monto = [](const std::optional<Money>& m) { return m ? m->formatFull() : QString(); };
-        for (const Financiamientos::Pago& p : pagos) {
-            // Payment k goes into data row k and the grid gains a row, so
-            // the empty rows always follow the payments.
-            const int fila = p.cuota - 1;
-            setCellText(GridCheques, fila, ColFecha, p.fecha.toString(QStringLiteral("dd/MM/yyyy")));
-            setCellText(GridCheques, fila, ColOrden, p.orden);
-            setAmountCell(GridCheques, fila, ColCapital, monto(p.capital));
-            setAmountCell(GridCheques, fila, ColInteres, monto(p.interes));
-            setCellText(GridCheques, fila, ColCuota, QString::number(p.cuota));
-            GridCheques->item(fila, ColCuota)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            GridCheques->insertRow(GridCheques->rowCount());
-        }
-        fitAmountColumns(GridCheques, {ColCapital, ColInteres});
+        muestraPagos(Financiamientos::Pagos(con(), TxtNoPrestamo->text(), cargado_ ? &cargado_->pagos : nullptr));
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+}
+
+void FrmCTrlDG::muestraPagos(const QVector<Financiamientos::Pago>& pagos)
+{
+    FormatGrid();
+    auto monto = [](const std::optional<Money>& m) { return m ? m->formatFull() : QString(); };
+    for (const Financiamientos::Pago& p : pagos) {
+        // Payment k goes into data row k and the grid gains a row, so
+        // the empty rows always follow the payments.
+        const int fila = p.cuota - 1;
+        setCellText(GridCheques, fila, ColFecha, p.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+        setCellText(GridCheques, fila, ColOrden, p.orden);
+        setAmountCell(GridCheques, fila, ColCapital, monto(p.capital));
+        setAmountCell(GridCheques, fila, ColInteres, monto(p.interes));
+        setCellText(GridCheques, fila, ColCuota, QString::number(p.cuota));
+        GridCheques->item(fila, ColCuota)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        GridCheques->insertRow(GridCheques->rowCount());
+    }
+    fitAmountColumns(GridCheques, {ColCapital, ColInteres});
 }
 
 // ---------------------------------------------------------------- buttons
 
 void FrmCTrlDG::CmdGuardar_Click()
 {
-    // A save of this loan whose answer was lost is looked for first: stored
-    // as it was to be, it is not stored again (a new loan twice) nor refused
-    // as another workstation's change.
-    if (HalladoGrabado(incierta_, con(), Financiamientos::kQuedoGrabado, [this] { return trasGrabar(); }))
+    // A save of this loan whose answer was lost is looked for first: stored,
+    // it is not stored again (a new loan twice) nor refused as another
+    // workstation's change, and what was typed since stays to be saved.
+    using namespace Financiamientos;
+    const auto lista = [](const Textos& t) { return QStringList(t.begin(), t.end()); };
+    UnaVez<Textos> v;
+    v.registro = kRegistro;
+    v.genero = Genero::Masculino;
+    if (const PrestamoCargado* g = incierta_.grabado<PrestamoCargado>())
+        v.nombre = kRegistro + QLatin1Char(' ') + g->textos[NoPrestamo];
+    v.boton = QStringLiteral("Guardar");
+    v.pantalla = [this] { return textos(); };
+    v.diferencias = [&](const Textos& enviada) { return Distintos(kNombresCampos, lista(enviada), lista(textos())); };
+    v.graba = [this] { guarda(); };
+    v.muestraGrabado = [this] {
+        // The saved state: the form emptied, the newest loans listed.
+        vacia();
+        ponLista(Recientes(con()));
+        return QString();
+    };
+    v.sigueEditando = [this] { sigueEditando(); };
+    GrabaUnaVez(incierta_, con(), v);
+}
+
+void FrmCTrlDG::sigueEditando()
+{
+    const Financiamientos::PrestamoCargado* guardado = incierta_.grabado<Financiamientos::PrestamoCargado>();
+    if (!guardado)
         return;
+    // The fields keep what was typed; the loan they now change is the one
+    // that save stored, as it stored it: another workstation's change
+    // since is refused at the next "Guardar".
+    Financiamientos::PrestamoCargado c = *guardado;
+    const QVector<Financiamientos::Pago> pagos =
+        Financiamientos::Pagos(con(), c.textos[Financiamientos::NoPrestamo], &c.pagos);
+    ponLista(Financiamientos::Recientes(con()));
+    cargado_ = c;
+    mostrados_ = c.textos;
+    LblId->setText(QString::number(c.id));
+    muestraPagos(pagos);
+}
+
+void FrmCTrlDG::guarda()
+{
     Financiamientos::Prestamo p;
     if (const auto falla = Financiamientos::Lee(textos(), &p)) {
         MsgBox(falla->mensaje);
@@ -510,6 +551,20 @@ void FrmCTrlDG::CmdGuardar_Click()
 
 void FrmCTrlDG::CmdEliminar_Click()
 {
+    // A delete of this loan whose answer was lost is looked for first.
+    BorradoUnaVez v;
+    v.registro = Financiamientos::kRegistro;
+    if (const auto* c = borrado_.grabado<Financiamientos::PrestamoCargado>())
+        v.registro += QLatin1Char(' ') + c->textos[Financiamientos::NoPrestamo];
+    v.genero = Genero::Masculino;
+    v.boton = QStringLiteral("Eliminar");
+    v.borra = [this] { elimina(); };
+    v.trasBorrar = [this] { LimpiaCampos(); };
+    BorraUnaVez(borrado_, con(), v);
+}
+
+void FrmCTrlDG::elimina()
+{
     if (LblId->text().isEmpty() || !cargado_)
         return;
     try {
@@ -521,7 +576,7 @@ void FrmCTrlDG::CmdEliminar_Click()
                    QStringLiteral("Cuidado..!"), MsgDefault::Second)
             != MsgResult::Yes)
             return;
-        Financiamientos::Elimina(con(), *cargado_);
+        Financiamientos::Elimina(con(), *cargado_, &borrado_);
     } catch (const DbRowGone&) {
         return YaNoExiste();
     } catch (const DbError& e) {

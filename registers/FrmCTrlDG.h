@@ -100,6 +100,15 @@ private:
     // of that read told as such (MuestraGrabado, whose answer it gives).
     bool trasGrabar();
     void ponLista(const QVector<Financiamientos::Entrada>& entradas);
+    void muestraPagos(const QVector<Financiamientos::Pago>& pagos);
+    // "Guardar" once no earlier save is to be looked for: the checks, the
+    // save, the saved state.
+    void guarda();
+    // An earlier save found stored with the fields changed since: they stay,
+    // and change the loan as that save stored it.
+    void sigueEditando();
+    // "Eliminar" once no earlier delete is to be looked for.
+    void elimina();
     // Whether what the fields hold unsaved may be dropped for the action
     // named ("cancela"): asked when there is any.
     bool puedeDescartar(const QString& accion);
@@ -123,6 +132,8 @@ private:
     // The loan on screen as it was loaded, while one is.
     std::optional<Financiamientos::PrestamoCargado> cargado_;
     // The loan typed whose save's answer was lost: the next "&Guardar"
-    // looks for it before anything else.
+    // looks for it before anything else (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The same for the delete of the loan on screen and "&Eliminar".
+    GrabacionIncierta borrado_;
 };

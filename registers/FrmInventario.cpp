@@ -272,11 +272,27 @@ void FrmInventario::CmdGuardar_Click()
     CmdGuardar->setFocus();
     LeeTipo();
     // A save of these rows whose answer was lost is looked for first:
-    // stored as they were to be, the new ones are not stored twice nor the
-    // changed ones refused as changed on another workstation.
-    if (HalladoGrabado(incierta_, con(), Bienes::kQuedoGrabados, [this] { return trasGrabar(); }))
-        return;
+    // stored, the new ones are not stored twice nor the changed ones refused
+    // as changed on another workstation, and what was typed since stays to
+    // be saved.
+    UnaVez<QVector<Bienes::Fila>> v;
+    v.registro = Bienes::kRegistro;
+    v.genero = Genero::MasculinoPlural;
+    v.boton = QStringLiteral("Guardar");
+    v.pantalla = [this] { return filasDelGrid(); };
+    v.diferencias = [this](const QVector<Bienes::Fila>& enviadas) { return diferencias(enviadas); };
+    v.graba = [this] { guarda(); };
+    v.muestraGrabado = [this] {
+        vaciaTrasGrabar();
+        releeTrasGrabar();
+        return QString();
+    };
+    v.sigueEditando = [this] { sigueEditando(); };
+    GrabaUnaVez(incierta_, con(), v);
+}
 
+QVector<Bienes::Fila> FrmInventario::filasDelGrid() const
+{
     QVector<Bienes::Fila> filas;
     for (int r = 0; r < GridCatastro->rowCount(); ++r) {
         Bienes::Fila f;
@@ -284,6 +300,63 @@ void FrmInventario::CmdGuardar_Click()
             f[c] = cellText(GridCatastro, r, c);
         filas.append(f);
     }
+    return filas;
+}
+
+namespace {
+// A row as the save sends it, its key left out: a new row shows "0" once
+// sent.
+QString comoSeEnvia(const Bienes::Fila& f)
+{
+    QStringList t;
+    for (int c = Bienes::NoInv; c < Bienes::kColumnas; ++c)
+        t << f[c];
+    return t.join(QLatin1Char('\x1f'));
+}
+} // namespace
+
+QStringList FrmInventario::diferencias(const QVector<Bienes::Fila>& enviadas) const
+{
+    const QVector<Bienes::Fila> ahora = filasDelGrid();
+    QStringList nombres, antes, despues;
+    for (qsizetype r = 0; r < std::max(ahora.size(), enviadas.size()); ++r) {
+        const Bienes::Fila a = ahora.value(r), e = enviadas.value(r);
+        const QString numero = a[Bienes::NoInv].isEmpty() ? e[Bienes::NoInv] : a[Bienes::NoInv];
+        nombres << (numero.isEmpty() ? QStringLiteral("fila %1").arg(r + 1)
+                                     : QStringLiteral("fila %1 (%2)").arg(r + 1).arg(numero));
+        antes << comoSeEnvia(e);
+        despues << comoSeEnvia(a);
+    }
+    return Distintos(nombres, antes, despues);
+}
+
+void FrmInventario::sigueEditando()
+{
+    const Bienes::Escritas* escritas = incierta_.grabado<Bienes::Escritas>();
+    const QVector<Bienes::Fila>* enviadas = incierta_.enviado<QVector<Bienes::Fila>>();
+    if (!escritas || !enviadas)
+        return;
+    // Each row the save wrote shows its key and is, from now on, its item
+    // as that save stored it: a row unchanged since counts as loaded (not
+    // written again), a row changed since is written over that item only
+    // while another workstation has not changed it meanwhile.
+    const QVector<Bienes::Fila> ahora = filasDelGrid();
+    for (auto it = escritas->filas.constBegin(); it != escritas->filas.constEnd(); ++it) {
+        const int r = it.key();
+        const qint64 id = it.value();
+        if (r >= ahora.size() || r >= enviadas->size())
+            continue;
+        const QString llave = QString::number(id);
+        setCellText(GridCatastro, r, Bienes::Id, llave);
+        Bienes::Fila base = comoSeEnvia(ahora.at(r)) == comoSeEnvia(enviadas->at(r)) ? ahora.at(r) : enviadas->at(r);
+        base[Bienes::Id] = llave;
+        cargadas_.cargadas.insert(id, {base, escritas->leidas.cargadas.value(id).guardado});
+    }
+}
+
+void FrmInventario::guarda()
+{
+    const QVector<Bienes::Fila> filas = filasDelGrid();
     if (const auto falla = Bienes::Revisa(filas, cargadas_)) {
         MsgBox(falla->mensaje);
         GridCatastro->setCurrentCell(falla->fila, falla->columna);
@@ -310,15 +383,23 @@ void FrmInventario::CmdGuardar_Click()
 
 bool FrmInventario::trasGrabar()
 {
+    vaciaTrasGrabar();
+    return MuestraGrabado(&incierta_, Bienes::kQuedoGrabados, [this] { releeTrasGrabar(); });
+}
+
+void FrmInventario::vaciaTrasGrabar()
+{
     FormatGrid();
     cargadas_ = {};
     cargado_.take(GridCatastro);
     anioElegido_.clear();
-    return MuestraGrabado(&incierta_, Bienes::kQuedoGrabados, [this] {
-        ponAnios(Bienes::Anios(con()));
-        if (!TxtBuscar->text().isEmpty())
-            buscaBienes();
-    });
+}
+
+void FrmInventario::releeTrasGrabar()
+{
+    ponAnios(Bienes::Anios(con()));
+    if (!TxtBuscar->text().isEmpty())
+        buscaBienes();
 }
 
 void FrmInventario::GridCatastro_DblClick(int row)
@@ -326,16 +407,42 @@ void FrmInventario::GridCatastro_DblClick(int row)
     // The heading and one row: nothing to remove.
     if (GridCatastro->rowCount() < 2 || row < 0 || row >= GridCatastro->rowCount())
         return;
+    // While a save's outcome is not known its rows stay where they are:
+    // "Guardar" finds them by their place.
+    if (incierta_.pendiente()) {
+        MsgBox(QStringLiteral("No se sabe todavía si los bienes quedaron grabados. Presione \"Guardar\" antes de "
+                              "quitar filas."));
+        return;
+    }
     const qint64 id = cellText(GridCatastro, row, Bienes::Id).trimmed().toLongLong();
-    if (id > 0) {
-        if (!Registros::EliminaConPregunta(con(), Bienes::BienCargado(id, cargadas_),
-                                           QStringLiteral("Desea Eliminar del Inventario?")))
+    if (id <= 0) {
+        // A row never stored goes without a question. The year list stays
+        // as it is until the next save.
+        GridCatastro->removeRow(row);
+        return;
+    }
+    // A delete whose answer was lost is looked for first.
+    BorradoUnaVez v;
+    const Registros::RenglonCargado* pendiente = borrado_.grabado<Registros::RenglonCargado>();
+    const Registros::RenglonCargado cargado = Bienes::BienCargado(id, cargadas_);
+    v.registro = borrado_.pendiente() && pendiente ? pendiente->registro : cargado.registro;
+    v.genero = Genero::Masculino;
+    v.borra = [&] {
+        if (!Registros::EliminaConPregunta(con(), cargado, QStringLiteral("Desea Eliminar del Inventario?"), &borrado_))
             return;
         cargadas_.cargadas.remove(id);
-    }
-    // A row never stored goes without a question. The year list stays as
-    // it is until the next save.
-    GridCatastro->removeRow(row);
+        GridCatastro->removeRow(row);
+    };
+    v.trasBorrar = [this] {
+        const qint64 borrado = borrado_.clave().toLongLong();
+        cargadas_.cargadas.remove(borrado);
+        for (int r = 0; r < GridCatastro->rowCount(); ++r)
+            if (cellText(GridCatastro, r, Bienes::Id).trimmed().toLongLong() == borrado) {
+                GridCatastro->removeRow(r);
+                break;
+            }
+    };
+    BorraUnaVez(borrado_, con(), v);
 }
 
 void FrmInventario::CmdNuevo_Click()

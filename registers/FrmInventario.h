@@ -83,6 +83,19 @@ private:
     // a failure of that read told as such (MuestraGrabado, whose answer it
     // gives).
     bool trasGrabar();
+    // trasGrabar in its two steps: the grid emptied, then the years and
+    // the search read again (database failures left to the caller).
+    void vaciaTrasGrabar();
+    void releeTrasGrabar();
+    // The grid's rows as texts, as "Guardar" sends them.
+    QVector<Bienes::Fila> filasDelGrid() const;
+    // The rows that differ from those sent, named "fila 3 (INV-0777)".
+    QStringList diferencias(const QVector<Bienes::Fila>& enviadas) const;
+    // "Guardar" once no earlier save is to be looked for.
+    void guarda();
+    // An earlier save found stored with the grid changed since: the grid
+    // stays, its rows written now the items as that save stored them.
+    void sigueEditando();
     // The year of the list's selected entry (its first until one is
     // clicked); none when the list is empty.
     std::optional<int> anioSeleccionado() const;
@@ -102,6 +115,8 @@ private:
     GridAsLoaded cargado_;
     bool placed_ = false;
     // The rows whose save's answer was lost: the next "Guardar" looks for
-    // them before anything else.
+    // them before anything else (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The same for the delete of an item by a double-click.
+    GrabacionIncierta borrado_;
 };

@@ -123,7 +123,7 @@ void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c, const QSt
                            yaNoExiste);
 }
 
-bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta)
+bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta, GrabacionIncierta* incierta)
 {
     try {
         // Changed or deleted meanwhile on another workstation: said so
@@ -133,11 +133,12 @@ bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString&
         if (MsgBox(pregunta, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Atencion"), MsgDefault::Second)
             != MsgResult::Yes)
             return false;
-        runInTransaction(con, [&] {
+        GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
             ExigeRenglonComoSeCargo(con, c);
             // Only names of the program's own enter the text; the key is bound.
             con.ExecuteAction(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.tabla, c.clave), {c.id});
-        });
+            GrabacionIncierta::anota(incierta, con, c.id, c);
+        }); });
     } catch (const DbRowGone& e) {
         MsgBox(e.description());
     } catch (const DbError& e) {

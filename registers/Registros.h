@@ -3,6 +3,7 @@
 // stored value is shown as plain text, how typed numbers and search texts
 // are read, how a refused value and a row deleted elsewhere are reported,
 // and the question before typing is dropped.
+#include "platform/db/GrabacionIncierta.h"
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Money.h"
 
@@ -74,8 +75,10 @@ void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c,
 // is as loaded, and the row deleted, in a transaction of its own, only
 // while it still is. Whether the grid row is to go: deleted here, or found
 // deleted elsewhere (said so). One changed elsewhere (said so), a "No" or
-// a failure (shown) keep it.
-bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta);
+// a failure (shown) keep it. Made through `incierta` (the key and `c`
+// noted) when given.
+bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta,
+                        GrabacionIncierta* incierta = nullptr);
 
 // Before one of a window's own buttons or lists drops what was typed into
 // it and not saved: the main window's question when the module closes over

@@ -3,74 +3,127 @@
 #include "Connection.h"
 #include "Recordset.h"
 
-#include <QStringList>
+#include <QThread>
 
-void GrabacionIncierta::anota(GrabacionIncierta* incierta, const QVariant& clave, Busqueda busqueda)
+namespace {
+
+// What the server says of a transaction: "committed", "aborted",
+// "in progress", or empty when it is too old to tell.
+QString estadoDe(Connection& con, qint64 xid)
 {
-    if (incierta)
-        incierta->enCurso_ = Nota{clave, std::move(busqueda)};
+    const QVariant estado = con.scalar(QStringLiteral("select txid_status(?)"), {xid});
+    return estado.isNull() ? QString() : estado.toString();
 }
 
-std::optional<QVariant> GrabacionIncierta::busca(Connection& con)
+// The session that ran the change, when it is still there: its client is
+// gone (the connection was lost), so nothing but the server holds it, and
+// until the server notices it holds the change's locks too. Ended, its
+// change is committed or rolled back at once. Only that very session is
+// ended: the same process, started at the same moment, and never the one
+// asking.
+void terminaSesionPerdida(Connection& con, qint64 pid, const QString& inicio)
+{
+    try {
+        con.Execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                   "where pid = ? and backend_start::text = ? and pid <> pg_backend_pid()"),
+                    {pid, inicio});
+    } catch (const DbError&) {
+        // Not allowed to (another role's session): the server is waited
+        // for all the same.
+    }
+}
+
+// How long the server is given to finish with a change: enough for a
+// commit under way or a session being ended, short enough for a button.
+constexpr int kVueltasDelServidor = 60;
+constexpr int kPausaDelServidorMs = 50;
+
+} // namespace
+
+void GrabacionIncierta::anota(GrabacionIncierta* incierta, Connection& con, const QVariant& clave, std::any grabado)
+{
+    if (!incierta)
+        return;
+    Nota n{std::nullopt, clave, std::move(grabado), incierta->enviado_, false};
+    if (!con.isSqlite()) {
+        const Recordset r = con.Execute(QStringLiteral(
+            "select txid_current() as xid, pg_backend_pid() as pid, "
+            "(select backend_start::text from pg_stat_activity where pid = pg_backend_pid()) as inicio"));
+        n.transaccion = Transaccion{r.integer(QStringLiteral("xid")), r.integer(QStringLiteral("pid")),
+                                    r.text(QStringLiteral("inicio"))};
+    }
+    incierta->enCurso_ = std::move(n);
+}
+
+GrabacionIncierta::Desenlace GrabacionIncierta::averigua(Connection& con)
 {
     if (!pendiente_)
-        return std::nullopt;
-    const bool grabada = pendiente_->busqueda(con);
-    const QVariant clave = pendiente_->clave;
-    if (grabada)
-        hecha_ = std::move(pendiente_);
-    pendiente_.reset();
-    if (!grabada)
-        return std::nullopt;
-    return clave;
+        return Desenlace::Ninguna;
+    if (pendiente_->transaccion) {
+        const Transaccion t = *pendiente_->transaccion;
+        QString estado = estadoDe(con, t.xid);
+        for (int vuelta = 0; estado == QLatin1String("in progress") && vuelta < kVueltasDelServidor; ++vuelta) {
+            if (vuelta == 0)
+                terminaSesionPerdida(con, t.pid, t.inicio);
+            QThread::msleep(kPausaDelServidorMs);
+            estado = estadoDe(con, t.xid);
+        }
+        if (estado == QLatin1String("in progress"))
+            return Desenlace::EnCurso;
+        if (estado == QLatin1String("aborted")) {
+            pendiente_.reset();
+            return Desenlace::NoGrabada;
+        }
+        if (estado != QLatin1String("committed")) {
+            pendiente_.reset();
+            return Desenlace::NoSeSabe;
+        }
+    }
+    hecha_ = std::exchange(pendiente_, std::nullopt);
+    return Desenlace::Grabada;
+}
+
+QVariant GrabacionIncierta::clave() const
+{
+    const Nota* n = nota();
+    return n ? n->clave : QVariant();
 }
 
 void GrabacionIncierta::sinMostrar()
 {
-    if (hecha_)
-        pendiente_ = std::move(hecha_);
-    hecha_.reset();
+    if (!hecha_)
+        return;
+    pendiente_ = std::exchange(hecha_, std::nullopt);
+    // Known to stand: asked of no server.
+    pendiente_->transaccion.reset();
+    pendiente_->mostrada = true;
 }
 
-GrabacionIncierta::Busqueda AlgunaFila(const QString& tabla, const QString& clave, const QVariantList& llaves)
+void GrabacionIncierta::sigue()
 {
-    return [tabla, clave, llaves](Connection& con) {
-        if (llaves.isEmpty())
-            return false;
-        const QString marcas = QStringList(int(llaves.size()), QStringLiteral("?")).join(QStringLiteral(", "));
-        return con.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IN (%3)").arg(tabla, clave, marcas), llaves)
-                   .toLongLong() > 0;
-    };
+    if (!hecha_)
+        return;
+    pendiente_ = std::exchange(hecha_, std::nullopt);
+    pendiente_->transaccion.reset();
 }
 
-GrabacionIncierta::Busqueda FilasComoQuedaron(const QString& select, const QVariantList& params,
-                                              const FilasCargadas& quedaron)
+QString Quedo(const QString& registro, Genero genero, const QString& participio)
 {
-    return [select, params, quedaron](Connection& con) { return quedaron.igualA(con.Execute(select, params)); };
+    const bool plural = genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural;
+    const char* terminacion = genero == Genero::Masculino         ? "o"
+                              : genero == Genero::Femenino        ? "a"
+                              : genero == Genero::MasculinoPlural ? "os"
+                                                                  : "as";
+    return QStringLiteral("%1 %2 %3%4.")
+        .arg(registro, plural ? QStringLiteral("quedaron") : QStringLiteral("quedó"), participio,
+             QLatin1String(terminacion));
 }
 
-GrabacionIncierta::Busqueda LlavesComoQuedaron(Connection& con, const QString& tabla, const QString& clave,
-                                               const QStringList& columnas, const QVariantList& llaves)
-{
-    // Nothing written: nothing to store again.
-    if (llaves.isEmpty())
-        return [](Connection&) { return true; };
-    // Only names of the program's own enter the text; the keys are bound.
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                               .arg(columnas.join(QStringLiteral(", ")), tabla, clave,
-                                    QStringList(int(llaves.size()), QStringLiteral("?")).join(QStringLiteral(", ")));
-    return FilasComoQuedaron(select, llaves, FilasCargadas(con.Execute(select, llaves), columnas));
-}
+QString QuedoGrabado(const QString& registro, Genero genero) { return Quedo(registro, genero, QStringLiteral("grabad")); }
 
-QString QuedoGrabado(const QString& registro, Genero genero)
+QString QuedoEliminado(const QString& registro, Genero genero)
 {
-    switch (genero) {
-    case Genero::Masculino: return registro + QStringLiteral(" quedó grabado.");
-    case Genero::Femenino: return registro + QStringLiteral(" quedó grabada.");
-    case Genero::MasculinoPlural: return registro + QStringLiteral(" quedaron grabados.");
-    case Genero::FemeninoPlural: return registro + QStringLiteral(" quedaron grabadas.");
-    }
-    return registro + QStringLiteral(" quedó grabado.");
+    return Quedo(registro, genero, QStringLiteral("eliminad"));
 }
 
 QString GrabadoSinReleer(const QString& quedoGrabado, const QString& motivo)

@@ -1,31 +1,43 @@
 #pragma once
-// A save of a new record whose answer was lost with the connection
-// (DbOutcomeUnknown: the COMMIT went out and no answer came back) may stand
-// stored or not. Made again as it stands, it is stored twice, or refused as
-// a duplicate of itself ("ya existe", "otro usuario"). So the window that
-// made it keeps a GrabacionIncierta: the save notes in it, inside its
-// transaction and before its commit, the key of what it stores and how to
-// tell that record stored as sent; when the answer is lost the note stays,
-// and the window's next save looks for it first: found, nothing is stored
-// again and the user is told it was saved; not found, it is saved once.
+// A change whose answer was lost with the connection (DbOutcomeUnknown: the
+// COMMIT went out and no answer came back) may stand stored or not. Made
+// again as it stands, it is stored twice, or refused as a duplicate of
+// itself ("ya existe", "otro usuario"); a delete made again reads as
+// another workstation's ("ya no existe"). So the window that made it keeps
+// a GrabacionIncierta, and the routine that writes notes in it, inside its
+// transaction and after its writes (anota):
+//   - the transaction itself, which no other save can share: on PostgreSQL
+//     its txid_current() with the backend that ran it. After a lost answer
+//     the server is asked what became of that transaction (averigua):
+//     committed, this save stood, whatever another workstation did to the
+//     record since; aborted, nothing of it was stored. Content is never the
+//     test: another workstation may have changed the record meanwhile, and
+//     two saves may write the same values;
+//   - the key of what it wrote (clave) and what it wrote as it stood after
+//     its writes, read there (grabado): the record as this save stored it,
+//     the baseline a window compares the screen and later saves with.
+// The window's own helper (platform/forms/TrasGrabar.h, GrabaUnaVez and
+// BorraUnaVez) adds what the screen held when the save was sent (envia) and
+// does the look before the next save; a window writes none of it by hand.
 //
-//     // In the routine that stores the record (incierta may be null):
-//     return GrabaUnaVez(con, incierta, yaGrabado, [&] {
+//     // In the routine that writes (incierta may be null):
+//     return GrabacionIncierta::graba(incierta, [&] {
 //         return runInTransaction(con, [&] {
 //             const qint64 id = ...insert... returning its key;
-//             GrabacionIncierta::anota(incierta, id, [=](Connection& c) { return ...stands as sent...; });
+//             GrabacionIncierta::anota(incierta, con, id, ...the rows as now stored...);
 //             return id;
 //         });
 //     });
 //
-// A window whose checks come before the routine (they read the database or
-// ask a question) looks first itself: `if (incierta.busca(con)) ...`.
+// A save whose CommitTrans returned stood, on either engine, and needs no
+// question (sinMostrar). A database file never loses an answer: there the
+// note holds no transaction and is only kept by sinMostrar.
 #include "DbError.h"
 #include "FilaCargada.h"
 
 #include <QString>
 #include <QVariant>
-#include <functional>
+#include <any>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -34,12 +46,18 @@ class Connection;
 
 class GrabacionIncierta {
 public:
-    // Whether the record stands stored as the save sent it, read on the
-    // connection given.
-    using Busqueda = std::function<bool(Connection&)>;
+    // What became of the earlier save whose answer was lost (averigua).
+    enum class Desenlace {
+        Ninguna,     // no save of this window's is waiting to be known
+        Grabada,     // it stood: nothing is stored again; its note is the one found
+        NoGrabada,   // nothing of it was stored: the save is made once now
+        EnCurso,     // the server has not finished with it yet: still pending
+        NoSeSabe,    // too old for the server to tell: forgotten, the user checks
+    };
 
-    // Runs a save through `incierta` (none: nothing is remembered). What the
-    // save notes while it runs is kept when it ends in DbOutcomeUnknown and
+    // Runs a change through `incierta` (none: nothing is remembered). What
+    // the change notes while it runs is kept pending when it ends in
+    // DbOutcomeUnknown, kept as the last that stood when it returns, and
     // forgotten however else it ends; its answer or its error reaches the
     // caller as it came.
     template <class Save>
@@ -53,17 +71,14 @@ public:
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<Save&>>) {
                 save();
-                incierta->hecha_ = std::move(incierta->enCurso_);
-                incierta->enCurso_.reset();
+                incierta->hecha_ = std::exchange(incierta->enCurso_, std::nullopt);
             } else {
                 auto respuesta = save();
-                incierta->hecha_ = std::move(incierta->enCurso_);
-                incierta->enCurso_.reset();
+                incierta->hecha_ = std::exchange(incierta->enCurso_, std::nullopt);
                 return respuesta;
             }
         } catch (const DbOutcomeUnknown&) {
-            incierta->pendiente_ = std::move(incierta->enCurso_);
-            incierta->enCurso_.reset();
+            incierta->pendiente_ = std::exchange(incierta->enCurso_, std::nullopt);
             throw;
         } catch (...) {
             incierta->enCurso_.reset();
@@ -71,76 +86,99 @@ public:
         }
     }
 
-    // Inside the save's transaction, before its commit: the key of the
-    // record it stores (whatever the caller needs back when it is found) and
-    // how to tell it stored as sent.
-    static void anota(GrabacionIncierta* incierta, const QVariant& clave, Busqueda busqueda);
+    // Inside the change's transaction, after its writes: the key of what it
+    // wrote and what it wrote as it now stands (any value the window reads
+    // back with grabado<T>()). On a server it also reads the transaction's
+    // identity, which averigua asks about.
+    static void anota(GrabacionIncierta* incierta, Connection& con, const QVariant& clave, std::any grabado = {});
 
-    // Whether an earlier save's outcome is still unknown.
+    // Before the change, from the window's helper: the screen as the change
+    // sends it, kept with the change's note (enviado<T>()).
+    void envia(std::any pantalla) { enviado_ = std::move(pantalla); }
+
+    // Whether an earlier change's outcome is still unknown.
     bool pendiente() const { return pendiente_.has_value(); }
 
-    // Looks for the earlier save whose outcome was unknown: its key when it
-    // stands stored as sent; nothing when it does not, or when no save is
-    // pending. Either answer settles it: a save found is not made again, one
-    // not found is made once by the save that follows. The look failing
-    // (DbError) leaves it pending for the next.
-    std::optional<QVariant> busca(Connection& con);
+    // Asks what became of the pending change. Grabada makes its note the
+    // one found (clave, grabado, enviado read it); NoGrabada and NoSeSabe
+    // forget it; EnCurso keeps it pending, after a short wait: the server
+    // is given a moment, and the session the lost connection left behind
+    // (idle, or still holding its locks until the server notices the
+    // client gone) is ended, which settles it at once. A failure of the
+    // look (DbError) leaves it pending for the next.
+    Desenlace averigua(Connection& con);
 
-    // The save that stood last (made, or found by busca) could not be
-    // shown: the read after it failed, most often the server going down
-    // right after the commit. It is kept as a save whose outcome is
-    // unknown, so that a window still holding the record typed looks for it
-    // at its next save instead of storing it again.
+    // The note of the pending change, else of the last that stood (made, or
+    // found by averigua).
+    QVariant clave() const;
+    template <class T> const T* grabado() const
+    {
+        const Nota* n = nota();
+        return n ? std::any_cast<T>(&n->grabado) : nullptr;
+    }
+    template <class T> const T* enviado() const
+    {
+        const Nota* n = nota();
+        return n ? std::any_cast<T>(&n->enviado) : nullptr;
+    }
+    // Whether the window had already gone to its saved state for that
+    // change, whose read-back failed (sinMostrar): what its screen holds
+    // since is new typing, not the change.
+    bool mostrada() const
+    {
+        const Nota* n = nota();
+        return n && n->mostrada;
+    }
+
+    // The change that stood last (made, or found) could not be shown: the
+    // read after it failed, most often the server going down right after
+    // the commit. It is kept pending, known to stand, so that a window
+    // still holding it typed finds it at its next save instead of storing
+    // it again.
     void sinMostrar();
+    // The change found could not be put on screen and the window still holds
+    // what it held before the look: pending again as it was.
+    void sigue();
 
     void olvida()
     {
         pendiente_.reset();
         hecha_.reset();
+        enviado_.reset();
     }
 
 private:
-    struct Nota {
-        QVariant clave;
-        Busqueda busqueda;
+    // The server's transaction of a change: its id and the session that ran
+    // it (its process and start, which no later session shares).
+    struct Transaccion {
+        qint64 xid = 0;
+        qint64 pid = 0;
+        QString inicio;
     };
+    struct Nota {
+        std::optional<Transaccion> transaccion;   // none: known to stand
+        QVariant clave;
+        std::any grabado;
+        std::any enviado;
+        bool mostrada = false;
+    };
+    const Nota* nota() const { return pendiente_ ? &*pendiente_ : hecha_ ? &*hecha_ : nullptr; }
+
+    std::any enviado_;                // the screen of the change about to run
     std::optional<Nota> enCurso_;
     std::optional<Nota> pendiente_;
-    std::optional<Nota> hecha_;   // the last save that stood, until the next one
+    std::optional<Nota> hecha_;   // the last change that stood, until the next one
 };
 
-// A new record's save made at most once: an earlier save through `incierta`
-// whose outcome was unknown is looked for first; found, `yaGrabado(clave)`
-// answers for the save and nothing is stored; otherwise `save` runs through
-// `incierta` (GrabacionIncierta::graba).
-template <class YaGrabado, class Save>
-std::invoke_result_t<Save&> GrabaUnaVez(Connection& con, GrabacionIncierta* incierta, YaGrabado&& yaGrabado, Save&& save)
-{
-    if (incierta)
-        if (const std::optional<QVariant> clave = incierta->busca(con))
-            return yaGrabado(*clave);
-    return GrabacionIncierta::graba(incierta, std::forward<Save>(save));
-}
-
-// The usual looks. A save that inserted rows under keys the database gave
-// them (an identity, never given twice, not even after a rollback): stored
-// when any of those keys holds a row, whatever was done to it since.
-GrabacionIncierta::Busqueda AlgunaFila(const QString& tabla, const QString& clave, const QVariantList& llaves);
-// A save that rewrote rows: stored when the rows the select gives read as
-// `quedaron`, which the save read with the same select inside its
-// transaction, after its writes.
-GrabacionIncierta::Busqueda FilasComoQuedaron(const QString& select, const QVariantList& params,
-                                              const FilasCargadas& quedaron);
-// The same for the rows of `tabla` under the keys `llaves` (those a save
-// inserted and rewrote), their `columnas` (the key among them) read here,
-// inside the save's transaction after its writes.
-GrabacionIncierta::Busqueda LlavesComoQuedaron(Connection& con, const QString& tabla, const QString& clave,
-                                               const QStringList& columnas, const QVariantList& llaves);
-
+// "<registro> quedó <participio><o|a>." ("Los bienes quedaron grabados."),
+// the participle given without its ending ("grabad", "eliminad").
+QString Quedo(const QString& registro, Genero genero, const QString& participio);
 // What the user reads of a save found stored: the record with its article,
 // the words agreeing with its gender and number ("La partida quedó
 // grabada.", "Las cuentas de interés quedaron grabadas.").
 QString QuedoGrabado(const QString& registro, Genero genero);
+// The same of a delete ("La partida quedó eliminada.").
+QString QuedoEliminado(const QString& registro, Genero genero);
 
 // What the user reads when the save stood but what the window reads back
 // after it (the list, the grid) could not be read: that it was saved, and

@@ -1,27 +1,178 @@
 #pragma once
-// What a window does once its save has stood: it shows what was saved, read
-// back from the database (the record as now stored, the list, the grid).
-// When that read fails (most often the server going down just after the
-// commit, which leaves the next statement no server to open a connection
-// on), the user reads that the save stood and why it is not shown, never the
-// read's failure alone, which reads as a save that failed and invites making
-// it again. The save is then kept as one whose outcome is unknown
+// What a window does around a save: before it, the look for its earlier save
+// whose answer was lost; after it, what was saved shown.
+//
+// The look (GrabaUnaVez, BorraUnaVez). A window whose save or delete may lose
+// its answer keeps a GrabacionIncierta (one for saves, one for deletes), and
+// its button hands the whole press to GrabaUnaVez / BorraUnaVez; it never
+// writes the look-then-save by hand. The routine the window's save calls
+// runs through the GrabacionIncierta (GrabacionIncierta::graba) and notes,
+// inside its transaction, the key it wrote and the record as it stored it
+// (GrabacionIncierta::anota). The press then goes:
+//   - nothing pending, or the earlier save found never stored: the window's
+//     save of what the screen holds now (graba), once;
+//   - the earlier save found stored (its own transaction committed, whatever
+//     another workstation did to the record since), the screen as it was
+//     sent: the window goes to its saved state, the record shown as it now
+//     stands (muestraGrabado), and the user reads "... quedó grabado.", with
+//     a word when another workstation changed the record since;
+//   - found stored, the screen changed since (diferencias names what): the
+//     screen stays as typed and the window passes to editing the record as
+//     this save stored it (sigueEditando: keys of new rows on screen, that
+//     record the baseline a change made elsewhere since is refused against
+//     at the next save); the user reads what was stored and what still waits
+//     on screen, and the next press saves the rest, once;
+//   - the server not finished with it yet, or unable to tell any more, or the
+//     look failing: the user is told, and nothing is saved.
+// The window forgets its notes (GrabacionIncierta::olvida) when what it
+// holds is replaced: "Nuevo", another record loaded, "Cancelar". A delete's
+// note is told only for the record it deleted (the window forgets it when
+// another record is on screen, or names the record in the message).
+//
+//     void Ventana::Guardar_Click()
+//     {
+//         UnaVez<Ventana::Pantalla> v;
+//         v.registro = QStringLiteral("El préstamo"); v.genero = Genero::Masculino;
+//         v.boton = QStringLiteral("Guardar");
+//         v.pantalla = [&] { return ...what the screen holds, as the save sends it...; };
+//         v.diferencias = [&](const Pantalla& enviada) { return ...names of what differs now...; };
+//         v.graba = [&] { ...checks, then the routine with &incierta_, then the saved state...; };
+//         v.muestraGrabado = [&] { ...saved state; what changed since...; return QString(); };
+//         v.sigueEditando = [&] { ...keys and baseline from incierta_.grabado<T>()...; };
+//         GrabaUnaVez(incierta_, con(), v);
+//     }
+//
+// After a save (MuestraGrabado): the window shows what was saved, read back
+// from the database (the record as now stored, the list, the grid). When
+// that read fails (most often the server going down just after the commit,
+// which leaves the next statement no server to open a connection on), the
+// user reads that the save stood and why it is not shown, never the read's
+// failure alone, which reads as a save that failed and invites making it
+// again. The save is then kept as one known to stand
 // (GrabacionIncierta::sinMostrar): a window still holding the record typed
-// looks for it at its next save instead of storing it twice.
+// finds it at its next save instead of storing it twice.
+#include "platform/db/FilaCargada.h"
+#include "platform/db/GrabacionIncierta.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Connection;
-class GrabacionIncierta;
 
 // True when `muestra` ran through; false once its DbError has been told so
 // (`incierta` may be null).
 bool MuestraGrabado(GrabacionIncierta* incierta, const QString& quedoGrabado, const std::function<void()>& muestra);
 
-// Before a save: the earlier one through `incierta` whose outcome was
-// unknown is looked for first (GrabacionIncierta::busca). Found, `muestra`
-// shows it as a save that stood does (MuestraGrabado inside, its answer
-// given), and when it could the user reads `quedoGrabado`. True when nothing
-// is to be saved now: found, or the look itself failed (said so).
+// A window's part in a save made once. `Pantalla` is what the window's
+// screen holds, as its save sends it (any copyable value).
+template <class Pantalla>
+struct UnaVez {
+    // The record as the messages name it, with its article ("La partida"),
+    // and its gender and number.
+    QString registro;
+    Genero genero = Genero::Masculino;
+    // The record found, named in the message that says what was stored
+    // ("El préstamo PR-777"); empty: `registro`.
+    QString nombre;
+    // The button pressed, as its caption reads ("Guardar").
+    QString boton;
+    std::function<Pantalla()> pantalla;
+    // What the screen holds now that differs from `enviada`, each part named
+    // as the user reads it (a field's label, "línea 3"); empty when it holds
+    // exactly what was sent.
+    std::function<QStringList(const Pantalla& enviada)> diferencias;
+    // The window's save of what the screen holds: its checks, the routine
+    // through the window's GrabacionIncierta, its saved state afterwards.
+    std::function<void()> graba;
+    // Found, the screen as sent: the window's saved state, the record shown
+    // as it now stands. What the user is to read besides "... quedó
+    // grabado." (DespuesEnOtraEstacion when another workstation changed or
+    // deleted it since; empty: nothing). Database failures are left to the
+    // caller, which says the record was saved and why it is not shown.
+    std::function<QString()> muestraGrabado;
+    // Found, the screen changed since: the screen stays as it is; the window
+    // passes to editing the record as the save stored it (read from the
+    // GrabacionIncierta: clave(), grabado<T>()). Database failures are left
+    // to the caller, which keeps the save pending, found, for the next press.
+    std::function<void()> sigueEditando;
+};
+
+namespace TrasGrabarDetalle {
+// The look: whether the save is to be made now (true), or the press ends
+// here, the user told why (a save not finished, unknowable, or the look
+// failing). Found, `hallada` is set.
+bool Averigua(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
+              const QString& participio, const QString& boton, bool* hallada);
+// Found: the saved state or editing, and what the user reads.
+void Hallada(GrabacionIncierta& incierta, const QString& registro, Genero genero, const QString& nombre,
+             const QString& boton, const QStringList& diferencias, const std::function<QString()>& muestraGrabado,
+             const std::function<void()>& sigueEditando);
+} // namespace TrasGrabarDetalle
+
+// The press of a window's save button (see above).
+template <class Pantalla>
+void GrabaUnaVez(GrabacionIncierta& incierta, Connection& con, const UnaVez<Pantalla>& v)
+{
+    bool hallada = false;
+    if (!TrasGrabarDetalle::Averigua(incierta, con, v.registro, v.genero, QStringLiteral("grabad"), v.boton, &hallada))
+        return;
+    if (hallada) {
+        const Pantalla* enviada = incierta.enviado<Pantalla>();
+        const QStringList diferencias = enviada ? v.diferencias(*enviada) : QStringList();
+        // A save that was shown saved already left the window: what the
+        // screen holds since is new, and saved as such.
+        if (!(incierta.mostrada() && !diferencias.isEmpty())) {
+            TrasGrabarDetalle::Hallada(incierta, v.registro, v.genero, v.nombre, v.boton, diferencias,
+                                       v.muestraGrabado, v.sigueEditando);
+            return;
+        }
+        incierta.olvida();
+    }
+    incierta.envia(v.pantalla());
+    v.graba();
+}
+
+// A window's part in a delete made once.
+struct BorradoUnaVez {
+    QString registro;   // "La partida", "El bien INV-0102"
+    Genero genero = Genero::Masculino;
+    QString boton;      // "Borrar"
+    // The window's delete: its question, the routine through the window's
+    // GrabacionIncierta for deletes, its state afterwards.
+    std::function<void()> borra;
+    // Found deleted: the window's state after a delete of the record
+    // (GrabacionIncierta::clave() names it). Database failures are shown.
+    std::function<void()> trasBorrar;
+};
+// The press of a window's delete: an earlier delete through `incierta`
+// whose answer was lost is looked for first; found, the user reads that the
+// record was deleted ("La partida quedó eliminada.") and the window goes to
+// its state after a delete; not, the delete is made (`borra`).
+void BorraUnaVez(GrabacionIncierta& incierta, Connection& con, const BorradoUnaVez& v);
+
+// The look alone, for a window that keeps nothing of its screen to compare:
+// found, `muestra` shows it as a save that stood does (MuestraGrabado
+// inside, its answer given), and when it could the user reads
+// `quedoGrabado`, whatever the screen held since. True when nothing is to
+// be saved now: found, not known yet, or the look itself failed (said so).
 bool HalladoGrabado(GrabacionIncierta& incierta, Connection& con, const QString& quedoGrabado,
                     const std::function<bool()>& muestra);
+
+// The names of the parts whose texts differ, position by position; a part
+// one side lacks counts as empty there.
+QStringList Distintos(const QStringList& nombres, const QStringList& enviado, const QStringList& ahora);
+
+// The messages of the look, for the record named with its article.
+// Found stored, the screen changed since ("El préstamo PR-777 quedó grabado
+// como se envió la primera vez. Lo que cambió después sigue en la pantalla
+// sin grabar: Tasa. Presione "Guardar" para grabarlo.").
+QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& diferencias, const QString& boton);
+// Found stored, and since changed (Modificada: "Después fue modificada en
+// otra estación de trabajo; se muestra como está ahora.") or deleted
+// (YaNoExiste) at another workstation; empty for SinCambios.
+QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero);
+// The server has not finished with it yet.
+QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton);
+// Too old for the server to tell.
+QString YaNoSeSabe(const QString& registro, Genero genero, const QString& participio, const QString& boton);

@@ -86,3 +86,167 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryWhoseCommitAnswerIsLostIsStoredOnc
         }
     }
 }
+
+// After the lost answer of a new entry's save, or of a modification's,
+// another line pair is typed and "Acepta" pressed again. When the COMMIT
+// had reached the server, the entry stands as first sent: the window says
+// so, names what still waits on screen, keeps it and passes to modifying
+// the entry stored, and the next "Acepta" stores the rest, once. When it had
+// not, the next "Acepta" stores the entry once, as the screen holds it then.
+TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAndIsStoredOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    using Corte = ServidorQuePierdeLaConfirmacion::Corte;
+    int vez = 0;
+    for (const bool modificada : {false, true}) {
+    for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
+        SCOPED_TRACE(std::string(modificada ? "a modification" : "a new entry") +
+                     ServidorQuePierdeLaConfirmacion::que(corte));
+        const QString descripcion = QStringLiteral("Compra de tubería %1").arg(++vez);
+        const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
+        const QString lineasDe = QStringLiteral(
+            "select count(*) from Transaccion t join Partida p on p.PartSequencial = t.PartSequencial "
+            "where p.DescripcionPartida = ?");
+        const QString conDebito = QStringLiteral(
+            "select count(*) from Transaccion t join Partida p on p.PartSequencial = t.PartSequencial "
+            "where p.DescripcionPartida = ? and t.Debito = ?");
+        abre();
+        nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+              {{"51200101", "125.50", ""}, {"11100101", "", "125.50"}});
+        if (modificada) {
+            // Saved, then modified: its amounts raised.
+            w->cmdOk->click();
+            ASSERT_EQ(w->modo(), frmPartida::Consulta);
+            w->cmdModificar->click();
+            ASSERT_EQ(w->modo(), frmPartida::Modifica);
+            ponLinea(0, {"51200101", "130.00", ""});
+            ponLinea(1, {"11100101", "", "130.00"});
+        }
+        const QVariant debitoEnviado = QVariant::fromValue(m(modificada ? "130.00" : "125.50"));
+        boxes.clear();
+        relevo.arma(corte);
+        w->cmdOk->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+
+        // Another pair of lines, typed after the answer was lost.
+        ponLinea(2, {"51200101", "40.00", ""});
+        ponLinea(3, {"11100101", "", "40.00"});
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once";
+        const qint64 llave =
+            otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
+                .toLongLong();
+        if (corte == Corte::TrasGrabar) {
+            EXPECT_EQ(boxes.texts(),
+                      QStringList{QStringLiteral("La partida %1 quedó grabada como se envió la primera vez. Lo que "
+                                                 "cambió después sigue en la pantalla sin grabar: línea 3, línea 4. "
+                                                 "Presione \"Acepta\" para grabarlo.")
+                                      .arg(llave)});
+            EXPECT_EQ(enServidor(lineasDe, {descripcion}), 2) << "the entry as first sent";
+            EXPECT_EQ(enServidor(conDebito, {descripcion, debitoEnviado}), 1);
+            EXPECT_EQ(w->modo(), frmPartida::Modifica) << "the stored entry, modified by what the screen holds";
+            EXPECT_EQ(w->txtSeq->text(), QString::number(llave));
+            EXPECT_EQ(celda(3, 0), QStringLiteral("11100101")) << "what was typed since stays";
+            EXPECT_TRUE(w->hasUnsavedWork());
+
+            boxes.clear();
+            w->cmdOk->click();
+            EXPECT_EQ(boxes.texts(), QStringList{});
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
+        }
+        EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "still once";
+        EXPECT_EQ(enServidor(lineasDe, {descripcion}), 4) << "with the lines the screen holds";
+        EXPECT_EQ(w->modo(), frmPartida::Consulta);
+        EXPECT_EQ(w->txtSeq->text(), QString::number(llave));
+    }
+    }
+}
+
+// After the lost answer another workstation changes the new entry (it is in
+// its list at once). The next "Acepta" recognises the entry as the user's
+// own by the save's transaction, whatever it holds now: no second copy, no
+// "ya existe" about it, and the entry shown as it now stands.
+TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryChangedElsewhereAfterALostAnswerIsRecognisedAsOnesOwn)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    int vez = 0;
+    for (const bool conNumero : {true, false}) {
+        SCOPED_TRACE(conNumero ? "with a document number" : "without one");
+        const QString descripcion = QStringLiteral("Pago de energía %1").arg(++vez);
+        const QString numero = conNumero ? QStringLiteral("PD-98%1").arg(vez) : QString();
+        abre();
+        nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), numero, descripcion,
+              {{"51200101", "80.00", ""}, {"11100101", "", "80.00"}});
+        boxes.clear();
+        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+        w->cmdOk->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        const qint64 llave =
+            otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
+                .toLongLong();
+        ASSERT_GT(llave, 0);
+        otra.ExecuteAction(QStringLiteral("update Partida set DescripcionPartida = ? where PartSequencial = ?"),
+                           {descripcion + QStringLiteral(" (revisado)"), llave});
+
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La partida quedó grabada. Después fue modificada en otra "
+                                                            "estación de trabajo; se muestra como está ahora.")});
+        EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Partida where DescripcionPartida like ?"),
+                             {descripcion + QLatin1Char('%')}),
+                  1)
+            << "no second copy";
+        EXPECT_EQ(w->modo(), frmPartida::Consulta);
+        EXPECT_EQ(w->txtSeq->text(), QString::number(llave));
+        EXPECT_EQ(w->txtDescrip->toPlainText(), descripcion + QStringLiteral(" (revisado)")) << "as it now stands";
+    }
+}
+
+// A delete whose answer was lost: "Borrar" pressed again says the entry was
+// deleted when the COMMIT had reached the server (not "fue eliminada en otra
+// estación"), and deletes it, after the question, when it had not.
+TEST_F(PartidaConfirmacionPerdidaDb, ADeleteWhoseAnswerIsLostSaysItWasDeleted)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    using Corte = ServidorQuePierdeLaConfirmacion::Corte;
+    const QString pregunta = QStringLiteral("Realmente desea borrar este registro...?");
+    int vez = 0;
+    for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
+        SCOPED_TRACE(ServidorQuePierdeLaConfirmacion::que(corte));
+        const QString descripcion = QStringLiteral("Partida a borrar %1").arg(++vez);
+        abre();
+        nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+              {{"51200101", "15.00", ""}, {"11100101", "", "15.00"}});
+        w->cmdOk->click();
+        const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
+        ASSERT_EQ(enServidor(cuantas, {descripcion}), 1);
+        ASSERT_EQ(w->modo(), frmPartida::Consulta);
+
+        boxes.clear();
+        boxes.answer(MsgResult::Yes);
+        relevo.arma(corte);
+        w->cmdBorrar->click();
+        ASSERT_EQ(boxes.texts().size(), 2);
+        EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("no se sabe si quedó grabado")));
+        EXPECT_EQ(enServidor(cuantas, {descripcion}), corte == Corte::TrasGrabar ? 0 : 1);
+
+        boxes.clear();
+        if (corte == Corte::AntesDeLlegar)
+            boxes.answer(MsgResult::Yes);
+        w->cmdBorrar->click();
+        EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{QStringLiteral("La partida quedó eliminada.")}
+                                                           : QStringList{pregunta});
+        EXPECT_EQ(enServidor(cuantas, {descripcion}), 0);
+        EXPECT_TRUE(w->txtSeq->text().isEmpty()) << "the window as after a delete";
+        EXPECT_EQ(estado.last(), QStringLiteral("Partida eliminada."));
+    }
+}

@@ -256,44 +256,40 @@ TEST_F(PartidaEnOtraEstacionDb, ADeleteOfAnEntryChangedElsewhereIsRefusedAndTheC
     }
 }
 
-// The user's own change, stored by a save whose commit's answer never came
-// back (the connection broke after the server had committed): "Acepta"
-// again finds the entry exactly as this window would leave it. It is said
-// to be saved, no second change is written, and the window is as after a
-// save. Stored otherwise by another workstation, the save is refused as
-// before.
-TEST_F(PartidaEnOtraEstacionDb, ASaveFindingTheEntryAlreadyAsTypedSaysItWasSaved)
+// Another workstation saves exactly the change this window is about to
+// save: that is still another workstation's change, not this window's own
+// (a save whose answer was lost is recognised by its transaction, never by
+// what the entry holds). The save is refused by name and writes nothing,
+// whether the other change is the same as the one typed or differs by a
+// letter.
+TEST_F(PartidaEnOtraEstacionDb, AChangeSavedElsewhereIsRefusedEvenWhenItIsTheSameAsTheOneTyped)
 {
     const Partidas::Resultado nueva = Partidas::GrabaNueva(con(), pd219(), lineas("600", "600"));
     ASSERT_TRUE(nueva.hecho) << nueva.rechazo.toStdString();
     const qint64 llave = nueva.llave;
-    const int antes = modificaciones();
+    const struct {
+        const char* nombre;
+        QString suya;   // the other workstation's description
+    } casos[] = {{"the same change", QStringLiteral("Pago de servicios corregida")},
+                 {"one letter more", QStringLiteral("Pago de servicios corregidaz")}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        w->cmdCancelar->click();
+        otra.ExecuteAction(QStringLiteral("update Partida set DescripcionPartida = ? where PartSequencial = ?"),
+                           {QStringLiteral("Pago de servicios"), llave});
+        modificaYTeclea(llave, QStringLiteral(" corregida"));
+        const Partidas::Resultado suya = Partidas::GrabaModificada(otra, llave, pd219(k.suya), lineas("600", "600"),
+                                                                   Partidas::Carga(otra, llave));
+        ASSERT_TRUE(suya.hecho) << suya.rechazo.toStdString();
+        const int antes = modificaciones();
 
-    modificaYTeclea(llave, QStringLiteral(" corregida"));
-    // What this window's first "Acepta" committed before its answer was lost.
-    const Partidas::Resultado suya =
-        Partidas::GrabaModificada(otra, llave, pd219(QStringLiteral("Pago de servicios corregida")),
-                                  lineas("600", "600"), Partidas::Carga(otra, llave));
-    ASSERT_TRUE(suya.hecho) << suya.rechazo.toStdString();
-
-    boxes.clear();
-    w->cmdOk->click();
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La partida quedó grabada.")});
-    EXPECT_EQ(w->modo(), frmPartida::Consulta);
-    EXPECT_EQ(descripcion(llave), QStringLiteral("Pago de servicios corregida"));
-    EXPECT_EQ(lineasGuardadas(llave), (QStringList{"11100201|0.00|600.00", "51200101|600.00|0.00"}));
-    EXPECT_EQ(modificaciones(), antes + 1) << "no second change was written";
-
-    // A description that differs by one letter is another workstation's change.
-    modificaYTeclea(llave, QStringLiteral("s"));
-    const Partidas::Resultado ajena =
-        Partidas::GrabaModificada(otra, llave, pd219(QStringLiteral("Pago de servicios corregidaz")),
-                                  lineas("600", "600"), Partidas::Carga(otra, llave));
-    ASSERT_TRUE(ajena.hecho) << ajena.rechazo.toStdString();
-    boxes.clear();
-    w->cmdOk->click();
-    EXPECT_EQ(boxes.texts(), QStringList{Partidas::kModificadaEnOtraEstacion});
-    EXPECT_EQ(w->modo(), frmPartida::Modifica);
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_EQ(boxes.texts(), QStringList{Partidas::kModificadaEnOtraEstacion});
+        EXPECT_EQ(w->modo(), frmPartida::Modifica);
+        EXPECT_EQ(descripcion(llave), k.suya);
+        EXPECT_EQ(modificaciones(), antes) << "nothing written";
+    }
 }
 
 namespace {

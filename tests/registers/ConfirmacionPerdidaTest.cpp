@@ -16,7 +16,27 @@
 
 #include <functional>
 
-class RegistrosConfirmacionPerdidaDb : public ConOtraEstacion<RegistrosFixture> {};
+class RegistrosConfirmacionPerdidaDb : public ConOtraEstacion<RegistrosFixture> {
+protected:
+    // A new loan typed into every field.
+    static void tecleaPrestamo(FrmCTrlDG* v, const char* numero)
+    {
+        const char* textos[] = {numero,       "ACTA-8", "DICT-8", "CONV-8",       "Banco Ocho", "01/02/2026",
+                                "31/01/2031", "60",     "9.75",   "1,250,000.50", "1,000,000",  "Alcantarillado"};
+        QWidget* campos[] = {v->TxtNoPrestamo, v->TxtNoActa, v->TxtNoDictamen, v->TxtNoConvenio,
+                             v->TxtEntidad,    v->TxtInicio, v->TxtFinal,     v->TxtPlazo,
+                             v->TxtTasa,       v->TxtMontoFin, v->TxtMontoDes, v->TxtUsoFin};
+        for (int i = 0; i < 12; ++i)
+            tecleaEnCampo(campos[i], QString::fromUtf8(textos[i]));
+    }
+    // A new item typed into the grid's row `fila`.
+    static void tecleaBien(FrmInventario* v, int fila, const char* numero)
+    {
+        const char* celdas[] = {numero, "Archivo metálico", "2", "850.00", "Luis Paz", "Auxiliar", "Bodega", "2026"};
+        for (int c = 0; c < 8; ++c)
+            escribe(v->GridCatastro, fila, c + 1, QString::fromUtf8(celdas[c]));
+    }
+};
 
 TEST_F(RegistrosConfirmacionPerdidaDb, ASaveWhoseCommitAnswerIsLostIsStoredOnceAndTheNextGuardarSaysSo)
 {
@@ -168,6 +188,273 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveWhoseCommitAnswerIsLostIsStoredOnceA
             w.reset();
             for (const QString& sql : k.limpia)
                 otra.ExecuteAction(sql);
+        }
+    }
+}
+
+// After the lost answer more is typed (a corrected loan rate, a second
+// asset row) and "Guardar" pressed again. When the COMMIT had reached the
+// server, what was first sent stands once: the window says so, names what
+// still waits on screen and keeps it, now over the record stored (its key
+// shown), and the next "Guardar" stores the rest, once. When it had not,
+// the next "Guardar" stores what the screen holds then, once.
+TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAndIsStoredOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(std::unique_ptr<QWidget>&)> abreYTeclea;
+        std::function<void(QWidget*)> guarda;
+        std::function<void(QWidget*)> tecleaMas;   // after the answer was lost
+        QString primero;      // counts what was first sent, as sent
+        QString todo;         // counts the record with what was typed after
+        QString cuantos;      // counts the records, however they read
+        int registros;        // what it counts once all is stored
+        QString parcial;      // what the next "Guardar" says when the first was stored
+        std::function<bool(QWidget*)> enPantalla;   // what was typed after, kept, over the key stored
+        QString pregunta;     // asked by the save of the rest (answered "Sí"); empty: none
+        std::function<bool(QWidget*)> grabado;      // as after a save
+        QStringList limpia;
+    };
+    const Caso casos[] = {
+        {"a loan whose rate is corrected",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmCTrlDG>(w);
+             tecleaPrestamo(v, "PR-778");
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmCTrlDG*>(w)->CmdGuardar->click(); },
+         [](QWidget* w) { tecleaEnCampo(static_cast<FrmCTrlDG*>(w)->TxtTasa, QStringLiteral("8.50")); },
+         "select count(*) from CTrl_FinGenerales where NoPrestamo = 'PR-778' and Tasa = 9.75",
+         "select count(*) from CTrl_FinGenerales where NoPrestamo = 'PR-778' and Tasa = 8.5",
+         "select count(*) from CTrl_FinGenerales where NoPrestamo = 'PR-778'", 1,
+         "El préstamo PR-778 quedó grabado como se envió la primera vez. Lo que cambió después sigue en la pantalla "
+         "sin grabar: Tasa de Interés. Presione \"Guardar\" para grabarlo.",
+         [this](QWidget* w) {
+             auto* v = static_cast<FrmCTrlDG*>(w);
+             return v->TxtTasa->text() == "8.50" && v->hasUnsavedWork() &&
+                    v->LblId->text() ==
+                        otra.scalar("select IdGenerales from CTrl_FinGenerales where NoPrestamo = 'PR-778'").toString();
+         },
+         "El No. de Prestamo ya existe desea actualizarlo?",
+         [](QWidget* w) {
+             auto* v = static_cast<FrmCTrlDG*>(w);
+             return !v->hasUnsavedWork() && v->TxtNoPrestamo->text().isEmpty() && v->LblId->text().isEmpty();
+         },
+         {"delete from CTrl_FinGenerales where NoPrestamo = 'PR-778'"}},
+        {"a second asset row",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             FrmInventario* v = abreOficina2026(w);
+             tecleaBien(v, int(filas(v->GridCatastro).size()), "INV-0777");
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmInventario*>(w)->CmdGuardar->click(); },
+         [](QWidget* w) {
+             auto* v = static_cast<FrmInventario*>(w);
+             tecleaBien(v, filaCon(v->GridCatastro, Bienes::NoInv, "INV-0777") + 1, "INV-0778");
+         },
+         "select count(*) from Inventario where NoInv = 'INV-0777'",
+         "select count(*) from Inventario where NoInv = 'INV-0778'",
+         "select count(*) from Inventario where NoInv in ('INV-0777', 'INV-0778')", 2,
+         "Los bienes quedaron grabados como se enviaron la primera vez. Lo que cambió después sigue en la pantalla "
+         "sin grabar: fila 4 (INV-0778). Presione \"Guardar\" para grabarlo.",
+         [this](QWidget* w) {
+             auto* v = static_cast<FrmInventario*>(w);
+             const int fila = filaCon(v->GridCatastro, Bienes::NoInv, "INV-0777");
+             return fila == 2 && v->hasUnsavedWork() &&
+                    cellText(v->GridCatastro, fila, Bienes::Id) ==
+                        otra.scalar("select IdInv from Inventario where NoInv = 'INV-0777'").toString() &&
+                    filaCon(v->GridCatastro, Bienes::NoInv, "INV-0778") == fila + 1;
+         },
+         {},
+         [](QWidget* w) {
+             auto* v = static_cast<FrmInventario*>(w);
+             return !v->hasUnsavedWork() && filaCon(v->GridCatastro, Bienes::NoInv, "INV-0777") < 0;
+         },
+         {"delete from Inventario where NoInv in ('INV-0777', 'INV-0778')"}},
+    };
+
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    using Corte = ServidorQuePierdeLaConfirmacion::Corte;
+    for (const Caso& k : casos) {
+        for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
+            SCOPED_TRACE(std::string(k.nombre) + ServidorQuePierdeLaConfirmacion::que(corte));
+            std::unique_ptr<QWidget> w;
+            QWidget* v = k.abreYTeclea(w);
+            boxes.clear();
+            relevo.arma(corte);
+            k.guarda(v);
+            ASSERT_EQ(boxes.texts().size(), 1);
+            ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+            k.tecleaMas(v);
+
+            boxes.clear();
+            k.guarda(v);
+            if (corte == Corte::TrasGrabar) {
+                EXPECT_EQ(boxes.texts(), QStringList{k.parcial});
+                EXPECT_EQ(otra.scalar(k.primero).toInt(), 1) << "what was first sent, stored once";
+                EXPECT_EQ(otra.scalar(k.todo).toInt(), 0) << "what was typed after, not yet";
+                EXPECT_TRUE(k.enPantalla(v)) << "what was typed after stays on screen";
+
+                // "Guardar" again: the rest.
+                boxes.clear();
+                if (!k.pregunta.isEmpty())
+                    boxes.answer(MsgResult::Yes);
+                k.guarda(v);
+                EXPECT_EQ(boxes.texts(), k.pregunta.isEmpty() ? QStringList{} : QStringList{k.pregunta});
+            } else {
+                EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
+            }
+            EXPECT_EQ(otra.scalar(k.todo).toInt(), 1) << "the rest stored";
+            EXPECT_EQ(otra.scalar(k.cuantos).toInt(), k.registros) << "each once";
+            EXPECT_TRUE(k.grabado(v));
+
+            w.reset();
+            for (const QString& sql : k.limpia)
+                otra.ExecuteAction(sql);
+        }
+    }
+}
+
+// After the lost answer another workstation changes what the save stored.
+// The next "Guardar" recognises the save as the user's own by its
+// transaction, whatever the record holds now: nothing stored twice, nothing
+// refused as another workstation's change.
+TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRecognisedAsOnesOwn)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(std::unique_ptr<QWidget>&)> abreYTeclea;
+        std::function<void(QWidget*)> guarda;
+        int siRespondeSi;     // questions before the save, answered "Sí"
+        QString cambiaOtra;   // the other workstation's change of what was stored
+        QString cuantos;      // counts the record as saved and changed after
+        QString quedo;
+    };
+    const Caso casos[] = {
+        {"a loan rewritten",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             FrmCTrlDG* v = abrePrestamoDemo(w);
+             tecleaEnCampo(v->TxtEntidad, QStringLiteral("Banco Renovado"));
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmCTrlDG*>(w)->CmdGuardar->click(); }, 1,
+         "update CTrl_FinGenerales set UsoFin = 'Revisado' where NoPrestamo = 'PR-001'",
+         "select count(*) from CTrl_FinGenerales where NoPrestamo = 'PR-001' and Entidad = 'Banco Renovado' "
+         "and UsoFin = 'Revisado'",
+         "El préstamo quedó grabado."},
+        {"a new asset",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             FrmInventario* v = abreOficina2026(w);
+             tecleaBien(v, int(filas(v->GridCatastro).size()), "INV-0779");
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmInventario*>(w)->CmdGuardar->click(); }, 0,
+         "update Inventario set Descripcion = 'Archivo de cuatro gavetas' where NoInv = 'INV-0779'",
+         "select count(*) from Inventario where NoInv = 'INV-0779'", "Los bienes quedaron grabados."},
+    };
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        std::unique_ptr<QWidget> w;
+        QWidget* v = k.abreYTeclea(w);
+        boxes.clear();
+        for (int i = 0; i < k.siRespondeSi; ++i)
+            boxes.answer(MsgResult::Yes);
+        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+        k.guarda(v);
+        ASSERT_TRUE(boxes.texts().last().contains(QStringLiteral("no se sabe si quedó grabado")));
+        otra.ExecuteAction(k.cambiaOtra);
+
+        boxes.clear();
+        k.guarda(v);
+        EXPECT_EQ(boxes.texts(), QStringList{k.quedo});
+        EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "stored once, as the other workstation left it";
+        EXPECT_FALSE(static_cast<UnsavedWork*>(dynamic_cast<UnsavedWork*>(v))->hasUnsavedWork());
+    }
+}
+
+// A delete whose answer was lost: pressed again (the loan's "Eliminar", the
+// item's double-click), it says the record was deleted when the COMMIT had
+// reached the server, never that another workstation deleted it; and asks
+// and deletes when it had not.
+TEST_F(RegistrosConfirmacionPerdidaDb, ADeleteWhoseAnswerIsLostSaysItWasDeleted)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    struct Caso {
+        const char* nombre;
+        QString inserta;   // the record to delete, by the other workstation
+        QString cuantos;
+        // Opens the window on it.
+        std::function<QWidget*(std::unique_ptr<QWidget>&)> abre;
+        std::function<void(QWidget*)> borra;
+        QString pregunta;
+        QString quedo;
+        std::function<bool(QWidget*)> borrado;   // the window as after the delete
+    };
+    const Caso casos[] = {
+        {"a loan",
+         "INSERT INTO CTrl_FinGenerales (NoPrestamo, Entidad, NoActa, NoDictamen, NoConvenio, Inicio, Final, Plazo, "
+         "Tasa, MontoFin, MontoDes, UsoFin) VALUES ('T-9', 'Banco', 'A', 'D', 'C', '2026-01-01', '2027-01-01', 12, "
+         "10.5, 1000, 900, 'Uso')",
+         "select count(*) from CTrl_FinGenerales where NoPrestamo = 'T-9'",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmCTrlDG>(w);
+             EXPECT_TRUE(clicEnLista(v->Listadescri, "T-9"));
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmCTrlDG*>(w)->CmdEliminar->click(); },
+         "Realmente desea borrar este registro...?", "El préstamo T-9 quedó eliminado.",
+         [](QWidget* w) {
+             auto* v = static_cast<FrmCTrlDG*>(w);
+             return v->LblId->text().isEmpty() && v->TxtNoPrestamo->text().isEmpty() &&
+                    !columnaLista(v->Listadescri).contains("T-9");
+         }},
+        {"an asset",
+         "INSERT INTO Inventario (NoInv, Descripcion, Cantidad, ValorUnitario, AsignadoA, Cargo, Ubicacion, Anio, Tipo) "
+         "VALUES ('B-9', 'Archivo', 1, 100, 'Ana', 'Cargo', 'Bodega', 2026, 3)",
+         "select count(*) from Inventario where NoInv = 'B-9'",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* { return abreOficina2026(w); },
+         [](QWidget* w) {
+             auto* v = static_cast<FrmInventario*>(w);
+             dobleClic(v->GridCatastro, filaCon(v->GridCatastro, Bienes::NoInv, "B-9"), Bienes::Descripcion);
+         },
+         "Desea Eliminar del Inventario?", "El bien B-9 quedó eliminado.",
+         [](QWidget* w) { return filaCon(static_cast<FrmInventario*>(w)->GridCatastro, Bienes::NoInv, "B-9") < 0; }},
+    };
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    using Corte = ServidorQuePierdeLaConfirmacion::Corte;
+    for (const Caso& k : casos) {
+        for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
+            SCOPED_TRACE(std::string(k.nombre) + ServidorQuePierdeLaConfirmacion::que(corte));
+            otra.ExecuteAction(k.inserta);
+            std::unique_ptr<QWidget> w;
+            QWidget* v = k.abre(w);
+            boxes.clear();
+            boxes.answer(MsgResult::Yes);
+            // The delete's own COMMIT, once its question is answered (the
+            // check before the question commits a transaction of its own).
+            boxes.onShow = [&](const ShownMessage& m) {
+                if (m.text == k.pregunta)
+                    relevo.arma(corte);
+            };
+            k.borra(v);
+            boxes.onShow = nullptr;
+            ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join('/').toStdString();
+            EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("no se sabe si quedó grabado")));
+            EXPECT_EQ(otra.scalar(k.cuantos).toInt(), corte == Corte::TrasGrabar ? 0 : 1);
+
+            boxes.clear();
+            if (corte == Corte::AntesDeLlegar)
+                boxes.answer(MsgResult::Yes);
+            k.borra(v);
+            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo} : QStringList{k.pregunta});
+            EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 0);
+            EXPECT_TRUE(k.borrado(v));
         }
     }
 }
