@@ -481,6 +481,87 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
     }
 }
 
+// After the lost answer more is typed, and the save is found stored: the
+// screen now corrects what that save stored, as it stored it. When another
+// workstation changes that meanwhile, the next "Guardar" refuses, naming
+// it, and writes nothing: the other workstation's change stands, and what
+// was typed stays on screen.
+TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterAFoundSaveIsWrittenOnlyOverWhatThatSaveStored)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(std::unique_ptr<QWidget>&)> abreYTeclea;
+        std::function<void(QWidget*)> tecleaMas;   // after the answer was lost
+        QString cambiaOtra;   // the other workstation's change of what was stored
+        QString rechazo;
+        QString cambio;       // counts the other workstation's change: it stands
+        QString resto;        // counts what was typed after: not written
+        QStringList limpia;
+    };
+    const Caso casos[] = {
+        {"an interest code",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmInteres>(w);
+             escribe(v->GridCuentas, 1, 1, "784");
+             return v;
+         },
+         [](QWidget* w) { escribe(static_cast<FrmInteres*>(w)->GridCuentas, 1, 1, "785"); },
+         "update CTrl_FinInt set CtaEgreso = '786' where CtaEgreso = '784'",
+         "La cuenta de interés 784 fue modificada en otra estación de trabajo después de cargarla; vuélvala a cargar.",
+         "select count(*) from CTrl_FinInt where CtaEgreso = '786'",
+         "select count(*) from CTrl_FinInt where CtaEgreso in ('784', '785')",
+         {"delete from CTrl_FinInt where CtaEgreso in ('784', '785', '786')"}},
+        {"a petty-cash count",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmCajaChica>(w);
+             encabezadoDeArqueo(v);
+             v->TxtCant[1]->setText("5");
+             v->SumDispo->setText("500");
+             return v;
+         },
+         [](QWidget* w) { tecleaEnCampo(static_cast<FrmCajaChica*>(w)->TxtCant[2], QStringLiteral("2")); },
+         "update CCH_Generales set Testigos = 'Revisado' where Responsable = 'Rosa Mejia'",
+         "El arqueo de caja fue modificado en otra estación de trabajo después de cargarlo; vuélvalo a cargar.",
+         "select count(*) from CCH_Generales where Responsable = 'Rosa Mejia' and Testigos = 'Revisado'",
+         "select count(*) from CCH_Billetes b join CCH_Generales g on g.IdGenerales = b.IdGeneralesB "
+         "where g.Responsable = 'Rosa Mejia' and b.Denominacion = 50",
+         {"delete from CCH_Billetes where IdGeneralesB in (select IdGenerales from CCH_Generales "
+          "where Responsable = 'Rosa Mejia')",
+          "delete from CCH_Generales where Responsable = 'Rosa Mejia'"}},
+    };
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        std::unique_ptr<QWidget> w;
+        QWidget* v = k.abreYTeclea(w);
+        auto* guardar = v->findChild<QPushButton*>(QStringLiteral("CmdGuardar"));
+        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+        boxes.clear();
+        guardar->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        k.tecleaMas(v);
+        boxes.clear();
+        guardar->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("como se envi"))) << boxes.texts()[0].toStdString();
+
+        otra.ExecuteAction(k.cambiaOtra);
+        boxes.clear();
+        guardar->click();
+        EXPECT_EQ(boxes.texts(), QStringList{k.rechazo});
+        EXPECT_EQ(otra.scalar(k.cambio).toInt(), 1) << "the other workstation's change stands";
+        EXPECT_EQ(otra.scalar(k.resto).toInt(), 0) << "nothing written over it";
+        EXPECT_TRUE(dynamic_cast<UnsavedWork*>(v)->hasUnsavedWork()) << "what was typed stays";
+
+        w.reset();
+        for (const QString& sql : k.limpia)
+            otra.ExecuteAction(sql);
+    }
+}
+
 // While the save of a grid's rows is not known to have stood, a
 // double-click takes no row out, the new row just sent included: the next
 // "Guardar" finds the rows it sent by their place.
