@@ -197,11 +197,12 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveWhoseCommitAnswerIsLostIsStoredOnceA
 
 // After the lost answer more is typed (a corrected loan rate, a second
 // asset row, a new interest code corrected and another typed, a
-// denomination counted) and "Guardar" pressed again. When the COMMIT had reached the
-// server, what was first sent stands once: the window says so, names what
-// still waits on screen and keeps it, now over the record stored (its key
-// shown), and the next "Guardar" stores the rest, once. When it had not,
-// the next "Guardar" stores what the screen holds then, once.
+// denomination counted) and "Guardar" pressed again. When the COMMIT had
+// reached the server, what was first sent stands once: the window says
+// so, names what still waits on screen and keeps it, now over the record
+// stored (its key shown), and the next "Guardar" stores the rest, once.
+// When it had not, the next "Guardar" stores what the screen holds then,
+// once.
 TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAndIsStoredOnce)
 {
     if (!isPostgres())
