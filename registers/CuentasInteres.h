@@ -44,9 +44,9 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas);
 // Saves the rows in one transaction: a row with a code and no key is
 // inserted; a row with a key whose code differs from the one `cargadas`
 // loaded is rewritten; a row without a code, or with its code as loaded
-// (blanks around it aside), writes nothing, so an erased stored code stays. Only after every row is
-// written does each code keep just its row of lowest key, so two codes
-// exchanged between rows both stay. Codes are kept without surrounding
+// (blanks around it aside), writes nothing, so an erased stored code stays.
+// Only after every row is written does each code keep just its row of
+// lowest key, so two codes exchanged between rows both stay. Codes are kept without surrounding
 // blanks. A failure writes nothing. A code is rewritten only while it is as
 // loaded: one another workstation changed or deleted meanwhile stops the
 // save, naming the code, and nothing is written. Made through `incierta`
