@@ -5,6 +5,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/WindowRegistry.h"
 #include "shell/DeConta.h"
 #include "shell/Inicio.h"
@@ -201,13 +202,33 @@ void FrmDescua::CmdEliminar_Click()
         refreshPermission();
         return;
     }
+    // A delete whose answer was lost is looked for first: stored, the entry
+    // is said deleted, never deleted at another workstation.
+    BorradoUnaVez v;
+    v.registro = borrado_.pendiente() ? QStringLiteral("La partida %1").arg(borrado_.clave().toLongLong())
+                                      : QStringLiteral("La partida");
+    v.genero = Genero::Femenino;
+    v.boton = QStringLiteral("Eliminar");
+    v.borra = [this] { elimina(); };
+    v.trasBorrar = [this] {
+        // Its audit row was committed with it.
+        Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
+        quitaFila(borrado_.clave().toLongLong());
+    };
+    BorraUnaVez(borrado_, deConta().ConConta, v);
+}
+
+void FrmDescua::elimina()
+{
     if (MsgBox(QStringLiteral("Desea Eliminar las Partidas seleccionadas?"), MsgButtons::YesNo, MsgIcon::Question,
                QStringLiteral("TESORERIA"), MsgDefault::Second) != MsgResult::Yes)
         return;
     Connection& con = deConta().ConConta;
     const int rows = GridBanco->rowCount();
-    QList<qint64> anotadas;   // the audit rows of the entries deleted
-    for (int row = 1; row <= rows; ++row) {
+    QList<qint64> anotadas;    // the audit rows of the entries deleted
+    QList<qint64> borradas;    // their keys
+    bool incierta = false;     // a delete whose answer was lost
+    for (int row = 1; row <= rows && !incierta; ++row) {
         const QString id = GridBanco->item(row - 1, 0) ? GridBanco->item(row - 1, 0)->text().trimmed() : QString();
         if (!isTicked(row) || id.isEmpty())
             continue;
@@ -219,7 +240,7 @@ void FrmDescua::CmdEliminar_Click()
             // Deleted only as it was listed: one another workstation has
             // changed since is left for the user to look at again.
             const qint64 llave = id.toLongLong();
-            const Partidas::Resultado r = Partidas::BorraCualquierMes(con, llave, cargadas_.value(llave));
+            const Partidas::Resultado r = Partidas::BorraCualquierMes(con, llave, cargadas_.value(llave), &borrado_);
             if (!r.hecho) {
                 if (r.rechazo == Partidas::kModificadaEnOtraEstacion)
                     MsgBox(ModificadoEnOtraEstacion(QStringLiteral("La partida %1").arg(llave), Genero::Femenino));
@@ -228,6 +249,13 @@ void FrmDescua::CmdEliminar_Click()
                 continue;
             }
             anotadas << r.bitacora;
+            borradas << llave;
+        } catch (const DbOutcomeUnknown& e) {
+            // Not known whether it was deleted: the press stops here, that
+            // entry and those after it still ticked, and the next "Eliminar"
+            // looks for that delete first.
+            MsgBox(e.description());
+            incierta = true;
         } catch (const DbError& e) {
             MsgBox(e.description());
         }
@@ -235,10 +263,42 @@ void FrmDescua::CmdEliminar_Click()
     QString motivo;
     if (!anotadas.isEmpty() && !Partidas::EntregaBitacora(con, deConta().ConBit, &motivo, 1, anotadas))
         MsgBox(Partidas::MensajeBitacoraPendiente(Partidas::Accion::Borrada, motivo));
-    try {
-        CargaPartidas();
-    } catch (const DbError& e) {
-        MsgBox(e.description());
+    if (!incierta) {
+        try {
+            CargaPartidas();
+            return;
+        } catch (const DbError& e) {
+            // The entries deleted are said deleted, and go from the list all
+            // the same: ticked again they would read as deleted elsewhere.
+            if (borradas.isEmpty()) {
+                MsgBox(e.description());
+                return;
+            }
+            QStringList llaves;
+            for (const qint64 llave : std::as_const(borradas))
+                llaves << QString::number(llave);
+            MsgBox(GrabadoSinReleer(borradas.size() == 1
+                                        ? QuedoEliminado(QStringLiteral("La partida %1").arg(llaves.first()),
+                                                         Genero::Femenino)
+                                        : QuedoEliminado(QStringLiteral("Las partidas %1")
+                                                             .arg(llaves.join(QStringLiteral(", "))),
+                                                         Genero::FemeninoPlural),
+                                    e.description()));
+        }
+    }
+    for (const qint64 llave : std::as_const(borradas))
+        quitaFila(llave);
+}
+
+void FrmDescua::quitaFila(qint64 llave)
+{
+    cargadas_.remove(llave);
+    for (int r = 0; r < GridBanco->rowCount(); ++r) {
+        const QTableWidgetItem* item = GridBanco->item(r, 0);
+        if (item && item->text().trimmed() == QString::number(llave)) {
+            GridBanco->removeRow(r);
+            return;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Partidas.h"
+#include "platform/db/GrabacionIncierta.h"
 
 #include <QHash>
 #include <QWidget>
@@ -36,7 +37,16 @@ public slots:
 private:
     void addRow(const QStringList& cells);
     void refreshPermission();
+    // "Eliminar" once no earlier delete is to be looked for: the question,
+    // then each ticked entry deleted in a transaction of its own.
+    void elimina();
+    // The row of the entry with that key out of the grid, the other rows
+    // and their ticks kept.
+    void quitaFila(qint64 llave);
 
     // Each listed entry as the list read it, by its key.
     QHash<qint64, Partidas::PartidaCargada> cargadas_;
+    // The delete of an entry whose answer was lost: the next "Eliminar"
+    // looks for it before anything else (BorraUnaVez).
+    GrabacionIncierta borrado_;
 };

@@ -419,9 +419,9 @@ Resultado Borra(Connection& con, qint64 llave, const PartidaCargada& cargada, Gr
     return borra(con, llave, cargada, true, incierta);
 }
 
-Resultado BorraCualquierMes(Connection& con, qint64 llave, const PartidaCargada& cargada)
+Resultado BorraCualquierMes(Connection& con, qint64 llave, const PartidaCargada& cargada, GrabacionIncierta* incierta)
 {
-    return borra(con, llave, cargada, false, nullptr);
+    return borra(con, llave, cargada, false, incierta);
 }
 
 QString RevisaLoQueUsa(Connection& con, const QStringList& tipos, const QStringList& cuentas,

@@ -155,8 +155,9 @@ Resultado GrabaModificada(Connection& con, qint64 llave, const Encabezado& e, co
 Resultado Borra(Connection& con, qint64 llave, const PartidaCargada& cargada, GrabacionIncierta* incierta = nullptr);
 
 // The same delete for the review of unbalanced entries, which may clear an
-// entry of any month: no period test.
-Resultado BorraCualquierMes(Connection& con, qint64 llave, const PartidaCargada& cargada);
+// entry of any month: no period test. Made through `incierta` as Borra is.
+Resultado BorraCualquierMes(Connection& con, qint64 llave, const PartidaCargada& cargada,
+                            GrabacionIncierta* incierta = nullptr);
 
 // Inside a change's transaction, before it writes entries: the document
 // types and the accounts they name are held against a delete until the

@@ -223,6 +223,60 @@ std::optional<Rechazo> Revisa(Connection& con, const Textos& t, Arqueo& a)
     return std::nullopt;
 }
 
+namespace {
+
+const QStringList kColumnasGenerales = {
+    QStringLiteral("IdGenerales"), QStringLiteral("Fecha"),      QStringLiteral("Hora"),
+    QStringLiteral("Responsable"), QStringLiteral("IdResponsable"), QStringLiteral("NombreEmpleado"),
+    QStringLiteral("IdEmpleado"),  QStringLiteral("Testigos"),   QStringLiteral("CodUsuario"),
+    QStringLiteral("Disponibilidad")};
+const QStringList kColumnasBillete = {QStringLiteral("Cantidad"), QStringLiteral("Denominacion")};
+const QStringList kColumnasGasto = {QStringLiteral("Fecha"), QStringLiteral("Factura"), QStringLiteral("DescGasto"),
+                                    QStringLiteral("Valor")};
+
+// The values of the header's columns after its key, in the order of
+// kColumnasGenerales.
+QVariantList generales(const Arqueo& a)
+{
+    return {a.fecha, texto(a.hora), texto(a.responsable), texto(a.idResponsable), texto(a.empleado),
+            texto(a.idEmpleado), texto(a.testigos), QStringLiteral(""), QVariant::fromValue(a.disponibilidad)};
+}
+
+void insertaDetalle(Connection& con, qint64 id, const Arqueo& a)
+{
+    const auto& denominaciones = CajaChica::Denominaciones();
+    for (const Arqueo::Billete& b : a.billetes)
+        con.ExecuteAction(
+            QStringLiteral("INSERT INTO CCH_Billetes (Cantidad, Denominacion, IdGeneralesB) VALUES (?, ?, ?)"),
+            {b.cantidad, QVariant::fromValue(denominaciones.at(size_t(b.fila)).valor), id});
+    for (const Gasto& g : a.gastos)
+        con.ExecuteAction(QStringLiteral("INSERT INTO CCH_Gastos (Fecha, Factura, DescGasto, Valor, IdGeneralesCH) "
+                                         "VALUES (?, ?, ?, ?, ?)"),
+                          {g.fecha, texto(g.factura), texto(g.descripcion), QVariant::fromValue(g.valor), id});
+}
+
+// Inside the save's transaction, after its writes: the count as it now
+// stands, noted as what the save stored.
+void anota(GrabacionIncierta* incierta, Connection& con, qint64 id)
+{
+    if (!incierta)
+        return;
+    Grabado g;
+    g.id = id;
+    g.generales = FilaCargada(
+        con.Execute(QStringLiteral("SELECT * FROM CCH_Generales WHERE IdGenerales = ?"), {id}), kColumnasGenerales);
+    g.billetes = FilasCargadas(
+        con.Execute(QStringLiteral("SELECT Cantidad, Denominacion FROM CCH_Billetes WHERE IdGeneralesB = ?"), {id}),
+        kColumnasBillete);
+    g.gastos = FilasCargadas(con.Execute(QStringLiteral("SELECT Fecha, Factura, DescGasto, Valor FROM CCH_Gastos "
+                                                        "WHERE IdGeneralesCH = ?"),
+                                         {id}),
+                             kColumnasGasto);
+    GrabacionIncierta::anota(incierta, con, id, g);
+}
+
+} // namespace
+
 qint64 Guarda(Connection& con, const Arqueo& a, GrabacionIncierta* incierta)
 {
     return GrabacionIncierta::graba(incierta, [&] { return runInTransaction(con, [&] {
@@ -232,23 +286,67 @@ qint64 Guarda(Connection& con, const Arqueo& a, GrabacionIncierta* incierta)
             QStringLiteral("INSERT INTO CCH_Generales (Fecha, Hora, Responsable, IdResponsable, NombreEmpleado, "
                            "IdEmpleado, Testigos, CodUsuario, Disponibilidad) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
                            "RETURNING IdGenerales"),
-            {a.fecha, texto(a.hora), texto(a.responsable), texto(a.idResponsable), texto(a.empleado),
-             texto(a.idEmpleado), texto(a.testigos), QStringLiteral(""), QVariant::fromValue(a.disponibilidad)});
+            generales(a));
         if (!llave.isValid() || llave.isNull())
             throw DbError(QStringLiteral("La base de datos no devolvió la clave del arqueo guardado."));
         const qint64 id = llave.toLongLong();
-        const auto& denominaciones = CajaChica::Denominaciones();
-        for (const Arqueo::Billete& b : a.billetes)
-            con.ExecuteAction(
-                QStringLiteral("INSERT INTO CCH_Billetes (Cantidad, Denominacion, IdGeneralesB) VALUES (?, ?, ?)"),
-                {b.cantidad, QVariant::fromValue(denominaciones.at(size_t(b.fila)).valor), id});
-        for (const Gasto& g : a.gastos)
-            con.ExecuteAction(QStringLiteral("INSERT INTO CCH_Gastos (Fecha, Factura, DescGasto, Valor, IdGeneralesCH) "
-                                             "VALUES (?, ?, ?, ?, ?)"),
-                              {g.fecha, texto(g.factura), texto(g.descripcion), QVariant::fromValue(g.valor), id});
-        GrabacionIncierta::anota(incierta, con, id);
+        insertaDetalle(con, id, a);
+        anota(incierta, con, id);
         return id;
     }); });
+}
+
+void Reescribe(Connection& con, const Grabado& grabado, const Arqueo& a, GrabacionIncierta* incierta)
+{
+    GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
+        const qint64 id = grabado.id;
+        ExigeFilaComoSeCargo(con, QStringLiteral("CCH_Generales"), {QStringLiteral("IdGenerales")}, {id},
+                             grabado.generales, kModificado, kYaNoExiste);
+        if (RevisaFilas(con, QStringLiteral("CCH_Billetes"), {QStringLiteral("IdGeneralesB")}, {id}, grabado.billetes)
+                != EstadoFila::SinCambios ||
+            RevisaFilas(con, QStringLiteral("CCH_Gastos"), {QStringLiteral("IdGeneralesCH")}, {id}, grabado.gastos)
+                != EstadoFila::SinCambios)
+            throw DbRowChanged(kModificado);
+        con.ExecuteAction(QStringLiteral("UPDATE CCH_Generales SET Fecha = ?, Hora = ?, Responsable = ?, "
+                                         "IdResponsable = ?, NombreEmpleado = ?, IdEmpleado = ?, Testigos = ?, "
+                                         "CodUsuario = ?, Disponibilidad = ? WHERE IdGenerales = ?"),
+                          generales(a) << id);
+        con.ExecuteAction(QStringLiteral("DELETE FROM CCH_Billetes WHERE IdGeneralesB = ?"), {id});
+        con.ExecuteAction(QStringLiteral("DELETE FROM CCH_Gastos WHERE IdGeneralesCH = ?"), {id});
+        insertaDetalle(con, id, a);
+        anota(incierta, con, id);
+    }); });
+}
+
+Partes PartesDe(const Textos& t)
+{
+    Partes p;
+    const auto parte = [&p](const QString& nombre, const QString& texto) {
+        p.nombres << nombre;
+        p.textos << texto;
+    };
+    parte(QStringLiteral("Fecha"), t.fecha);
+    parte(QStringLiteral("Hora"), t.hora);
+    parte(QStringLiteral("Nombre Responsable"), t.responsable);
+    parte(QStringLiteral("Identidad del responsable"), t.idResponsable);
+    parte(QStringLiteral("Empleado Municipal que realizo arqueo"), t.empleado);
+    parte(QStringLiteral("Identidad del empleado"), t.idEmpleado);
+    parte(QStringLiteral("Valores verificados en presencia de"), t.testigos);
+    parte(kCampoFondo, t.fondo);
+    const auto& denominaciones = CajaChica::Denominaciones();
+    for (int i = 0; i < CajaChica::kNumDenominaciones; ++i)
+        parte(QStringLiteral("cantidad de %1").arg(QString::fromUtf8(denominaciones[size_t(i)].titulo)),
+              t.cantidades[size_t(i)]);
+    for (int n = 1; n <= t.filas.size(); ++n) {
+        const Textos::Fila& f = t.filas[n - 1];
+        // The row's cells as one text, each with its length ahead, so that
+        // no text passes for two.
+        QString celdas;
+        for (const QString& c : {f.fecha, f.factura, f.descripcion, f.valor})
+            celdas += QString::number(c.size()) + QLatin1Char(':') + c;
+        parte(QStringLiteral("gastos, fila %1").arg(n), celdas);
+    }
+    return p;
 }
 
 QVector<Resumen> Lista(Connection& con, const QDate& desde, const QDate& hasta)

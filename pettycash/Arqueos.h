@@ -1,5 +1,6 @@
 #pragma once
 #include "CifrasCaja.h"
+#include "platform/db/FilaCargada.h"
 #include "platform/db/GrabacionIncierta.h"
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
@@ -7,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <array>
 #include <optional>
@@ -15,7 +17,9 @@ class Connection;
 
 // Petty-cash counts as stored: a CCH_Generales header, its CCH_Billetes
 // denominations and its CCH_Gastos vouchers, joined on the header's key. A
-// count is written once, in one transaction, and never changed afterwards.
+// count is written once, in one transaction, and never changed afterwards,
+// but by the window that saved it when that save's answer was lost and more
+// was typed before it was found stored (Reescribe).
 namespace Arqueos {
 
 // What the user is told.
@@ -74,9 +78,20 @@ struct Textos {
     std::array<QString, CajaChica::kNumDenominaciones> cantidades;
     struct Fila {
         QString fecha, factura, descripcion, valor;
+        bool operator==(const Fila&) const = default;
     };
     QVector<Fila> filas;   // the expense grid's rows 1, 2, 3 ...
+    bool operator==(const Textos&) const = default;
 };
+
+// The parts of a count as the user reads them, for telling two screens of
+// it apart: each part's name (a field's label, "cantidad de 50.00",
+// "gastos, fila 3") and its texts, in the same order.
+struct Partes {
+    QStringList nombres;
+    QStringList textos;
+};
+Partes PartesDe(const Textos& textos);
 
 // Where a refused count sends the focus.
 enum class Campo { Fecha, Hora, Responsable, IdResponsable, Empleado, IdEmpleado, Fondo, Cantidad, GastoFecha, GastoValor };
@@ -118,16 +133,36 @@ struct Arqueo {
 // to store. The parameter row is read on `con`; its errors reach the caller.
 std::optional<Rechazo> Revisa(Connection& con, const Textos& textos, Arqueo& arqueo);
 
+// A stored count as a save left it, read inside the save's transaction:
+// its header, its denominations and its vouchers, each as read.
+struct Grabado {
+    qint64 id = 0;
+    FilaCargada generales;
+    FilasCargadas billetes;
+    FilasCargadas gastos;
+};
+
 // Stores the count in one transaction on `con` and returns the key the
 // database gave its header. On any failure everything is rolled back and the
 // error (DbError) reaches the caller: never a header without its details.
 // Made through `incierta` (GrabacionIncierta::graba), which keeps, when the
-// answer to the commit is lost, how to find the count: its header's key.
+// answer to the commit is lost, the save's transaction, the count's key and
+// the count as stored (Grabado).
 qint64 Guarda(Connection& con, const Arqueo& arqueo, GrabacionIncierta* incierta = nullptr);
 
-// What the user reads when a count whose save's answer was lost is found
-// stored.
-inline const QString kQuedoGrabado = QuedoGrabado(QStringLiteral("El arqueo de caja"), Genero::Masculino);
+// The count a save stored (`grabado`) rewritten as `arqueo`, in one
+// transaction: its header rewritten, its denominations and vouchers
+// replaced, its key kept. Only while the count is as that save left it:
+// changed since elsewhere, DbRowChanged (kModificado); deleted, DbRowGone
+// (kYaNoExiste); nothing is written. Made through `incierta` as Guarda is.
+void Reescribe(Connection& con, const Grabado& grabado, const Arqueo& arqueo, GrabacionIncierta* incierta = nullptr);
+
+// The count as the messages name it, and what the user reads when a count
+// whose save's answer was lost is found stored.
+inline const QString kRegistro = QStringLiteral("El arqueo de caja");
+inline const QString kQuedoGrabado = QuedoGrabado(kRegistro, Genero::Masculino);
+inline const QString kModificado = ModificadoEnOtraEstacion(kRegistro, Genero::Masculino);
+inline const QString kYaNoExiste = EliminadoEnOtraEstacion(kRegistro, Genero::Masculino);
 
 // One line of the list of counts.
 struct Resumen {

@@ -522,9 +522,11 @@ void FrmCajaChica::ponLblId(const QString& t)
     if (LblId->text() == t)
         return;
     LblId->setText(t);
-    const bool nuevo = t.isEmpty();
-    btnPrint->setVisible(!nuevo);
-    CmdGuardar->setEnabled(nuevo);
+    // A count being corrected is saved, not printed: the sheet would show
+    // the count as stored, not as typed.
+    const bool guardable = t.isEmpty() || corrige_;
+    btnPrint->setVisible(!guardable);
+    CmdGuardar->setEnabled(guardable);
 }
 
 // -------------------------------------------------------------- leave rules
@@ -663,6 +665,7 @@ void FrmCajaChica::LimpiaCampos()
     // What was on screen goes, and with it any save of it still to be
     // looked for.
     incierta_.olvida();
+    corrige_.reset();
     txtFecha->clear();
     for (QLineEdit* e : TxtCant)
         e->clear();
@@ -734,9 +737,10 @@ Arqueos::Textos FrmCajaChica::textos() const
 
 bool FrmCajaChica::hasUnsavedWork() const
 {
-    // A stored count is shown for reading only: nothing of it can be saved.
+    // A stored count is shown for reading only: nothing of it can be saved;
+    // one being corrected, while it differs from what its save stored.
     if (!LblId->text().isEmpty())
-        return false;
+        return corrige_ && (cellBeingTyped(GridCheques) || textos() != corrige_->enviados);
     if (cellBeingTyped(GridCheques))
         return true;
     const Arqueos::Textos t = textos();
@@ -785,12 +789,31 @@ void FrmCajaChica::CmdGuardar_Click()
         return;
 
     // A save of this count whose answer was lost is looked for first:
-    // stored, it is not stored again.
-    if (HalladoGrabado(incierta_, con(), Arqueos::kQuedoGrabado, [this] {
-            LimpiaCampos();
-            return true;
-        }))
-        return;
+    // stored, it is not stored again, and what was typed since stays to be
+    // saved.
+    UnaVez<Arqueos::Textos> v;
+    v.registro = Arqueos::kRegistro;
+    v.genero = Genero::Masculino;
+    v.boton = QStringLiteral("Guardar");
+    v.pantalla = [this] { return textos(); };
+    v.diferencias = [this](const Arqueos::Textos& enviados) {
+        const Arqueos::Partes ahora = Arqueos::PartesDe(textos());
+        const Arqueos::Partes antes = Arqueos::PartesDe(enviados);
+        return Distintos(ahora.nombres.size() >= antes.nombres.size() ? ahora.nombres : antes.nombres, antes.textos,
+                         ahora.textos);
+    };
+    v.graba = [this] { guarda(); };
+    v.muestraGrabado = [this] {
+        // The saved state: the window cleared, as after a save.
+        LimpiaCampos();
+        return QString();
+    };
+    v.sigueEditando = [this] { sigueEditando(); };
+    GrabaUnaVez(incierta_, con(), v);
+}
+
+void FrmCajaChica::guarda()
+{
     const Arqueos::Textos t = textos();
     try {
         // A month another workstation closed meanwhile is said before the
@@ -803,7 +826,17 @@ void FrmCajaChica::CmdGuardar_Click()
             return;
         }
         WaitCursor espera;
-        Arqueos::Guarda(con(), arqueo, &incierta_);
+        if (corrige_)
+            Arqueos::Reescribe(con(), corrige_->grabado, arqueo, &incierta_);
+        else
+            Arqueos::Guarda(con(), arqueo, &incierta_);
+    } catch (const DbRowGone& e) {
+        // The count being corrected is no longer stored: the window lets go
+        // of it, and what the screen holds saves as a new count.
+        MsgBox(e.description());
+        corrige_.reset();
+        ponLblId(QString());
+        return;
     } catch (const DbError& e) {
         // Nothing was stored, or (the answer lost) it is not known: the
         // count stays on screen to be saved again.
@@ -812,6 +845,19 @@ void FrmCajaChica::CmdGuardar_Click()
     }
     MsgBox(Arqueos::kGuardado);
     LimpiaCampos();
+}
+
+void FrmCajaChica::sigueEditando()
+{
+    const Arqueos::Grabado* grabado = incierta_.grabado<Arqueos::Grabado>();
+    const Arqueos::Textos* enviados = incierta_.enviado<Arqueos::Textos>();
+    if (!grabado || !enviados)
+        return;
+    // The screen keeps what was typed; the count it corrects is the one that
+    // save stored, as it stored it: a change made to it elsewhere since is
+    // refused at the next "&Guardar".
+    corrige_ = Correccion{*grabado, *enviados};
+    ponLblId(QString::number(grabado->id));
 }
 
 // ------------------------------------------------------------- list, reopen

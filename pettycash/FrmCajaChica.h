@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -24,7 +25,9 @@ class QTreeWidget;
 // CifrasCaja runs when its source changes, carrying a change through the
 // totals to the surplus and shortage boxes. The key of the stored count shown
 // (LblId) sets the state: empty, a count can be saved; a key, the print
-// button shows and nothing can be saved.
+// button shows and nothing can be saved, but for the count a save of this
+// window stored whose answer was lost, found with more typed since: the
+// screen stays as typed, its key shown, and "&Guardar" rewrites it.
 class FrmCajaChica : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
@@ -150,10 +153,27 @@ private:
     // refuses as too large, and unmarks it once it is an amount again.
     void marcaValor(int fila);
 
+    // "&Guardar" once no earlier save is to be looked for: the checks, the
+    // save (a new count, or the count being corrected rewritten), the
+    // saved state.
+    void guarda();
+    // An earlier save found stored with the screen changed since: the
+    // screen stays, and the count it now corrects is the one that save
+    // stored, as it stored it.
+    void sigueEditando();
+
     bool placed_ = false;
     bool retornando_ = false;   // the focus is going back to a refused field
     bool rechazado_ = false;    // a leave rule refused since the last button press
     // The count on screen whose save's answer was lost: the next "&Guardar"
-    // looks for it before anything else.
+    // looks for it before anything else (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The count a save of this window stored that the screen corrects: as
+    // that save stored it (what its rewrite is made over) and as the screen
+    // sent it then (what tells what was typed since).
+    struct Correccion {
+        Arqueos::Grabado grabado;
+        Arqueos::Textos enviados;
+    };
+    std::optional<Correccion> corrige_;
 };

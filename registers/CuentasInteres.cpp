@@ -39,30 +39,38 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas)
 void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas, GrabacionIncierta* incierta)
 {
     GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
-        QVariantList escritas;   // the keys of the rows written
-        for (const Cuenta& c : filas) {
+        Escritas escritas;
+        QVariantList llaves;   // the keys of the rows written
+        for (int i = 0; i < filas.size(); ++i) {
+            const Cuenta& c = filas.at(i);
             const QString codigo = c.codigo.trimmed();
             if (codigo.isEmpty())
                 continue;
             if (c.id <= 0) {
-                escritas << con.scalar(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?) RETURNING IdInt"),
-                                       {codigo});
+                const qint64 nueva =
+                    con.scalar(QStringLiteral("INSERT INTO CTrl_FinInt (CtaEgreso) VALUES (?) RETURNING IdInt"), {codigo})
+                        .toLongLong();
+                escritas.filas.insert(i, nueva);
+                llaves << nueva;
                 continue;
             }
             // A code as it was loaded was not touched: neither compared nor
             // written, so what another workstation did to it stands.
             const Registros::RenglonCargado cargada = CuentaCargada(c.id, cargadas);
-            if (!cargada.fila.vacia() && cargada.fila.valor(QStringLiteral("CtaEgreso")).toString() == c.codigo)
+            if (!cargada.fila.vacia() && cargada.fila.valor(QStringLiteral("CtaEgreso")).toString() == codigo)
                 continue;
             // Only over the code as loaded; one deleted meanwhile is never
             // stored again, as what was typed was a change to it.
             Registros::ExigeRenglonComoSeCargo(con, cargada, EliminadoEnOtraEstacion(cargada.registro, cargada.genero));
             con.ExecuteAction(QStringLiteral("UPDATE CTrl_FinInt SET CtaEgreso = ? WHERE IdInt = ?"), {codigo, c.id});
-            escritas << c.id;
+            escritas.filas.insert(i, c.id);
+            llaves << c.id;
         }
         con.ExecuteAction(QStringLiteral("DELETE FROM CTrl_FinInt WHERE IdInt NOT IN "
                                          "(SELECT min(IdInt) FROM CTrl_FinInt GROUP BY CtaEgreso)"));
-        GrabacionIncierta::anota(incierta, con, escritas);
+        if (incierta)
+            escritas.leidas = Carga(con);
+        GrabacionIncierta::anota(incierta, con, llaves, escritas);
     }); });
 }
 

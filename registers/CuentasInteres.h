@@ -43,20 +43,30 @@ std::optional<Falla> Revisa(const QVector<Cuenta>& filas);
 
 // Saves the rows in one transaction: a row with a code and no key is
 // inserted; a row with a key whose code differs from the one `cargadas`
-// loaded is rewritten; a row without a code, or with its code as loaded,
-// writes nothing, so an erased stored code stays. Only after every row is
-// written does each code keep just its row of lowest key, so two codes
-// exchanged between rows both stay. Codes are kept without surrounding
+// loaded is rewritten; a row without a code, or with its code as loaded
+// (blanks around it aside), writes nothing, so an erased stored code stays.
+// Only after every row is written does each code keep just its row of
+// lowest key, so two codes exchanged between rows both stay. Codes are kept without surrounding
 // blanks. A failure writes nothing. A code is rewritten only while it is as
 // loaded: one another workstation changed or deleted meanwhile stops the
 // save, naming the code, and nothing is written. Made through `incierta`
 // (GrabacionIncierta::graba), which keeps, when the answer to the commit is
-// lost, how to tell the rows stored as written.
+// lost, the save's transaction and what it wrote (Escritas).
+struct Escritas {
+    // Index of each row written in the rows given -> the key it was written
+    // under (inserted, or its own).
+    QHash<int, qint64> filas;
+    // Every stored code as the save left it, read inside its transaction: a
+    // row written whose key is not among them went with the duplicates.
+    Lectura leidas;
+};
 void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas,
             GrabacionIncierta* incierta = nullptr);
 
-// What the user reads when a save whose answer was lost is found stored.
-inline const QString kQuedoGrabadas = QuedoGrabado(QStringLiteral("Las cuentas de interés"), Genero::FemeninoPlural);
+// The codes as the messages name them, and what the user reads when a save
+// whose answer was lost is found stored.
+inline const QString kRegistro = QStringLiteral("Las cuentas de interés");
+inline const QString kQuedoGrabadas = QuedoGrabado(kRegistro, Genero::FemeninoPlural);
 
 // The stored code of that key as the grid loaded it ("La cuenta de
 // interés 741"): what its delete (Registros::EliminaConPregunta) and a save

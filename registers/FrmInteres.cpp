@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
 Connection& con() { return deConta().ConConta; }
 
@@ -90,6 +92,9 @@ void FrmInteres::CargaCuentas()
 void FrmInteres::leeCuentas()
 {
     cargadas_ = CuentasInteres::Carga(con());
+    // What the grid held goes, and with it any save of it still to be
+    // looked for.
+    incierta_.olvida();
     const QVector<CuentasInteres::Cuenta>& cuentas = cargadas_.cuentas;
     for (int i = 0; i < cuentas.size(); ++i) {
         setCellText(GridCuentas, i, kColId, QString::number(cuentas.at(i).id));
@@ -112,14 +117,101 @@ void FrmInteres::CmdGuardar_Click()
     // typed in (the button pressed by its shortcut) is committed first.
     CmdGuardar->setFocus();
     // A save of these codes whose answer was lost is looked for first:
-    // stored as they were to be, the changed ones are not refused as changed
-    // on another workstation.
-    if (HalladoGrabado(incierta_, con(), CuentasInteres::kQuedoGrabadas, [this] { return trasGrabar(); }))
-        return;
+    // stored, the new ones are not stored twice nor the changed ones refused
+    // as changed on another workstation, and what was typed since stays to
+    // be saved.
+    UnaVez<QVector<CuentasInteres::Cuenta>> v;
+    v.registro = CuentasInteres::kRegistro;
+    v.genero = Genero::FemeninoPlural;
+    v.boton = QStringLiteral("Guardar");
+    v.pantalla = [this] { return filasDelGrid(); };
+    v.diferencias = [this](const QVector<CuentasInteres::Cuenta>& enviadas) { return diferencias(enviadas); };
+    v.graba = [this] { guarda(); };
+    v.muestraGrabado = [this] { return muestraGrabado(); };
+    v.sigueEditando = [this] { sigueEditando(); };
+    GrabaUnaVez(incierta_, con(), v);
+}
 
+QVector<CuentasInteres::Cuenta> FrmInteres::filasDelGrid() const
+{
     QVector<CuentasInteres::Cuenta> filas;
     for (int r = 0; r < GridCuentas->rowCount(); ++r)
         filas.append({cellText(GridCuentas, r, kColId).trimmed().toLongLong(), cellText(GridCuentas, r, kColObjeto)});
+    return filas;
+}
+
+QStringList FrmInteres::diferencias(const QVector<CuentasInteres::Cuenta>& enviadas) const
+{
+    // By the code alone: the keys are the save's to put on the rows.
+    const QVector<CuentasInteres::Cuenta> ahora = filasDelGrid();
+    QStringList nombres, antes, despues;
+    for (qsizetype r = 0; r < std::max(ahora.size(), enviadas.size()); ++r) {
+        const QString a = ahora.value(r).codigo, e = enviadas.value(r).codigo;
+        const QString codigo = a.trimmed().isEmpty() ? e.trimmed() : a.trimmed();
+        nombres << (codigo.isEmpty() ? QStringLiteral("fila %1").arg(r + 1)
+                                     : QStringLiteral("fila %1 (%2)").arg(r + 1).arg(codigo));
+        antes << e;
+        despues << a;
+    }
+    return Distintos(nombres, antes, despues);
+}
+
+QString FrmInteres::muestraGrabado()
+{
+    // The grid emptied counts as loaded until the codes are read: when they
+    // cannot be, nothing typed is left to lose.
+    FormatGrid();
+    rejillaCargada_.take(GridCuentas);
+    const CuentasInteres::Escritas* escritas = incierta_.grabado<CuentasInteres::Escritas>();
+    const CuentasInteres::Escritas guardadas = escritas ? *escritas : CuentasInteres::Escritas();
+    leeCuentas();
+    rejillaCargada_.take(GridCuentas);
+    // Each code the save wrote, as it stored it, against the code now.
+    EstadoFila estado = EstadoFila::SinCambios;
+    for (const qint64 id : guardadas.filas) {
+        const auto grabada = guardadas.leidas.cargadas.constFind(id);
+        if (grabada == guardadas.leidas.cargadas.constEnd())
+            continue;   // went with the duplicates in the save itself
+        const auto ahora = cargadas_.cargadas.constFind(id);
+        if (ahora == cargadas_.cargadas.constEnd())
+            estado = EstadoFila::YaNoExiste;
+        else if (estado == EstadoFila::SinCambios &&
+                 !MismoValor(ahora->valor(QStringLiteral("CtaEgreso")), grabada->valor(QStringLiteral("CtaEgreso"))))
+            estado = EstadoFila::Modificada;
+    }
+    return DespuesEnOtraEstacion(estado, Genero::FemeninoPlural);
+}
+
+void FrmInteres::sigueEditando()
+{
+    const CuentasInteres::Escritas* escritas = incierta_.grabado<CuentasInteres::Escritas>();
+    if (!escritas)
+        return;
+    // Each row the save wrote shows its key and is, from now on, its code
+    // as that save stored it: a row unchanged since counts as loaded (not
+    // written again), a row changed since is written over that code only
+    // while another workstation has not changed it meanwhile. A row whose
+    // code went with the duplicates has no stored row of its own: it is a
+    // new row again, and stays one code.
+    for (auto it = escritas->filas.constBegin(); it != escritas->filas.constEnd(); ++it) {
+        const int r = it.key();
+        const qint64 id = it.value();
+        if (r >= GridCuentas->rowCount())
+            continue;
+        const auto grabada = escritas->leidas.cargadas.constFind(id);
+        if (grabada == escritas->leidas.cargadas.constEnd()) {
+            setCellText(GridCuentas, r, kColId, QString());
+            cargadas_.cargadas.remove(id);
+            continue;
+        }
+        setCellText(GridCuentas, r, kColId, QString::number(id));
+        cargadas_.cargadas.insert(id, *grabada);
+    }
+}
+
+void FrmInteres::guarda()
+{
+    const QVector<CuentasInteres::Cuenta> filas = filasDelGrid();
     if (const auto falla = CuentasInteres::Revisa(filas)) {
         MsgBox(falla->mensaje);
         GridCuentas->setCurrentCell(falla->fila, kColObjeto);
@@ -143,15 +235,41 @@ void FrmInteres::GridCuentas_DblClick(int row)
     // The heading and one row: nothing to remove.
     if (GridCuentas->rowCount() < 2 || row < 0 || row >= GridCuentas->rowCount())
         return;
+    // While a save's outcome is not known its rows stay where they are:
+    // "Guardar" finds them by their place.
+    if (incierta_.pendiente()) {
+        MsgBox(Registros::AntesDeQuitarFilas(CuentasInteres::kRegistro, Genero::FemeninoPlural));
+        return;
+    }
     const qint64 id = cellText(GridCuentas, row, kColId).trimmed().toLongLong();
-    if (id > 0) {
-        if (!Registros::EliminaConPregunta(con(), CuentasInteres::CuentaCargada(id, cargadas_),
-                                           QStringLiteral("Desea Eliminar la Cuenta de interes?")))
+    if (id <= 0) {
+        // A row never stored goes without a question.
+        GridCuentas->removeRow(row);
+        return;
+    }
+    // A delete whose answer was lost is looked for first.
+    BorradoUnaVez v;
+    const Registros::RenglonCargado* pendiente = borrado_.grabado<Registros::RenglonCargado>();
+    const Registros::RenglonCargado cargada = CuentasInteres::CuentaCargada(id, cargadas_);
+    v.registro = borrado_.pendiente() && pendiente ? pendiente->registro : cargada.registro;
+    v.genero = Genero::Femenino;
+    v.borra = [&] {
+        if (!Registros::EliminaConPregunta(con(), cargada, QStringLiteral("Desea Eliminar la Cuenta de interes?"),
+                                           &borrado_))
             return;
         cargadas_.cargadas.remove(id);
-    }
-    // A row never stored goes without a question.
-    GridCuentas->removeRow(row);
+        GridCuentas->removeRow(row);
+    };
+    v.trasBorrar = [this] {
+        const qint64 borrada = borrado_.clave().toLongLong();
+        cargadas_.cargadas.remove(borrada);
+        for (int r = 0; r < GridCuentas->rowCount(); ++r)
+            if (cellText(GridCuentas, r, kColId).trimmed().toLongLong() == borrada) {
+                GridCuentas->removeRow(r);
+                break;
+            }
+    };
+    BorraUnaVez(borrado_, con(), v);
 }
 
 void FrmInteres::CmdSalir_Click()

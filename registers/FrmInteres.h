@@ -50,6 +50,19 @@ private:
     // After a save: the codes read again, a failure of that read told as
     // such (MuestraGrabado, whose answer it gives).
     bool trasGrabar();
+    // The grid's rows as "Guardar" sends them.
+    QVector<CuentasInteres::Cuenta> filasDelGrid() const;
+    // The rows whose code differs from those sent, named "fila 3 (751)".
+    QStringList diferencias(const QVector<CuentasInteres::Cuenta>& enviadas) const;
+    // "Guardar" once no earlier save is to be looked for.
+    void guarda();
+    // An earlier save found stored, the grid as it sent it: the codes read
+    // again; what the user reads besides, when another workstation changed
+    // or deleted codes that save wrote.
+    QString muestraGrabado();
+    // An earlier save found stored with the grid changed since: the grid
+    // stays, its rows written now the codes as that save stored them.
+    void sigueEditando();
 
     // The grid as the last load left it.
     GridAsLoaded rejillaCargada_;
@@ -59,6 +72,8 @@ private:
     // was loaded.
     CuentasInteres::Lectura cargadas_;
     // The codes whose save's answer was lost: the next "Guardar" looks for
-    // them before anything else.
+    // them before anything else (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The same for the delete of a code by a double-click.
+    GrabacionIncierta borrado_;
 };

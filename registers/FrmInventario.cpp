@@ -410,8 +410,7 @@ void FrmInventario::GridCatastro_DblClick(int row)
     // While a save's outcome is not known its rows stay where they are:
     // "Guardar" finds them by their place.
     if (incierta_.pendiente()) {
-        MsgBox(QStringLiteral("No se sabe todavía si los bienes quedaron grabados. Presione \"Guardar\" antes de "
-                              "quitar filas."));
+        MsgBox(Registros::AntesDeQuitarFilas(Bienes::kRegistro, Genero::MasculinoPlural));
         return;
     }
     const qint64 id = cellText(GridCatastro, row, Bienes::Id).trimmed().toLongLong();

@@ -148,6 +148,13 @@ bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString&
     return true;
 }
 
+QString AntesDeQuitarFilas(const QString& registro, Genero genero)
+{
+    QString quedo = Quedo(registro.left(1).toLower() + registro.mid(1), genero, QStringLiteral("grabad"));
+    quedo.chop(1);
+    return QStringLiteral("No se sabe todavía si %1. Presione \"Guardar\" antes de quitar filas.").arg(quedo);
+}
+
 bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion)
 {
     return !trabajo.hasUnsavedWork() || confirmDiscard({ventana}, accion, QStringLiteral("continuar"));

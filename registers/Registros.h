@@ -80,6 +80,13 @@ void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c,
 bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta,
                         GrabacionIncierta* incierta = nullptr);
 
+// What a double-click that would take a row out of a grid says while the
+// save of the grid's rows is not known to have stood: its rows stay where
+// they are, as "Guardar" finds them by their place ("No se sabe todavía si
+// los bienes quedaron grabados. Presione "Guardar" antes de quitar
+// filas."). The rows named with their article, as Quedo takes them.
+QString AntesDeQuitarFilas(const QString& registro, Genero genero);
+
 // Before one of a window's own buttons or lists drops what was typed into
 // it and not saved: the main window's question when the module closes over
 // such work, "Hay datos sin guardar en: <ventana>.\n\nSi <accion> se

@@ -5,9 +5,17 @@
 // one audit row, and the window says so and shows it saved; when it had
 // not, the entry is saved now, once. Never twice, and never "ya existe"
 // about the user's own entry. And when the server shuts down right after
-// the COMMIT, what the user reads is that the entry was saved.
+// the COMMIT, what the user reads is that the entry was saved. A delete
+// whose answer was lost, in that window or in the review of unbalanced
+// entries, is said deleted when pressed again.
 #include "PartidaFixture.h"
+#include "journal/FrmDescua.h"
 #include "platform/db/ConfirmacionPerdida.h"
+
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
 
 class PartidaConfirmacionPerdidaDb : public PartidaConOtraEstacion {
 protected:
@@ -18,6 +26,39 @@ protected:
     {
         return enServidor(QStringLiteral("select count(*) from BitacoraPendiente where CodAccion = 1")) +
                audit().scalar(QStringLiteral("select count(*) from Bitacora where CodAccion = 1")).toInt();
+    }
+    // An entry of March with a debit and no credit, written by the other
+    // workstation: the review lists it. Its key.
+    qint64 descuadrada(const QString& descripcion)
+    {
+        PeriodoActivo.iAnioActivo = 2026;
+        const qint64 llave = otra.scalar(QStringLiteral("select coalesce(max(PartSequencial), 0) + 1000 from Partida"))
+                                 .toLongLong();
+        otra.ExecuteAction(QStringLiteral("insert into Partida (PartSequencial, TipoDocumento, NumDocumento, "
+                                          "FechaPartida, DescripcionPartida, PosteadaDesde) "
+                                          "values (?, 'PD', ?, ?, ?, 'CG')"),
+                           {llave, QStringLiteral("D-%1").arg(llave), QDate(2026, 3, 10), descripcion});
+        otra.ExecuteAction(QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                                          "values (?, '51200101', ?, ?)"),
+                           {llave, QVariant::fromValue(Money::fromUnits(15)), QVariant::fromValue(Money())});
+        return llave;
+    }
+    // The review's keys, row by row.
+    static QStringList listadas(const FrmDescua& revision)
+    {
+        QStringList out;
+        for (int r = 0; r < revision.GridBanco->rowCount(); ++r)
+            out << (revision.GridBanco->item(r, 0) ? revision.GridBanco->item(r, 0)->text() : QString());
+        return out;
+    }
+    // Ticks the review's row of that entry; false when it is not listed.
+    static bool marca(FrmDescua& revision, qint64 llave)
+    {
+        const qsizetype fila = listadas(revision).indexOf(QString::number(llave));
+        if (fila < 0)
+            return false;
+        revision.setTicked(int(fila) + 1, true);
+        return true;
     }
 };
 
@@ -209,44 +250,115 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryChangedElsewhereAfterALostAnswerIs
     }
 }
 
-// A delete whose answer was lost: "Borrar" pressed again says the entry was
-// deleted when the COMMIT had reached the server (not "fue eliminada en otra
-// estación"), and deletes it, after the question, when it had not.
+// A delete whose answer was lost, in the journal-entry window ("Borrar") and
+// in the review of unbalanced entries (the entry ticked, "Eliminar"):
+// pressed again, it says the entry was deleted when the COMMIT had reached
+// the server (not "fue eliminada en otra estación"), and deletes it, after
+// the question, when it had not.
 TEST_F(PartidaConfirmacionPerdidaDb, ADeleteWhoseAnswerIsLostSaysItWasDeleted)
 {
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no server connection to lose";
+    std::unique_ptr<FrmDescua> revision;
+    struct Caso {
+        const char* nombre;
+        QString pregunta;
+        // An entry of that description where its delete is pressed; its key.
+        std::function<qint64(const QString& descripcion)> prepara;
+        std::function<void()> borra;
+        std::function<QString(qint64 llave)> quedo;
+        std::function<bool(qint64 llave)> borrado;   // the window as after the delete
+    };
+    const Caso casos[] = {
+        {"the entry window", "Realmente desea borrar este registro...?",
+         [this](const QString& descripcion) {
+             abre();
+             nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+                   {{"51200101", "15.00", ""}, {"11100101", "", "15.00"}});
+             w->cmdOk->click();
+             EXPECT_EQ(w->modo(), frmPartida::Consulta);
+             return w->txtSeq->text().toLongLong();
+         },
+         [this] { w->cmdBorrar->click(); }, [](qint64) { return QStringLiteral("La partida quedó eliminada."); },
+         [this](qint64) { return w->txtSeq->text().isEmpty() && estado.last() == QStringLiteral("Partida eliminada."); }},
+        {"the review of unbalanced entries", "Desea Eliminar las Partidas seleccionadas?",
+         [&](const QString& descripcion) {
+             const qint64 llave = descuadrada(descripcion);
+             revision = std::make_unique<FrmDescua>();
+             revision->show();
+             EXPECT_TRUE(marca(*revision, llave));
+             return llave;
+         },
+         [&] { revision->CmdEliminar->click(); },
+         [](qint64 llave) { return QStringLiteral("La partida %1 quedó eliminada.").arg(llave); },
+         [&](qint64 llave) { return !listadas(*revision).contains(QString::number(llave)); }},
+    };
     ServidorQuePierdeLaConfirmacion relevo(con());
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
-    const QString pregunta = QStringLiteral("Realmente desea borrar este registro...?");
     int vez = 0;
-    for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
-        SCOPED_TRACE(ServidorQuePierdeLaConfirmacion::que(corte));
-        const QString descripcion = QStringLiteral("Partida a borrar %1").arg(++vez);
-        abre();
-        nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
-              {{"51200101", "15.00", ""}, {"11100101", "", "15.00"}});
-        w->cmdOk->click();
-        const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
-        ASSERT_EQ(enServidor(cuantas, {descripcion}), 1);
-        ASSERT_EQ(w->modo(), frmPartida::Consulta);
+    for (const Caso& k : casos) {
+        for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
+            SCOPED_TRACE(std::string(k.nombre) + ServidorQuePierdeLaConfirmacion::que(corte));
+            const QString descripcion = QStringLiteral("Partida a borrar %1").arg(++vez);
+            const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
+            const qint64 llave = k.prepara(descripcion);
+            ASSERT_EQ(enServidor(cuantas, {descripcion}), 1);
 
-        boxes.clear();
-        boxes.answer(MsgResult::Yes);
-        relevo.arma(corte);
-        w->cmdBorrar->click();
-        ASSERT_EQ(boxes.texts().size(), 2);
-        EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("no se sabe si quedó grabado")));
-        EXPECT_EQ(enServidor(cuantas, {descripcion}), corte == Corte::TrasGrabar ? 0 : 1);
-
-        boxes.clear();
-        if (corte == Corte::AntesDeLlegar)
+            boxes.clear();
             boxes.answer(MsgResult::Yes);
-        w->cmdBorrar->click();
-        EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{QStringLiteral("La partida quedó eliminada.")}
-                                                           : QStringList{pregunta});
-        EXPECT_EQ(enServidor(cuantas, {descripcion}), 0);
-        EXPECT_TRUE(w->txtSeq->text().isEmpty()) << "the window as after a delete";
-        EXPECT_EQ(estado.last(), QStringLiteral("Partida eliminada."));
+            // The delete's own COMMIT, once its question is answered.
+            boxes.onShow = [&](const ShownMessage& m) {
+                if (m.text == k.pregunta)
+                    relevo.arma(corte);
+            };
+            k.borra();
+            boxes.onShow = nullptr;
+            ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join('/').toStdString();
+            EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("no se sabe si quedó grabado")));
+            EXPECT_EQ(enServidor(cuantas, {descripcion}), corte == Corte::TrasGrabar ? 0 : 1);
+
+            boxes.clear();
+            if (corte == Corte::AntesDeLlegar)
+                boxes.answer(MsgResult::Yes);
+            k.borra();
+            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo(llave)} : QStringList{k.pregunta});
+            EXPECT_EQ(enServidor(cuantas, {descripcion}), 0);
+            EXPECT_TRUE(k.borrado(llave));
+        }
     }
+}
+
+// The server shuts down right after the review's delete committed: the
+// list cannot be read again. The entry is said deleted and leaves the list;
+// "Eliminar" pressed again never says another workstation deleted it.
+TEST_F(PartidaConfirmacionPerdidaDb, AnEntryTheReviewDeletedLeavesItsListWhenTheListCannotBeReadAgain)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    const QString pregunta = QStringLiteral("Desea Eliminar las Partidas seleccionadas?");
+    const qint64 llave = descuadrada(QStringLiteral("Partida descuadrada"));
+    FrmDescua revision;
+    ASSERT_TRUE(marca(revision, llave));
+    {
+        ServidorQuePierdeLaConfirmacion relevo(con());
+        boxes.answer(MsgResult::Yes);
+        boxes.onShow = [&](const ShownMessage& m) {
+            if (m.text == pregunta)
+                relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::AlCerrarse);
+        };
+        revision.CmdEliminar->click();
+        boxes.onShow = nullptr;
+        relevo.reanuda();
+    }
+    EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Partida where PartSequencial = ?"), {llave}), 0);
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes.texts().last().startsWith(
+        QStringLiteral("La partida %1 quedó eliminada. No se pudo volver a leer de la base de datos: ").arg(llave)))
+        << boxes.texts().last().toStdString();
+    EXPECT_FALSE(listadas(revision).contains(QString::number(llave)));
+
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    revision.CmdEliminar->click();
+    EXPECT_EQ(boxes.texts(), QStringList{pregunta});
 }

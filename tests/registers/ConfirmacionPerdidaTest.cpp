@@ -1,6 +1,6 @@
 // The connection breaks while the COMMIT of a register's save waits for its
 // answer (a new loan, a petty-cash count, a new asset, interest codes typed
-// and changed): the window says it cannot know whether it was stored and
+// and changed) or of a delete: the window says it cannot know whether it was stored and
 // keeps what was typed. The next "Guardar" (what anyone does) looks first:
 // when the COMMIT had reached the server, the save is there once, the
 // window says so and shows it saved; when it had not, it is saved now,
@@ -14,7 +14,10 @@
 
 #include "registers/FrmInteres.h"
 
+#include <QPushButton>
+
 #include <functional>
+#include <utility>
 
 class RegistrosConfirmacionPerdidaDb : public ConOtraEstacion<RegistrosFixture> {
 protected:
@@ -193,11 +196,13 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveWhoseCommitAnswerIsLostIsStoredOnceA
 }
 
 // After the lost answer more is typed (a corrected loan rate, a second
-// asset row) and "Guardar" pressed again. When the COMMIT had reached the
-// server, what was first sent stands once: the window says so, names what
-// still waits on screen and keeps it, now over the record stored (its key
-// shown), and the next "Guardar" stores the rest, once. When it had not,
-// the next "Guardar" stores what the screen holds then, once.
+// asset row, a new interest code corrected and another typed, a
+// denomination counted) and "Guardar" pressed again. When the COMMIT had
+// reached the server, what was first sent stands once: the window says
+// so, names what still waits on screen and keeps it, now over the record
+// stored (its key shown), and the next "Guardar" stores the rest, once.
+// When it had not, the next "Guardar" stores what the screen holds then,
+// once.
 TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAndIsStoredOnce)
 {
     if (!isPostgres())
@@ -216,6 +221,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenA
         QString pregunta;     // asked by the save of the rest (answered "Sí"); empty: none
         std::function<bool(QWidget*)> grabado;      // as after a save
         QStringList limpia;
+        QString guardado;     // what a save says when it stores (nothing: empty)
     };
     const Caso casos[] = {
         {"a loan whose rate is corrected",
@@ -273,11 +279,87 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenA
              return !v->hasUnsavedWork() && filaCon(v->GridCatastro, Bienes::NoInv, "INV-0777") < 0;
          },
          {"delete from Inventario where NoInv in ('INV-0777', 'INV-0778')"}},
+        {"a new interest code corrected and another typed",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmInteres>(w);
+             escribe(v->GridCuentas, 0, 1, "742");
+             escribe(v->GridCuentas, 1, 1, "777");
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmInteres*>(w)->CmdGuardar->click(); },
+         [](QWidget* w) {
+             auto* v = static_cast<FrmInteres*>(w);
+             escribe(v->GridCuentas, 1, 1, "779");
+             escribe(v->GridCuentas, 2, 1, "778");
+         },
+         "select count(*) from CTrl_FinInt where CtaEgreso = '777'",
+         "select count(*) from CTrl_FinInt where CtaEgreso = '779'",
+         "select count(*) from CTrl_FinInt where CtaEgreso in ('741', '742', '777', '778', '779')", 3,
+         "Las cuentas de interés quedaron grabadas como se enviaron la primera vez. Lo que cambió después sigue en la "
+         "pantalla sin grabar: fila 2 (779), fila 3 (778). Presione \"Guardar\" para grabarlo.",
+         [this](QWidget* w) {
+             auto* v = static_cast<FrmInteres*>(w);
+             // The code stored shows its key, now over what was typed after;
+             // the code typed after is a new row still.
+             return v->hasUnsavedWork() && cellText(v->GridCuentas, 1, 1) == "779" &&
+                    cellText(v->GridCuentas, 1, 0) ==
+                        otra.scalar("select IdInt from CTrl_FinInt where CtaEgreso = '777'").toString() &&
+                    cellText(v->GridCuentas, 0, 0) ==
+                        otra.scalar("select IdInt from CTrl_FinInt where CtaEgreso = '742'").toString() &&
+                    cellText(v->GridCuentas, 2, 1) == "778" && cellText(v->GridCuentas, 2, 0).isEmpty();
+         },
+         {},
+         [](QWidget* w) {
+             auto* v = static_cast<FrmInteres*>(w);
+             return !v->hasUnsavedWork() && filaCon(v->GridCuentas, 1, "779") >= 0 &&
+                    filaCon(v->GridCuentas, 1, "777") < 0;
+         },
+         {"delete from CTrl_FinInt where CtaEgreso in ('777', '778', '779')",
+          "update CTrl_FinInt set CtaEgreso = '741' where CtaEgreso = '742'"}},
+        {"a petty-cash count with a denomination counted after",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmCajaChica>(w);
+             encabezadoDeArqueo(v);
+             v->TxtCant[1]->setText("6");
+             v->SumDispo->setText("600");
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmCajaChica*>(w)->CmdGuardar->click(); },
+         [](QWidget* w) { tecleaEnCampo(static_cast<FrmCajaChica*>(w)->TxtCant[2], QStringLiteral("3")); },
+         "select count(*) from CCH_Generales g where Responsable = 'Rosa Mejia' "
+         "and (select count(*) from CCH_Billetes where IdGeneralesB = g.IdGenerales) = 1",
+         "select count(*) from CCH_Generales g where Responsable = 'Rosa Mejia' "
+         "and (select count(*) from CCH_Billetes where IdGeneralesB = g.IdGenerales) = 2 "
+         "and (select count(*) from CCH_Billetes where IdGeneralesB = g.IdGenerales and Cantidad = 3 "
+         "and Denominacion = 50) = 1",
+         "select count(*) from CCH_Generales where Responsable = 'Rosa Mejia'", 1,
+         "El arqueo de caja quedó grabado como se envió la primera vez. Lo que cambió después sigue en la pantalla "
+         "sin grabar: cantidad de 50.00. Presione \"Guardar\" para grabarlo.",
+         [this](QWidget* w) {
+             auto* v = static_cast<FrmCajaChica*>(w);
+             // The count stored shows its key, the screen as typed, to be
+             // saved over it.
+             return v->hasUnsavedWork() && v->CmdGuardar->isEnabled() && !v->btnPrint->isVisible() &&
+                    v->TxtCant[1]->text() == "6" && v->TxtCant[2]->text() == "3" &&
+                    v->LblId->text() ==
+                        otra.scalar("select IdGenerales from CCH_Generales where Responsable = 'Rosa Mejia'").toString();
+         },
+         {},
+         [](QWidget* w) {
+             auto* v = static_cast<FrmCajaChica*>(w);
+             return !v->CmdGuardar->isEnabled() && v->txtFecha->text().isEmpty() && v->LblId->text().isEmpty() &&
+                    !v->hasUnsavedWork();
+         },
+         {"delete from CCH_Billetes where IdGeneralesB in (select IdGenerales from CCH_Generales "
+          "where Responsable = 'Rosa Mejia')",
+          "delete from CCH_Generales where Responsable = 'Rosa Mejia'"},
+         "Arqueo de Caja Guardado"},
     };
 
     ServidorQuePierdeLaConfirmacion relevo(con());
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
     for (const Caso& k : casos) {
+        const QStringList guardado = k.guardado.isEmpty() ? QStringList{} : QStringList{k.guardado};
         for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
             SCOPED_TRACE(std::string(k.nombre) + ServidorQuePierdeLaConfirmacion::que(corte));
             std::unique_ptr<QWidget> w;
@@ -302,9 +384,9 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenA
                 if (!k.pregunta.isEmpty())
                     boxes.answer(MsgResult::Yes);
                 k.guarda(v);
-                EXPECT_EQ(boxes.texts(), k.pregunta.isEmpty() ? QStringList{} : QStringList{k.pregunta});
+                EXPECT_EQ(boxes.texts(), (k.pregunta.isEmpty() ? QStringList{} : QStringList{k.pregunta}) + guardado);
             } else {
-                EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
+                EXPECT_EQ(boxes.texts(), guardado) << "saved now, as a save says";
             }
             EXPECT_EQ(otra.scalar(k.todo).toInt(), 1) << "the rest stored";
             EXPECT_EQ(otra.scalar(k.cuantos).toInt(), k.registros) << "each once";
@@ -355,6 +437,29 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
          [](QWidget* w) { static_cast<FrmInventario*>(w)->CmdGuardar->click(); }, 0,
          "update Inventario set Descripcion = 'Archivo de cuatro gavetas' where NoInv = 'INV-0779'",
          "select count(*) from Inventario where NoInv = 'INV-0779'", "Los bienes quedaron grabados."},
+        // The codes are shown again as they now stand, and said so.
+        {"a new interest code",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmInteres>(w);
+             escribe(v->GridCuentas, 1, 1, "781");
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmInteres*>(w)->CmdGuardar->click(); }, 0,
+         "update CTrl_FinInt set CtaEgreso = '782' where CtaEgreso = '781'",
+         "select count(*) from CTrl_FinInt where CtaEgreso in ('781', '782')",
+         "Las cuentas de interés quedaron grabadas. Después fueron modificadas en otra estación de trabajo; se "
+         "muestran como están ahora."},
+        {"a petty-cash count",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmCajaChica>(w);
+             encabezadoDeArqueo(v);
+             v->TxtCant[1]->setText("4");
+             v->SumDispo->setText("400");
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmCajaChica*>(w)->CmdGuardar->click(); }, 0,
+         "update CCH_Generales set Testigos = 'Revisado' where Responsable = 'Rosa Mejia'",
+         "select count(*) from CCH_Generales where Responsable = 'Rosa Mejia'", "El arqueo de caja quedó grabado."},
     };
     ServidorQuePierdeLaConfirmacion relevo(con());
     for (const Caso& k : casos) {
@@ -377,8 +482,151 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
     }
 }
 
+// After the lost answer more is typed, and the save is found stored: the
+// screen now corrects what that save stored, as it stored it. When another
+// workstation changes that meanwhile, the next "Guardar" refuses, naming
+// it, and writes nothing: the other workstation's change stands, and what
+// was typed stays on screen.
+TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterAFoundSaveIsWrittenOnlyOverWhatThatSaveStored)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(std::unique_ptr<QWidget>&)> abreYTeclea;
+        std::function<void(QWidget*)> tecleaMas;   // after the answer was lost
+        QString cambiaOtra;   // the other workstation's change of what was stored
+        QString rechazo;
+        QString cambio;       // counts the other workstation's change: it stands
+        QString resto;        // counts what was typed after: not written
+        QStringList limpia;
+    };
+    const Caso casos[] = {
+        {"an interest code",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmInteres>(w);
+             escribe(v->GridCuentas, 1, 1, "784");
+             return v;
+         },
+         [](QWidget* w) { escribe(static_cast<FrmInteres*>(w)->GridCuentas, 1, 1, "785"); },
+         "update CTrl_FinInt set CtaEgreso = '786' where CtaEgreso = '784'",
+         "La cuenta de interés 784 fue modificada en otra estación de trabajo después de cargarla; vuélvala a cargar.",
+         "select count(*) from CTrl_FinInt where CtaEgreso = '786'",
+         "select count(*) from CTrl_FinInt where CtaEgreso in ('784', '785')",
+         {"delete from CTrl_FinInt where CtaEgreso in ('784', '785', '786')"}},
+        {"a petty-cash count",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmCajaChica>(w);
+             encabezadoDeArqueo(v);
+             v->TxtCant[1]->setText("5");
+             v->SumDispo->setText("500");
+             return v;
+         },
+         [](QWidget* w) { tecleaEnCampo(static_cast<FrmCajaChica*>(w)->TxtCant[2], QStringLiteral("2")); },
+         "update CCH_Generales set Testigos = 'Revisado' where Responsable = 'Rosa Mejia'",
+         "El arqueo de caja fue modificado en otra estación de trabajo después de cargarlo; vuélvalo a cargar.",
+         "select count(*) from CCH_Generales where Responsable = 'Rosa Mejia' and Testigos = 'Revisado'",
+         "select count(*) from CCH_Billetes b join CCH_Generales g on g.IdGenerales = b.IdGeneralesB "
+         "where g.Responsable = 'Rosa Mejia' and b.Denominacion = 50",
+         {"delete from CCH_Billetes where IdGeneralesB in (select IdGenerales from CCH_Generales "
+          "where Responsable = 'Rosa Mejia')",
+          "delete from CCH_Generales where Responsable = 'Rosa Mejia'"}},
+    };
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        std::unique_ptr<QWidget> w;
+        QWidget* v = k.abreYTeclea(w);
+        auto* guardar = v->findChild<QPushButton*>(QStringLiteral("CmdGuardar"));
+        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+        boxes.clear();
+        guardar->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        k.tecleaMas(v);
+        boxes.clear();
+        guardar->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("como se envi"))) << boxes.texts()[0].toStdString();
+
+        otra.ExecuteAction(k.cambiaOtra);
+        boxes.clear();
+        guardar->click();
+        EXPECT_EQ(boxes.texts(), QStringList{k.rechazo});
+        EXPECT_EQ(otra.scalar(k.cambio).toInt(), 1) << "the other workstation's change stands";
+        EXPECT_EQ(otra.scalar(k.resto).toInt(), 0) << "nothing written over it";
+        EXPECT_TRUE(dynamic_cast<UnsavedWork*>(v)->hasUnsavedWork()) << "what was typed stays";
+
+        w.reset();
+        for (const QString& sql : k.limpia)
+            otra.ExecuteAction(sql);
+    }
+}
+
+// While the save of a grid's rows is not known to have stood, a
+// double-click takes no row out, the new row just sent included: the next
+// "Guardar" finds the rows it sent by their place.
+TEST_F(RegistrosConfirmacionPerdidaDb, WhileAGridsSaveIsUnknownNoRowIsTakenOut)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    struct Caso {
+        const char* nombre;
+        // Opens the window with a new row typed; the grid and that row.
+        std::function<std::pair<QTableWidget*, int>(std::unique_ptr<QWidget>&)> abreYTeclea;
+        int columna;   // the new row's text column
+        QString texto;
+        QString aviso;
+        QString quedo;
+        QString limpia;
+    };
+    const Caso casos[] = {
+        {"assets",
+         [](std::unique_ptr<QWidget>& w) {
+             FrmInventario* v = abreOficina2026(w);
+             const int fila = int(filas(v->GridCatastro).size());
+             tecleaBien(v, fila, "INV-0780");
+             return std::pair{v->GridCatastro, fila};
+         },
+         Bienes::NoInv, "INV-0780",
+         "No se sabe todavía si los bienes quedaron grabados. Presione \"Guardar\" antes de quitar filas.",
+         "Los bienes quedaron grabados.", "delete from Inventario where NoInv = 'INV-0780'"},
+        {"interest codes",
+         [](std::unique_ptr<QWidget>& w) {
+             auto* v = abreEn<FrmInteres>(w);
+             escribe(v->GridCuentas, 1, 1, "783");
+             return std::pair{v->GridCuentas, 1};
+         },
+         1, "783",
+         "No se sabe todavía si las cuentas de interés quedaron grabadas. Presione \"Guardar\" antes de quitar filas.",
+         "Las cuentas de interés quedaron grabadas.", "delete from CTrl_FinInt where CtaEgreso = '783'"},
+    };
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        std::unique_ptr<QWidget> w;
+        const auto [grid, fila] = k.abreYTeclea(w);
+        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+        boxes.clear();
+        w->findChild<QPushButton*>(QStringLiteral("CmdGuardar"))->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+
+        boxes.clear();
+        dobleClic(grid, fila, k.columna);
+        EXPECT_EQ(boxes.texts(), QStringList{k.aviso});
+        EXPECT_EQ(cellText(grid, fila, k.columna), k.texto) << "the row stays";
+
+        boxes.clear();
+        w->findChild<QPushButton*>(QStringLiteral("CmdGuardar"))->click();
+        EXPECT_EQ(boxes.texts(), QStringList{k.quedo});
+        w.reset();
+        otra.ExecuteAction(k.limpia);
+    }
+}
+
 // A delete whose answer was lost: pressed again (the loan's "Eliminar", the
-// item's double-click), it says the record was deleted when the COMMIT had
+// item's and the interest code's double-click), it says the record was deleted when the COMMIT had
 // reached the server, never that another workstation deleted it; and asks
 // and deletes when it had not.
 TEST_F(RegistrosConfirmacionPerdidaDb, ADeleteWhoseAnswerIsLostSaysItWasDeleted)
@@ -425,6 +673,15 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ADeleteWhoseAnswerIsLostSaysItWasDeleted)
          },
          "Desea Eliminar del Inventario?", "El bien B-9 quedó eliminado.",
          [](QWidget* w) { return filaCon(static_cast<FrmInventario*>(w)->GridCatastro, Bienes::NoInv, "B-9") < 0; }},
+        {"an interest code", "INSERT INTO CTrl_FinInt (CtaEgreso) VALUES ('790')",
+         "select count(*) from CTrl_FinInt where CtaEgreso = '790'",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* { return abreEn<FrmInteres>(w); },
+         [](QWidget* w) {
+             auto* v = static_cast<FrmInteres*>(w);
+             dobleClic(v->GridCuentas, filaCon(v->GridCuentas, 1, "790"), 1);
+         },
+         "Desea Eliminar la Cuenta de interes?", "La cuenta de interés 790 quedó eliminada.",
+         [](QWidget* w) { return filaCon(static_cast<FrmInteres*>(w)->GridCuentas, 1, "790") < 0; }},
     };
     ServidorQuePierdeLaConfirmacion relevo(con());
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
