@@ -216,12 +216,23 @@ void Graba(Connection& con, const Clase& clase, const QList<Campo>& campos, cons
                                   valores);
             } else {
                 // Written only over the record as it was shown, never over
-                // one changed or deleted meanwhile.
+                // one changed or deleted meanwhile; its key only when it
+                // changes (a rate moved to another date).
                 ExigeRegistroComoSeCargo(con, clase, clave, *cargada);
-                con.ExecuteAction(QStringLiteral("update ") + clase.tabla + QStringLiteral(" set ") +
-                                      columnas.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") +
-                                      dondeClave(clase),
-                                  valores + clave);
+                QStringList cambian;
+                QVariantList nuevos;
+                for (qsizetype i = 0; i < columnas.size(); ++i) {
+                    const qsizetype k = clase.clave.indexOf(columnas.at(i));
+                    if (k >= 0 && MismoValor(valores.at(i), clave.value(k)))
+                        continue;
+                    cambian << columnas.at(i);
+                    nuevos << valores.at(i);
+                }
+                if (!cambian.isEmpty())
+                    con.ExecuteAction(QStringLiteral("update ") + clase.tabla + QStringLiteral(" set ") +
+                                          cambian.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") +
+                                          dondeClave(clase),
+                                      nuevos + clave);
             }
             QStringList leidas = clase.clave;
             for (const QString& c : std::as_const(columnas))
