@@ -118,7 +118,8 @@ QString revisa(Connection& con, const Clase& clase, const QVariantList& clave, c
 Clase clase(const QString& tabla, const QStringList& clave, const QString& registro, Genero genero,
             QString (*motivo)(Connection&, const QVariantList&))
 {
-    return {tabla, clave, ModificadoEnOtraEstacion(registro, genero), QuedoGrabado(registro, genero), motivo};
+    return {tabla, clave, ModificadoEnOtraEstacion(registro, genero), QuedoGrabado(registro, genero), motivo,
+            registro, genero};
 }
 
 } // namespace
@@ -167,23 +168,96 @@ QString RevisaBorrado(Connection& con, const Clase& clase, const QVariantList& c
 }
 
 QString Borra(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
-              const std::function<void()>& borra, const QString& modificado)
+              const QString& modificado, GrabacionIncierta* incierta)
 {
-    return runInTransaction(
-        con,
-        [&] {
-            const QString motivo = revisa(con, clase, clave, cargada, modificado);
-            if (!motivo.isEmpty())
-                return motivo;
-            if (borra) {
-                borra();
+    return GrabacionIncierta::graba(incierta, [&] {
+        return runInTransaction(
+            con,
+            [&] {
+                const QString motivo = revisa(con, clase, clave, cargada, modificado);
+                if (!motivo.isEmpty())
+                    return motivo;
+                if (con.ExecuteAction(QStringLiteral("delete from ") + clase.tabla + dondeClave(clase), clave) == 0)
+                    throw DbRowGone();
+                GrabacionIncierta::anota(incierta, con, clave, cargada);
                 return QString();
+            },
+            [](const QString& motivo) { return motivo.isEmpty(); });
+    });
+}
+
+void Graba(Connection& con, const Clase& clase, const QList<Campo>& campos, const FilaCargada* cargada,
+           const QVariantList& clave, GrabacionIncierta* incierta, const std::function<void()>& usa)
+{
+    QStringList columnas;
+    QVariantList valores;
+    for (const Campo& c : campos) {
+        columnas << c.columna;
+        valores << c.valor;
+    }
+    // The key the record is stored under once saved: the key columns'
+    // values among those written, else (not written) the one it had.
+    QVariantList queda;
+    for (qsizetype i = 0; i < clase.clave.size(); ++i) {
+        const qsizetype j = columnas.indexOf(clase.clave.at(i));
+        queda << (j >= 0 ? valores.at(j) : clave.value(i));
+    }
+    GrabacionIncierta::graba(incierta, [&] {
+        runInTransaction(con, [&] {
+            if (usa)
+                usa();
+            // Only names of the program's own enter the text; the values
+            // are bound.
+            if (!cargada) {
+                con.ExecuteAction(QStringLiteral("insert into ") + clase.tabla + QStringLiteral(" (") +
+                                      columnas.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                                      QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                      QLatin1Char(')'),
+                                  valores);
+            } else {
+                // Written only over the record as it was shown, never over
+                // one changed or deleted meanwhile; its key only when it
+                // changes (a rate moved to another date).
+                ExigeRegistroComoSeCargo(con, clase, clave, *cargada);
+                QStringList cambian;
+                QVariantList nuevos;
+                for (qsizetype i = 0; i < columnas.size(); ++i) {
+                    const qsizetype k = clase.clave.indexOf(columnas.at(i));
+                    if (k >= 0 && MismoValor(valores.at(i), clave.value(k)))
+                        continue;
+                    cambian << columnas.at(i);
+                    nuevos << valores.at(i);
+                }
+                if (!cambian.isEmpty())
+                    con.ExecuteAction(QStringLiteral("update ") + clase.tabla + QStringLiteral(" set ") +
+                                          cambian.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") +
+                                          dondeClave(clase),
+                                      nuevos + clave);
             }
-            if (con.ExecuteAction(QStringLiteral("delete from ") + clase.tabla + dondeClave(clase), clave) == 0)
-                throw DbRowGone();
-            return QString();
-        },
-        [](const QString& motivo) { return motivo.isEmpty(); });
+            QStringList leidas = clase.clave;
+            for (const QString& c : std::as_const(columnas))
+                if (!leidas.contains(c))
+                    leidas << c;
+            GrabacionIncierta::anota(incierta, con, queda, Grabada(con, clase, queda, leidas));
+        });
+    });
+}
+
+FilaCargada Grabada(Connection& con, const Clase& clase, const QVariantList& clave, const QStringList& columnas)
+{
+    const Recordset rs = con.Execute(QStringLiteral("select ") + columnas.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" from ") + clase.tabla + dondeClave(clase),
+                                     clave);
+    return rs.isEOF() ? FilaCargada() : FilaCargada(rs, columnas);
+}
+
+EstadoFila ComoQuedo(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& grabada)
+{
+    // Nothing is written: the transaction only holds the record while it
+    // is compared, and is rolled back.
+    return runInTransaction(
+        con, [&] { return RevisaFila(con, clase.tabla, clase.clave, clave, grabada); },
+        [](EstadoFila) { return false; });
 }
 
 void ExigeParaUsar(Connection& con, const QString& tabla, const QString& clave, const QVariant& valor,

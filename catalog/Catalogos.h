@@ -1,7 +1,7 @@
 #pragma once
-// The deletes of the catalogue records (accounts, currencies, exchange
-// rates, document and account types, prior-year names) and what a save
-// that uses one of them holds, as every catalogue window makes them.
+// The saves and deletes of the catalogue records (accounts, currencies,
+// exchange rates, document and account types, prior-year names) and what a
+// save that uses one of them holds, as every catalogue window makes them.
 //
 // A delete removes only the record the window loaded, as it was loaded,
 // and only while nothing uses it: both are checked before the question, so
@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <QVariantList>
 #include <functional>
 
@@ -39,6 +40,10 @@ struct Clase {
     // things are stored now ("No se puede eliminar ..."); empty when it may.
     // Null when nothing stops a delete.
     QString (*motivoParaNoBorrar)(Connection& con, const QVariantList& clave);
+    // The record as the messages name it, with its article ("La cuenta"),
+    // and its gender.
+    QString registro;
+    Genero genero;
 };
 
 // Catalogo by CtaContable: not while accounts hang from it, entry lines
@@ -104,11 +109,41 @@ QString RevisaBorrado(Connection& con, const Clase& clase, const QVariantList& c
 
 // The delete, in one transaction: the record read for update and compared
 // with `cargada` (DbRowChanged, DbRowGone as above), the refusals checked
-// again (answered, with nothing deleted), then `borra` (a bound
-// recordset's own delete of its current row) or, when not given, a delete
-// by the key. Answers the refusal, empty once deleted.
+// again (answered, with nothing deleted), then the delete by the key.
+// Answers the refusal, empty once deleted. Made through `incierta`
+// (GrabacionIncierta::graba), which notes the key deleted and `cargada`:
+// a delete whose answer was lost is then found by its own transaction.
 QString Borra(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
-              const std::function<void()>& borra = {}, const QString& modificado = {});
+              const QString& modificado = {}, GrabacionIncierta* incierta = nullptr);
+
+// A column a save writes and its value.
+struct Campo {
+    QString columna;
+    QVariant valor;
+};
+
+// The save of a record as its window typed it, in one transaction: `usa`
+// first (the records it uses held, ExigeParaUsar), then, without `cargada`,
+// the record inserted; with it, the record of key `clave` rewritten, only
+// while it is as `cargada` loaded it (ExigeRegistroComoSeCargo). `campos`
+// are every column written, the key's included; a new record's key, or a
+// changed one, is read from them. A key another workstation stored first
+// throws DbDuplicateKey. Made through `incierta`, which notes the key the
+// record is now stored under (a QVariantList) and the record as the save
+// left it (a FilaCargada of the columns written: Grabada).
+void Graba(Connection& con, const Clase& clase, const QList<Campo>& campos, const FilaCargada* cargada,
+           const QVariantList& clave, GrabacionIncierta* incierta, const std::function<void()>& usa = {});
+
+// Inside a save's transaction, after its writes: the record of that key as
+// it now stands, its columns `columnas` (empty when it is not stored). What
+// a save notes as the record it stored, and what a later save over it is
+// compared with.
+FilaCargada Grabada(Connection& con, const Clase& clase, const QVariantList& clave, const QStringList& columnas);
+
+// Whether the record of that key still stands as `grabada` holds it (a
+// save's note): SinCambios, Modificada at another workstation since, or
+// YaNoExiste. Nothing is written.
+EstadoFila ComoQuedo(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& grabada);
 
 // Inside a save's own transaction: the row of `tabla` whose `clave` holds
 // `valor`, which the save is about to use, held against a delete until the

@@ -81,7 +81,9 @@ QString Graba(Connection& con, const Cuenta& c, bool nueva, const FilaCargada& c
                     QStringLiteral("update Catalogo set CtaMayor=?,NombreCta=?,Operable=?,TipoCta=?,CtaBanco=?,"
                                    "TpoBanco=?,FechaCreada=? where CtaContable=?"),
                     v + QVariantList{c.codigo});
-            GrabacionIncierta::anota(incierta, con, c.codigo);
+            const QVariantList clave{c.codigo};
+            GrabacionIncierta::anota(incierta, con, clave,
+                                     Catalogos::Grabada(con, Catalogos::kCuenta, clave, kColumnasGrabadas));
             return {};
         },
         [](const QString& motivo) { return motivo.isEmpty(); });

@@ -28,6 +28,14 @@ struct Cuenta {
     int tipoBanco = 1;    // 1 cheques, 0 ahorro
 };
 
+// The columns a save writes, with the key: what a modification and a delete
+// compare with the account as it was loaded, so that the totals a posting
+// changes meanwhile stop neither.
+inline const QStringList kColumnasGrabadas = {
+    QStringLiteral("CtaContable"), QStringLiteral("CtaMayor"), QStringLiteral("NombreCta"),
+    QStringLiteral("FechaCreada"), QStringLiteral("Operable"),  QStringLiteral("TipoCta"),
+    QStringLiteral("CtaBanco"),    QStringLiteral("TpoBanco")};
+
 inline const QString kYaRegistrada = QStringLiteral("Esta cuenta ya esta registrada.");
 inline const QString kMayorOperable = QStringLiteral("No puede asignar una cuenta operable como mayor.");
 inline const QString kMayorConMovimientos =
@@ -53,8 +61,9 @@ QString OperableConHijas(Connection& con, const QString& codigo, bool operable);
 // checked again, then the insert (`nueva`) or the update. Answers the
 // rule's refusal with nothing written, empty once saved. A code another
 // workstation stored first throws DbDuplicateKey. The save runs through
-// `incierta` (GrabacionIncierta::graba), which keeps how to find the
-// account when the answer to its COMMIT is lost.
+// `incierta` (GrabacionIncierta::graba), which notes the account's key (a
+// QVariantList) and the account as the save left it (a FilaCargada of
+// kColumnasGrabadas), for when the answer to its COMMIT is lost.
 QString Graba(Connection& con, const Cuenta& c, bool nueva, const FilaCargada& cargada, GrabacionIncierta* incierta);
 
 } // namespace Cuentas

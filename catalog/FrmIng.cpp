@@ -1,8 +1,6 @@
 #include "FrmIng.h"
 
 #include "Catalogos.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
@@ -21,33 +19,12 @@
 
 namespace {
 
-// The rows this window owns in the budget module's table, and the year
-// they are stamped with. Rows of any other TpoMod belong to the budget
-// module and are never written or deleted here.
-constexpr int kTpoModNombreAnterior = 2;
-constexpr int kAnioNombreAnterior = 2013;
+using namespace CuentasAnteriores;
 
-constexpr int kColId = 0;
-constexpr int kColCuenta = 1;
-constexpr int kColNombre = 2;
 // A reset grid: the heading and 199 empty lines.
 constexpr int kLineasVacias = 199;
 
-const QString kSelect = QStringLiteral("SELECT IdProy, CtaEgreso, Proyecto, Anio, TpoMod FROM Proyectos ");
-// The columns a save writes, with the key.
-const QStringList kColumnasCargadas = {QStringLiteral("IdProy"), QStringLiteral("CtaEgreso"),
-                                       QStringLiteral("Proyecto"), QStringLiteral("Anio"), QStringLiteral("TpoMod")};
-
-const QString kQuedaronGrabados = QuedoGrabado(QStringLiteral("Los nombres de las cuentas"), Genero::MasculinoPlural);
-
-// Typed text as a LIKE pattern of the user's own: % and _ stay wildcards,
-// only the escape character itself is made literal.
-QString patronUsuario(const QString& texto)
-{
-    QString t = texto;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    return t;
-}
+Connection& con() { return deConta().ConConta; }
 
 } // namespace
 
@@ -82,7 +59,7 @@ FrmIng::FrmIng(QWidget* parent)
     GridCatastro->setGeometry(twipsRect(120, 1800, 7935, 5880));
     // "Id" is the database's key and cannot be typed into; a double-click
     // deletes a line, so it never opens the cell editor.
-    setupEditableGrid(GridCatastro, {0, kLargoCuenta, kLargoNombre});
+    setupEditableGrid(GridCatastro, {0, CuentasAnteriores::kLargoCuenta, CuentasAnteriores::kLargoNombre});
     // This grid keeps its row numbers.
     GridCatastro->verticalHeader()->show();
 
@@ -124,7 +101,7 @@ void FrmIng::showEvent(QShowEvent* e)
 
 void FrmIng::FormatGrid()
 {
-    cargadas_.clear();
+    cargadas_ = {};
     // The lines of a save whose answer was lost are no longer on screen.
     incierta_.olvida();
     layoutGrid(GridCatastro, {QStringLiteral("Id"), QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta")},
@@ -132,49 +109,33 @@ void FrmIng::FormatGrid()
     listadas_.take(GridCatastro);
 }
 
-void FrmIng::llenaGrid(Recordset& rs)
+void FrmIng::llenaGrid(const QVector<Fila>& filas)
 {
     // Rows go into lines 1, 2, 3 ... and each adds a line at the end, so
     // the empty lines stay below the listed ones.
-    for (int row = 0; !rs.isEOF(); rs.MoveNext(), ++row) {
-        const QString id = rs.isNull(QStringLiteral("IdProy")) ? QString()
-                                                               : QString::number(rs.integer(QStringLiteral("IdProy")));
-        setCellText(GridCatastro, row, kColId, id);
-        if (!id.isEmpty())
-            cargadas_.insert(rs.integer(QStringLiteral("IdProy")), FilaCargada(rs, kColumnasCargadas));
-        setCellText(GridCatastro, row, kColCuenta, rs.text(QStringLiteral("CtaEgreso")));
-        setCellText(GridCatastro, row, kColNombre, rs.text(QStringLiteral("Proyecto")));
+    for (int row = 0; row < filas.size(); ++row) {
+        for (int c = 0; c < kColumnas; ++c)
+            setCellText(GridCatastro, row, c, filas.at(row)[c]);
         GridCatastro->insertRow(GridCatastro->rowCount());
     }
 }
 
-Recordset FrmIng::lee(bool buscando) const
+Lectura FrmIng::lee(bool buscando) const
 {
     if (!buscando)
-        return deConta().ConConta.Execute(kSelect + QStringLiteral("WHERE TpoMod = ? ORDER BY CtaEgreso, IdProy"),
-                                          {kTpoModNombreAnterior});
-    const QString texto = TxtBuscar->text();
-    if (OptCuenta->isChecked()) {
-        // The code must match exactly unless the user types % or _.
-        return deConta().ConConta.Execute(
-            kSelect + QStringLiteral("WHERE CtaEgreso LIKE ? ESCAPE '\\' AND TpoMod = ? ORDER BY CtaEgreso, IdProy"),
-            {patronUsuario(texto), kTpoModNombreAnterior});
-    }
-    // Names are found by what they contain, whatever the case.
-    return deConta().ConConta.Execute(
-        kSelect + QStringLiteral("WHERE lower(Proyecto) LIKE lower(?) ESCAPE '\\' AND TpoMod = ? "
-                                 "ORDER BY CtaEgreso, IdProy"),
-        {QLatin1Char('%') + Utilities::LiteralParaLike(texto) + QLatin1Char('%'), kTpoModNombreAnterior});
+        return Todas(con());
+    return OptCuenta->isChecked() ? PorCuenta(con(), TxtBuscar->text()) : PorNombre(con(), TxtBuscar->text());
 }
 
 void FrmIng::lista(bool buscando)
 {
     try {
-        Recordset rs = lee(buscando);
+        const Lectura leidas = lee(buscando);
         // The grid is emptied only once the rows that replace it are read:
         // a search the database cannot answer leaves it as it was.
         FormatGrid();
-        llenaGrid(rs);
+        cargadas_ = leidas;
+        llenaGrid(leidas.filas);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -186,16 +147,22 @@ void FrmIng::CargarCuentas() { lista(false); }
 
 void FrmIng::BuscarCuentas() { lista(true); }
 
+void FrmIng::relee()
+{
+    const Lectura leidas = lee(!TxtBuscar->text().isEmpty());
+    FormatGrid();
+    cargadas_ = leidas;
+    llenaGrid(leidas.filas);
+    listadas_.take(GridCatastro);
+}
+
 bool FrmIng::recarga()
 {
-    Recordset rs;
-    const bool leidas = MuestraGrabado(&incierta_, kQuedaronGrabados, [&] { rs = lee(!TxtBuscar->text().isEmpty()); });
-    if (leidas) {
-        FormatGrid();
-        llenaGrid(rs);
-    }
-    listadas_.take(GridCatastro);
-    return leidas;
+    // The saved state first, the grid emptied: when the lines cannot be
+    // read again, none of those sent stays on screen without its key, to be
+    // saved a second time.
+    FormatGrid();
+    return MuestraGrabado(&incierta_, kQuedaronGrabados, [&] { relee(); });
 }
 
 void FrmIng::CmdBuscar_Click()
@@ -209,81 +176,90 @@ void FrmIng::CmdGuardar_Click()
     // The button takes the focus, as a click gives it: a cell still being
     // typed in (the button pressed by its shortcut) is then committed.
     CmdGuardar->setFocus();
-
-    struct Linea {
-        int fila;
-        qint64 id;
-        QString cuenta;
-        QString nombre;
+    // A save of these lines whose answer was lost is looked for first:
+    // stored, the new ones are not stored twice nor the changed ones
+    // refused as changed on another workstation, and what was typed since
+    // stays to be saved.
+    UnaVez<QVector<Fila>> v;
+    v.registro = kRegistro;
+    v.genero = Genero::MasculinoPlural;
+    v.boton = QStringLiteral("Guardar");
+    v.pantalla = [this] { return filasDelGrid(); };
+    v.diferencias = [this](const QVector<Fila>& enviadas) { return diferencias(enviadas); };
+    v.graba = [this] { guarda(); };
+    v.muestraGrabado = [this] {
+        // The saved state first, as after a save (recarga); the rows the
+        // save wrote then compared with what it left.
+        const Escritas* nota = incierta_.grabado<Escritas>();
+        const Escritas escritas = nota ? *nota : Escritas();
+        FormatGrid();
+        const EstadoFila estado = ComoQuedaron(con(), escritas);
+        relee();
+        return DespuesEnOtraEstacion(estado, Genero::MasculinoPlural);
     };
-    QVector<Linea> lineas;
-    for (int row = 0; row < GridCatastro->rowCount(); ++row) {
-        // Codes are kept without surrounding blanks, as the entry lines
-        // carry them; a line without a code (a name alone) is not saved.
-        const QString cuenta = cellText(GridCatastro, row, kColCuenta).trimmed();
-        if (cuenta.isEmpty())
-            continue;
-        const QString nombre = cellText(GridCatastro, row, kColNombre);
-        // A line never saved has no "Id" and goes in as a new row; a stored
-        // line shown as it was loaded is left as it is stored, another
-        // workstation's change to it included.
-        const qint64 id = cellText(GridCatastro, row, kColId).trimmed().toLongLong();
-        if (const auto c = cargadas_.constFind(id); id > 0 && c != cargadas_.constEnd() &&
-            cellText(GridCatastro, row, kColCuenta) == c->valor(QStringLiteral("CtaEgreso")).toString() &&
-            nombre == c->valor(QStringLiteral("Proyecto")).toString())
-            continue;
-        if (cuenta.size() > kLargoCuenta || nombre.size() > kLargoNombre) {
-            const bool esCuenta = cuenta.size() > kLargoCuenta;
-            MsgBox(esCuenta ? QStringLiteral("La cuenta %1 tiene más de %2 caracteres. No se guardó ningún cambio.")
-                                  .arg(cuenta.left(kLargoCuenta) + QStringLiteral("..."))
-                                  .arg(kLargoCuenta)
-                            : QStringLiteral("El nombre de la cuenta %1 tiene más de %2 caracteres. "
-                                             "No se guardó ningún cambio.")
-                                  .arg(cuenta)
-                                  .arg(kLargoNombre));
-            GridCatastro->setCurrentCell(row, esCuenta ? kColCuenta : kColNombre);
-            return;
-        }
-        lineas.append({row, id, cuenta, nombre});
-    }
+    v.sigueEditando = [this] { sigueEditando(); };
+    GrabaUnaVez(incierta_, con(), v);
+}
 
-    Connection& con = deConta().ConConta;
-    WaitCursor espera;
-    // A save whose answer was lost is looked for first: stored as it was to
-    // be, its lines are not written again (the new ones twice, the changed
-    // ones refused as changed on another workstation).
-    if (HalladoGrabado(incierta_, con, kQuedaronGrabados, [this] { return recarga(); }))
+QVector<Fila> FrmIng::filasDelGrid() const
+{
+    QVector<Fila> filas;
+    for (int r = 0; r < GridCatastro->rowCount(); ++r) {
+        Fila f;
+        for (int c = 0; c < kColumnas; ++c)
+            f[c] = cellText(GridCatastro, r, c);
+        filas.append(f);
+    }
+    return filas;
+}
+
+QStringList FrmIng::diferencias(const QVector<Fila>& enviadas) const
+{
+    // Each line as the save sends it, its key left out.
+    const auto comoSeEnvia = [](const Fila& f) { return f[Cuenta] + QLatin1Char('\x1f') + f[Nombre]; };
+    const QVector<Fila> ahora = filasDelGrid();
+    QStringList nombres, antes, despues;
+    for (qsizetype r = 0; r < std::max(ahora.size(), enviadas.size()); ++r) {
+        const Fila a = ahora.value(r), e = enviadas.value(r);
+        const QString cuenta = (a[Cuenta].trimmed().isEmpty() ? e[Cuenta] : a[Cuenta]).trimmed();
+        nombres << (cuenta.isEmpty() ? QStringLiteral("fila %1").arg(r + 1)
+                                     : QStringLiteral("fila %1 (%2)").arg(r + 1).arg(cuenta));
+        antes << comoSeEnvia(e);
+        despues << comoSeEnvia(a);
+    }
+    return Distintos(nombres, antes, despues);
+}
+
+void FrmIng::sigueEditando()
+{
+    const Escritas* escritas = incierta_.grabado<Escritas>();
+    if (!escritas)
         return;
+    // Each line the save wrote shows its key and is, from now on, its row
+    // as that save stored it: a line unchanged since counts as read (not
+    // written again), a line changed since is written over that row only
+    // while another workstation has not changed it meanwhile. A row deleted
+    // there since is not put back: its line is refused at the next save.
+    for (auto it = escritas->filas.constBegin(); it != escritas->filas.constEnd(); ++it) {
+        if (it.key() >= GridCatastro->rowCount())
+            continue;
+        setCellText(GridCatastro, it.key(), Id, QString::number(it.value()));
+        cargadas_.cargadas.insert(it.value(), escritas->leidas.value(it.value()));
+    }
+}
+
+void FrmIng::guarda()
+{
+    const QVector<Fila> filas = filasDelGrid();
+    if (const auto falla = Revisa(filas, cargadas_)) {
+        MsgBox(falla->mensaje);
+        GridCatastro->setCurrentCell(falla->fila, falla->columna);
+        return;
+    }
     int rechazada = -1;   // the line another workstation changed or deleted meanwhile
     try {
-        GrabacionIncierta::graba(&incierta_, [&] { runInTransaction(con, [&] {
-            QVariantList escritas;   // the keys of the rows written
-            for (const Linea& l : std::as_const(lineas)) {
-                if (l.id == 0) {
-                    escritas << con.scalar(
-                        QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) VALUES (?, ?, ?, ?) "
-                                       "RETURNING IdProy"),
-                        {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior});
-                    continue;
-                }
-                // A stored line is written only over what the grid loaded,
-                // and only while it is a prior-year name: one deleted
-                // meanwhile (or re-marked by the budget module) is not put
-                // back under a new key.
-                rechazada = l.fila;
-                const FilaCargada cargada = cargadas_.value(l.id);
-                Catalogos::ExigeRegistroComoSeCargo(con, Catalogos::kNombreAnterior, {l.id, kTpoModNombreAnterior},
-                                                    cargada, modificado(cargada));
-                con.ExecuteAction(QStringLiteral("UPDATE Proyectos SET CtaEgreso = ?, Proyecto = ?, Anio = ?, TpoMod = ? "
-                                                 "WHERE IdProy = ? AND TpoMod = ?"),
-                                  {l.cuenta, l.nombre, kAnioNombreAnterior, kTpoModNombreAnterior, l.id,
-                                   kTpoModNombreAnterior});
-                escritas << l.id;
-                rechazada = -1;
-            }
-            if (!escritas.isEmpty())
-                GrabacionIncierta::anota(&incierta_, con, escritas);
-        }); });
+        WaitCursor espera;
+        Guarda(con(), filas, cargadas_, &incierta_, &rechazada);
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const DbError*>(&e);
         const QString descripcion = db ? db->description() : QString::fromLocal8Bit(e.what());
@@ -291,7 +267,7 @@ void FrmIng::CmdGuardar_Click()
         // or deleted meanwhile is shown.
         if (dynamic_cast<const DbRowChanged*>(&e) || dynamic_cast<const DbRowGone*>(&e)) {
             MsgBox(descripcion);
-            GridCatastro->setCurrentCell(rechazada, kColNombre);
+            GridCatastro->setCurrentCell(rechazada, Nombre);
         } else if (dynamic_cast<const DbOutcomeUnknown*>(&e)) {
             // Whether it was saved is not known: said as it stands.
             MsgBox(descripcion);
@@ -303,42 +279,63 @@ void FrmIng::CmdGuardar_Click()
     recarga();
 }
 
-QString FrmIng::modificado(const FilaCargada& cargada)
-{
-    return ModificadoEnOtraEstacion(
-        QStringLiteral("El nombre de la cuenta %1").arg(cargada.valor(QStringLiteral("CtaEgreso")).toString()),
-        Genero::Masculino);
-}
-
 void FrmIng::GridCatastro_DblClick(int row)
 {
     if (GridCatastro->rowCount() < 2 || row < 0 || row >= GridCatastro->rowCount())
         return;
-    const qint64 id = cellText(GridCatastro, row, kColId).trimmed().toLongLong();
-    if (id > 0) {
+    // While a save's outcome is not known its lines stay where they are:
+    // "Guardar" finds them by their place.
+    if (incierta_.pendiente()) {
+        MsgBox(QStringLiteral("No se sabe todavía si los nombres de las cuentas quedaron grabados. Presione "
+                              "\"Guardar\" antes de quitar filas."));
+        return;
+    }
+    const qint64 id = cellText(GridCatastro, row, Id).trimmed().toLongLong();
+    if (id <= 0) {
+        // A line never saved goes without a question.
+        GridCatastro->removeRow(row);
+        return;
+    }
+    // A delete whose answer was lost is looked for first.
+    const FilaCargada cargada = cargadas_.cargadas.value(id);
+    const FilaCargada* pendiente = borrado_.grabado<FilaCargada>();
+    BorradoUnaVez v;
+    v.registro = Registro(borrado_.pendiente() && pendiente ? *pendiente : cargada);
+    v.genero = Genero::Masculino;
+    v.borra = [&] {
         // The stored line as the grid loaded it: before the question, and
         // again as it is deleted, for what another workstation saved while
         // the question was on screen.
-        const FilaCargada cargada = cargadas_.value(id);
-        const QVariantList clave{id, kTpoModNombreAnterior};
-        Connection& con = deConta().ConConta;
+        const QVariantList clave{id, kTpoMod};
         try {
-            Catalogos::RevisaBorrado(con, Catalogos::kNombreAnterior, clave, cargada, modificado(cargada));
+            Catalogos::RevisaBorrado(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada));
             if (MsgBox(QStringLiteral("Desea Eliminar Cuenta?"), MsgButtons::YesNo, MsgIcon::None,
                        QStringLiteral("Atencion"), MsgDefault::Second) != MsgResult::Yes)
                 return;
-            Catalogos::Borra(con, Catalogos::kNombreAnterior, clave, cargada, {}, modificado(cargada));
+            Catalogos::Borra(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada), &borrado_);
         } catch (const DbRowGone& e) {
             // Deleted meanwhile on another workstation: said so, and its line
             // leaves the grid; the other lines keep what was typed.
             MsgBox(e.description());
         } catch (const DbError& e) {
+            // Changed meanwhile, the database could not answer, or its
+            // answer was lost: the line stays.
             MsgBox(e.description());
             return;
         }
-    }
-    // A line never saved goes without a question.
-    GridCatastro->removeRow(row);
+        cargadas_.cargadas.remove(id);
+        GridCatastro->removeRow(row);
+    };
+    v.trasBorrar = [this] {
+        const qint64 borrado = borrado_.clave().toList().value(0).toLongLong();
+        cargadas_.cargadas.remove(borrado);
+        for (int r = 0; r < GridCatastro->rowCount(); ++r)
+            if (cellText(GridCatastro, r, Id).trimmed().toLongLong() == borrado) {
+                GridCatastro->removeRow(r);
+                break;
+            }
+    };
+    BorraUnaVez(borrado_, con(), v);
 }
 
 void FrmIng::CmdSalir_Click()

@@ -1,9 +1,7 @@
 #pragma once
-#include "platform/db/FilaCargada.h"
-#include "platform/db/GrabacionIncierta.h"
+#include "CuentasAnteriores.h"
 #include "platform/forms/UnsavedWork.h"
 
-#include <QHash>
 #include <QWidget>
 
 class QGroupBox;
@@ -16,7 +14,7 @@ class QTableWidget;
 // Names of prior-year account codes: rows of the budget module's Proyectos
 // table marked TpoMod 2, listed and typed in a grid. The entry lines of
 // years before 2013 take their account names from these rows (see
-// NombreCuentaAnterior.h).
+// NombreCuentaAnterior.h); the statements are in CuentasAnteriores.h.
 class FrmIng : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
@@ -45,8 +43,8 @@ public:
     void BuscarCuentas();
 
     // Widest texts the columns take.
-    static constexpr int kLargoCuenta = 30;
-    static constexpr int kLargoNombre = 200;
+    static constexpr int kLargoCuenta = CuentasAnteriores::kLargoCuenta;
+    static constexpr int kLargoNombre = CuentasAnteriores::kLargoNombre;
 
     // Names typed or changed in the grid and not saved.
     bool hasUnsavedWork() const override { return listadas_.changed(GridCatastro); }
@@ -62,26 +60,37 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void llenaGrid(Recordset& rs);
+    void llenaGrid(const QVector<CuentasAnteriores::Fila>& filas);
     // Every prior-year name, or the matches of the search box by the chosen
     // option.
-    Recordset lee(bool buscando) const;
+    CuentasAnteriores::Lectura lee(bool buscando) const;
     // Lists them (CargarCuentas, BuscarCuentas).
     void lista(bool buscando);
     // The grid's lines after a save: the search's matches when the search
     // box holds text, otherwise every name; a failure to read them told as
-    // such (MuestraGrabado, whose answer it gives).
+    // such, the grid left empty (MuestraGrabado, whose answer it gives).
     bool recarga();
-    // What the user reads when a stored line is no longer as the grid
-    // loaded it, naming its account.
-    static QString modificado(const FilaCargada& cargada);
+    // The same, its failure left to the caller.
+    void relee();
+    // The grid's lines as texts, as "Guardar" sends them.
+    QVector<CuentasAnteriores::Fila> filasDelGrid() const;
+    // The lines that differ from those sent, named "fila 3 (1199)".
+    QStringList diferencias(const QVector<CuentasAnteriores::Fila>& enviadas) const;
+    // "Guardar" once no earlier save is to be looked for.
+    void guarda();
+    // An earlier save found stored with the grid changed since: the grid
+    // stays, its lines written now the rows as that save stored them.
+    void sigueEditando();
 
     // The grid as the last listing left it.
     GridAsLoaded listadas_;
     bool placed_ = false;
     // The stored lines as the grid loaded them, by key: a save rewrites,
     // and a double-click deletes, a line only while it is still so.
-    QHash<qint64, FilaCargada> cargadas_;
-    // A save whose answer was lost, looked for by the next "Guardar".
+    CuentasAnteriores::Lectura cargadas_;
+    // The lines whose save's answer was lost: the next "Guardar" looks for
+    // them before anything else (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The same for the delete of a line by a double-click (BorraUnaVez).
+    GrabacionIncierta borrado_;
 };

@@ -1,8 +1,8 @@
 #include "RecordWindow.h"
 
+#include "AceptaUnaVez.h"
 #include "Catalogos.h"
 #include "RetornoSeleccion.h"
-#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/TrasGrabar.h"
@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QStyle>
 
-#include <optional>
 
 namespace {
 Connection& con() { return deConta().ConConta; }
@@ -146,6 +145,8 @@ bool RecordWindow::HayRegistro() const { return !codigo()->text().trimmed().isEm
 
 bool RecordWindow::existeCodigo(const QString& c) const
 {
+    if (Catalogos::EsPropia(incierta_, {c}))
+        return false;
     return con().scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(tabla(), clave()), {c}).toInt() > 0;
 }
 
@@ -219,28 +220,60 @@ void RecordWindow::btnModificar_Click()
 
 void RecordWindow::btnOk_Click()
 {
-    try {
-        const QString codigoTecleado = codigo()->text();
-        // A save of this record whose answer was lost is looked for first:
-        // stored as it was to be, it is not stored again, and the record is
-        // not taken for another workstation's.
-        if (HalladoGrabado(incierta_, con(), d_.clase->quedoGrabado,
-                           [&] { return muestraGrabado(incierta_.clave().toString()); }))
+    Catalogos::Aceptar a;
+    a.clase = d_.clase;
+    a.boton = btnOk->text();
+    a.nombres = nombres();
+    a.pantalla = [this] { return pantalla(); };
+    a.graba = [this] { graba(); };
+    a.muestra = [this](const QVariantList& clave) {
+        setEditando(false);
+        muestraRegistro(clave.value(0).toString());
+    };
+    a.sigueEditando = [this](const QVariantList& clave, const FilaCargada& grabada) {
+        // Another code typed since is another record: the stored one
+        // stands, and the screen saves as a new one.
+        if (codigo()->text() != clave.value(0).toString())
             return;
+        // The record that save stored is the one the screen now modifies,
+        // as it stored it: another workstation's change since is refused at
+        // the next "Aceptar".
+        cargada_ = grabada;
+        modo_ = 2;
+        codigo()->setEnabled(false);
+    };
+    Catalogos::AceptaUnaVez(incierta_, con(), a);
+}
+
+QStringList RecordWindow::pantalla() const
+{
+    QStringList t{codigo()->text()};
+    for (const Campo& c : Campos())
+        t << c.valor.toString();
+    return t;
+}
+
+QStringList RecordWindow::nombres() const
+{
+    QStringList n{d_.nombreCodigo};
+    for (const Campo& c : Campos())
+        n << c.nombre;
+    return n;
+}
+
+void RecordWindow::graba()
+{
+    try {
         if (!Valida(0))
             return;
-        const QList<Campo> campos = Campos();
+        const QString codigoTecleado = codigo()->text();
+        QList<Catalogos::Campo> campos{{clave(), codigoTecleado}};
+        for (const Campo& c : Campos())
+            campos << Catalogos::Campo{c.columna, c.valor};
         try {
-            GrabacionIncierta::graba(&incierta_, [&] {
-                runInTransaction(con(), [&] {
-                    // A modification is written only over the row as it was
-                    // shown, never over one changed or deleted meanwhile.
-                    if (modo_ == 2)
-                        Catalogos::ExigeRegistroComoSeCargo(con(), *d_.clase, {codigoTecleado}, cargada_);
-                    Grabar(modo_, campos);
-                    GrabacionIncierta::anota(&incierta_, con(), codigoTecleado);
-                });
-            });
+            // A modification is written only over the row as it was shown.
+            Catalogos::Graba(con(), *d_.clase, campos, modo_ == 2 ? &cargada_ : nullptr, {codigoTecleado},
+                             &incierta_);
         } catch (const DbDuplicateKey&) {
             // Another workstation took the code since it was checked.
             if (modo_ == 1 && existeCodigo(codigoTecleado)) {
@@ -255,25 +288,16 @@ void RecordWindow::btnOk_Click()
     }
 }
 
-void RecordWindow::Grabar(int modo, const QList<Campo>& campos)
+bool RecordWindow::muestraRegistro(const QString& codigoGrabado)
 {
-    QStringList columnas;
-    QVariantList valores;
-    for (const Campo& c : campos) {
-        columnas << c.columna;
-        valores << c.valor;
+    filas_ = con().Execute(QStringLiteral("select * from %1 where %2 = ?").arg(tabla(), clave()), {codigoGrabado});
+    if (filas_.isEOF()) {
+        LimpiarCampos();
+        cargada_ = {};
+        return false;
     }
-    if (modo == 1) {
-        // Only names of the window's own enter the text; the values are bound.
-        con().ExecuteAction(QStringLiteral("insert into %1 (%2, %3) values (?%4)")
-                                .arg(tabla(), clave(), columnas.join(QStringLiteral(", ")),
-                                     QStringLiteral(", ?").repeated(columnas.size())),
-                            QVariantList{codigo()->text()} + valores);
-        return;
-    }
-    con().ExecuteAction(QStringLiteral("update %1 set %2 = ? where %3 = ?")
-                            .arg(tabla(), columnas.join(QStringLiteral(" = ?, ")), clave()),
-                        valores + QVariantList{codigo()->text()});
+    muestra();
+    return true;
 }
 
 bool RecordWindow::muestraGrabado(const QString& codigoGrabado)
@@ -281,11 +305,7 @@ bool RecordWindow::muestraGrabado(const QString& codigoGrabado)
     setEditando(false);
     // The row as now stored is the one on screen and the one a next
     // modification is saved over.
-    return MuestraGrabado(&incierta_, d_.clase->quedoGrabado, [&] {
-        filas_ = con().Execute(QStringLiteral("select * from %1 where %2 = ?").arg(tabla(), clave()), {codigoGrabado});
-        if (!filas_.isEOF())
-            muestra();
-    });
+    return MuestraGrabado(&incierta_, d_.clase->quedoGrabado, [&] { muestraRegistro(codigoGrabado); });
 }
 
 void RecordWindow::btnCancelar_Click()
@@ -302,6 +322,24 @@ void RecordWindow::btnBorrar_Click()
         return;
     }
     const QVariantList c{codigo()->text()};
+    // A delete of another record whose answer was lost is not this one's
+    // to tell.
+    if (borrado_.pendiente() && borrado_.clave().toList() != c)
+        borrado_.olvida();
+    BorradoUnaVez v;
+    v.registro = d_.clase->registro + QLatin1Char(' ') + codigo()->text().trimmed();
+    v.genero = d_.clase->genero;
+    v.boton = btnBorrar->text();
+    v.borra = [&] { borra(c); };
+    v.trasBorrar = [this] {
+        LimpiarCampos();
+        cargada_ = {};
+    };
+    BorraUnaVez(borrado_, con(), v);
+}
+
+void RecordWindow::borra(const QVariantList& c)
+{
     try {
         // The record as it was shown, and nothing using it: before the
         // question, and again as it is deleted, for what another workstation
@@ -311,21 +349,22 @@ void RecordWindow::btnBorrar_Click()
             if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo,
                        MsgIcon::Question, QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
                 return;
-            motivo = Catalogos::Borra(con(), *d_.clase, c, cargada_);
+            motivo = Catalogos::Borra(con(), *d_.clase, c, cargada_, {}, &borrado_);
         }
         if (!motivo.isEmpty()) {
             MsgBox(motivo);
             return;
         }
         LimpiarCampos();
+        cargada_ = {};
     } catch (const DbRowGone& e) {
         // Deleted meanwhile on another workstation: said so, and the window
         // no longer shows it.
         MsgBox(e.description());
         LimpiarCampos();
     } catch (const DbError& e) {
-        // Changed meanwhile, or the database could not answer: the record
-        // stays on screen as it was shown.
+        // Changed meanwhile, the database could not answer, or its answer
+        // was lost: the record stays on screen as it was shown.
         MsgBox(e.description());
     }
 }

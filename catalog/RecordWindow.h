@@ -70,6 +70,7 @@ protected:
         int altoMarco;           // Frame1, in twips; the buttons go under it
         QString sinRegistroBorrar;   // Borrar without a record on screen
         bool focoAlCodigoEnNuevo;    // Nuevo puts the focus in the code box
+        QString nombreCodigo;        // the code box as the messages name it
     };
     RecordWindow(const Diseno& d, QWidget* parent);
 
@@ -80,17 +81,21 @@ protected:
     virtual void MostrarRegistro() = 0;              // from filas()
     // The record's columns other than the key, with the values typed: what
     // a save writes, inserted with the code in mode 1, or over the row whose
-    // code is on screen in mode 2 (found as it was loaded).
+    // code is on screen in mode 2 (found as it was loaded); and each field
+    // as the messages name it.
     struct Campo {
         QString columna;
         QVariant valor;
+        QString nombre;
     };
     virtual QList<Campo> Campos() const = 0;
 
     // True when the code box, trimmed, is not empty: the window takes that
     // as a record being on screen.
     bool HayRegistro() const;
-    // Whether a row with this code exists (the code as typed).
+    // Whether the code is taken: a row with it exists (the code as typed),
+    // other than the one a save of this window whose answer was lost may
+    // have stored (the next "Aceptar" looks for that one).
     bool existeCodigo(const QString& codigo) const;
     // Wires a field: its hint while it has the focus, and Valida(tabIndex)
     // when it is left (not when it is left for Cancelar).
@@ -107,12 +112,21 @@ private:
     void setEditando(bool editando);
     // Puts the row of filas() on screen and keeps it as the row loaded.
     void muestra();
+    // The row of that code as now stored on screen; false, with the fields
+    // emptied, when no row has that code. Database failures reach the
+    // caller.
+    bool muestraRegistro(const QString& codigo);
     // Browse mode over the row of that code as now stored; false when it
     // could not be read (MuestraGrabado has said so).
     bool muestraGrabado(const QString& codigo);
-    // The insert (mode 1) or update (mode 2) of the fields, inside the
-    // save's transaction.
-    void Grabar(int modo, const QList<Campo>& campos);
+    // The code and the fields as a save sends them, and their names.
+    QStringList pantalla() const;
+    QStringList nombres() const;
+    // "Aceptar" once no earlier save is to be looked for: the checks, the
+    // save, the saved state.
+    void graba();
+    // "Borrar" once no earlier delete is to be looked for.
+    void borra(const QVariantList& clave);
     const QString& tabla() const { return d_.clase->tabla; }
     const QString& clave() const { return d_.clase->clave.first(); }
 
@@ -121,8 +135,11 @@ private:
     // The row on screen as it was read: a modification is saved, and a
     // delete made, only over it.
     FilaCargada cargada_;
-    // A save whose answer was lost, looked for by the next "Aceptar".
+    // A save whose answer was lost, looked for by the next "Aceptar"
+    // (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The same for a delete and the next "Borrar" (BorraUnaVez).
+    GrabacionIncierta borrado_;
     int modo_ = 0;
     bool editando_ = false;
     bool colocada_ = false;

@@ -1,5 +1,6 @@
 #include "frmCuentas.h"
 
+#include "AceptaUnaVez.h"
 #include "Catalogos.h"
 #include "Cuentas.h"
 #include "RetornoSeleccion.h"
@@ -40,11 +41,11 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& r, Qt::Alignm
 
 Connection& con() { return deConta().ConConta; }
 
-// The columns a modification writes, with the key.
-const QStringList kColumnasGrabadas = {
-    QStringLiteral("CtaContable"), QStringLiteral("CtaMayor"), QStringLiteral("NombreCta"),
-    QStringLiteral("FechaCreada"), QStringLiteral("Operable"),  QStringLiteral("TipoCta"),
-    QStringLiteral("CtaBanco"),    QStringLiteral("TpoBanco")};
+// The fields as the messages name them, in the order of pantalla().
+const QStringList kNombresCampos = {QStringLiteral("Código de la cuenta Contable"), QStringLiteral("Nombre de la Cuenta"),
+                                    QStringLiteral("Codigo del Mayor"), QStringLiteral("Tipo de Cuenta"),
+                                    QStringLiteral("Operable"), QStringLiteral("No. Cuenta Banco"),
+                                    QStringLiteral("Tipo de cuenta de banco")};
 } // namespace
 
 frmCuentas::frmCuentas(QWidget* parent)
@@ -315,8 +316,12 @@ void frmCuentas::SeleccionarCuenta()
         return;
     try {
         cuenta_ = con().Execute(QStringLiteral("SELECT * FROM Catalogo WHERE CtaContable = ?"), {item->text(0)});
-        if (!cuenta_.isEOF())
+        if (!cuenta_.isEOF()) {
+            // What the fields held goes, and with it any save of it still
+            // to be looked for.
+            incierta_.olvida();
             MostrarCuenta();
+        }
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -325,7 +330,7 @@ void frmCuentas::SeleccionarCuenta()
 void frmCuentas::MostrarCuenta()
 {
     const Recordset& c = cuenta_;
-    cargada_ = FilaCargada(c, kColumnasGrabadas);
+    cargada_ = FilaCargada(c, Cuentas::kColumnasGrabadas);
     txtCtaContable->setText(c.text(QStringLiteral("CtaContable")));
     txtNombreCta->setText(c.text(QStringLiteral("NombreCta")).trimmed());
     txtCtaMayor->setText(c.isNull(QStringLiteral("CtaMayor")) ? QStringLiteral("0") : c.text(QStringLiteral("CtaMayor")));
@@ -357,7 +362,9 @@ bool frmCuentas::ValidarCampos(int tabIndex)
         MsgBox(QStringLiteral("Debe ingresar el código de la cuenta contable."));
         return false;
     }
-    if (modo_ == 1) {
+    // The code of a save of this window whose answer was lost is not taken
+    // by another account: the next "Aceptar" looks for that save.
+    if (modo_ == 1 && !Catalogos::EsPropia(incierta_, {code})) {
         Recordset found;
         Utilities::BuscaCuenta(found, con(), code);
         if (found.State() && !found.isEOF()) {
@@ -486,33 +493,67 @@ void frmCuentas::btnSalir_Click()
 
 void frmCuentas::btnOk_Click()
 {
-    try {
-        const QString code = txtCtaContable->text().trimmed();
-        // A save of this account whose answer was lost is looked for first:
-        // stored as it was to be, it is not stored again, and the account is
-        // not taken for another workstation's.
-        if (HalladoGrabado(incierta_, con(), Catalogos::kCuenta.quedoGrabado,
-                           [&] { return muestraGrabada(incierta_.clave().toString()); }))
+    Catalogos::Aceptar a;
+    a.clase = &Catalogos::kCuenta;
+    a.boton = btnOk->text();
+    a.nombres = kNombresCampos;
+    a.pantalla = [this] { return pantalla(); };
+    a.graba = [this] { graba(); };
+    a.muestra = [this](const QVariantList& clave) {
+        setEditing(false);
+        muestraCuenta(clave.value(0).toString());
+    };
+    a.sigueEditando = [this](const QVariantList& clave, const FilaCargada& grabada) {
+        // Another code typed since is another account: the stored one
+        // stands, and the screen saves as a new one.
+        if (txtCtaContable->text().trimmed() != clave.value(0).toString())
             return;
+        ListarCuentas();
+        // The account that save stored is the one the screen now modifies,
+        // as it stored it: another workstation's change since is refused at
+        // the next "Aceptar".
+        cargada_ = grabada;
+        modo_ = 2;
+        txtCtaContable->setEnabled(false);
+    };
+    Catalogos::AceptaUnaVez(incierta_, con(), a);
+}
+
+Cuentas::Cuenta frmCuentas::cuentaEnPantalla() const
+{
+    Cuentas::Cuenta c;
+    c.codigo = txtCtaContable->text().trimmed();
+    c.mayor = txtCtaMayor->text().trimmed();
+    c.nombre = txtNombreCta->text();
+    c.operable = chkOperable->isChecked();
+    c.tipo = boundValue(dcTipoCuenta).toString().trimmed();
+    c.banco = TxtCtaBanco->text().trimmed();
+    c.tipoBanco = OptCk->isChecked() ? 1 : 0;
+    return c;
+}
+
+QStringList frmCuentas::pantalla() const
+{
+    const Cuentas::Cuenta c = cuentaEnPantalla();
+    return {c.codigo, c.nombre, c.mayor, c.tipo, QString::number(c.operable ? 1 : 0), c.banco,
+            QString::number(c.tipoBanco)};
+}
+
+void frmCuentas::graba()
+{
+    try {
         tipoBanco_ = OptCk->isChecked() ? 1 : 0;
         if (!ValidarCampos(0))
             return;
+        Cuentas::Cuenta c = cuentaEnPantalla();
         // The chart keeps the type as a number; a type whose code is not one
         // cannot be given to an account.
-        Cuentas::Cuenta c;
         bool numeric = false;
-        c.tipo = boundValue(dcTipoCuenta).toString().trimmed();
         c.tipoNumero = c.tipo.toInt(&numeric);
         if (!numeric) {
             MsgBox(QStringLiteral("El código del tipo de cuenta no es numérico; no se puede asignar a la cuenta."));
             return;
         }
-        c.codigo = code;
-        c.mayor = txtCtaMayor->text().trimmed();
-        c.nombre = txtNombreCta->text();
-        c.operable = chkOperable->isChecked();
-        c.banco = TxtCtaBanco->text().trimmed();
-        c.tipoBanco = tipoBanco_;
         QString refusal;
         try {
             refusal = Cuentas::Graba(con(), c, modo_ == 1, cargada_, &incierta_);
@@ -526,23 +567,31 @@ void frmCuentas::btnOk_Click()
             MsgBox(refusal);
             return;
         }
-        muestraGrabada(code);
+        muestraGrabada(c.codigo);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
 }
 
+bool frmCuentas::muestraCuenta(const QString& code)
+{
+    ListarCuentas();
+    // The account as now stored is the one on screen and the one a next
+    // modification is saved over.
+    cuenta_ = con().Execute(QStringLiteral("SELECT * FROM Catalogo WHERE CtaContable = ?"), {code});
+    if (cuenta_.isEOF()) {
+        LimpiarCampos();
+        cargada_ = {};
+        return false;
+    }
+    MostrarCuenta();
+    return true;
+}
+
 bool frmCuentas::muestraGrabada(const QString& code)
 {
     setEditing(false);
-    return MuestraGrabado(&incierta_, Catalogos::kCuenta.quedoGrabado, [&] {
-        ListarCuentas();
-        // The account as now stored is the one on screen and the one a next
-        // modification is saved over.
-        cuenta_ = con().Execute(QStringLiteral("SELECT * FROM Catalogo WHERE CtaContable = ?"), {code});
-        if (!cuenta_.isEOF())
-            MostrarCuenta();
-    });
+    return MuestraGrabado(&incierta_, Catalogos::kCuenta.quedoGrabado, [&] { muestraCuenta(code); });
 }
 
 void frmCuentas::btnBorrar_Click()
@@ -552,6 +601,25 @@ void frmCuentas::btnBorrar_Click()
         return;
     }
     const QVariantList code{txtCtaContable->text().trimmed()};
+    // A delete of another account whose answer was lost is not this one's
+    // to tell.
+    if (borrado_.pendiente() && borrado_.clave().toList() != code)
+        borrado_.olvida();
+    BorradoUnaVez v;
+    v.registro = Catalogos::kCuenta.registro + QLatin1Char(' ') + code.constFirst().toString();
+    v.genero = Catalogos::kCuenta.genero;
+    v.boton = btnBorrar->text();
+    v.borra = [&] { borra(code); };
+    v.trasBorrar = [this] {
+        LimpiarCampos();
+        cargada_ = {};
+        refreshList();
+    };
+    BorraUnaVez(borrado_, con(), v);
+}
+
+void frmCuentas::borra(const QVariantList& code)
+{
     try {
         // The account as it was shown, and nothing using it: before the
         // question, and again as it is deleted, for what another workstation
@@ -563,11 +631,13 @@ void frmCuentas::btnBorrar_Click()
         }
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
                    QStringLiteral("Cuidado..!"), MsgDefault::Second) == MsgResult::Yes) {
-            refusal = Catalogos::Borra(con(), Catalogos::kCuenta, code, cargada_);
-            if (refusal.isEmpty())
+            refusal = Catalogos::Borra(con(), Catalogos::kCuenta, code, cargada_, {}, &borrado_);
+            if (refusal.isEmpty()) {
                 LimpiarCampos();
-            else
+                cargada_ = {};
+            } else {
                 MsgBox(refusal);
+            }
         }
         refreshList();
     } catch (const DbRowGone& e) {
@@ -582,8 +652,8 @@ void frmCuentas::btnBorrar_Click()
             MsgBox(e2.description());
         }
     } catch (const DbError& e) {
-        // Changed meanwhile, or the database could not answer: the account
-        // stays on screen as it was shown.
+        // Changed meanwhile, the database could not answer, or its answer
+        // was lost: the account stays on screen as it was shown.
         MsgBox(e.description());
     }
 }
@@ -596,8 +666,10 @@ void frmCuentas::Form_Activate()
         if (qobject_cast<QPushButton*>(Retorno::activeControl(this))) {
             cuenta_ = con().Execute(QStringLiteral("select * from Catalogo where CtaContable = ?"),
                                     {RetornoSeleccion.sCtaRetorno});
-            if (!cuenta_.isEOF())
+            if (!cuenta_.isEOF()) {
+                incierta_.olvida();
                 MostrarCuenta();
+            }
         }
     } catch (const DbError& e) {
         MsgBox(e.description());

@@ -1,4 +1,5 @@
 #pragma once
+#include "Cuentas.h"
 #include "platform/db/FilaCargada.h"
 #include "platform/db/GrabacionIncierta.h"
 #include "platform/db/Recordset.h"
@@ -79,6 +80,18 @@ private:
     // Browse mode over the account as now stored, listed and on screen;
     // false when it could not be read (MuestraGrabado has said so).
     bool muestraGrabada(const QString& code);
+    // The account of that code as now stored, listed and on screen; false,
+    // with the fields emptied, when it is not stored. Database failures
+    // reach the caller.
+    bool muestraCuenta(const QString& code);
+    // The account as the fields hold it, as a save sends it.
+    Cuentas::Cuenta cuentaEnPantalla() const;
+    QStringList pantalla() const;
+    // "Aceptar" once no earlier save is to be looked for: the checks, the
+    // save, the saved state.
+    void graba();
+    // "Borrar" once no earlier delete is to be looked for.
+    void borra(const QVariantList& code);
 
     int modo_ = 0;
     bool editando_ = false;
@@ -87,6 +100,9 @@ private:
     // The account on screen as it was read: a modification is saved, and a
     // delete made, only over it.
     FilaCargada cargada_;
-    // A save whose answer was lost, looked for by the next "Aceptar".
+    // A save whose answer was lost, looked for by the next "Aceptar"
+    // (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The same for a delete and the next "Borrar" (BorraUnaVez).
+    GrabacionIncierta borrado_;
 };

@@ -1,8 +1,8 @@
 #include "frmMoneda.h"
 
+#include "AceptaUnaVez.h"
 #include "Catalogos.h"
 #include "platform/db/FilaCargada.h"
-#include "platform/db/Transaction.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/TrasGrabar.h"
@@ -17,7 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 Connection& con() { return deConta().ConConta; }
@@ -207,6 +207,7 @@ void frmMoneda::cmdModificar_Click()
     }
     nuevo_ = false;
     incierta_.olvida();
+    cargada_ = FilaCargada(rs(), {kCodigo, kNombre});
     setEditando(true);
     // Exchange rates refer to the currency by its code: only the name changes.
     txtCodigoMoneda->setEnabled(false);
@@ -218,7 +219,10 @@ bool frmMoneda::Valida(int p)
     const QString codigo = txtCodigoMoneda->text();
     if (codigo.trimmed().isEmpty())
         return falla(QStringLiteral("Debe ingresar el código de la moneda."));
-    if (nuevo_ && con().scalar(QStringLiteral("select count(*) from Moneda where CodigoMoneda = ?"), {codigo}).toInt() > 0)
+    // The code of a save of this window whose answer was lost is not taken
+    // by another currency: the next "Aceptar" looks for that save.
+    if (nuevo_ && !Catalogos::EsPropia(incierta_, {codigo}) &&
+        con().scalar(QStringLiteral("select count(*) from Moneda where CodigoMoneda = ?"), {codigo}).toInt() > 0)
         return falla(kYaExiste);
     if (p == 1)
         return false;
@@ -229,66 +233,86 @@ bool frmMoneda::Valida(int p)
     return true;
 }
 
-void frmMoneda::releeEn(const QString& codigo)
+bool frmMoneda::releeEn(const QString& codigo)
+{
+    Recordset& r = rs();
+    r.Requery();
+    if (r.RecordCount() == 0)
+        return false;
+    r.MoveFirst();
+    while (!r.isEOF() && r.text(kCodigo) != codigo)
+        r.MoveNext();
+    if (!r.isEOF())
+        return true;
+    r.MoveFirst();
+    return false;
+}
+
+void frmMoneda::releeEnLugar(int lugar)
 {
     Recordset& r = rs();
     r.Requery();
     if (r.RecordCount() == 0)
         return;
-    r.MoveFirst();
-    while (!r.isEOF() && r.text(kCodigo) != codigo)
-        r.MoveNext();
-    if (r.isEOF())
-        r.MoveFirst();
+    r.setAbsolutePosition(std::clamp(lugar, 1, r.RecordCount()));
 }
 
 void frmMoneda::cmdOk_Click()
 {
-    try {
-        // A save of this currency whose answer was lost is looked for first:
-        // stored as it was to be, it is not stored again, and the currency
-        // is not taken for another workstation's.
-        if (HalladoGrabado(incierta_, con(), Catalogos::kMoneda.quedoGrabado,
-                           [&] { return muestraGrabada(incierta_.clave().toString()); }))
+    Catalogos::Aceptar a;
+    a.clase = &Catalogos::kMoneda;
+    a.boton = cmdOk->text();
+    a.nombres = {QStringLiteral("Codigo de Moneda"), QStringLiteral("Nombre de la Moneda")};
+    a.pantalla = [this] { return pantalla(); };
+    a.graba = [this] { graba(); };
+    a.muestra = [this](const QVariantList& clave) {
+        nuevo_ = false;
+        setEditando(false);
+        // Deleted since, the first currency is shown.
+        releeEn(clave.value(0).toString());
+        MostrarFila();
+    };
+    a.sigueEditando = [this](const QVariantList& clave, const FilaCargada& grabada) {
+        // Another code typed since is another currency: the stored one
+        // stands, and the boxes save as a new one.
+        if (txtCodigoMoneda->text() != clave.value(0).toString() || !releeEn(clave.value(0).toString()))
             return;
+        // The currency that save stored is the one the boxes now modify, as
+        // it stored it: another workstation's change since is refused at the
+        // next "Aceptar". "Cancelar" goes back to it as stored.
+        nuevo_ = false;
+        cargada_ = grabada;
+        txtCodigoMoneda->setEnabled(false);
+    };
+    Catalogos::AceptaUnaVez(incierta_, con(), a);
+}
+
+QStringList frmMoneda::pantalla() const { return {txtCodigoMoneda->text(), txtNombreMoneda->text()}; }
+
+void frmMoneda::graba()
+{
+    try {
         if (!Valida(0))
             return;
         if (!rs().State())
             throw DbError(QStringLiteral("No se pudo leer la tabla de monedas."));
         const QString codigo = txtCodigoMoneda->text();
-        const int marca = hayFila() ? rs().Bookmark() : -1;
-        // The currency on screen as it was read, which a modification is
-        // written over only while it is still stored so.
-        const FilaCargada cargada = nuevo_ ? FilaCargada() : FilaCargada(rs(), {kCodigo, kNombre});
         try {
-            GrabacionIncierta::graba(&incierta_, [&] {
-                runInTransaction(con(), [&] {
-                    if (!nuevo_)
-                        Catalogos::ExigeRegistroComoSeCargo(con(), Catalogos::kMoneda, {codigo}, cargada);
-                    if (nuevo_) {
-                        rs().AddNew();
-                        rs().setValue(kCodigo, codigo);
-                    }
-                    rs().setValue(kNombre, txtNombreMoneda->text());
-                    rs().Update();
-                    GrabacionIncierta::anota(&incierta_, con(), codigo);
-                });
-            });
-        } catch (const DbError& e) {
-            // Nothing stays pending in the recordset: the boxes keep what
-            // was typed and the user may correct it or cancel.
-            rs().CancelUpdate();
-            if (nuevo_ && marca >= 0)
-                rs().setBookmark(marca);
+            // A modification is written only over the currency as it was
+            // read. The recordset is only read again afterwards: a save that
+            // fails leaves nothing of it in the rows the window moves over.
+            Catalogos::Graba(con(), Catalogos::kMoneda, {{kCodigo, codigo}, {kNombre, txtNombreMoneda->text()}},
+                             nuevo_ ? nullptr : &cargada_, {codigo}, &incierta_);
+        } catch (const DbDuplicateKey&) {
             // Another workstation stored the code since it was checked.
-            if (nuevo_ && dynamic_cast<const DbDuplicateKey*>(&e)) {
-                MsgBox(kYaExiste);
-                return;
-            }
-            throw;
+            if (!nuevo_)
+                throw;
+            MsgBox(kYaExiste);
+            return;
         }
         muestraGrabada(codigo);
     } catch (const DbError& e) {
+        // The boxes keep what was typed, to be corrected or cancelled.
         MsgBox(e.description());
     }
 }
@@ -328,6 +352,27 @@ void frmMoneda::cmdBorrar_Click()
         return;
     }
     const QString codigo = rs().text(kCodigo);
+    // A delete of another currency whose answer was lost is not this one's
+    // to tell.
+    if (borrado_.pendiente() && borrado_.clave().toList() != QVariantList{codigo})
+        borrado_.olvida();
+    const int lugar = rs().AbsolutePosition();
+    BorradoUnaVez v;
+    v.registro = Catalogos::kMoneda.registro + QLatin1Char(' ') + codigo;
+    v.genero = Catalogos::kMoneda.genero;
+    v.boton = cmdBorrar->text();
+    v.borra = [&] { borra(codigo); };
+    v.trasBorrar = [&] {
+        // The cursor then on the row that followed; past the end, on the last.
+        releeEnLugar(lugar);
+        MostrarFila();
+    };
+    BorraUnaVez(borrado_, con(), v);
+}
+
+void frmMoneda::borra(const QString& codigo)
+{
+    const int lugar = rs().AbsolutePosition();
     try {
         // The currency as it was read, and no rate using it: before the
         // question, and again as it is deleted, for what another workstation
@@ -338,20 +383,20 @@ void frmMoneda::cmdBorrar_Click()
             if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo,
                        MsgIcon::Question, QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
                 return;
-            motivo = Catalogos::Borra(con(), Catalogos::kMoneda, {codigo}, cargada, [this] { rs().Delete(); });
+            motivo = Catalogos::Borra(con(), Catalogos::kMoneda, {codigo}, cargada, {}, &borrado_);
         }
         if (!motivo.isEmpty()) {
             MsgBox(motivo);
         } else {
-            // The cursor is then on the row that followed; past the end, on the last.
-            if (rs().isEOF() && rs().RecordCount() > 0)
-                rs().MoveLast();
+            // The cursor then on the row that followed; past the end, on
+            // the last.
+            releeEnLugar(lugar);
         }
     } catch (const DbError& e) {
         MsgBox(e.description());
         // Deleted or changed meanwhile on another workstation: the window
         // moves to the currencies as now stored. When the database could not
-        // answer, it stays as it was.
+        // answer, or its answer was lost, it stays as it was.
         if (dynamic_cast<const DbRowGone*>(&e) || dynamic_cast<const DbRowChanged*>(&e)) {
             try {
                 releeEn(codigo);

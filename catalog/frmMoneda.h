@@ -1,5 +1,6 @@
 #pragma once
 #include "Catalogos.h"
+#include "platform/db/FilaCargada.h"
 #include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
@@ -61,15 +62,32 @@ private:
     void MostrarFila();
     void setEditando(bool editando);
     void mueve(void (*movimiento)(Recordset&));
-    // Reads the table again and puts the cursor on the currency with that code.
-    void releeEn(const QString& codigo);
+    // Reads the table again and puts the cursor on the currency with that
+    // code (false: none has it, the cursor on the first).
+    bool releeEn(const QString& codigo);
+    // Reads the table again and puts the cursor on the row at that place
+    // (1-based), past the end on the last.
+    void releeEnLugar(int lugar);
     // Browse mode over the currency of that code as now stored; false when
     // it could not be read (MuestraGrabado has said so).
     bool muestraGrabada(const QString& codigo);
+    // The code and the name as a save sends them.
+    QStringList pantalla() const;
+    // "Aceptar" once no earlier save is to be looked for: the checks, the
+    // save, the saved state.
+    void graba();
+    // "Borrar" once no earlier delete is to be looked for.
+    void borra(const QString& codigo);
 
     bool nuevo_ = false;     // the boxes hold a currency not yet in the table
     bool editando_ = false;
     bool colocada_ = false;
-    // A save whose answer was lost, looked for by the next "Aceptar".
+    // The currency being modified as it was read: a save is written over
+    // it only while it is still stored so.
+    FilaCargada cargada_;
+    // A save whose answer was lost, looked for by the next "Aceptar"
+    // (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The same for a delete and the next "Borrar" (BorraUnaVez).
+    GrabacionIncierta borrado_;
 };

@@ -1,8 +1,9 @@
 #include "frmTasaCambio.h"
 
+#include "AceptaUnaVez.h"
 #include "Catalogos.h"
 #include "platform/db/FilaCargada.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/FieldValues.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
@@ -243,6 +244,13 @@ void frmTasaCambio::cmdModificar_Click()
     }
     nuevo_ = false;
     incierta_.olvida();
+    try {
+        rs().setBookmark(marcaDeFila(fila));
+        cargada_ = cargadaDeLaFila();
+    } catch (const DbError& e) {
+        MsgBox(e.description());
+        return;
+    }
     setEditando(true, fila);
     DG_TasaCambio->setFocus();
 }
@@ -261,13 +269,13 @@ bool frmTasaCambio::Valida(int p)
     const QDate fecha = Utilities::LeeFecha(celda(ColFecha));
     if (!fecha.isValid())
         return falla(QStringLiteral("Debe ingresar una fecha válida, en la forma dd/mm/aaaa."));
-    // A currency has one pair of rates per date.
-    bool mismaClave = false;
-    if (!nuevo_) {
-        rs().setBookmark(marcaDeFila(pendiente_));
-        mismaClave = rs().text(kMoneda) == moneda && rs().date(kFecha) == fecha;
-    }
-    if (!mismaClave
+    // A currency has one pair of rates per date: the rate being modified
+    // keeps its own, and the rate a save of this window whose answer was
+    // lost may have stored is not another's (the next "Aceptar" looks for
+    // that save).
+    const bool mismaClave = !nuevo_ && cargada_.valor(kMoneda).toString() == moneda &&
+                            FieldValues::date(cargada_.valor(kFecha)) == fecha;
+    if (!mismaClave && !Catalogos::EsPropia(incierta_, {moneda, fecha})
         && con().scalar(QStringLiteral("select count(*) from TasaCambio where CodigoMoneda = ? and FechaTasaCambio = ?"),
                         {moneda, fecha})
                    .toInt() > 0)
@@ -283,66 +291,85 @@ bool frmTasaCambio::Valida(int p)
     return true;
 }
 
+namespace {
+// "La tasa de cambio de la moneda D para el 20/03/2026".
+QString nombreTasa(const QString& moneda, const QDate& fecha)
+{
+    return Catalogos::kTasaCambio.registro +
+           QStringLiteral(" de la moneda %1 para el %2").arg(moneda, fecha.toString(kFormatoFecha));
+}
+} // namespace
+
 void frmTasaCambio::cmdOk_Click()
 {
+    Catalogos::Aceptar a;
+    a.clase = &Catalogos::kTasaCambio;
+    a.boton = cmdOk->text();
+    a.nombres = {QStringLiteral("Moneda"), QStringLiteral("Fecha"), QStringLiteral("Valor Venta"),
+                 QStringLiteral("Valor Compra")};
+    a.pantalla = [this] { return pantalla(); };
+    a.nombre = [](const QVariantList& clave) { return nombreTasa(clave.value(0).toString(), clave.value(1).toDate()); };
+    a.graba = [this] { graba(); };
+    a.muestra = [this](const QVariantList& clave) {
+        nuevo_ = false;
+        setEditando(false);
+        // Chosen; deleted since, the rates as stored.
+        llenaGrid(releeEn(clave.value(0).toString(), clave.value(1).toDate()));
+    };
+    a.sigueEditando = [this](const QVariantList&, const FilaCargada& grabada) {
+        // The rate that save stored is the one the row now modifies, as it
+        // stored it, under its currency and date (which the row may change,
+        // as a modification may): another workstation's change since is
+        // refused at the next "Aceptar", and "Cancelar" goes back to it as
+        // stored.
+        nuevo_ = false;
+        cargada_ = grabada;
+    };
+    Catalogos::AceptaUnaVez(incierta_, con(), a);
+}
+
+QStringList frmTasaCambio::pantalla() const
+{
+    return {celda(ColMoneda), celda(ColFecha), celda(ColVenta), celda(ColCompra)};
+}
+
+void frmTasaCambio::graba()
+{
     try {
-        const QString moneda = celda(ColMoneda).trimmed();
-        const QDate fecha = Utilities::LeeFecha(celda(ColFecha));
-        // A save of this rate whose answer was lost is looked for first:
-        // stored as it was to be, it is not stored again, and the rate is
-        // not taken for another workstation's.
-        if (HalladoGrabado(incierta_, con(), Catalogos::kTasaCambio.quedoGrabado, [&] {
-                const QVariantList clave = incierta_.clave().toList();
-                return muestraGrabada(clave.value(0).toString(), clave.value(1).toDate());
-            }))
-            return;
         if (!Valida(0))
             return;
         if (!rs().State())
             throw DbError(QStringLiteral("No se pudo leer la tabla de tasas de cambio."));
+        const QString moneda = celda(ColMoneda).trimmed();
+        const QDate fecha = Utilities::LeeFecha(celda(ColFecha));
         const Money venta = *leeTasa(celda(ColVenta));
         const Money compra = *leeTasa(celda(ColCompra));
         try {
-            GrabacionIncierta::graba(&incierta_, [&] {
-                runInTransaction(con(), [&] {
-                    // The currency is held until the save ends: a delete of it
-                    // waits for this rate and then finds it, or was first, and
-                    // this save is refused.
+            // A modification is written only over the rate as it was read,
+            // found by the currency and date it was read with. The recordset
+            // is only read again afterwards: a save that fails leaves
+            // nothing of it in the rows the grid shows.
+            Catalogos::Graba(
+                con(), Catalogos::kTasaCambio,
+                {{kMoneda, moneda}, {kFecha, fecha}, {kVenta, QVariant::fromValue(venta)},
+                 {kCompra, QVariant::fromValue(compra)}},
+                nuevo_ ? nullptr : &cargada_, {cargada_.valor(kMoneda), cargada_.valor(kFecha)}, &incierta_, [&] {
+                    // The currency is held until the save ends: a delete of
+                    // it waits for this rate and then finds it, or was first,
+                    // and this save is refused.
                     Catalogos::ExigeParaUsar(
                         con(), QStringLiteral("Moneda"), kMoneda, moneda,
                         EliminadoEnOtraEstacion(QStringLiteral("La moneda %1").arg(moneda), Genero::Femenino));
-                    if (nuevo_) {
-                        rs().AddNew();
-                    } else {
-                        rs().setBookmark(marcaDeFila(pendiente_));
-                        // Written only over the rate as it was read, under the
-                        // currency and date it was read with.
-                        const FilaCargada cargada = cargadaDeLaFila();
-                        Catalogos::ExigeRegistroComoSeCargo(con(), Catalogos::kTasaCambio,
-                                                            {cargada.valor(kMoneda), cargada.valor(kFecha)}, cargada);
-                    }
-                    rs().setValue(kMoneda, moneda);
-                    rs().setValue(kFecha, fecha);
-                    rs().setValue(kVenta, QVariant::fromValue(venta));
-                    rs().setValue(kCompra, QVariant::fromValue(compra));
-                    rs().Update();
-                    GrabacionIncierta::anota(&incierta_, con(), QVariantList{moneda, fecha});
                 });
-            });
-        } catch (const DbError& e) {
-            // Nothing stays pending in the recordset; the grid keeps the
-            // typed row for the user to correct or cancel.
-            rs().CancelUpdate();
+        } catch (const DbDuplicateKey&) {
             // Another workstation stored a rate of that currency and date
             // since it was checked.
-            if (dynamic_cast<const DbDuplicateKey*>(&e)) {
-                MsgBox(yaExiste(moneda, fecha));
-                return;
-            }
-            throw;
+            MsgBox(yaExiste(moneda, fecha));
+            return;
         }
         muestraGrabada(moneda, fecha);
     } catch (const DbError& e) {
+        // The grid keeps the typed row for the user to correct or cancel.
         MsgBox(e.description());
     }
 }
@@ -379,12 +406,10 @@ void frmTasaCambio::cmdCancelar_Click()
     const int fila = pendiente_;
     const bool eraNueva = nuevo_;
     nuevo_ = false;
-    int marca = eraNueva ? -1 : marcaDeFila(fila);
+    int marca = -1;
     try {
-        if (marca >= 0) {
-            rs().setBookmark(marca);
-            marca = releeEn(rs().text(kMoneda), rs().date(kFecha));
-        }
+        if (!eraNueva)
+            marca = releeEn(cargada_.valor(kMoneda).toString(), FieldValues::date(cargada_.valor(kFecha)));
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
@@ -400,8 +425,27 @@ void frmTasaCambio::cmdBorrar_Click()
         MsgBox(QStringLiteral("Primero debe seleccionar el registro a Eliminar."));
         return;
     }
+    rs().setBookmark(marca);
+    const QString moneda = rs().text(kMoneda);
+    const QDate fecha = rs().date(kFecha);
+    // A delete of another rate whose answer was lost is not this one's to
+    // tell.
+    const FilaCargada cargada = cargadaDeLaFila();
+    if (borrado_.pendiente() && borrado_.clave().toList() != QVariantList{cargada.valor(kMoneda), cargada.valor(kFecha)})
+        borrado_.olvida();
+    BorradoUnaVez v;
+    v.registro = nombreTasa(moneda, fecha);
+    v.genero = Catalogos::kTasaCambio.genero;
+    v.boton = cmdBorrar->text();
+    v.borra = [&] { borra(fila); };
+    v.trasBorrar = [&] { trasBorrar(fila); };
+    BorraUnaVez(borrado_, con(), v);
+}
+
+void frmTasaCambio::borra(int fila)
+{
     try {
-        rs().setBookmark(marca);
+        rs().setBookmark(marcaDeFila(fila));
         // The rate as it was read: before the question, and again as it is
         // deleted, for what another workstation saved while the question was
         // on screen.
@@ -411,19 +455,25 @@ void frmTasaCambio::cmdBorrar_Click()
         if (MsgBox(QStringLiteral("Realmente desea borrar este registro...?"), MsgButtons::YesNo, MsgIcon::Question,
                    QStringLiteral("Cuidado..!"), MsgDefault::Second) != MsgResult::Yes)
             return;
-        Catalogos::Borra(con(), Catalogos::kTasaCambio, clave, cargada, [this] { rs().Delete(); });
+        Catalogos::Borra(con(), Catalogos::kTasaCambio, clave, cargada, {}, &borrado_);
     } catch (const DbError& e) {
         MsgBox(e.description());
-        // When the database could not answer, the grid stays as it was;
-        // a rate deleted or changed meanwhile is shown as now stored.
+        // When the database could not answer, or its answer was lost, the
+        // grid stays as it was; a rate deleted or changed meanwhile is shown
+        // as now stored.
         if (!dynamic_cast<const DbRowGone*>(&e) && !dynamic_cast<const DbRowChanged*>(&e))
             return;
     }
     try {
-        rs().Requery();
+        trasBorrar(fila);
     } catch (const DbError& e) {
         MsgBox(e.description());
     }
+}
+
+void frmTasaCambio::trasBorrar(int fila)
+{
+    rs().Requery();
     llenaGrid(-1, fila);
     setEditando(false);
 }

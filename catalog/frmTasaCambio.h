@@ -66,11 +66,29 @@ private:
     // or a delete of it is made over.
     FilaCargada cargadaDeLaFila() const;
     void setEditando(bool editando, int fila = -1);
+    // The cells of the row being edited as a save sends them.
+    QStringList pantalla() const;
+    // "Aceptar" once no earlier save is to be looked for: the checks, the
+    // save, the saved state.
+    void graba();
+    // "Borrar" of the rate of that grid row once no earlier delete is to be
+    // looked for.
+    void borra(int fila);
+    // The grid after a delete: the rates as now stored, the row at that
+    // place chosen.
+    void trasBorrar(int fila);
 
     int pendiente_ = -1;
     bool nuevo_ = false;
     int filaAntes_ = -1;     // the row chosen before Nuevo
     bool colocada_ = false;
-    // A save whose answer was lost, looked for by the next "Aceptar".
+    // The rate being modified as it was read, under the currency and date
+    // it was read with: a save is written over it only while it is still
+    // stored so.
+    FilaCargada cargada_;
+    // A save whose answer was lost, looked for by the next "Aceptar"
+    // (GrabaUnaVez).
     GrabacionIncierta incierta_;
+    // The same for a delete and the next "Borrar" (BorraUnaVez).
+    GrabacionIncierta borrado_;
 };

@@ -20,7 +20,8 @@ bool falla(const QString& mensaje)
 
 frmTipoDoc::frmTipoDoc(QWidget* parent)
     : RecordWindow({&Catalogos::kTipoDocumento, QStringLiteral("Tipos de Documentos"), 8850, 3945, 1800,
-                    QStringLiteral("Primero debe seleccionar el registro a Eliminar."), true},
+                    QStringLiteral("Primero debe seleccionar el registro a Eliminar."), true,
+                    QStringLiteral("Codigo Documento")},
                    parent)
 {
     setObjectName(QStringLiteral("frmTipoDoc"));
@@ -97,5 +98,6 @@ bool frmTipoDoc::Valida(int p)
 
 QList<RecordWindow::Campo> frmTipoDoc::Campos() const
 {
-    return {{QStringLiteral("NombreDoc"), txtNombreDoc->text()}, {QStringLiteral("TipoMovDoc"), txtTipoMovDoc->text()}};
+    return {{QStringLiteral("NombreDoc"), txtNombreDoc->text(), QStringLiteral("Nombre del Documento")},
+            {QStringLiteral("TipoMovDoc"), txtTipoMovDoc->text(), QStringLiteral("Tipo de Movimiento")}};
 }

@@ -32,7 +32,7 @@ bool esCodigoNumerico(const QString& codigo)
 
 frmTiposCuenta::frmTiposCuenta(QWidget* parent)
     : RecordWindow({&Catalogos::kTipoCuenta, QStringLiteral("Tipos de Cuenta"), 8865, 5145, 2940,
-                    QStringLiteral("Primero debe seleccionar el registro a modificar."), false},
+                    QStringLiteral("Primero debe seleccionar el registro a modificar."), false, QStringLiteral("Código")},
                    parent)
 {
     setObjectName(QStringLiteral("frmTiposCuenta"));
@@ -139,5 +139,6 @@ bool frmTiposCuenta::Valida(int p)
 
 QList<RecordWindow::Campo> frmTiposCuenta::Campos() const
 {
-    return {{QStringLiteral("NombreTipoCuenta"), txtNombreTipoCuenta->text()}, {QStringLiteral("TipoCuenta"), clase_}};
+    return {{QStringLiteral("NombreTipoCuenta"), txtNombreTipoCuenta->text(), QStringLiteral("Nombre")},
+            {QStringLiteral("TipoCuenta"), clase_, QStringLiteral("Tipo de Cuenta")}};
 }
