@@ -103,20 +103,6 @@ void BorraUnaVez(GrabacionIncierta& incierta, Connection& con, const BorradoUnaV
     MsgBox(quedo);
 }
 
-bool HalladoGrabado(GrabacionIncierta& incierta, Connection& con, const QString& quedoGrabado,
-                    const std::function<bool()>& muestra)
-{
-    bool hallada = false;
-    if (!TrasGrabarDetalle::Averigua(incierta, con, QStringLiteral("Lo enviado antes"), Genero::Masculino,
-                                     QStringLiteral("grabad"), QString(), &hallada))
-        return true;
-    if (!hallada)
-        return false;
-    if (muestra())
-        MsgBox(quedoGrabado);
-    return true;
-}
-
 QStringList Distintos(const QStringList& nombres, const QStringList& enviado, const QStringList& ahora)
 {
     QStringList distintos;

@@ -151,14 +151,6 @@ struct BorradoUnaVez {
 // its state after a delete; not, the delete is made (`borra`).
 void BorraUnaVez(GrabacionIncierta& incierta, Connection& con, const BorradoUnaVez& v);
 
-// The look alone, for a window that keeps nothing of its screen to compare:
-// found, `muestra` shows it as a save that stood does (MuestraGrabado
-// inside, its answer given), and when it could the user reads
-// `quedoGrabado`, whatever the screen held since. True when nothing is to
-// be saved now: found, not known yet, or the look itself failed (said so).
-bool HalladoGrabado(GrabacionIncierta& incierta, Connection& con, const QString& quedoGrabado,
-                    const std::function<bool()>& muestra);
-
 // The names of the parts whose texts differ, position by position; a part
 // one side lacks counts as empty there.
 QStringList Distintos(const QStringList& nombres, const QStringList& enviado, const QStringList& ahora);
