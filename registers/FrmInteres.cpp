@@ -232,44 +232,16 @@ void FrmInteres::guarda()
 
 void FrmInteres::GridCuentas_DblClick(int row)
 {
-    // The heading and one row: nothing to remove.
-    if (GridCuentas->rowCount() < 2 || row < 0 || row >= GridCuentas->rowCount())
-        return;
-    // While a save's outcome is not known its rows stay where they are:
-    // "Guardar" finds them by their place.
-    if (incierta_.pendiente()) {
-        MsgBox(Registros::AntesDeQuitarFilas(CuentasInteres::kRegistro, Genero::FemeninoPlural));
-        return;
-    }
-    const qint64 id = cellText(GridCuentas, row, kColId).trimmed().toLongLong();
-    if (id <= 0) {
-        // A row never stored goes without a question.
-        GridCuentas->removeRow(row);
-        return;
-    }
-    // A delete whose answer was lost is looked for first.
-    BorradoUnaVez v;
-    const Registros::RenglonCargado* pendiente = borrado_.grabado<Registros::RenglonCargado>();
-    const Registros::RenglonCargado cargada = CuentasInteres::CuentaCargada(id, cargadas_);
-    v.registro = borrado_.pendiente() && pendiente ? pendiente->registro : cargada.registro;
-    v.genero = Genero::Femenino;
-    v.borra = [&] {
-        if (!Registros::EliminaConPregunta(con(), cargada, QStringLiteral("Desea Eliminar la Cuenta de interes?"),
-                                           &borrado_))
-            return;
-        cargadas_.cargadas.remove(id);
-        GridCuentas->removeRow(row);
-    };
-    v.trasBorrar = [this] {
-        const qint64 borrada = borrado_.clave().toLongLong();
-        cargadas_.cargadas.remove(borrada);
-        for (int r = 0; r < GridCuentas->rowCount(); ++r)
-            if (cellText(GridCuentas, r, kColId).trimmed().toLongLong() == borrada) {
-                GridCuentas->removeRow(r);
-                break;
-            }
-    };
-    BorraUnaVez(borrado_, con(), v);
+    Registros::GridDeRenglones g;
+    g.grid = GridCuentas;
+    g.columnaClave = kColId;
+    g.registros = CuentasInteres::kRegistro;
+    g.generoRegistros = Genero::FemeninoPlural;
+    g.genero = Genero::Femenino;
+    g.pregunta = QStringLiteral("Desea Eliminar la Cuenta de interes?");
+    g.cargado = [this](qint64 id) { return CuentasInteres::CuentaCargada(id, cargadas_); };
+    g.olvida = [this](qint64 id) { cargadas_.cargadas.remove(id); };
+    Registros::QuitaFila(con(), g, row, incierta_, borrado_);
 }
 
 void FrmInteres::CmdSalir_Click()

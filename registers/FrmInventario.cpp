@@ -404,44 +404,17 @@ void FrmInventario::releeTrasGrabar()
 
 void FrmInventario::GridCatastro_DblClick(int row)
 {
-    // The heading and one row: nothing to remove.
-    if (GridCatastro->rowCount() < 2 || row < 0 || row >= GridCatastro->rowCount())
-        return;
-    // While a save's outcome is not known its rows stay where they are:
-    // "Guardar" finds them by their place.
-    if (incierta_.pendiente()) {
-        MsgBox(Registros::AntesDeQuitarFilas(Bienes::kRegistro, Genero::MasculinoPlural));
-        return;
-    }
-    const qint64 id = cellText(GridCatastro, row, Bienes::Id).trimmed().toLongLong();
-    if (id <= 0) {
-        // A row never stored goes without a question. The year list stays
-        // as it is until the next save.
-        GridCatastro->removeRow(row);
-        return;
-    }
-    // A delete whose answer was lost is looked for first.
-    BorradoUnaVez v;
-    const Registros::RenglonCargado* pendiente = borrado_.grabado<Registros::RenglonCargado>();
-    const Registros::RenglonCargado cargado = Bienes::BienCargado(id, cargadas_);
-    v.registro = borrado_.pendiente() && pendiente ? pendiente->registro : cargado.registro;
-    v.genero = Genero::Masculino;
-    v.borra = [&] {
-        if (!Registros::EliminaConPregunta(con(), cargado, QStringLiteral("Desea Eliminar del Inventario?"), &borrado_))
-            return;
-        cargadas_.cargadas.remove(id);
-        GridCatastro->removeRow(row);
-    };
-    v.trasBorrar = [this] {
-        const qint64 borrado = borrado_.clave().toLongLong();
-        cargadas_.cargadas.remove(borrado);
-        for (int r = 0; r < GridCatastro->rowCount(); ++r)
-            if (cellText(GridCatastro, r, Bienes::Id).trimmed().toLongLong() == borrado) {
-                GridCatastro->removeRow(r);
-                break;
-            }
-    };
-    BorraUnaVez(borrado_, con(), v);
+    // The year list stays as it is until the next save.
+    Registros::GridDeRenglones g;
+    g.grid = GridCatastro;
+    g.columnaClave = Bienes::Id;
+    g.registros = Bienes::kRegistro;
+    g.generoRegistros = Genero::MasculinoPlural;
+    g.genero = Genero::Masculino;
+    g.pregunta = QStringLiteral("Desea Eliminar del Inventario?");
+    g.cargado = [this](qint64 id) { return Bienes::BienCargado(id, cargadas_); };
+    g.olvida = [this](qint64 id) { cargadas_.cargadas.remove(id); };
+    Registros::QuitaFila(con(), g, row, incierta_, borrado_);
 }
 
 void FrmInventario::CmdNuevo_Click()

@@ -5,11 +5,14 @@
 #include "platform/db/Limites.h"
 #include "platform/db/Money.h"
 #include "platform/db/Transaction.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TrasGrabar.h"
 #include "platform/forms/UnsavedWork.h"
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace Registros {
@@ -153,6 +156,47 @@ QString AntesDeQuitarFilas(const QString& registro, Genero genero)
     QString quedo = Quedo(registro.left(1).toLower() + registro.mid(1), genero, QStringLiteral("grabad"));
     quedo.chop(1);
     return QStringLiteral("No se sabe todavía si %1. Presione \"Guardar\" antes de quitar filas.").arg(quedo);
+}
+
+void QuitaFila(Connection& con, const GridDeRenglones& g, int fila, const GrabacionIncierta& grabacion,
+               GrabacionIncierta& borrado)
+{
+    // The heading and one row: nothing to remove.
+    if (g.grid->rowCount() < 2 || fila < 0 || fila >= g.grid->rowCount())
+        return;
+    // While a save's outcome is not known its rows stay where they are:
+    // "Guardar" finds them by their place.
+    if (grabacion.pendiente()) {
+        MsgBox(AntesDeQuitarFilas(g.registros, g.generoRegistros));
+        return;
+    }
+    const qint64 id = cellText(g.grid, fila, g.columnaClave).trimmed().toLongLong();
+    if (id <= 0) {
+        // A row never stored goes without a question.
+        g.grid->removeRow(fila);
+        return;
+    }
+    const RenglonCargado* pendiente = borrado.grabado<RenglonCargado>();
+    const RenglonCargado cargado = g.cargado(id);
+    BorradoUnaVez v;
+    v.registro = borrado.pendiente() && pendiente ? pendiente->registro : cargado.registro;
+    v.genero = g.genero;
+    v.borra = [&] {
+        if (!EliminaConPregunta(con, cargado, g.pregunta, &borrado))
+            return;
+        g.olvida(id);
+        g.grid->removeRow(fila);
+    };
+    v.trasBorrar = [&] {
+        const qint64 borrada = borrado.clave().toLongLong();
+        g.olvida(borrada);
+        for (int r = 0; r < g.grid->rowCount(); ++r)
+            if (cellText(g.grid, r, g.columnaClave).trimmed().toLongLong() == borrada) {
+                g.grid->removeRow(r);
+                break;
+            }
+    };
+    BorraUnaVez(borrado, con, v);
 }
 
 bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion)

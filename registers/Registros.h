@@ -8,8 +8,11 @@
 #include "platform/db/Money.h"
 
 #include <QString>
+#include <functional>
 #include <QVariant>
 #include <optional>
+
+class QTableWidget;
 
 class Connection;
 class QTreeWidget;
@@ -79,6 +82,27 @@ void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c,
 // noted) when given.
 bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta,
                         GrabacionIncierta* incierta = nullptr);
+
+// A register's grid whose rows a double-click takes out (the items of the
+// inventory, the interest codes).
+struct GridDeRenglones {
+    QTableWidget* grid = nullptr;
+    int columnaClave = 0;   // a stored row's key; empty or 0 in a row never stored
+    // The rows as AntesDeQuitarFilas names them ("Los bienes").
+    QString registros;
+    Genero generoRegistros = Genero::MasculinoPlural;
+    Genero genero = Genero::Masculino;   // of one row's record
+    QString pregunta;                    // the delete's question
+    std::function<RenglonCargado(qint64 id)> cargado;   // the stored row as the grid loaded it
+    std::function<void(qint64 id)> olvida;              // a stored row gone: no longer loaded
+};
+// The double-click on row `fila`: while the save of the grid's rows
+// (`grabacion`) is not known to have stood, no row goes, and the user reads
+// why; a row never stored goes without a question; a stored one goes once
+// deleted (EliminaConPregunta through `borrado`), an earlier delete through
+// `borrado` whose answer was lost looked for first (BorraUnaVez).
+void QuitaFila(Connection& con, const GridDeRenglones& g, int fila, const GrabacionIncierta& grabacion,
+               GrabacionIncierta& borrado);
 
 // What a double-click that would take a row out of a grid says while the
 // save of the grid's rows is not known to have stood: its rows stay where
