@@ -614,6 +614,13 @@ bool tomaCerrojo(Connection& c, qint64 cerrojo, const Pasos& x)
     c.BeginTrans();
     try {
         c.ExecuteAction(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        // A table rewritten here is written in the order its old rows are
+        // read, and the lines are numbered in that order. A plain scan of a
+        // large table joins any other scan of it under way, or starts where
+        // the last one was cut short (a cancelled query, a cursor closed
+        // early, an earlier upgrade stopped): the lines would come out
+        // rotated. Unsynchronised, it reads from the first page to the last.
+        c.ExecuteAction(QStringLiteral("SET LOCAL synchronize_seqscans = off"));
         if (c.scalar(QStringLiteral("select case when pg_try_advisory_xact_lock(?) then 1 else 0 end"), {cerrojo})
                 .toInt() == 0) {
             x.avisa(enEspera(false));

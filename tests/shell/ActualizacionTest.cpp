@@ -199,7 +199,13 @@ protected:
 // a server the book holds millions of lines, whose rewrite outlasts the
 // second the test gives each statement on any machine; a database file has
 // no statement time limit, and a small book shows the rest.
-TEST_F(ActualizacionDb, ABookWhoseUpgradeOutlastsTheCommandTimeOutIsUpgradedAtStart)
+//
+// On the server the lines table is far larger than a quarter of the shared
+// buffers, so a plain scan of it starts where the last one of another
+// session was cut short: a workstation reads part of the lines through a
+// cursor and closes it before the upgrade, and the lines are still
+// numbered from the table's first row.
+TEST_F(ActualizacionDb, ABookWhoseUpgradeOutlastsTheCommandTimeOutIsUpgradedAtStartEveryLineInTheOrderStored)
 {
     {
         TiempoParaVolumen volumen(con());
@@ -207,6 +213,21 @@ TEST_F(ActualizacionDb, ABookWhoseUpgradeOutlastsTheCommandTimeOutIsUpgradedAtSt
     }
     const QString antes = huella(false);
     ASSERT_GT(antes.section(':', 0, 0).toLongLong(), isPostgres() ? 1'700'000 : 1000) << antes.left(20).toStdString();
+    if (isPostgres()) {
+        ASSERT_GT(con().scalar("select pg_relation_size('transaccion') / 8192 - "
+                               "(select setting::bigint from pg_settings where name = 'shared_buffers') / 4")
+                      .toLongLong(),
+                  0)
+            << "the lines table must be large enough for its scans to be synchronised";
+        Connection lector(QStringLiteral("Lector"));
+        lector.setDataSource(DataSource::fromText(accountingUrl()));
+        lector.BeginTrans();
+        lector.ExecuteAction("declare lineas no scroll cursor for select * from Transaccion");
+        lector.ExecuteAction("move forward 700000 in lineas");
+        lector.ExecuteAction("close lineas");
+        lector.CommitTrans();
+        lector.Close();
+    }
     con().setCommandTimeout(1);
     useTestDatabasesInSettings();
     QStringList etapas;
