@@ -275,9 +275,9 @@ PartidaCargada Carga(Connection& con, qint64 llave)
     return DeLectura(encabezado, con.Execute(kSelectLineas, {llave}));
 }
 
-EstadoFila ComoSeCargo(Connection& con, qint64 llave, const PartidaCargada& cargada)
+EstadoFila EstadoDesdeGrabado(Connection& con, qint64 llave, const PartidaCargada& grabada)
 {
-    return runInTransaction(con, [&] { return revisaPartidaComoSeCargo(con, llave, cargada); });
+    return runInTransaction(con, [&] { return revisaPartidaComoSeCargo(con, llave, grabada); });
 }
 
 QString MensajeDuplicado(const QString& nombreTipo, const QString& numero)

@@ -98,10 +98,10 @@ PartidaCargada DeLista(const FilaCargada& encabezado, const QVector<QVariantList
 // the key is unknown.
 PartidaCargada Carga(Connection& con, qint64 llave);
 
-// Whether the entry stands as `cargada` says (as loaded, or as a save left
-// it), read in a transaction of its own: SinCambios, or what another
-// workstation did to it since.
-EstadoFila ComoSeCargo(Connection& con, qint64 llave, const PartidaCargada& cargada);
+// The entry now, against the copy a save noted of it (`grabada`), read in
+// a transaction of its own: SinCambios, or what another workstation did to
+// it since.
+EstadoFila EstadoDesdeGrabado(Connection& con, qint64 llave, const PartidaCargada& grabada);
 
 // How a save or delete ended. When it was refused nothing stays written;
 // rechazo is what the user is to be told, empty when the posting of an

@@ -250,11 +250,14 @@ private:
     void trasGrabar(const Partidas::Resultado& r);
     // The entry an earlier "Acepta" stored while its answer was lost, found
     // now with the screen as it was sent: shown as it now stands, in browse
-    // mode; what another workstation did to it since, to be said.
-    QString muestraHallada();
+    // mode.
+    void muestraHallada();
     // Found with the screen changed since: the screen stays, and modifies
     // the entry as that save stored it.
     void sigueEditando();
+    // Found with the screen changed since, and the entry deleted since at
+    // another workstation: the screen stays, as a new entry.
+    void comoNoGrabada();
     // "Borrar" once no earlier delete is to be looked for, and the window
     // after a delete.
     void borra();

@@ -98,8 +98,14 @@ void frmPartida::cmdOk_Click()
         v.pantalla = [this] { return pantalla(); };
         v.diferencias = [this](const Pantalla& enviada) { return diferencias(enviada); };
         v.graba = [this] { acepta(); };
-        v.muestraGrabado = [this] { return muestraHallada(); };
+        v.desdeGrabado = [this] {
+            const Partidas::PartidaCargada* guardada = incierta_.grabado<Partidas::PartidaCargada>();
+            return DesdeGrabado{guardada ? Partidas::EstadoDesdeGrabado(con(), incierta_.clave().toLongLong(), *guardada)
+                                         : EstadoFila::SinCambios};
+        };
+        v.muestra = [this] { muestraHallada(); };
         v.sigueEditando = [this] { sigueEditando(); };
+        v.comoNoGrabado = [this] { comoNoGrabada(); };
         GrabaUnaVez(incierta_, con(), v);
     } catch (const DbError& e) {
         MsgBox(e.description());
@@ -190,7 +196,7 @@ void frmPartida::trasGrabar(const Partidas::Resultado& r)
     StatusBar->showMessage(kPartidaGrabada);
 }
 
-QString frmPartida::muestraHallada()
+void frmPartida::muestraHallada()
 {
     const qint64 llave = incierta_.clave().toLongLong();
     // Its audit row was committed with it.
@@ -198,15 +204,12 @@ QString frmPartida::muestraHallada()
     byModo = Consulta;
     modoConsulta();
     StatusBar->showMessage(kPartidaGrabada);
-    const Partidas::PartidaCargada* guardada = incierta_.grabado<Partidas::PartidaCargada>();
-    const EstadoFila estado = guardada ? Partidas::ComoSeCargo(con(), llave, *guardada) : EstadoFila::SinCambios;
     // Shown as it now stands, lines included; deleted since, nothing is.
     if (!cargaPartida(llave)) {
         rsPartida.reset();
         Utilities::LimpiaControles(this);
         MuestraEstado(false);
     }
-    return DespuesEnOtraEstacion(estado, Genero::Femenino);
 }
 
 void frmPartida::sigueEditando()
@@ -214,8 +217,9 @@ void frmPartida::sigueEditando()
     const qint64 llave = incierta_.clave().toLongLong();
     Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
     const Recordset rs = con().Execute(QStringLiteral("select * from Partida where PartSequencial = ?"), {llave});
-    // Deleted at another workstation since: what the screen holds is saved
-    // as a new entry by the next "Acepta".
+    // Deleted at another workstation since it was looked at: what the
+    // screen holds goes on as it was, and the next "Acepta" finds its
+    // entry gone.
     if (rs.isEOF())
         return;
     // The entry this save stored is the one the screen now modifies, as
@@ -229,6 +233,21 @@ void frmPartida::sigueEditando()
     byModo = Modifica;
     modoEdicion();
     txtSeq->setEnabled(false);
+}
+
+void frmPartida::comoNoGrabada()
+{
+    // Its audit row was committed with it.
+    Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
+    // Nothing stored is left to modify: the lines and the header as typed
+    // are a new entry, which takes a key of its own when saved.
+    rsPartida.reset();
+    cargada = {};
+    txtSeq->clear();
+    lblNumPartida->clear();
+    lblMayorizada->clear();
+    byModo = Nuevo;
+    modoEdicion();
 }
 
 void frmPartida::cmdModificar_Click()

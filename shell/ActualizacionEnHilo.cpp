@@ -44,7 +44,7 @@ ActualizacionEnHilo::ActualizacionEnHilo(const DataSource& ds, int tiempoDeOrden
         avance_ = a;
     };
     seguimiento_.sigue = [this] { return !detener_.load(); };
-    seguimiento_.guarda = [this] {
+    seguimiento_.autorizaGuardar = [this] {
         std::unique_lock<std::mutex> l(m_);
         retenida_ = preguntando_;
         cv_.wait(l, [this] { return !preguntando_ || detener_.load(); });

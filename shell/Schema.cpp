@@ -344,7 +344,7 @@ public:
         if (!sigue())
             throw Detencion{};
     }
-    bool guarda() const { return !s_ || !s_->guarda || s_->guarda(); }
+    bool autorizaGuardar() const { return !s_ || !s_->autorizaGuardar || s_->autorizaGuardar(); }
     // A stage begins: told, and the last moment to stop before it.
     void etapa(const QString& texto, qint64 hechas = 0, qint64 total = 0) const
     {
@@ -553,19 +553,6 @@ void refusaMasNueva(int version, const std::vector<Step>& steps)
                           .arg(steps.size()));
 }
 
-// The connection's command time-out changed for a while (seconds).
-class TiempoDeOrden {
-public:
-    TiempoDeOrden(Connection& c, int segundos) : c_(c), antes_(c.CommandTimeout()) { c_.setCommandTimeout(segundos); }
-    ~TiempoDeOrden() { c_.setCommandTimeout(antes_); }
-    TiempoDeOrden(const TiempoDeOrden&) = delete;
-    TiempoDeOrden& operator=(const TiempoDeOrden&) = delete;
-
-private:
-    Connection& c_;
-    int antes_;
-};
-
 // How often a workstation that waits for another's hold on a database file
 // tries again.
 constexpr int kReintentoMs = 200;
@@ -600,7 +587,7 @@ bool tomaCerrojo(Connection& c, qint64 cerrojo, const Pasos& x)
     if (c.isSqlite()) {
         for (;;) {
             try {
-                TiempoDeOrden sinEspera(c, 0);
+                PlazoDeSentencias sinEspera(c, 0);
                 c.BeginTrans();
                 return true;
             } catch (const DbBusy&) {
@@ -659,7 +646,7 @@ const QString kTablasOcupadas = QStringLiteral(
 // is not waited for, and the log is used again from its start anyway.
 void devuelveDisco(Connection& c)
 {
-    TiempoDeOrden sinEspera(c, 0);
+    PlazoDeSentencias sinEspera(c, 0);
     try {
         c.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     } catch (const DbError&) {
@@ -699,7 +686,7 @@ Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo,
             c.ExecuteAction(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(QLatin1String(kVersionTable)), {version});
         else
             c.ExecuteAction(QStringLiteral("UPDATE %1 SET Version = ?").arg(QLatin1String(kVersionTable)), {version});
-        if (!x.guarda())
+        if (!x.autorizaGuardar())
             throw Detencion{};
         Avance guardado;
         guardado.fase = Avance::Fase::Guardado;

@@ -44,9 +44,10 @@ struct Avance {
 struct Seguimiento {
     std::function<void(const Avance&)> avisa;   // at each stage, and as lines are copied
     std::function<bool()> sigue;                // false once the upgrade is to stop
-    // Asked right before the commit, once the work is done: false stops. It
-    // may wait (for the user's answer to a question on stopping).
-    std::function<bool()> guarda;
+    // Asked right before the commit, once the work is done: whether the
+    // upgrade is committed (false stops it). It may wait (for the user's
+    // answer to a question on stopping).
+    std::function<bool()> autorizaGuardar;
 };
 
 enum class Resultado {

@@ -14,23 +14,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// While it lives, the connection gives each statement ten minutes instead
-// of its limit, and it gets its limit back after: for the statements that
-// build or read hundreds of thousands of rows, which take seconds on a quiet
-// machine and many times that on a loaded one. A test about what such a
-// statement gives must not fail on the clock. Create and end it with no
-// stream open on the connection: changing the limit ends the stream.
-class TiempoParaVolumen {
-public:
-    explicit TiempoParaVolumen(Connection& c) : c_(c), antes_(c.CommandTimeout()) { c_.setCommandTimeout(600); }
-    ~TiempoParaVolumen() { c_.setCommandTimeout(antes_); }
-    TiempoParaVolumen(const TiempoParaVolumen&) = delete;
-    TiempoParaVolumen& operator=(const TiempoParaVolumen&) = delete;
-
-private:
-    Connection& c_;
-    const int antes_;
-};
+// What a statement that builds or reads hundreds of thousands of rows may
+// take (PlazoDeSentencias): seconds on a quiet machine and many times that
+// on a loaded one. A test about what such a statement gives must not fail
+// on the clock.
+constexpr int kPlazoParaVolumen = 600;
 
 class DbTest : public ::testing::Test {
 protected:

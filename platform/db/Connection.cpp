@@ -461,6 +461,26 @@ QString Connection::DefaultDatabase() const
     return ds_.database;
 }
 
+const Connection::SesionDelServidor& Connection::sesionDelServidor()
+{
+    if (isSqlite() || (State() && sesionLeida_ == sesion_ && sesionLeida_ != 0))
+        return sesionDelServidor_;
+    // The timeline is the one the server writes on now: the last
+    // checkpoint's may still be the one before a promotion. A server in
+    // recovery writes on none and cannot name it.
+    const Recordset r = Execute(QStringLiteral(
+        "select pg_backend_pid() as sesion_pid, "
+        "(select (extract(epoch from backend_start) * 1000000)::bigint from pg_stat_activity "
+        " where pid = pg_backend_pid()) as sesion_inicio_us, "
+        "case when pg_is_in_recovery() then null else "
+        " (select system_identifier::text from pg_control_system()) || '/' || "
+        " substr(pg_walfile_name(pg_current_wal_lsn()), 1, 8) end as sesion_servidor"));
+    sesionDelServidor_ = {r.integer(QStringLiteral("sesion_pid")), r.integer(QStringLiteral("sesion_inicio_us")),
+                          r.text(QStringLiteral("sesion_servidor"))};
+    sesionLeida_ = sesion_;
+    return sesionDelServidor_;
+}
+
 QVariant Connection::bindable(const QVariant& v) const
 {
     if (!v.isValid() || v.isNull())

@@ -105,6 +105,19 @@ public:
     // been run once more on a new connection before anyone gets here.
     [[noreturn]] void throwFailure(const QSqlError& e, bool change);
 
+    // The server session this connection is on: its backend's process and
+    // the moment it started, which no later session shares, and the server
+    // it runs on (the cluster's system identifier and its current timeline,
+    // which a restore or a fail-over changes). None of it changes while the
+    // session lasts: read once an opening, at the first call, inside the
+    // caller's transaction if one is open. Empty on a database file.
+    struct SesionDelServidor {
+        qint64 pid = 0;
+        qint64 inicioUs = 0;   // the session's start, microseconds since the epoch
+        QString servidor;      // empty when the server cannot tell (in recovery)
+    };
+    const SesionDelServidor& sesionDelServidor();
+
     // The server connection on which this connection's long statements run
     // in a worker thread (see ConsultaInterrumpible): opened at the first
     // one, kept for the next ones, and ended when this connection closes.
@@ -215,5 +228,23 @@ private:
     // still the connection's and free.
     void olvidaPreparada(const QByteArray& nombre);
     quint64 sesion_ = 0;   // counts the openings: a prepared statement's session
+    SesionDelServidor sesionDelServidor_;
+    quint64 sesionLeida_ = 0;   // the opening sesionDelServidor_ was read on
     QHash<QByteArray, quint64> preparadas_;   // by name: the session they were prepared on
+};
+
+// While it lives, every statement of the connection may run `segundos`
+// (0: without a limit) instead of its command time-out, which it gets back
+// after. Create and end it with no stream open on the connection: changing
+// the time-out ends the stream.
+class PlazoDeSentencias {
+public:
+    PlazoDeSentencias(Connection& c, int segundos) : c_(c), antes_(c.CommandTimeout()) { c_.setCommandTimeout(segundos); }
+    ~PlazoDeSentencias() { c_.setCommandTimeout(antes_); }
+    PlazoDeSentencias(const PlazoDeSentencias&) = delete;
+    PlazoDeSentencias& operator=(const PlazoDeSentencias&) = delete;
+
+private:
+    Connection& c_;
+    const int antes_;
 };

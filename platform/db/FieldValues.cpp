@@ -10,13 +10,22 @@
 
 namespace FieldValues {
 
-ColumnKind kindOf(const QSqlRecord& record, int column)
+ColumnKind kindOf(const QString& nombre, bool numeric, std::optional<QMetaType::Type> tipoDelServidor)
 {
     ColumnKind k;
-    k.numeric = record.field(column).metaType().id() == QMetaType::Double;
-    k.date = DbColumnTypes::isDateColumn(record.fieldName(column));
-    k.plain = DbColumnTypes::isPlainDecimalColumn(record.fieldName(column));
+    k.numeric = numeric;
+    k.plain = DbColumnTypes::isPlainDecimalColumn(nombre);
+    const bool fecha = DbColumnTypes::isDateColumn(nombre);
+    if (!tipoDelServidor)
+        k.date = fecha;
+    else
+        k.fechaAjena = fecha && *tipoDelServidor != QMetaType::QDate && *tipoDelServidor != QMetaType::QDateTime;
     return k;
+}
+
+ColumnKind kindOf(const QSqlRecord& record, int column)
+{
+    return kindOf(record.fieldName(column), record.field(column).metaType().id() == QMetaType::Double);
 }
 
 namespace {
@@ -63,6 +72,10 @@ QVariant fromDriver(const QVariant& v, const ColumnKind& kind, const QString& co
 {
     if (v.isNull())
         return QVariant();
+    if (kind.fechaAjena)
+        throw DbError(QStringLiteral("La instrucción llama %1 a un valor que no es una fecha (%2), y así se llama "
+                                     "una columna de fechas: el valor se leería como otra cosa.")
+                          .arg(column, v.toString()));
     const auto noEsCantidad = [&] { return FieldValues::noEsCantidad(column, lugar(), v.toString()); };
     const int t = v.metaType().id();
     if (kind.plain && (t == QMetaType::Double || t == QMetaType::Float || (kind.numeric && t == QMetaType::QString)))

@@ -22,7 +22,19 @@ struct ColumnKind {
     bool numeric = false;   // a decimal column of the driver (money unless plain)
     bool date = false;      // a registered date column (ISO text on SQLite)
     bool plain = false;     // a registered non-money decimal (rate, quantity)
+    // Named as a registered date column, where the server types the column
+    // as no date: a name given in the statement ("... as Inicio") that is
+    // also a date column's. Read by its name alone it would change type in
+    // silence; any value in it is refused instead, naming the column.
+    bool fechaAjena = false;
 };
+// A column of a statement, from its name: `numeric` when the driver reads
+// it as a decimal. Where the server types every column itself (PostgreSQL),
+// `tipoDelServidor` is the type the driver gives it: there a date is a date
+// by its type, never by its name, and a registered date name of another
+// type is fechaAjena.
+ColumnKind kindOf(const QString& nombre, bool numeric,
+                  std::optional<QMetaType::Type> tipoDelServidor = std::nullopt);
 ColumnKind kindOf(const QSqlRecord& record, int column);
 
 // The driver's value as the program holds it: money exact, dates as dates,

@@ -17,16 +17,24 @@ QString estadoDe(Connection& con, qint64 xid)
 
 // The session that ran the change, when it is still there: its client is
 // gone (the connection was lost), so nothing but the server holds it, and
-// until the server notices it holds the change's locks too. Ended, its
-// change is committed or rolled back at once. Only that very session is
-// ended: the same process, started at the same moment, and never the one
-// asking.
-void terminaSesionPerdida(Connection& con, qint64 pid, const QString& inicio)
+// until the server notices it holds the change's locks too: a COMMIT still
+// running, or a transaction left open by a client gone without the server
+// noticing (which lasts until the connection's keepalive gives up, hours by
+// default). Ended, its change is committed or rolled back at once. Only
+// that very session is ended, and only while it is still inside that
+// change: the same process, started at the same moment, its transaction
+// that one; never the one asking, nor a later session that took the same
+// process number, nor a pooled one gone on to other work.
+void terminaSesionPerdida(Connection& con, const GrabacionIncierta::Transaccion& t)
 {
+    // The transaction id is the 64-bit one, epoch included; a session
+    // shows the 32 bits of its own.
+    const QString xid = QString::number(quint64(t.xid) & 0xFFFFFFFFull);
     try {
         con.Execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
-                                   "where pid = ? and backend_start::text = ? and pid <> pg_backend_pid()"),
-                    {pid, inicio});
+                                   "where pid = ? and (extract(epoch from backend_start) * 1000000)::bigint = ? "
+                                   "and backend_xid::text = ? and pid <> pg_backend_pid()"),
+                    {t.pid, t.inicioUs, xid});
     } catch (const DbError&) {
         // Not allowed to (another role's session): the server is waited
         // for all the same.
@@ -46,11 +54,9 @@ void GrabacionIncierta::anota(GrabacionIncierta* incierta, Connection& con, cons
         return;
     Nota n{std::nullopt, clave, std::move(grabado), incierta->enviado_, false};
     if (!con.isSqlite()) {
-        const Recordset r = con.Execute(QStringLiteral(
-            "select txid_current() as xid, pg_backend_pid() as pid, "
-            "(select backend_start::text from pg_stat_activity where pid = pg_backend_pid()) as inicio"));
-        n.transaccion = Transaccion{r.integer(QStringLiteral("xid")), r.integer(QStringLiteral("pid")),
-                                    r.text(QStringLiteral("inicio"))};
+        const Connection::SesionDelServidor& sesion = con.sesionDelServidor();
+        n.transaccion = Transaccion{con.scalar(QStringLiteral("select txid_current()")).toLongLong(), sesion.pid,
+                                    sesion.inicioUs, sesion.servidor};
     }
     incierta->enCurso_ = std::move(n);
 }
@@ -61,10 +67,17 @@ GrabacionIncierta::Desenlace GrabacionIncierta::averigua(Connection& con)
         return Desenlace::Ninguna;
     if (pendiente_->transaccion) {
         const Transaccion t = *pendiente_->transaccion;
+        // Another server (a restore, a fail-over) numbers its transactions
+        // anew: it is never asked about this one, which it may take for one
+        // of its own.
+        if (t.servidor.isEmpty() || con.sesionDelServidor().servidor != t.servidor) {
+            pendiente_.reset();
+            return Desenlace::NoSeSabe;
+        }
         QString estado = estadoDe(con, t.xid);
         for (int vuelta = 0; estado == QLatin1String("in progress") && vuelta < kVueltasDelServidor; ++vuelta) {
             if (vuelta == 0)
-                terminaSesionPerdida(con, t.pid, t.inicio);
+                terminaSesionPerdida(con, t);
             QThread::msleep(kPausaDelServidorMs);
             estado = estadoDe(con, t.xid);
         }
@@ -89,7 +102,7 @@ QVariant GrabacionIncierta::clave() const
     return n ? n->clave : QVariant();
 }
 
-void GrabacionIncierta::sinMostrar()
+void GrabacionIncierta::grabadaSinReleer()
 {
     if (!hecha_)
         return;
@@ -99,7 +112,7 @@ void GrabacionIncierta::sinMostrar()
     pendiente_->mostrada = true;
 }
 
-void GrabacionIncierta::sigue()
+void GrabacionIncierta::halladaSinRetomar()
 {
     if (!hecha_)
         return;

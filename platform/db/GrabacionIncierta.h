@@ -7,8 +7,10 @@
 // a GrabacionIncierta, and the routine that writes notes in it, inside its
 // transaction and after its writes (anota):
 //   - the transaction itself, which no other save can share: on PostgreSQL
-//     its txid_current() with the backend that ran it. After a lost answer
-//     the server is asked what became of that transaction (averigua):
+//     its txid_current(), with the session that ran it and the server it
+//     ran on (Connection::sesionDelServidor, read once a connection). After
+//     a lost answer the same server is asked what became of that
+//     transaction (averigua):
 //     committed, this save stood, whatever another workstation did to the
 //     record since; aborted, nothing of it was stored. Content is never the
 //     test: another workstation may have changed the record meanwhile, and
@@ -30,8 +32,9 @@
 //     });
 //
 // A save whose CommitTrans returned stood, on either engine, and needs no
-// question (sinMostrar). A database file never loses an answer: there the
-// note holds no transaction and is only kept by sinMostrar.
+// question (grabadaSinReleer). A database file never loses an answer: there
+// the note holds no transaction and is only kept by grabadaSinReleer and
+// halladaSinRetomar.
 #include "DbError.h"
 #include "FilaCargada.h"
 
@@ -103,9 +106,11 @@ public:
     // one found (clave, grabado, enviado read it); NoGrabada and NoSeSabe
     // forget it; EnCurso keeps it pending, after a short wait: the server
     // is given a moment, and the session the lost connection left behind
-    // (idle, or still holding its locks until the server notices the
-    // client gone) is ended, which settles it at once. A failure of the
-    // look (DbError) leaves it pending for the next.
+    // (its COMMIT still running, or idle and still holding its locks until
+    // the server notices the client gone) is ended, which settles it at
+    // once. Asked on another server than the one the change ran on (a
+    // restore, a fail-over), it is NoSeSabe. A failure of the look
+    // (DbError) leaves it pending for the next.
     Desenlace averigua(Connection& con);
 
     // The note of the pending change, else of the last that stood (made, or
@@ -122,23 +127,25 @@ public:
         return n ? std::any_cast<T>(&n->enviado) : nullptr;
     }
     // Whether the window had already gone to its saved state for that
-    // change, whose read-back failed (sinMostrar): what its screen holds
-    // since is new typing, not the change.
+    // change, whose read-back failed (grabadaSinReleer): what its screen
+    // holds since is new typing, not the change.
     bool mostrada() const
     {
         const Nota* n = nota();
         return n && n->mostrada;
     }
 
-    // The change that stood last (made, or found) could not be shown: the
-    // read after it failed, most often the server going down right after
-    // the commit. It is kept pending, known to stand, so that a window
-    // still holding it typed finds it at its next save instead of storing
-    // it again.
-    void sinMostrar();
-    // The change found could not be put on screen and the window still holds
-    // what it held before the look: pending again as it was.
-    void sigue();
+    // The change that stood last (made, or found) left the window in its
+    // saved state, but what it stored could not be read back, most often
+    // the server going down right after the commit. It is kept pending,
+    // known to stand (asked of no server), so that a window still holding
+    // it typed finds it at its next save instead of storing it again.
+    void grabadaSinReleer();
+    // The change found could not be taken up on screen (what it stored
+    // could not be read), and the window still holds what it held before
+    // the look: kept pending, known to stand, to be found again by the
+    // next press.
+    void halladaSinRetomar();
 
     void olvida()
     {
@@ -147,14 +154,17 @@ public:
         enviado_.reset();
     }
 
-private:
-    // The server's transaction of a change: its id and the session that ran
-    // it (its process and start, which no later session shares).
+    // The server's transaction of a change: its id, the session that ran
+    // it (its process and start, which no later session shares) and the
+    // server it ran on.
     struct Transaccion {
         qint64 xid = 0;
         qint64 pid = 0;
-        QString inicio;
+        qint64 inicioUs = 0;
+        QString servidor;
     };
+
+private:
     struct Nota {
         std::optional<Transaccion> transaccion;   // none: known to stand
         QVariant clave;

@@ -188,14 +188,11 @@ RowStream::RowStream(std::unique_ptr<Sqlite> lite, Connection* con) : lite_(std:
         if (const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.')); punto >= 0)
             nombre = nombre.mid(punto + 1);
         fields_ << nombre;
-        FieldValues::ColumnKind k;
         // A computed column has no declared type: the driver takes the
         // first row's.
         const char* tipo = sqlite3_column_decltype(st, i);
-        k.numeric = tipo && *tipo ? declaradaDecimal(tipo) : lite_->pendiente && sqlite3_column_type(st, i) == SQLITE_FLOAT;
-        k.date = DbColumnTypes::isDateColumn(nombre);
-        k.plain = DbColumnTypes::isPlainDecimalColumn(nombre);
-        kinds_ << k;
+        kinds_ << FieldValues::kindOf(nombre, tipo && *tipo ? declaradaDecimal(tipo)
+                                                            : lite_->pendiente && sqlite3_column_type(st, i) == SQLITE_FLOAT);
     }
     indexaCampos();
     lite_->dimensiona(n);

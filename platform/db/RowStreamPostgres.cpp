@@ -375,11 +375,8 @@ RowStream::RowStream(std::unique_ptr<Postgres> pg, Connection* con) : pg_(std::m
         // Named and typed as the driver names and types the column.
         const QString nombre = QString::fromUtf8(PQfname(r, i));
         fields_ << nombre;
-        FieldValues::ColumnKind k;
-        k.numeric = tipoDelDriver(pg_->tipos[size_t(i)]) == QMetaType::Double;
-        k.date = DbColumnTypes::isDateColumn(nombre);
-        k.plain = DbColumnTypes::isPlainDecimalColumn(nombre);
-        kinds_ << k;
+        const QMetaType::Type tipo = tipoDelDriver(pg_->tipos[size_t(i)]);
+        kinds_ << FieldValues::kindOf(nombre, tipo == QMetaType::Double, tipo);
     }
     indexaCampos();
     if (!pg_->pendiente)
@@ -520,5 +517,6 @@ QByteArrayView RowStream::utf8Postgres(int column) const
 
 bool RowStream::utf8Directo(int column) const
 {
-    return pg_ && onRow_ && !kinds_.at(column).date && !kinds_.at(column).numeric && esTexto(pg_->tipos[size_t(column)]);
+    const FieldValues::ColumnKind& k = kinds_.at(column);
+    return pg_ && onRow_ && !k.date && !k.numeric && !k.fechaAjena && esTexto(pg_->tipos[size_t(column)]);
 }

@@ -27,7 +27,7 @@ bool MuestraGrabado(GrabacionIncierta* incierta, const QString& quedoGrabado, co
         return true;
     } catch (const DbError& e) {
         if (incierta)
-            incierta->sinMostrar();
+            incierta->grabadaSinReleer();
         MsgBox(GrabadoSinReleer(quedoGrabado, e.description()));
         return false;
     }
@@ -58,27 +58,66 @@ bool Averigua(GrabacionIncierta& incierta, Connection& con, const QString& regis
     return false;
 }
 
-void Hallada(GrabacionIncierta& incierta, const QString& registro, Genero genero, const QString& nombre,
-             const QString& boton, const QStringList& diferencias, const std::function<QString()>& muestraGrabado,
-             const std::function<void()>& sigueEditando)
+void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
 {
-    const QString quedo = QuedoGrabado(registro, genero);
-    if (diferencias.isEmpty()) {
-        QString despues;
-        if (MuestraGrabado(&incierta, quedo, [&] { despues = muestraGrabado(); }))
-            MsgBox(despues.isEmpty() ? quedo : quedo + QLatin1Char(' ') + despues);
+    const QString quedo = QuedoGrabado(h.registro, h.genero);
+    const QString nombrado = h.nombre.isEmpty() ? h.registro : h.nombre;
+    if (!h.desdeGrabado) {
+        if (h.diferencias.isEmpty()) {
+            QString despues;
+            if (MuestraGrabado(&incierta, quedo, [&] { despues = h.muestraGrabado(); }))
+                MsgBox(despues.isEmpty() ? quedo : quedo + QLatin1Char(' ') + despues);
+            return;
+        }
+        try {
+            h.sigueEditando();
+        } catch (const DbError& e) {
+            incierta.halladaSinRetomar();
+            MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, h.genero), e.description()));
+            return;
+        }
+        MsgBox(GrabadoEnParte(nombrado, h.genero, h.diferencias, h.boton));
         return;
     }
-    const QString nombrado = nombre.isEmpty() ? registro : nombre;
+    // What another workstation did since is read before anything on screen
+    // changes: when it cannot be read, the window is as it was and the save
+    // stays found, for the next press.
+    DesdeGrabado desde;
     try {
-        sigueEditando();
+        desde = h.desdeGrabado();
+    } catch (const DbError& e) {
+        incierta.halladaSinRetomar();
+        MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, h.genero), e.description()));
+        return;
+    }
+    if (h.diferencias.isEmpty()) {
+        if (MuestraGrabado(&incierta, quedo, h.muestra)) {
+            const QString despues = DespuesEnOtraEstacion(desde, h.genero);
+            MsgBox(despues.isEmpty() ? quedo : quedo + QLatin1Char(' ') + despues);
+        }
+        return;
+    }
+    try {
+        if (desde.estado == EstadoFila::YaNoExiste) {
+            if (h.comoNoGrabado)
+                h.comoNoGrabado();
+        } else {
+            h.sigueEditando();
+        }
     } catch (const DbError& e) {
         // The screen is as it was: the save stays found, for the next press.
-        incierta.sigue();
-        MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, genero), e.description()));
+        incierta.halladaSinRetomar();
+        MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, h.genero), e.description()));
         return;
     }
-    MsgBox(GrabadoEnParte(nombrado, genero, diferencias, boton));
+    if (desde.estado == EstadoFila::YaNoExiste) {
+        // Nothing of it is left to save over: the next press stores the
+        // screen anew, as the user now knows.
+        incierta.olvida();
+        MsgBox(GrabadoYEliminado(nombrado, h.genero, h.boton));
+        return;
+    }
+    MsgBox(GrabadoEnParte(nombrado, h.genero, h.diferencias, h.boton, desde));
 }
 
 } // namespace TrasGrabarDetalle
@@ -112,34 +151,86 @@ QStringList Distintos(const QStringList& nombres, const QStringList& enviado, co
     return distintos;
 }
 
-QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& diferencias, const QString& boton)
+namespace {
+
+QString terminacion(Genero genero)
+{
+    return genero == Genero::Masculino         ? QStringLiteral("o")
+           : genero == Genero::Femenino        ? QStringLiteral("a")
+           : genero == Genero::MasculinoPlural ? QStringLiteral("os")
+                                               : QStringLiteral("as");
+}
+
+// The rows of a grid deleted since at another workstation, named.
+QString filasEliminadas(const QStringList& eliminadas)
+{
+    return (eliminadas.size() == 1 ? QStringLiteral("Después se eliminó en otra estación de trabajo: ")
+                                   : QStringLiteral("Después se eliminaron en otra estación de trabajo: ")) +
+           eliminadas.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& diferencias, const QString& boton,
+                       const DesdeGrabado& desde)
 {
     QString quedo = QuedoGrabado(nombre, genero);
     quedo.chop(1);
+    QString texto =
+        quedo +
+        (esPlural(genero) ? QStringLiteral(" como se enviaron la primera vez.") : QStringLiteral(" como se envió la primera vez.")) +
+        QStringLiteral(" Lo que cambió después sigue en la pantalla sin grabar: ") +
+        diferencias.join(QStringLiteral(", ")) + QLatin1Char('.') +
+        presioneOtraVez(boton, QStringLiteral(" Grábelo de nuevo."), QStringLiteral(" Presione \"%1\" para grabarlo."));
+    if (!desde.eliminadas.isEmpty()) {
+        const bool varias = desde.eliminadas.size() > 1;
+        texto += QLatin1Char(' ') + filasEliminadas(desde.eliminadas) +
+                 (varias ? QStringLiteral("; siguen en la pantalla sin grabar") : QStringLiteral("; sigue en la pantalla sin grabar")) +
+                 presioneOtraVez(boton, varias ? QStringLiteral(", y se graban de nuevo si no las quita.")
+                                               : QStringLiteral(", y se graba de nuevo si no la quita."),
+                                 varias ? QStringLiteral(", y \"%1\" las graba de nuevo si no las quita.")
+                                        : QStringLiteral(", y \"%1\" la graba de nuevo si no la quita."));
+    } else if (desde.estado == EstadoFila::Modificada) {
+        texto += QStringLiteral(" Entre tanto %1 modificad%2 en otra estación de trabajo.")
+                     .arg(esPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue"), terminacion(genero));
+    }
+    return texto;
+}
+
+QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& boton)
+{
+    QString quedo = QuedoGrabado(nombre, genero);
+    quedo.chop(1);
+    const QString t = terminacion(genero);
     return quedo +
-           (esPlural(genero) ? QStringLiteral(" como se enviaron la primera vez.") : QStringLiteral(" como se envió la primera vez.")) +
-           QStringLiteral(" Lo que cambió después sigue en la pantalla sin grabar: ") +
-           diferencias.join(QStringLiteral(", ")) + QLatin1Char('.') +
-           presioneOtraVez(boton, QStringLiteral(" Grábelo de nuevo."), QStringLiteral(" Presione \"%1\" para grabarlo."));
+           (esPlural(genero) ? QStringLiteral(" como se enviaron la primera vez, pero después fueron eliminad%1")
+                             : QStringLiteral(" como se envió la primera vez, pero después fue eliminad%1"))
+               .arg(t) +
+           QStringLiteral(" en otra estación de trabajo. Lo que está en la pantalla no está grabado: ") +
+           presioneOtraVez(boton, QStringLiteral("vuelva a grabarl%1 si así lo quiere.").arg(t),
+                           QStringLiteral("presione \"%1\" para grabarl%2 de nuevo.").arg(QStringLiteral("%1"), t));
 }
 
 QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero)
 {
-    const QString terminacion = genero == Genero::Masculino         ? QStringLiteral("o")
-                                : genero == Genero::Femenino        ? QStringLiteral("a")
-                                : genero == Genero::MasculinoPlural ? QStringLiteral("os")
-                                                                    : QStringLiteral("as");
     const QString fue = esPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue");
     switch (estado) {
     case EstadoFila::SinCambios: return {};
     case EstadoFila::Modificada:
         return QStringLiteral("Después %1 modificad%2 en otra estación de trabajo; %3.")
-            .arg(fue, terminacion,
+            .arg(fue, terminacion(genero),
                  esPlural(genero) ? QStringLiteral("se muestran como están ahora") : QStringLiteral("se muestra como está ahora"));
     case EstadoFila::YaNoExiste:
-        return QStringLiteral("Después %1 eliminad%2 en otra estación de trabajo.").arg(fue, terminacion);
+        return QStringLiteral("Después %1 eliminad%2 en otra estación de trabajo.").arg(fue, terminacion(genero));
     }
     return {};
+}
+
+QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero)
+{
+    if (desde.eliminadas.isEmpty())
+        return DespuesEnOtraEstacion(desde.estado, genero);
+    return filasEliminadas(desde.eliminadas) + QLatin1Char('.');
 }
 
 QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton)

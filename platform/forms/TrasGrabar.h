@@ -12,16 +12,28 @@
 //   - nothing pending, or the earlier save found never stored: the window's
 //     save of what the screen holds now (graba), once;
 //   - the earlier save found stored (its own transaction committed, whatever
-//     another workstation did to the record since), the screen as it was
-//     sent: the window goes to its saved state, the record shown as it now
-//     stands (muestraGrabado), and the user reads "... quedó grabado.", with
-//     a word when another workstation changed the record since;
-//   - found stored, the screen changed since (diferencias names what): the
-//     screen stays as typed and the window passes to editing the record as
-//     this save stored it (sigueEditando: keys of new rows on screen, that
-//     record the baseline a change made elsewhere since is refused against
-//     at the next save); the user reads what was stored and what still waits
-//     on screen, and the next press saves the rest, once;
+//     another workstation did to the record since): first what another
+//     workstation did to it since is read (desdeGrabado: the record now,
+//     against the copy the save noted), then
+//       - the screen as it was sent: the window goes to its saved state, the
+//         record shown as it now stands (muestra), and the user reads "...
+//         quedó grabado.", and that it was changed or deleted since at
+//         another workstation when it was;
+//       - the screen changed since (diferencias names what), the record
+//         still stored: the screen stays as typed and the window passes to
+//         editing the record as this save stored it (sigueEditando: keys of
+//         new rows on screen, that record the baseline a change made
+//         elsewhere since is refused against at the next save); the user
+//         reads what was stored and what still waits on screen, and that it
+//         was changed elsewhere since when it was; the next press saves the
+//         rest, once;
+//       - the screen changed since, the record deleted since at another
+//         workstation: that delete is never undone in silence. The screen
+//         stays as typed, as a record never stored (comoNoGrabado), and the
+//         user reads that it was stored and then deleted elsewhere, and that
+//         the next press stores what the screen holds anew. Rows of a grid
+//         deleted so (DesdeGrabado::eliminadas) are named the same way and
+//         stay on screen as rows never stored (sigueEditando);
 //   - the server not finished with it yet, or unable to tell any more, or the
 //     look failing: the user is told, and nothing is saved.
 // The window forgets its notes (GrabacionIncierta::olvida) when what it
@@ -37,8 +49,10 @@
 //         v.pantalla = [&] { return ...what the screen holds, as the save sends it...; };
 //         v.diferencias = [&](const Pantalla& enviada) { return ...names of what differs now...; };
 //         v.graba = [&] { ...checks, then the routine with &incierta_, then the saved state...; };
-//         v.muestraGrabado = [&] { ...saved state; what changed since...; return QString(); };
+//         v.desdeGrabado = [&] { return ...the routine's EstadoDesdeGrabado with incierta_.grabado<T>()...; };
+//         v.muestra = [&] { ...saved state, the record as it now stands...; };
 //         v.sigueEditando = [&] { ...keys and baseline from incierta_.grabado<T>()...; };
+//         v.comoNoGrabado = [&] { ...the screen as a record never stored...; };
 //         GrabaUnaVez(incierta_, con(), v);
 //     }
 //
@@ -49,7 +63,7 @@
 // user reads that the save stood and why it is not shown, never the read's
 // failure alone, which reads as a save that failed and invites making it
 // again. The save is then kept as one known to stand
-// (GrabacionIncierta::sinMostrar): a window still holding the record typed
+// (GrabacionIncierta::grabadaSinReleer): a window still holding the record typed
 // finds it at its next save instead of storing it twice.
 #include "platform/db/FilaCargada.h"
 #include "platform/db/GrabacionIncierta.h"
@@ -63,6 +77,16 @@ class Connection;
 // True when `muestra` ran through; false once its DbError has been told so
 // (`incierta` may be null).
 bool MuestraGrabado(GrabacionIncierta* incierta, const QString& quedoGrabado, const std::function<void()>& muestra);
+
+// What another workstation did, since a save, to what the save stored:
+// the record now, against the copy the save noted.
+struct DesdeGrabado {
+    EstadoFila estado = EstadoFila::SinCambios;
+    // A save of several rows (a grid's): the rows it stored that another
+    // workstation deleted since, as the messages name them ("fila 2
+    // (INV-0102)"). The record as a whole is then Modificada.
+    QStringList eliminadas;
+};
 
 // A window's part in a save made once. `Pantalla` is what the window's
 // screen holds, as its save sends it (any copyable value).
@@ -80,22 +104,35 @@ struct UnaVez {
     std::function<Pantalla()> pantalla;
     // What the screen holds now that differs from `enviada`, each part named
     // as the user reads it (a field's label, "línea 3"); empty when it holds
-    // exactly what was sent.
+    // exactly what was sent. Every control whose value the save writes
+    // belongs to it.
     std::function<QStringList(const Pantalla& enviada)> diferencias;
     // The window's save of what the screen holds: its checks, the routine
     // through the window's GrabacionIncierta, its saved state afterwards.
     std::function<void()> graba;
+    // Found: what another workstation did since to what the save stored,
+    // read before anything on screen changes. Database failures are left to
+    // the caller, which keeps the save pending, found, for the next press.
+    std::function<DesdeGrabado()> desdeGrabado;
     // Found, the screen as sent: the window's saved state, the record shown
-    // as it now stands. What the user is to read besides "... quedó
-    // grabado." (DespuesEnOtraEstacion when another workstation changed or
-    // deleted it since; empty: nothing). Database failures are left to the
-    // caller, which says the record was saved and why it is not shown.
-    std::function<QString()> muestraGrabado;
-    // Found, the screen changed since: the screen stays as it is; the window
-    // passes to editing the record as the save stored it (read from the
-    // GrabacionIncierta: clave(), grabado<T>()). Database failures are left
-    // to the caller, which keeps the save pending, found, for the next press.
+    // as it now stands (nothing, when deleted since). Database failures are
+    // left to the caller, which says the record was saved and why it is not
+    // shown.
+    std::function<void()> muestra;
+    // Found, the screen changed since, the record still stored: the screen
+    // stays as it is; the window passes to editing the record as the save
+    // stored it (read from the GrabacionIncierta: clave(), grabado<T>()).
+    // Rows of a grid deleted since stay on screen as rows never stored.
+    // Database failures are left to the caller, which keeps the save
+    // pending, found, for the next press.
     std::function<void()> sigueEditando;
+    // Found, the screen changed since, the record deleted since at another
+    // workstation: the screen stays as it is, as a record never stored, so
+    // that the next press stores it anew (a window already so needs none).
+    std::function<void()> comoNoGrabado;
+    // Until every window reads desdeGrabado: the saved state and what
+    // another workstation did since, said by the window itself.
+    std::function<QString()> muestraGrabado;
 };
 
 namespace TrasGrabarDetalle {
@@ -104,10 +141,20 @@ namespace TrasGrabarDetalle {
 // failing). Found, `hallada` is set.
 bool Averigua(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
               const QString& participio, const QString& boton, bool* hallada);
-// Found: the saved state or editing, and what the user reads.
-void Hallada(GrabacionIncierta& incierta, const QString& registro, Genero genero, const QString& nombre,
-             const QString& boton, const QStringList& diferencias, const std::function<QString()>& muestraGrabado,
-             const std::function<void()>& sigueEditando);
+// Found: what the window does with it, and what the user reads.
+struct Hallazgo {
+    QString registro;
+    Genero genero = Genero::Masculino;
+    QString nombre;
+    QString boton;
+    QStringList diferencias;
+    std::function<DesdeGrabado()> desdeGrabado;
+    std::function<void()> muestra;
+    std::function<void()> sigueEditando;
+    std::function<void()> comoNoGrabado;
+    std::function<QString()> muestraGrabado;
+};
+void Hallada(GrabacionIncierta& incierta, const Hallazgo& h);
 } // namespace TrasGrabarDetalle
 
 // The press of a window's save button (see above).
@@ -123,8 +170,9 @@ void GrabaUnaVez(GrabacionIncierta& incierta, Connection& con, const UnaVez<Pant
         // A save that was shown saved already left the window: what the
         // screen holds since is new, and saved as such.
         if (!(incierta.mostrada() && !diferencias.isEmpty())) {
-            TrasGrabarDetalle::Hallada(incierta, v.registro, v.genero, v.nombre, v.boton, diferencias,
-                                       v.muestraGrabado, v.sigueEditando);
+            TrasGrabarDetalle::Hallada(incierta, {v.registro, v.genero, v.nombre, v.boton, diferencias,
+                                                  v.desdeGrabado, v.muestra, v.sigueEditando, v.comoNoGrabado,
+                                                  v.muestraGrabado});
             return;
         }
         incierta.olvida();
@@ -158,12 +206,22 @@ QStringList Distintos(const QStringList& nombres, const QStringList& enviado, co
 // The messages of the look, for the record named with its article.
 // Found stored, the screen changed since ("El préstamo PR-777 quedó grabado
 // como se envió la primera vez. Lo que cambió después sigue en la pantalla
-// sin grabar: Tasa. Presione "Guardar" para grabarlo.").
-QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& diferencias, const QString& boton);
+// sin grabar: Tasa. Presione "Guardar" para grabarlo."), with what another
+// workstation did since (`desde`).
+QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& diferencias, const QString& boton,
+                       const DesdeGrabado& desde = {});
+// Found stored, the screen changed since, and the record deleted since at
+// another workstation ("La partida 12 quedó grabada como se envió la
+// primera vez, pero después fue eliminada en otra estación de trabajo. Lo
+// que está en la pantalla no está grabado: presione "Acepta" para grabarla
+// de nuevo.").
+QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& boton);
 // Found stored, and since changed (Modificada: "Después fue modificada en
 // otra estación de trabajo; se muestra como está ahora.") or deleted
-// (YaNoExiste) at another workstation; empty for SinCambios.
+// (YaNoExiste) at another workstation; empty for SinCambios. Rows of a grid
+// deleted since are named.
 QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero);
+QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero);
 // The server has not finished with it yet.
 QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton);
 // Too old for the server to tell.

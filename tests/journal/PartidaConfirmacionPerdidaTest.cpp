@@ -128,6 +128,57 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryWhoseCommitAnswerIsLostIsStoredOnc
     }
 }
 
+// The connection is lost while the server is still committing the new
+// entry (a check deferred to the commit holds it there for a minute; the
+// server never hears that the client is gone): the session the lost
+// connection left holds the entry's transaction open, and with it the
+// counter every new entry takes its number from. The next "Acepta" ends
+// that session, which rolls the entry back, and stores it once; another
+// workstation's new entry is then saved, no longer kept waiting for it.
+TEST_F(PartidaConfirmacionPerdidaDb, ASaveTheServerStillHoldsAfterALostAnswerIsEndedAndStoredOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    otra.ExecuteAction(QStringLiteral("create sequence retenciones"));
+    otra.ExecuteAction(QStringLiteral(
+        "create function retiene_al_confirmar() returns trigger language plpgsql as $$ begin "
+        "if nextval('retenciones') = 1 then perform pg_sleep(60); end if; return null; end $$"));
+    otra.ExecuteAction(QStringLiteral("create constraint trigger retiene_al_confirmar after insert on Partida "
+                                      "deferrable initially deferred for each row "
+                                      "execute function retiene_al_confirmar()"));
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    const QString descripcion = QStringLiteral("Pago de alumbrado");
+    const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
+    abre();
+    nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+          {{"51200101", "60.00", ""}, {"11100101", "", "60.00"}});
+    relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::EnCurso);
+    boxes.clear();
+    w->cmdOk->click();
+    ASSERT_EQ(relevo.cortes(), 1);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado"))) << boxes.texts()[0].toStdString();
+    ASSERT_EQ(enServidor(QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep'")), 1)
+        << "the server still commits the entry";
+
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
+    EXPECT_EQ(w->modo(), frmPartida::Consulta);
+    EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once";
+    EXPECT_EQ(enServidor(QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep'")), 0);
+
+    // Another workstation's new entry takes the next number at once.
+    otra.setCommandTimeout(5);
+    const Partidas::Resultado r = Partidas::GrabaNueva(
+        otra, {QStringLiteral("PD"), QString(), QString(), QDate(2026, 3, 11), QStringLiteral("Pago de otra estación")},
+        {{QStringLiteral("51200101"), m("10.00"), Money()}, {QStringLiteral("11100101"), Money(), m("10.00")}});
+    EXPECT_TRUE(r.hecho) << r.rechazo.toStdString();
+    EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Partida where DescripcionPartida = ?"),
+                         {QStringLiteral("Pago de otra estación")}),
+              1);
+}
+
 // After the lost answer of a new entry's save, or of a modification's,
 // another line pair is typed and "Acepta" pressed again. When the COMMIT
 // had reached the server, the entry stands as first sent: the window says

@@ -45,7 +45,7 @@ public:
             Connection c(QStringLiteral("OtraEstacion"));
             c.setDataSource(DataSource::fromText(url));
             Schema::Seguimiento s;
-            s.guarda = [this] {
+            s.autorizaGuardar = [this] {
                 std::unique_lock<std::mutex> l(m_);
                 retenida_ = true;
                 cv_.notify_all();
@@ -208,7 +208,7 @@ protected:
 TEST_F(ActualizacionDb, ABookWhoseUpgradeOutlastsTheCommandTimeOutIsUpgradedAtStartEveryLineInTheOrderStored)
 {
     {
-        TiempoParaVolumen volumen(con());
+        PlazoDeSentencias volumen(con(), kPlazoParaVolumen);
         libroVersion3(isPostgres() ? 2'000'000 : 1200);
     }
     const QString antes = huella(false);
@@ -414,7 +414,7 @@ TEST_F(ActualizacionDb, TheUpgradeRoutineTellsItsProgressAndStopsAtAnyStageLeavi
         Schema::Seguimiento s;
         s.avisa = [&](const Schema::Avance& a) { dichos << a; };
         s.sigue = [&] { return !k.detente(dichos); };
-        s.guarda = [&] { return !k.alGuardar; };
+        s.autorizaGuardar = [&] { return !k.alGuardar; };
         EXPECT_EQ(Schema::ensureAccounting(con(), nullptr, &s), Schema::Resultado::Detenida);
         EXPECT_EQ(Schema::installedVersion(con()), 3);
         EXPECT_FALSE(numeradas());

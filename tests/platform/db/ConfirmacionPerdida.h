@@ -13,6 +13,12 @@
 // as the server ends them ("terminating connection due to administrator
 // command"), and every new connection is turned away as a server shutting
 // down turns it away, until the server is back (reanuda).
+//
+// Or the client is cut off as soon as its COMMIT has gone on to the server,
+// and the server's side of the connection stays open until the relay ends:
+// the server never hears that the client is gone, as when a network drops a
+// client without a word, and a COMMIT that takes long (one held by the
+// test) is still running on the server when the client asks again.
 #include "ServidorCaido.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
@@ -34,7 +40,7 @@
 
 class ServidorQuePierdeLaConfirmacion {
 public:
-    enum class Corte { TrasGrabar, AntesDeLlegar, AlCerrarse };
+    enum class Corte { TrasGrabar, AntesDeLlegar, AlCerrarse, EnCurso };
     static constexpr Corte kCortes[] = {Corte::TrasGrabar, Corte::AntesDeLlegar, Corte::AlCerrarse};
     // What became of the change, for a test's trace.
     static const char* que(Corte corte)
@@ -43,6 +49,7 @@ public:
         case Corte::TrasGrabar: return ", stored before the answer was lost";
         case Corte::AntesDeLlegar: return ", never stored";
         case Corte::AlCerrarse: return ", stored as the server shut down";
+        case Corte::EnCurso: return ", still committing when asked again";
         }
         return "";
     }
@@ -80,6 +87,8 @@ public:
             ::close(cliente);
             ::close(servidor);
         }
+        for (const int servidor : retenidos_)
+            ::close(servidor);
         ::close(fd_);
     }
     ServidorQuePierdeLaConfirmacion(const ServidorQuePierdeLaConfirmacion&) = delete;
@@ -197,6 +206,11 @@ private:
                             terminaSesion(cliente);
                         } else if (corte_ == Corte::TrasGrabar) {
                             entregaYEspera(servidor, b, n);
+                        } else if (corte_ == Corte::EnCurso) {
+                            ::send(servidor, b, size_t(n), MSG_NOSIGNAL);
+                            ::close(cliente);
+                            retenidos_.push_back(servidor);
+                            continue;
                         }
                         abierto = false;
                     } else if (::send(servidor, b, size_t(n), MSG_NOSIGNAL) != n) {
@@ -255,5 +269,6 @@ private:
     std::atomic<int> cortes_{0};
     std::atomic<bool> cerrado_{false};   // shut down after a COMMIT (AlCerrarse)
     std::vector<std::pair<int, int>> pares_;   // client and server side of each relayed connection
+    std::vector<int> retenidos_;               // server sides of the clients cut off while committing (EnCurso)
     std::thread hilo_;
 };

@@ -25,7 +25,7 @@ TEST_F(DbLayerDb, MoneySumIsExactOverAMillionLines)
 {
     // Writing and summing a million lines takes seconds; on a loaded
     // machine far more.
-    const TiempoParaVolumen holgura(con());
+    const PlazoDeSentencias holgura(con(), kPlazoParaVolumen);
     con().BeginTrans();
     insertLines(con(), 500000, "123456789.37");
     insertLines(con(), 500000, "0.10");
@@ -88,6 +88,36 @@ TEST_F(DbLayerDb, PortableSqlBehavesTheSameOnBothEngines)
     Recordset ret = con().Execute(QStringLiteral("INSERT INTO Proyectos (CtaEgreso, Proyecto, Anio, TpoMod) "
                                                  "VALUES (?, ?, ?, ?) RETURNING IdProy"), {"1105", "Caja", 2013, 2});
     EXPECT_EQ(ret.integer("IdProy"), 1);
+}
+
+// A date column is read as a date whatever the statement calls it, and a
+// date computed under a date column's name too. On a server, which types
+// every column itself, a value of another type given a date column's name
+// ("... as Inicio", the loans' start) is refused naming it, never read as a
+// date in silence; a NULL under that name is only a NULL.
+TEST_F(DbLayerDb, ANameThatIsADateColumnsNeverChangesTheTypeOfAnotherValue)
+{
+    con().ExecuteAction(QStringLiteral("INSERT INTO Partida (PartSequencial, TipoDocumento, NumDocumento, FechaPartida) "
+                                       "VALUES (?, ?, ?, ?)"),
+                        {7, "PD", "A-1", QDate(2026, 3, 31)});
+    for (const char* sql : {"SELECT FechaPartida AS Inicio FROM Partida", "SELECT max(FechaPartida) AS Inicio FROM Partida"}) {
+        const Recordset r = con().Execute(QString::fromLatin1(sql));
+        EXPECT_EQ(r.value("Inicio").metaType().id(), QMetaType::QDate) << sql;
+        EXPECT_EQ(r.date("Inicio"), QDate(2026, 3, 31)) << sql;
+    }
+    EXPECT_TRUE(con().Execute(QStringLiteral("SELECT NULL AS Inicio")).isNull("Inicio"));
+    if (!isPostgres())
+        return;
+    for (const char* sql : {"SELECT backend_start::text AS inicio FROM pg_stat_activity WHERE pid = pg_backend_pid()",
+                            "SELECT 7 AS Inicio"}) {
+        try {
+            con().Execute(QString::fromLatin1(sql));
+            ADD_FAILURE() << "read as a date: " << sql;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("columna de fechas"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("inicio"), Qt::CaseInsensitive)) << sql;
+        }
+    }
 }
 
 TEST_F(DbLayerDb, BatchOfNewRowsRolledBackLeavesNothingAndCommittedArrives)

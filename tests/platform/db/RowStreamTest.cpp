@@ -101,7 +101,7 @@ TEST_F(RowStreamDb, MemoryStaysFlatHoweverManyRowsAreRead)
 {
     // Building the rows and reading them whole take seconds; on a loaded
     // machine far more, and that is not what is measured here.
-    const TiempoParaVolumen holgura(con());
+    const PlazoDeSentencias holgura(con(), kPlazoParaVolumen);
     const int n = 300000;
     con().ExecuteAction(QStringLiteral(
                             "INSERT INTO Transaccion (PartSequencial, CtaContable, Debito, Credito) "
