@@ -301,6 +301,73 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryChangedElsewhereAfterALostAnswerIs
     }
 }
 
+// After the lost answer of a new entry's save, or of a modification's,
+// another line pair is typed, and another workstation deletes the entry the
+// save stored. The next "Acepta" says so, keeps what the screen holds and
+// stores nothing: a delete made on purpose is never undone in silence. The
+// "Acepta" after it, the user knowing, stores the screen as a new entry,
+// once.
+TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSaidSoAndStoredOnlyWhenPressedAgain)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    int vez = 0;
+    for (const bool modificada : {false, true}) {
+        SCOPED_TRACE(modificada ? "a modification" : "a new entry");
+        const QString descripcion = QStringLiteral("Compra de cemento %1").arg(++vez);
+        const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
+        abre();
+        nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+              {{"51200101", "90.00", ""}, {"11100101", "", "90.00"}});
+        if (modificada) {
+            w->cmdOk->click();
+            ASSERT_EQ(w->modo(), frmPartida::Consulta);
+            w->cmdModificar->click();
+            ponLinea(0, {"51200101", "95.00", ""});
+            ponLinea(1, {"11100101", "", "95.00"});
+        }
+        boxes.clear();
+        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+        w->cmdOk->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        const qint64 llave =
+            otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
+                .toLongLong();
+        ASSERT_GT(llave, 0);
+        ponLinea(2, {"51200101", "7.00", ""});
+        ponLinea(3, {"11100101", "", "7.00"});
+        otra.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
+        otra.ExecuteAction(QStringLiteral("delete from Partida where PartSequencial = ?"), {llave});
+
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("La partida %1 quedó grabada como se envió la primera vez, pero después fue "
+                                             "eliminada en otra estación de trabajo. Lo que está en la pantalla no está "
+                                             "grabado: presione \"Acepta\" para grabarla de nuevo.")
+                                  .arg(llave)});
+        EXPECT_EQ(enServidor(cuantas, {descripcion}), 0) << "the delete stands";
+        EXPECT_EQ(w->modo(), frmPartida::Nuevo) << "what the screen holds is a new entry";
+        EXPECT_TRUE(w->txtSeq->text().isEmpty());
+        EXPECT_EQ(w->txtDescrip->toPlainText(), descripcion);
+        EXPECT_EQ(celda(3, 0), QStringLiteral("11100101")) << "what was typed stays";
+
+        boxes.clear();
+        w->cmdOk->click();
+        EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
+        EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once, anew";
+        const qint64 nueva =
+            otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
+                .toLongLong();
+        EXPECT_NE(nueva, llave);
+        EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Transaccion where PartSequencial = ?"), {nueva}), 4);
+        EXPECT_EQ(w->modo(), frmPartida::Consulta);
+        EXPECT_EQ(w->txtSeq->text(), QString::number(nueva));
+    }
+}
+
 // A delete whose answer was lost, in the journal-entry window ("Borrar") and
 // in the review of unbalanced entries (the entry ticked, "Eliminar"):
 // pressed again, it says the entry was deleted when the COMMIT had reached

@@ -216,7 +216,7 @@ TEST_F(RowStreamDb, EveryKindOfColumnReadsAsTheDriverReadsIt)
         {"Texto", "text", "'Cañón del ñandú'"},
         {"Fijo", "char(5)", "'ab'"},
         {"Variable", "varchar(20)", "'x'"},
-        {"MesCerrado", "varchar(20)", "'2026-02-28 10:00'"},
+        {"MesCerrado", "timestamp", "'2026-02-28 10:00'"},
         {"Vacio", "text", "''"},
         {"Bytes", "bytea", "'\\x00ff41'"},
         {"Objeto", "oid", "7"},
