@@ -4,9 +4,9 @@
 -- Cárguelo una sola vez, sobre la base que el primer inicio del programa dejó
 -- con sus tablas vacías (el README, "Primer inicio de un municipio real", dice
 -- los pasos en orden). Es SQL sencillo: se carga igual en PostgreSQL (psql) y
--- en SQLite (sqlite3). Va en una sola transacción: cargado con las órdenes del
--- README, si una línea falla no queda nada escrito y el archivo se puede
--- corregir y cargar de nuevo.
+-- en SQLite (sqlite3). Va en una sola transacción: si una línea falla no
+-- queda nada escrito, con las órdenes del README y también sin -bail ni
+-- ON_ERROR_STOP, y el archivo se puede corregir y cargar de nuevo.
 --
 -- Sobre una base que ya tiene el municipio o sus parámetros contables (porque
 -- el archivo ya se cargó, o porque es la base de demostración) no escribe
@@ -16,6 +16,17 @@
 --
 -- Cambie los valores marcados con CAMBIE. Las fechas se escriben
 -- 'AAAA-MM-DD'. Guarde el archivo en UTF-8.
+
+-- Que sqlite3 se detenga en la primera línea que falle. No cambie las tres
+-- líneas que siguen. sqlite3, sin -bail, sigue con las demás líneas después
+-- de una que falla, y el COMMIT del final guardaría todo menos esa línea;
+-- detenido, termina sin COMMIT y la base no guarda nada. Para sqlite3 el
+-- comentario de la primera línea se cierra en ella misma, y ".bail on" es
+-- la orden que lo detiene (como -bail). PostgreSQL anida los comentarios
+-- /* */: para psql las tres líneas son un solo comentario.
+/* /* */
+.bail on
+-- */
 
 BEGIN;
 

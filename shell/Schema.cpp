@@ -640,6 +640,30 @@ const QString kTablasOcupadas = QStringLiteral(
     "programa anterior). No se cambió nada. Cierre el programa en las demás estaciones de trabajo e inicie este de "
     "nuevo.");
 
+// What stops the first start on a server database where the program's user
+// may not create tables (since PostgreSQL 15, a user that may only connect
+// may not create them in schema public): who, where, and what the
+// administrator can do. The names are the server's own, asked once the
+// transaction is rolled back; the data source's when it cannot say.
+QString sinPermisoDeCrear(Connection& c)
+{
+    QString usuario = c.dataSource().user, base = c.dataSource().database,
+            esquema = QStringLiteral("public");
+    try {
+        Recordset r = c.Execute(QStringLiteral("select current_user as usuario, current_database() as base, "
+                                               "coalesce(current_schema(), 'public') as esquema"));
+        usuario = r.text(QStringLiteral("usuario"));
+        base = r.text(QStringLiteral("base"));
+        esquema = r.text(QStringLiteral("esquema"));
+    } catch (const DbError&) {
+    }
+    return QStringLiteral("El usuario %1 no puede crear las tablas en la base de datos %2 del servidor: no tiene "
+                          "permiso de crear tablas en el esquema %3. No se creó nada. Pida al administrador del "
+                          "servidor que haga a ese usuario dueño de la base de datos (al crearla, o después) o que le "
+                          "dé permiso de crear en el esquema %3; después inicie el programa de nuevo.")
+        .arg(usuario, base, esquema);
+}
+
 // The write-ahead log of a SQLite file holds every page the upgrade wrote,
 // and keeps its size once they are in the file: it goes back to the disk
 // now. A reader still on an older snapshot keeps it for the time being; it
@@ -704,6 +728,11 @@ Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo,
         if (!x.sigue())
             return Resultado::Detenida;
         throw DbError(kTablasOcupadas);
+    } catch (const DbNotPermitted&) {
+        TransactionDetail::rollBackAfterError(c);
+        if (vista > 0)
+            throw;
+        throw DbError(sinPermisoDeCrear(c));
     } catch (const DbError&) {
         // A stop cancels the statement under way on the server (or
         // interrupts SQLite's): its failure is the stop's.

@@ -65,7 +65,9 @@ enum class Resultado {
 // earlier program) lasts the connection's command time-out and then stops
 // the upgrade with a message that says so. What the upgrade has to tell the
 // administrator (in Spanish, once: the upgrade that says it is the one that
-// runs) is added to `avisos`. Throws DbError; a stop is no error.
+// runs) is added to `avisos`. Throws DbError; a stop is no error. A server
+// user who may not create the tables of an empty database is told so in
+// Spanish, naming the user and the database.
 Resultado ensureAccounting(Connection& c, QStringList* avisos = nullptr, const Seguimiento* s = nullptr);
 void ensureAudit(Connection& c);
 

@@ -268,6 +268,8 @@ void throwDriverError(const QSqlError& e, bool sqlite, bool change)
                               .arg(text.mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()));
     }
     throwIfKnown(e, sqlite, change);
+    if (!sqlite && e.nativeErrorCode() == QLatin1String("42501"))
+        throw DbNotPermitted(errorText(e));
     throw DbError(errorText(e));
 }
 

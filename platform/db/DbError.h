@@ -56,6 +56,14 @@ public:
     using DbError::DbError;
 };
 
+// The server refused the statement to this user for want of a privilege
+// (PostgreSQL's insufficient_privilege). The description is the driver's
+// own: whoever knows what the statement was for says it in Spanish.
+class DbNotPermitted : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // The connection to the database server broke (the server restarted, the
 // session was ended). The connection has been closed and opens again by
 // itself at its next statement; the description says in Spanish whether a
@@ -77,9 +85,11 @@ public:
 // Throws what a driver's failure means: DbBusy, in Spanish, for a lock held
 // by another workstation or a statement out of time; DbError in Spanish for
 // a row the database refuses (DbDuplicateKey for a duplicate key; an empty
-// required column, a value that does not fit); DbError with the driver's own description
-// otherwise. `change` tells whether the failing statement belonged to a
-// change (a transaction or a statement that writes) or was a plain read.
+// required column, a value that does not fit); DbNotPermitted, with the
+// driver's own description, for a privilege the user lacks; DbError with
+// the driver's own description otherwise. `change` tells whether the
+// failing statement belonged to a change (a transaction or a statement that
+// writes) or was a plain read.
 // Every statement of the database layer (a recordset's, a prepared
 // statement's, a stream's) fails through here, by way of its connection
 // (Connection::throwFailure, which also tells a lost connection), so the

@@ -11,6 +11,7 @@
 #include <QAction>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 QWidget* openWindow(const char* name)
@@ -355,6 +357,95 @@ TEST_F(ServerFirstStart, AnEmptyDatabaseIsNamedOrGetsTheDemoWhenAskedButNeverOve
     ASSERT_TRUE(Inicio::Main());
     EXPECT_EQ(con().scalar("SELECT count(*) FROM Catalogo").toInt(), cuentas);
     EXPECT_EQ(con().scalar("SELECT count(*) FROM ParametroCont").toInt(), 1);
+}
+
+// A shared server whose administrator made the databases and let the
+// program's user only connect: since PostgreSQL 15 such a user may not
+// create tables in schema public. The first start says so in Spanish,
+// naming the user and the database, and creates nothing; once the user owns
+// the database, as the message asks, the tables are made.
+TEST_F(ServerFirstStart, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNothingIsCreated)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no users";
+    Connection admin(QStringLiteral("admin"));
+    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
+    admin.Open();
+    // Names are made here from the process id, never from input.
+    const QString usuario = QStringLiteral("velko_t%1_solo_conecta").arg(QCoreApplication::applicationPid());
+    admin.ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(usuario));
+    admin.ExecuteAction(QStringLiteral("CREATE ROLE %1 LOGIN").arg(usuario));
+    // The role goes at the end, however the test ends: first the databases
+    // where it may own the tables, then the role.
+    struct FueraElUsuario {
+        Connection& admin;
+        QString usuario;
+        QStringList bases;
+        ~FueraElUsuario()
+        {
+            deConta().reset();
+            try {
+                for (const QString& base : bases)
+                    admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+                admin.ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(usuario));
+            } catch (const DbError& e) {
+                ADD_FAILURE() << e.description().toStdString();
+            }
+        }
+    } fuera{admin, usuario, {}};
+
+    // The accounting database, then the audit one (the accounting one ready).
+    for (const bool deContabilidad : {true, false}) {
+        SCOPED_TRACE(deContabilidad ? "accounting" : "audit");
+        const QString texto = emptyDatabase(deContabilidad ? QStringLiteral("cont_ajena") : QStringLiteral("bit_ajena"));
+        QUrl url(texto);
+        const QString base = url.path().mid(1);
+        fuera.bases << base;
+        admin.ExecuteAction(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(base, usuario));
+        url.setUserName(usuario);
+        qputenv("VELKO_DB", (deContabilidad ? url.toString() : accountingUrl()).toUtf8());
+        qputenv("VELKO_AUDIT_DB", (deContabilidad ? auditUrl() : url.toString()).toUtf8());
+        qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
+        Connection comoAdmin(QStringLiteral("comoAdmin"));
+        comoAdmin.setDataSource(DataSource::fromText(texto));
+        auto tablas = [&comoAdmin] {
+            return comoAdmin
+                .scalar(QStringLiteral("select count(*) from pg_tables where schemaname not in ('pg_catalog', "
+                                       "'information_schema')"))
+                .toInt();
+        };
+
+        boxes.clear();
+        Inicio::resetRunState();
+        EXPECT_FALSE(Inicio::Main());
+        EXPECT_FALSE(openWindow("frmLogon"));
+        ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join("|").toStdString();
+        const QString m = boxes.shown()[0].text;
+        EXPECT_TRUE(m.startsWith(QStringLiteral("El usuario %1 no puede crear las tablas en la base de datos %2 del "
+                                                "servidor")
+                                     .arg(usuario, base)))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains("No se creó nada.")) << m.toStdString();
+        EXPECT_TRUE(m.contains("esquema public")) << m.toStdString();
+        for (const char* ajeno : {"QPSQL", "ERROR", "permission", "denied"})
+            EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
+        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("VELKO"));
+        EXPECT_EQ(tablas(), 0);
+
+        // The user made the database's owner: the next start makes the
+        // tables and goes on to what the database lacks.
+        deConta().reset();
+        admin.ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(base, usuario));
+        boxes.clear();
+        Inicio::resetRunState();
+        EXPECT_FALSE(Inicio::Main());
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("La base de datos no tiene el registro de parámetros contables"))
+            << boxes.texts()[0].toStdString();
+        EXPECT_GT(tablas(), 0);
+        comoAdmin.Close();
+        deConta().reset();
+    }
 }
 
 // The program as a user starts it: a fresh data folder, the real event loop

@@ -108,6 +108,29 @@ Salida cargaConCliente(const QString& archivo, const QString& base, bool estrict
     return s;
 }
 
+// How many rows the file's tables hold, as one line.
+QString filasCargadas(Connection& c)
+{
+    QStringList n;
+    for (const char* t : {"Parametro", "ParametroCont", "TipoCuenta", "Documento", "Catalogo", "Usuario", "UsuarioModulo"})
+        n << QLatin1String(t) + '=' + c.scalar(QStringLiteral("select count(*) from ") + QLatin1String(t)).toString();
+    return n.join(' ');
+}
+
+const QString kTodoCargado =
+    QStringLiteral("Parametro=1 ParametroCont=1 TipoCuenta=6 Documento=4 Catalogo=32 Usuario=1 UsuarioModulo=1");
+const QString kNadaCargado =
+    QStringLiteral("Parametro=0 ParametroCont=0 TipoCuenta=0 Documento=0 Catalogo=0 Usuario=0 UsuarioModulo=0");
+
+// The file with the password tool's form of a password in place of the
+// example's.
+QString archivoConClave(const QString& clave)
+{
+    QString texto = leeTexto(QStringLiteral(VELKO_SOURCE_DIR "/config/municipio-nuevo.sql"));
+    texto.replace(QStringLiteral("'CLAVE-CIFRADA'"), ClaveCifrada::ParaArchivo(clave, false).literal);
+    return texto;
+}
+
 bool escribe(const QString& ruta, const QString& texto)
 {
     QFile f(ruta);
@@ -270,6 +293,7 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
     const Salida carga = cargaConCliente(archivo, contabilidad, true);
     ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
     ASSERT_EQ(carga.codigo, 0) << carga.errores.toStdString();
+    EXPECT_TRUE(carga.errores.isEmpty()) << carga.errores.toStdString();
 
     // The second start shows the login; the file's user logs in with the
     // password as typed.
@@ -337,21 +361,10 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
 // goes on after an error, nothing is written, and the client shows why.
 TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheClientAndSaysWhy)
 {
-    QString texto = leeTexto(QStringLiteral(VELKO_SOURCE_DIR "/config/municipio-nuevo.sql"));
+    const QString texto = archivoConClave(QStringLiteral("Gestion.2026"));
     ASSERT_FALSE(texto.isEmpty());
-    texto.replace(QStringLiteral("'CLAVE-CIFRADA'"), ClaveCifrada::ParaArchivo(QStringLiteral("Gestion.2026"), false).literal);
     const QString archivo = dir.filePath(QStringLiteral("municipio.sql"));
     ASSERT_TRUE(escribe(archivo, texto));
-
-    const QStringList tablas = {QStringLiteral("Parametro"), QStringLiteral("ParametroCont"), QStringLiteral("TipoCuenta"),
-                                QStringLiteral("Documento"), QStringLiteral("Catalogo"), QStringLiteral("Usuario"),
-                                QStringLiteral("UsuarioModulo")};
-    auto filas = [&tablas](Connection& c) {
-        QStringList n;
-        for (const QString& t : tablas)
-            n << t + '=' + c.scalar(QStringLiteral("select count(*) from ") + t).toString();
-        return n.join(' ');
-    };
     const QString motivo = QStringLiteral("la_base_ya_tiene_datos_no_se_escribio_nada");
 
     // The first load, by a client that goes on after an error: all of it.
@@ -359,8 +372,8 @@ TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheC
     ASSERT_TRUE(primera.termino) << primera.errores.toStdString();
     ASSERT_EQ(primera.codigo, 0) << primera.errores.toStdString();
     EXPECT_TRUE(primera.errores.isEmpty()) << primera.errores.toStdString();
-    const QString cargada = filas(con());
-    EXPECT_EQ(cargada, "Parametro=1 ParametroCont=1 TipoCuenta=6 Documento=4 Catalogo=32 Usuario=1 UsuarioModulo=1");
+    const QString cargada = filasCargadas(con());
+    EXPECT_EQ(cargada, kTodoCargado);
 
     // A database with the demo municipality.
     const QString conDemo = emptyDatabase(QStringLiteral("demo"));
@@ -369,7 +382,7 @@ TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheC
     demo.Open();
     Schema::ensureAccounting(demo);
     DemoData::seed(demo, QDate(2026, 3, 15), false);
-    const QString deLaDemo = filas(demo);
+    const QString deLaDemo = filasCargadas(demo);
 
     struct Caso {
         const char* por;
@@ -397,9 +410,61 @@ TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheC
             EXPECT_NE(carga.codigo, 0);
             EXPECT_EQ(conError.size(), 1) << carga.errores.toStdString();
         }
-        EXPECT_EQ(filas(*c.c), c.antes);
+        EXPECT_EQ(filasCargadas(*c.c), c.antes);
     }
     demo.Close();
+}
+
+// A line that fails, anywhere in the file: whatever the client and whether
+// or not it is told to stop at the first error, the client names that line
+// and nothing is written, so the corrected file loads whole. Two mistakes
+// of someone editing the chart of accounts: an account copied with its
+// code left as it was (the database refuses the row), and a column name
+// misspelt (the statement never runs). Both come after the municipality,
+// the types and the first accounts, which a client that went on and
+// committed the rest would have written.
+TEST_F(MunicipioNuevoDb, AFailingLineWritesNothingWhateverTheClientAndTheCorrectedFileLoads)
+{
+    const QString bueno = archivoConClave(QStringLiteral("Gestion.2026"));
+    const QString banco = QStringLiteral(
+        "INSERT INTO Catalogo (CtaContable, CtaMayor, NombreCta, NivelCuenta, TipoCta, Operable) "
+        "SELECT '11100201', '111002', 'BANCO CUENTA DE CHEQUES', 5, 10, 1 FROM carga_del_municipio;\n");
+    ASSERT_EQ(bueno.count(banco), 1);
+    const qsizetype enBanco = bueno.indexOf(banco) + banco.size();
+    const int linea = int(bueno.left(enBanco).count('\n')) + 1;   // the line after the bank account's
+    QString repetida = banco;
+    repetida.replace(QStringLiteral("'BANCO CUENTA DE CHEQUES'"), QStringLiteral("'BANCO CUENTA DE AHORROS'"));
+    QString malEscrita = banco;
+    malEscrita.replace(QStringLiteral("NombreCta,"), QStringLiteral("NombreCuenta,"));
+    malEscrita.replace(QStringLiteral("'11100201'"), QStringLiteral("'11100202'"));
+    const struct {
+        const char* falla;
+        QString linea;
+    } fallas[] = {{"an account code twice", repetida}, {"a column name misspelt", malEscrita}};
+
+    const QString archivo = dir.filePath(QStringLiteral("municipio.sql"));
+    for (const auto& f : fallas)
+        for (const bool estricto : {false, true}) {
+            SCOPED_TRACE(std::string(f.falla) + (estricto ? ", stopping at the first error" : ", going on after an error"));
+            ASSERT_TRUE(escribe(archivo, QString(bueno).insert(enBanco, f.linea)));
+            const Salida carga = cargaConCliente(archivo, accountingUrl(), estricto);
+            ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
+            const QStringList errores =
+                QString::fromUtf8(carga.errores).split(QLatin1Char('\n')).filter(QStringLiteral("error"), Qt::CaseInsensitive);
+            ASSERT_FALSE(errores.isEmpty()) << carga.errores.toStdString();
+            // psql: "psql:municipio.sql:N: ERROR: ..."; sqlite3: "... error near line N: ...".
+            const QString enLinea = isPostgres() ? QStringLiteral(":%1: ERROR").arg(linea) : QStringLiteral("line %1:").arg(linea);
+            EXPECT_TRUE(errores.first().contains(enLinea)) << enLinea.toStdString() << "\n" << carga.errores.toStdString();
+            EXPECT_EQ(filasCargadas(con()), kNadaCargado);
+        }
+
+    // Corrected, the file loads whole, and the client says nothing.
+    ASSERT_TRUE(escribe(archivo, bueno));
+    const Salida carga = cargaConCliente(archivo, accountingUrl(), false);
+    ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
+    EXPECT_EQ(carga.codigo, 0) << carga.errores.toStdString();
+    EXPECT_TRUE(carga.errores.isEmpty()) << carga.errores.toStdString();
+    EXPECT_EQ(filasCargadas(con()), kTodoCargado);
 }
 
 // A municipality that starts in October, as the README says: the file with
@@ -412,12 +477,11 @@ TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheC
 TEST_F(MunicipioNuevoDb, ASiteStartingInOctoberBringsItsBalancesAndItsYearsResultInSeptember)
 {
     EXPECT_TRUE(pasosDelReadme().contains(QStringLiteral("'2026-09-01'"))) << "the README gives the month before";
-    QString texto = leeTexto(QStringLiteral(VELKO_SOURCE_DIR "/config/municipio-nuevo.sql"));
+    const QString clave = QStringLiteral("Octubre.2026");
+    QString texto = archivoConClave(clave);
     const QString enero = QStringLiteral("SELECT '2026-01-01', '2026-01-31', '2026-01-01', '2026-12-31',");
     ASSERT_EQ(texto.count(enero), 1);
     texto.replace(enero, QStringLiteral("SELECT '2026-09-01', '2026-09-30', '2026-09-01', '2026-12-31',"));
-    const QString clave = QStringLiteral("Octubre.2026");
-    texto.replace(QStringLiteral("'CLAVE-CIFRADA'"), ClaveCifrada::ParaArchivo(clave, false).literal);
     const QString archivo = dir.filePath(QStringLiteral("municipio.sql"));
     ASSERT_TRUE(escribe(archivo, texto));
     const Salida carga = cargaConCliente(archivo, accountingUrl(), true);
