@@ -13,6 +13,7 @@
 #include "platform/db/ConfirmacionPerdida.h"
 
 #include <QPushButton>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -158,15 +159,18 @@ TEST_F(PartidaConfirmacionPerdidaDb, ASaveTheServerStillHoldsAfterALostAnswerIsE
     ASSERT_EQ(relevo.cortes(), 1);
     ASSERT_EQ(boxes.texts().size(), 1);
     ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado"))) << boxes.texts()[0].toStdString();
-    ASSERT_EQ(enServidor(QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep'")), 1)
-        << "the server still commits the entry";
+    // The COMMIT reaches the server as the client is cut off.
+    const QString enPausa = QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep'");
+    for (int i = 0; i < 100 && enServidor(enPausa) == 0; ++i)
+        QThread::msleep(50);
+    ASSERT_EQ(enServidor(enPausa), 1) << "the server still commits the entry";
 
     boxes.clear();
     w->cmdOk->click();
     EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
     EXPECT_EQ(w->modo(), frmPartida::Consulta);
     EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once";
-    EXPECT_EQ(enServidor(QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep'")), 0);
+    EXPECT_EQ(enServidor(enPausa), 0);
 
     // Another workstation's new entry takes the next number at once.
     otra.setCommandTimeout(5);
