@@ -3,8 +3,6 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/TrasGrabar.h"
 
-#include <optional>
-
 namespace Catalogos {
 
 void AceptaUnaVez(GrabacionIncierta& incierta, Connection& con, const Aceptar& a)
@@ -21,23 +19,16 @@ void AceptaUnaVez(GrabacionIncierta& incierta, Connection& con, const Aceptar& a
     v.pantalla = a.pantalla;
     v.diferencias = [&](const QStringList& enviada) { return Distintos(a.nombres, enviada, a.pantalla()); };
     v.graba = a.graba;
-    v.muestraGrabado = [&] {
-        // The saved state first, so that a read that fails leaves the window
-        // in it; then what another workstation did since, compared with the
-        // record as the save stored it.
-        const FilaCargada* nota = incierta.grabado<FilaCargada>();
-        const std::optional<FilaCargada> grabada = nota ? std::optional<FilaCargada>(*nota) : std::nullopt;
-        a.muestra(guardada);
-        const EstadoFila estado = grabada ? ComoQuedo(con, clase, guardada, *grabada) : EstadoFila::SinCambios;
-        return DespuesEnOtraEstacion(estado, clase.genero);
-    };
-    v.sigueEditando = [&] {
-        // Deleted meanwhile at another workstation: the screen saves as a
-        // new record.
+    v.desdeGrabado = [&] {
         const FilaCargada* grabada = incierta.grabado<FilaCargada>();
-        if (grabada && ComoQuedo(con, clase, guardada, *grabada) != EstadoFila::YaNoExiste)
-            a.sigueEditando(guardada, FilaCargada(*grabada));
+        return DesdeGrabado{grabada ? EstadoDesdeGrabado(con, clase, guardada, *grabada) : EstadoFila::SinCambios, {}};
     };
+    v.muestra = [&] { a.muestra(guardada); };
+    v.sigueEditando = [&] {
+        if (const FilaCargada* grabada = incierta.grabado<FilaCargada>())
+            a.sigueEditando(guardada, *grabada);
+    };
+    v.comoNoGrabado = a.comoNoGrabado;
     try {
         GrabaUnaVez(incierta, con, v);
     } catch (const DbError& e) {

@@ -36,13 +36,18 @@ struct Aceptar {
     // stored it (`grabada`), unless it holds another record (another code).
     // Database failures reach the caller.
     std::function<void(const QVariantList& clave, const FilaCargada& grabada)> sigueEditando;
+    // Found, the screen changed since and the record deleted since at
+    // another workstation: the screen stays as typed, as a new record never
+    // stored (the record it modified let go), which the next "Aceptar"
+    // stores anew. Database failures reach the caller.
+    std::function<void()> comoNoGrabado;
 };
 
 // A save of the window's record whose answer was lost (`incierta`) is
 // looked for first: stored, it is not stored again nor taken for another
 // workstation's ("ya existe"), what another workstation did to it since is
-// said, and what was typed since stays to be saved (GrabaUnaVez). The
-// database's failures are told.
+// said (a delete never undone in silence), and what was typed since stays
+// to be saved (GrabaUnaVez). The database's failures are told.
 void AceptaUnaVez(GrabacionIncierta& incierta, Connection& con, const Aceptar& a);
 
 // Whether `clave` is the key of the window's save whose answer was lost:

@@ -251,7 +251,8 @@ FilaCargada Grabada(Connection& con, const Clase& clase, const QVariantList& cla
     return rs.isEOF() ? FilaCargada() : FilaCargada(rs, columnas);
 }
 
-EstadoFila ComoQuedo(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& grabada)
+EstadoFila EstadoDesdeGrabado(Connection& con, const Clase& clase, const QVariantList& clave,
+                              const FilaCargada& grabada)
 {
     // Nothing is written: the transaction only holds the record while it
     // is compared, and is rolled back.

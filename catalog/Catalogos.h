@@ -140,10 +140,12 @@ void Graba(Connection& con, const Clase& clase, const QList<Campo>& campos, cons
 // compared with.
 FilaCargada Grabada(Connection& con, const Clase& clase, const QVariantList& clave, const QStringList& columnas);
 
-// Whether the record of that key still stands as `grabada` holds it (a
-// save's note): SinCambios, Modificada at another workstation since, or
-// YaNoExiste. Nothing is written.
-EstadoFila ComoQuedo(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& grabada);
+// The record of that key now, against the copy a save noted of it
+// (`grabada`), read in a transaction of its own: SinCambios, or what
+// another workstation did to it since (Modificada, YaNoExiste). Nothing is
+// written.
+EstadoFila EstadoDesdeGrabado(Connection& con, const Clase& clase, const QVariantList& clave,
+                              const FilaCargada& grabada);
 
 // Inside a save's own transaction: the row of `tabla` whose `clave` holds
 // `valor`, which the save is about to use, held against a delete until the

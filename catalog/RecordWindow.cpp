@@ -242,6 +242,13 @@ void RecordWindow::btnOk_Click()
         modo_ = 2;
         codigo()->setEnabled(false);
     };
+    a.comoNoGrabado = [this] {
+        // Nothing stored is left to modify: what the screen holds is a new
+        // record, inserted by the next "Aceptar".
+        cargada_ = {};
+        modo_ = 1;
+        codigo()->setEnabled(true);
+    };
     Catalogos::AceptaUnaVez(incierta_, con(), a);
 }
 

@@ -516,6 +516,14 @@ void frmCuentas::btnOk_Click()
         modo_ = 2;
         txtCtaContable->setEnabled(false);
     };
+    a.comoNoGrabado = [this] {
+        ListarCuentas();
+        // Nothing stored is left to modify: what the screen holds is a new
+        // account, inserted by the next "Aceptar".
+        cargada_ = {};
+        modo_ = 1;
+        txtCtaContable->setEnabled(true);
+    };
     Catalogos::AceptaUnaVez(incierta_, con(), a);
 }
 

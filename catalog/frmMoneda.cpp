@@ -284,6 +284,13 @@ void frmMoneda::cmdOk_Click()
         cargada_ = grabada;
         txtCodigoMoneda->setEnabled(false);
     };
+    a.comoNoGrabado = [this] {
+        // Nothing stored is left to modify: the boxes hold a new currency,
+        // inserted by the next "Aceptar".
+        nuevo_ = true;
+        cargada_ = {};
+        txtCodigoMoneda->setEnabled(true);
+    };
     Catalogos::AceptaUnaVez(incierta_, con(), a);
 }
 

@@ -325,6 +325,12 @@ void frmTasaCambio::cmdOk_Click()
         nuevo_ = false;
         cargada_ = grabada;
     };
+    a.comoNoGrabado = [this] {
+        // Nothing stored is left to modify: the row holds a new rate,
+        // inserted by the next "Aceptar".
+        nuevo_ = true;
+        cargada_ = {};
+    };
     Catalogos::AceptaUnaVez(incierta_, con(), a);
 }
 

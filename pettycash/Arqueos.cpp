@@ -275,6 +275,22 @@ void anota(GrabacionIncierta* incierta, Connection& con, qint64 id)
     GrabacionIncierta::anota(incierta, con, id, g);
 }
 
+// Inside the caller's transaction: the count as it stands, against what a
+// save of it left.
+EstadoFila revisa(Connection& con, const Grabado& g)
+{
+    const EstadoFila generales =
+        RevisaFila(con, QStringLiteral("CCH_Generales"), {QStringLiteral("IdGenerales")}, {g.id}, g.generales);
+    if (generales != EstadoFila::SinCambios)
+        return generales;
+    if (RevisaFilas(con, QStringLiteral("CCH_Billetes"), {QStringLiteral("IdGeneralesB")}, {g.id}, g.billetes)
+            != EstadoFila::SinCambios ||
+        RevisaFilas(con, QStringLiteral("CCH_Gastos"), {QStringLiteral("IdGeneralesCH")}, {g.id}, g.gastos)
+            != EstadoFila::SinCambios)
+        return EstadoFila::Modificada;
+    return EstadoFila::SinCambios;
+}
+
 } // namespace
 
 qint64 Guarda(Connection& con, const Arqueo& a, GrabacionIncierta* incierta)
@@ -300,13 +316,11 @@ void Reescribe(Connection& con, const Grabado& grabado, const Arqueo& a, Grabaci
 {
     GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
         const qint64 id = grabado.id;
-        ExigeFilaComoSeCargo(con, QStringLiteral("CCH_Generales"), {QStringLiteral("IdGenerales")}, {id},
-                             grabado.generales, kModificado, kYaNoExiste);
-        if (RevisaFilas(con, QStringLiteral("CCH_Billetes"), {QStringLiteral("IdGeneralesB")}, {id}, grabado.billetes)
-                != EstadoFila::SinCambios ||
-            RevisaFilas(con, QStringLiteral("CCH_Gastos"), {QStringLiteral("IdGeneralesCH")}, {id}, grabado.gastos)
-                != EstadoFila::SinCambios)
-            throw DbRowChanged(kModificado);
+        switch (revisa(con, grabado)) {
+        case EstadoFila::SinCambios: break;
+        case EstadoFila::Modificada: throw DbRowChanged(kModificado);
+        case EstadoFila::YaNoExiste: throw DbRowGone(kYaNoExiste);
+        }
         con.ExecuteAction(QStringLiteral("UPDATE CCH_Generales SET Fecha = ?, Hora = ?, Responsable = ?, "
                                          "IdResponsable = ?, NombreEmpleado = ?, IdEmpleado = ?, Testigos = ?, "
                                          "CodUsuario = ?, Disponibilidad = ? WHERE IdGenerales = ?"),
@@ -316,6 +330,13 @@ void Reescribe(Connection& con, const Grabado& grabado, const Arqueo& a, Grabaci
         insertaDetalle(con, id, a);
         anota(incierta, con, id);
     }); });
+}
+
+EstadoFila EstadoDesdeGrabado(Connection& con, const Grabado& grabado)
+{
+    // Nothing is written: the transaction only holds the rows while they
+    // are compared, and is rolled back.
+    return runInTransaction(con, [&] { return revisa(con, grabado); }, [](EstadoFila) { return false; });
 }
 
 Partes PartesDe(const Textos& t)

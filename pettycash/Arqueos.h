@@ -157,6 +157,12 @@ qint64 Guarda(Connection& con, const Arqueo& arqueo, GrabacionIncierta* incierta
 // (kYaNoExiste); nothing is written. Made through `incierta` as Guarda is.
 void Reescribe(Connection& con, const Grabado& grabado, const Arqueo& arqueo, GrabacionIncierta* incierta = nullptr);
 
+// The count now, against the copy a save noted of it (`grabado`), read in
+// a transaction of its own: SinCambios, or what another workstation did to
+// it since (Modificada: its header, denominations or vouchers; YaNoExiste:
+// its header deleted). Nothing is written.
+EstadoFila EstadoDesdeGrabado(Connection& con, const Grabado& grabado);
+
 // The count as the messages name it, and what the user reads when a count
 // whose save's answer was lost is found stored.
 inline const QString kRegistro = QStringLiteral("El arqueo de caja");

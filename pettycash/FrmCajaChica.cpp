@@ -803,12 +803,19 @@ void FrmCajaChica::CmdGuardar_Click()
                          ahora.textos);
     };
     v.graba = [this] { guarda(); };
-    v.muestraGrabado = [this] {
-        // The saved state: the window cleared, as after a save.
-        LimpiaCampos();
-        return QString();
+    v.desdeGrabado = [this] {
+        const Arqueos::Grabado* g = incierta_.grabado<Arqueos::Grabado>();
+        return DesdeGrabado{g ? Arqueos::EstadoDesdeGrabado(con(), *g) : EstadoFila::SinCambios, {}};
     };
+    // The saved state: the window cleared, as after a save.
+    v.muestra = [this] { LimpiaCampos(); };
     v.sigueEditando = [this] { sigueEditando(); };
+    v.comoNoGrabado = [this] {
+        // Nothing stored is left to correct: the screen is a new count,
+        // stored by the next "&Guardar".
+        corrige_.reset();
+        ponLblId(QString());
+    };
     GrabaUnaVez(incierta_, con(), v);
 }
 

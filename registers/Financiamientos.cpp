@@ -132,11 +132,13 @@ const QString kLineasDelPrestamo = QStringLiteral(
     "SELECT d.SeqMovPresEg, d.CtaEgreso, d.AmpliaPresEg FROM MovPresEgDet d "
     "JOIN MovPresEgEnc e ON e.SeqMovPresEg = d.SeqMovPresEg WHERE e.NoPrestamo = ? AND e.TipoMovPresEg = ?");
 
+const QString kTablaPrestamos = QStringLiteral("CTrl_FinGenerales");
+const QStringList kClavePrestamo = {QStringLiteral("IdGenerales")};
+
 // Inside the save's or delete's transaction: the loaded row as loaded.
 void exigePrestamo(Connection& con, const PrestamoCargado& c, const QString& yaNoExiste)
 {
-    ExigeFilaComoSeCargo(con, QStringLiteral("CTrl_FinGenerales"), {QStringLiteral("IdGenerales")}, {c.id}, c.fila,
-                         kModificado, yaNoExiste);
+    ExigeFilaComoSeCargo(con, kTablaPrestamos, kClavePrestamo, {c.id}, c.fila, kModificado, yaNoExiste);
 }
 
 QString yaNoExiste(const QString& noPrestamo)
@@ -198,6 +200,15 @@ void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* c, Gra
         const std::optional<PrestamoCargado> guardado = Carga(con, p.noPrestamo);
         GrabacionIncierta::anota(incierta, con, guardado ? guardado->id : 0, guardado.value_or(PrestamoCargado()));
     }); });
+}
+
+EstadoFila EstadoDesdeGrabado(Connection& con, const PrestamoCargado& grabado)
+{
+    // Nothing is written: the transaction only holds the row while it is
+    // compared, and is rolled back.
+    return runInTransaction(
+        con, [&] { return RevisaFila(con, kTablaPrestamos, kClavePrestamo, {grabado.id}, grabado.fila); },
+        [](EstadoFila) { return false; });
 }
 
 qint64 Inserta(Connection& con, const Prestamo& p, GrabacionIncierta* incierta)

@@ -104,6 +104,11 @@ int Actualiza(Connection& con, const Prestamo& p);
 // answer to the commit is lost, the save's transaction and the loan as it
 // stored it (its first row, a PrestamoCargado without payments).
 void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* cargado, GrabacionIncierta* incierta = nullptr);
+// The loan now, against the copy a save noted of it (`grabado`: its row as
+// that save left it), read in a transaction of its own: SinCambios, or what
+// another workstation did to it since (Modificada, YaNoExiste). Nothing is
+// written.
+EstadoFila EstadoDesdeGrabado(Connection& con, const PrestamoCargado& grabado);
 // A new row, in a transaction of its own; its key. Made through `incierta`,
 // as Reescribe is (the key and the row as stored).
 qint64 Inserta(Connection& con, const Prestamo& p, GrabacionIncierta* incierta = nullptr);

@@ -484,13 +484,17 @@ void FrmCTrlDG::CmdGuardar_Click()
     v.pantalla = [this] { return textos(); };
     v.diferencias = [&](const Textos& enviada) { return Distintos(kNombresCampos, lista(enviada), lista(textos())); };
     v.graba = [this] { guarda(); };
-    v.muestraGrabado = [this] {
+    v.desdeGrabado = [this] {
+        const PrestamoCargado* g = incierta_.grabado<PrestamoCargado>();
+        return DesdeGrabado{g ? EstadoDesdeGrabado(con(), *g) : EstadoFila::SinCambios, {}};
+    };
+    v.muestra = [this] {
         // The saved state: the form emptied, the newest loans listed.
         vacia();
         ponLista(Recientes(con()));
-        return QString();
     };
     v.sigueEditando = [this] { sigueEditando(); };
+    v.comoNoGrabado = [this] { comoNoGrabado(); };
     GrabaUnaVez(incierta_, con(), v);
 }
 
@@ -510,6 +514,17 @@ void FrmCTrlDG::sigueEditando()
     mostrados_ = c.textos;
     LblId->setText(QString::number(c.id));
     muestraPagos(pagos);
+}
+
+void FrmCTrlDG::comoNoGrabado()
+{
+    // The list first: when it cannot be read, the window stays as it was.
+    const QVector<Financiamientos::Entrada> recientes = Financiamientos::Recientes(con());
+    sueltaPrestamo();
+    ponLista(recientes);
+    // What the fields hold is a loan never stored, inserted by the next
+    // "Guardar".
+    mostrados_ = {};
 }
 
 void FrmCTrlDG::guarda()
@@ -591,14 +606,18 @@ void FrmCTrlDG::YaNoExiste(const QString& mensaje)
 {
     MsgBox(mensaje);
     // The fields keep the loan as it was shown, so it can be saved again as
-    // a new one; no stored row is loaded any more, and the list shows the
-    // newest loans as now stored.
+    // a new one; the list shows the newest loans as now stored.
+    sueltaPrestamo();
+    CargaPrestamos();
+}
+
+void FrmCTrlDG::sueltaPrestamo()
+{
     LblId->clear();
     cargado_.reset();
     TxtBPrestamo->clear();
     TxtBEntidad->clear();
     TxtBFecha->clear();
-    CargaPrestamos();
 }
 
 void FrmCTrlDG::CmdCancelar_Click()

@@ -93,6 +93,9 @@ private:
     // another workstation: says so (`mensaje`), lets go of it, so that what
     // the fields hold saves as a new loan, and lists the loans again.
     void YaNoExiste(const QString& mensaje = kRegistroYaNoExiste);
+    // No stored loan is loaded any more (the searches emptied); the fields
+    // stay as they are.
+    void sueltaPrestamo();
     // Empties the fields, the payments and the searches (LimpiaCampos
     // without the list).
     void vacia();
@@ -107,6 +110,10 @@ private:
     // An earlier save found stored with the fields changed since: they stay,
     // and change the loan as that save stored it.
     void sigueEditando();
+    // An earlier save found stored, the fields changed since and the loan
+    // deleted since at another workstation: the fields stay, as a loan
+    // never stored.
+    void comoNoGrabado();
     // "Eliminar" once no earlier delete is to be looked for.
     void elimina();
     // Whether what the fields hold unsaved may be dropped for the action

@@ -666,6 +666,226 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRec
     }
 }
 
+// After the lost answer more is typed, and another workstation deletes the
+// record the save stored, a delete made there on purpose. The next
+// "Aceptar" says at once that the save stood and was deleted since, stores
+// nothing, and keeps what the screen holds as a new record; the press
+// after, the user told, stores it anew, once. A record being modified is
+// let go of the same way: the press after inserts it.
+TEST_F(CatalogoConfirmacionPerdidaDb, ARecordDeletedElsewhereAfterALostAnswerIsSaidAtOnceAndStoredAnewByTheNextPress)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*()> abreYTeclea;   // up to the first press
+        std::function<void(QWidget*)> acepta;
+        std::function<void(QWidget*)> tecleaMas;   // after the answer was lost
+        QString borra;        // the other workstation's delete (and the cleaning after)
+        QString cuantos;      // counts the record, however it reads
+        QString todo;         // counts it as the screen holds it
+        QString eliminado;    // what the next press says
+        std::function<bool(QWidget*)> comoNuevo;   // what was typed, kept as a new record
+        std::function<bool(QWidget*)> grabado;     // shown saved
+    };
+    const auto abre = [](auto crea, auto tecleaHastaAceptar) {
+        return [crea, tecleaHastaAceptar]() -> QWidget* {
+            auto* v = crea();
+            activa(v);
+            tecleaHastaAceptar(v);
+            return v;
+        };
+    };
+    const Caso casos[] = {
+        {"a new document type whose name is corrected",
+         abre([] { return new frmTipoDoc; }, nuevoTipoDoc),
+         [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnOk->click(); },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTipoDoc*>(w);
+             teclea(v->txtNombreDoc, QStringLiteral("Otro documento corregido"));
+             v->txtTipoMovDoc->setFocus();
+         },
+         "delete from Documento where CodigoDoc = 'X9'", "select count(*) from Documento where CodigoDoc = 'X9'",
+         "select count(*) from Documento where CodigoDoc = 'X9' and NombreDoc = 'Otro documento corregido' "
+         "and TipoMovDoc = 'D'",
+         "El tipo de documento X9 quedó grabado como se envió la primera vez, pero después fue eliminado en otra "
+         "estación de trabajo. Lo que está en la pantalla no está grabado: presione \"Aceptar\" para grabarlo de nuevo.",
+         [](QWidget* w) {
+             auto* v = static_cast<frmTipoDoc*>(w);
+             return v->modo() == 1 && v->btnOk->isEnabled() && v->txtCodigoDoc->isEnabled() &&
+                    v->txtCodigoDoc->text() == "X9" && v->txtNombreDoc->text() == "Otro documento corregido";
+         },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTipoDoc*>(w);
+             return !v->btnOk->isEnabled() && v->txtCodigoDoc->text() == "X9" &&
+                    v->txtNombreDoc->text() == "Otro documento corregido";
+         }},
+        {"a document type being modified",
+         [this] {
+             otra.ExecuteAction("insert into Documento (CodigoDoc, NombreDoc, TipoMovDoc) values ('X7', 'Viejo', 'D')");
+             auto* v = new frmTipoDoc;
+             activa(v);
+             recorre(v->btnNav[RecordWindow::Primero], v->btnNav[RecordWindow::Siguiente], v->txtCodigoDoc,
+                     QStringLiteral("X7"));
+             v->btnModificar->click();
+             teclea(v->txtNombreDoc, QStringLiteral("Nuevo"));
+             return static_cast<QWidget*>(v);
+         },
+         [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnOk->click(); },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTipoDoc*>(w);
+             teclea(v->txtNombreDoc, QStringLiteral("Nuevo corregido"));
+             v->txtTipoMovDoc->setFocus();
+         },
+         "delete from Documento where CodigoDoc = 'X7'", "select count(*) from Documento where CodigoDoc = 'X7'",
+         "select count(*) from Documento where CodigoDoc = 'X7' and NombreDoc = 'Nuevo corregido'",
+         "El tipo de documento X7 quedó grabado como se envió la primera vez, pero después fue eliminado en otra "
+         "estación de trabajo. Lo que está en la pantalla no está grabado: presione \"Aceptar\" para grabarlo de nuevo.",
+         [](QWidget* w) {
+             auto* v = static_cast<frmTipoDoc*>(w);
+             return v->modo() == 1 && v->btnOk->isEnabled() && v->txtCodigoDoc->isEnabled() &&
+                    v->txtCodigoDoc->text() == "X7" && v->txtNombreDoc->text() == "Nuevo corregido";
+         },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTipoDoc*>(w);
+             return !v->btnOk->isEnabled() && v->txtCodigoDoc->text() == "X7" &&
+                    v->txtNombreDoc->text() == "Nuevo corregido";
+         }},
+        {"a new account type whose class is changed",
+         abre([] { return new frmTiposCuenta; }, nuevoTipoCuenta),
+         [](QWidget* w) { static_cast<frmTiposCuenta*>(w)->btnOk->click(); },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTiposCuenta*>(w);
+             QTest::mouseClick(v->OptTipo[2], Qt::LeftButton, Qt::NoModifier, QPoint(8, v->OptTipo[2]->height() / 2));
+         },
+         "delete from TipoCuenta where CodigoTipoCuenta = '99'",
+         "select count(*) from TipoCuenta where CodigoTipoCuenta = '99'",
+         "select count(*) from TipoCuenta where CodigoTipoCuenta = '99' and NombreTipoCuenta = 'Otro' "
+         "and TipoCuenta = 2",
+         "El tipo de cuenta 99 quedó grabado como se envió la primera vez, pero después fue eliminado en otra "
+         "estación de trabajo. Lo que está en la pantalla no está grabado: presione \"Aceptar\" para grabarlo de nuevo.",
+         [](QWidget* w) {
+             auto* v = static_cast<frmTiposCuenta*>(w);
+             return v->modo() == 1 && v->btnOk->isEnabled() && v->txtCodigoTipoCuenta->isEnabled() &&
+                    v->OptTipo[2]->isChecked();
+         },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTiposCuenta*>(w);
+             return !v->btnOk->isEnabled() && v->txtCodigoTipoCuenta->text() == "99" && v->clase() == 2;
+         }},
+        {"a new account whose name is corrected",
+         abre([] { return new frmCuentas; },
+              [](frmCuentas* v) {
+                  nuevaCuenta(v, QStringLiteral("51200177"), QStringLiteral("AGUA POTABLE"), QStringLiteral("512001"),
+                              QStringLiteral("50"), true);
+              }),
+         [](QWidget* w) { static_cast<frmCuentas*>(w)->btnOk->click(); },
+         [](QWidget* w) {
+             auto* v = static_cast<frmCuentas*>(w);
+             teclea(v->txtNombreCta, QStringLiteral("AGUA POTABLE Y SANEAMIENTO"));
+             v->chkOperable->setFocus();
+         },
+         "delete from Catalogo where CtaContable = '51200177'",
+         "select count(*) from Catalogo where CtaContable = '51200177'",
+         "select count(*) from Catalogo where CtaContable = '51200177' and NombreCta = 'AGUA POTABLE Y SANEAMIENTO' "
+         "and CtaMayor = '512001' and Operable = 1 and TipoCta = 50",
+         "La cuenta 51200177 quedó grabada como se envió la primera vez, pero después fue eliminada en otra estación "
+         "de trabajo. Lo que está en la pantalla no está grabado: presione \"Aceptar\" para grabarla de nuevo.",
+         [](QWidget* w) {
+             auto* v = static_cast<frmCuentas*>(w);
+             return v->mode() == 1 && v->btnOk->isEnabled() && v->txtCtaContable->isEnabled() &&
+                    v->txtNombreCta->text() == "AGUA POTABLE Y SANEAMIENTO" &&
+                    v->Listadescri->findItems(QStringLiteral("51200177"), Qt::MatchExactly, 0).isEmpty();
+         },
+         [](QWidget* w) {
+             auto* v = static_cast<frmCuentas*>(w);
+             return !v->btnOk->isEnabled() && v->txtCtaContable->text() == "51200177" &&
+                    v->txtNombreCta->text() == "AGUA POTABLE Y SANEAMIENTO";
+         }},
+        {"a new currency whose name is corrected",
+         abre([] { return new frmMoneda; }, nuevaMoneda),
+         [](QWidget* w) { static_cast<frmMoneda*>(w)->cmdOk->click(); },
+         [](QWidget* w) {
+             auto* v = static_cast<frmMoneda*>(w);
+             teclea(v->txtNombreMoneda, QStringLiteral("Zeta nueva"));
+             v->txtCodigoMoneda->setFocus();
+         },
+         "delete from Moneda where CodigoMoneda = 'Z'", "select count(*) from Moneda where CodigoMoneda = 'Z'",
+         "select count(*) from Moneda where CodigoMoneda = 'Z' and NombreMoneda = 'Zeta nueva'",
+         "La moneda Z quedó grabada como se envió la primera vez, pero después fue eliminada en otra estación de "
+         "trabajo. Lo que está en la pantalla no está grabado: presione \"Aceptar\" para grabarla de nuevo.",
+         [](QWidget* w) {
+             auto* v = static_cast<frmMoneda*>(w);
+             return v->cmdOk->isEnabled() && v->txtCodigoMoneda->isEnabled() && v->txtCodigoMoneda->text() == "Z" &&
+                    v->txtNombreMoneda->text() == "Zeta nueva";
+         },
+         [](QWidget* w) {
+             auto* v = static_cast<frmMoneda*>(w);
+             return !v->cmdOk->isEnabled() && v->txtCodigoMoneda->text() == "Z" &&
+                    v->txtNombreMoneda->text() == "Zeta nueva";
+         }},
+        {"a new rate whose selling rate is corrected",
+         abre([] { return new frmTasaCambio; }, [](frmTasaCambio* v) { nuevaTasa(v, QStringLiteral("D")); }),
+         [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdOk->click(); },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTasaCambio*>(w);
+             tecleaEnCelda(v->DG_TasaCambio, v->filaEnEdicion(), frmTasaCambio::ColVenta, QStringLiteral("25.250"));
+             clicEnCelda(v->DG_TasaCambio, v->filaEnEdicion(), frmTasaCambio::ColMoneda);
+         },
+         "delete from TasaCambio where CodigoMoneda = 'D' and FechaTasaCambio = '2026-03-20'",
+         "select count(*) from TasaCambio where CodigoMoneda = 'D' and FechaTasaCambio = '2026-03-20'",
+         "select count(*) from TasaCambio where CodigoMoneda = 'D' and FechaTasaCambio = '2026-03-20' "
+         "and TasaCambioVenta = 25.25 and TasaCambioCompra = 24.875",
+         "La tasa de cambio de la moneda D para el 20/03/2026 quedó grabada como se envió la primera vez, pero después "
+         "fue eliminada en otra estación de trabajo. Lo que está en la pantalla no está grabado: presione \"Aceptar\" "
+         "para grabarla de nuevo.",
+         [](QWidget* w) {
+             auto* v = static_cast<frmTasaCambio*>(w);
+             const int fila = v->filaEnEdicion();
+             return fila >= 0 && cellText(v->DG_TasaCambio, fila, frmTasaCambio::ColFecha) == "20/03/2026" &&
+                    cellText(v->DG_TasaCambio, fila, frmTasaCambio::ColVenta) == "25.250";
+         },
+         [](QWidget* w) {
+             auto* v = static_cast<frmTasaCambio*>(w);
+             const int fila = v->DG_TasaCambio->currentRow();
+             return v->filaEnEdicion() < 0 && fila >= 0 &&
+                    cellText(v->DG_TasaCambio, fila, frmTasaCambio::ColFecha) == "20/03/2026" &&
+                    cellText(v->DG_TasaCambio, fila, frmTasaCambio::ColVenta) == "25.250";
+         }},
+    };
+
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        std::unique_ptr<QWidget> w(k.abreYTeclea());
+        boxes.clear();
+        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+        k.acepta(w.get());
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        ASSERT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "the first save stood";
+        k.tecleaMas(w.get());
+        otra.ExecuteAction(k.borra);
+
+        boxes.clear();
+        k.acepta(w.get());
+        EXPECT_EQ(boxes.texts(), QStringList{k.eliminado});
+        EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 0) << "the other workstation's delete stands";
+        EXPECT_TRUE(k.comoNuevo(w.get())) << "what was typed stays, as a record never stored";
+
+        // Pressed again, the user knowing it was deleted.
+        boxes.clear();
+        k.acepta(w.get());
+        EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
+        EXPECT_EQ(otra.scalar(k.todo).toInt(), 1) << "stored anew, as the screen holds it";
+        EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "once";
+        EXPECT_TRUE(k.grabado(w.get()));
+
+        w.reset();
+        otra.ExecuteAction(k.borra);
+    }
+}
+
 // A delete whose answer was lost: pressed again ("Borrar", the name's
 // double-click), it says the record was deleted when the COMMIT had reached
 // the server, never that another workstation deleted it, and the window

@@ -427,7 +427,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
          "update CTrl_FinGenerales set UsoFin = 'Revisado' where NoPrestamo = 'PR-001'",
          "select count(*) from CTrl_FinGenerales where NoPrestamo = 'PR-001' and Entidad = 'Banco Renovado' "
          "and UsoFin = 'Revisado'",
-         "El préstamo quedó grabado."},
+         "El préstamo quedó grabado. Después fue modificado en otra estación de trabajo; se muestra como está ahora."},
         {"a new asset",
          [](std::unique_ptr<QWidget>& w) -> QWidget* {
              FrmInventario* v = abreOficina2026(w);
@@ -459,7 +459,9 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
          },
          [](QWidget* w) { static_cast<FrmCajaChica*>(w)->CmdGuardar->click(); }, 0,
          "update CCH_Generales set Testigos = 'Revisado' where Responsable = 'Rosa Mejia'",
-         "select count(*) from CCH_Generales where Responsable = 'Rosa Mejia'", "El arqueo de caja quedó grabado."},
+         "select count(*) from CCH_Generales where Responsable = 'Rosa Mejia'",
+         "El arqueo de caja quedó grabado. Después fue modificado en otra estación de trabajo; se muestra como está "
+         "ahora."},
     };
     ServidorQuePierdeLaConfirmacion relevo(con());
     for (const Caso& k : casos) {
@@ -479,6 +481,161 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
         EXPECT_EQ(boxes.texts(), QStringList{k.quedo});
         EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "stored once, as the other workstation left it";
         EXPECT_FALSE(static_cast<UnsavedWork*>(dynamic_cast<UnsavedWork*>(v))->hasUnsavedWork());
+    }
+}
+
+// After the lost answer another workstation deletes what the save stored,
+// a delete made there on purpose: the loan or count is never stored again
+// in silence. With the screen as sent, the next "Guardar" says the save
+// stood and was deleted since, as every window says it, and the window
+// goes to its saved state. With more typed since, it says so at once and
+// keeps what was typed, as a loan or count never stored (a loan being
+// rewritten let go); the "Guardar" after, the user told, stores it anew,
+// once.
+TEST_F(RegistrosConfirmacionPerdidaDb, ASaveDeletedElsewhereAfterALostAnswerIsSaidAndNeverStoredAgainInSilence)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(std::unique_ptr<QWidget>&)> abreYTeclea;
+        int siRespondeSi;     // questions before the first save, answered "Sí"
+        std::function<void(QWidget*)> tecleaMas;   // after the answer was lost
+        QStringList borraOtra;   // the other workstation's delete (and the cleaning after)
+        QString cuantos;      // counts the record, however it reads
+        QString todo;         // counts it as the screen holds it after tecleaMas
+        QString quedo;        // the next "Guardar", the screen as sent
+        QString eliminado;    // the next "Guardar", more typed since
+        std::function<bool(QWidget*)> comoNuevo;   // what was typed, kept as never stored
+        std::function<bool(QWidget*)> grabado;     // the saved state
+        QString guardado;     // what a save says when it stores (nothing: empty)
+    };
+    const QString kPrestamoT8 = QStringLiteral(
+        "INSERT INTO CTrl_FinGenerales (NoPrestamo, Entidad, NoActa, NoDictamen, NoConvenio, Inicio, Final, Plazo, "
+        "Tasa, MontoFin, MontoDes, UsoFin) VALUES ('T-8', 'Banco', 'A', 'D', 'C', '2026-01-01', '2027-01-01', 12, "
+        "10.5, 1000, 900, 'Uso')");
+    const auto prestamoVacio = [](QWidget* w) {
+        auto* v = static_cast<FrmCTrlDG*>(w);
+        return !v->hasUnsavedWork() && v->TxtNoPrestamo->text().isEmpty() && v->LblId->text().isEmpty();
+    };
+    const Caso casos[] = {
+        {"a new loan",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmCTrlDG>(w);
+             tecleaPrestamo(v, "PR-779");
+             return v;
+         },
+         0, [](QWidget* w) { tecleaEnCampo(static_cast<FrmCTrlDG*>(w)->TxtTasa, QStringLiteral("8.50")); },
+         {"delete from CTrl_FinGenerales where NoPrestamo = 'PR-779'"},
+         "select count(*) from CTrl_FinGenerales where NoPrestamo = 'PR-779'",
+         "select count(*) from CTrl_FinGenerales where NoPrestamo = 'PR-779' and Entidad = 'Banco Ocho' "
+         "and Tasa = 8.5",
+         "El préstamo quedó grabado. Después fue eliminado en otra estación de trabajo.",
+         "El préstamo PR-779 quedó grabado como se envió la primera vez, pero después fue eliminado en otra estación "
+         "de trabajo. Lo que está en la pantalla no está grabado: presione \"Guardar\" para grabarlo de nuevo.",
+         [](QWidget* w) {
+             auto* v = static_cast<FrmCTrlDG*>(w);
+             return v->hasUnsavedWork() && v->LblId->text().isEmpty() && v->TxtNoPrestamo->text() == "PR-779" &&
+                    v->TxtTasa->text() == "8.50" && !columnaLista(v->Listadescri).contains("PR-779");
+         },
+         prestamoVacio, {}},
+        {"a loan being rewritten",
+         [this, kPrestamoT8](std::unique_ptr<QWidget>& w) -> QWidget* {
+             otra.ExecuteAction(kPrestamoT8);
+             auto* v = abreEn<FrmCTrlDG>(w);
+             EXPECT_TRUE(clicEnLista(v->Listadescri, "T-8"));
+             tecleaEnCampo(v->TxtEntidad, QStringLiteral("Banco Renovado"));
+             return v;
+         },
+         1, [](QWidget* w) { tecleaEnCampo(static_cast<FrmCTrlDG*>(w)->TxtTasa, QStringLiteral("8.50")); },
+         {"delete from CTrl_FinGenerales where NoPrestamo = 'T-8'"},
+         "select count(*) from CTrl_FinGenerales where NoPrestamo = 'T-8'",
+         "select count(*) from CTrl_FinGenerales where NoPrestamo = 'T-8' and Entidad = 'Banco Renovado' "
+         "and Tasa = 8.5",
+         "El préstamo quedó grabado. Después fue eliminado en otra estación de trabajo.",
+         "El préstamo T-8 quedó grabado como se envió la primera vez, pero después fue eliminado en otra estación "
+         "de trabajo. Lo que está en la pantalla no está grabado: presione \"Guardar\" para grabarlo de nuevo.",
+         [](QWidget* w) {
+             auto* v = static_cast<FrmCTrlDG*>(w);
+             return v->hasUnsavedWork() && v->LblId->text().isEmpty() && v->TxtNoPrestamo->text() == "T-8" &&
+                    v->TxtEntidad->toPlainText() == "Banco Renovado" && v->TxtTasa->text() == "8.50" &&
+                    !columnaLista(v->Listadescri).contains("T-8");
+         },
+         prestamoVacio, {}},
+        {"a petty-cash count",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmCajaChica>(w);
+             encabezadoDeArqueo(v);
+             v->TxtCant[1]->setText("6");
+             v->SumDispo->setText("600");
+             return v;
+         },
+         0, [](QWidget* w) { tecleaEnCampo(static_cast<FrmCajaChica*>(w)->TxtCant[2], QStringLiteral("3")); },
+         {"delete from CCH_Billetes where IdGeneralesB in (select IdGenerales from CCH_Generales "
+          "where Responsable = 'Rosa Mejia')",
+          "delete from CCH_Generales where Responsable = 'Rosa Mejia'"},
+         "select count(*) from CCH_Generales where Responsable = 'Rosa Mejia'",
+         "select count(*) from CCH_Generales g where Responsable = 'Rosa Mejia' "
+         "and (select count(*) from CCH_Billetes where IdGeneralesB = g.IdGenerales) = 2 "
+         "and (select count(*) from CCH_Billetes where IdGeneralesB = g.IdGenerales and Cantidad = 3 "
+         "and Denominacion = 50) = 1",
+         "El arqueo de caja quedó grabado. Después fue eliminado en otra estación de trabajo.",
+         "El arqueo de caja quedó grabado como se envió la primera vez, pero después fue eliminado en otra estación "
+         "de trabajo. Lo que está en la pantalla no está grabado: presione \"Guardar\" para grabarlo de nuevo.",
+         [](QWidget* w) {
+             auto* v = static_cast<FrmCajaChica*>(w);
+             return v->hasUnsavedWork() && v->CmdGuardar->isEnabled() && v->LblId->text().isEmpty() &&
+                    v->TxtCant[1]->text() == "6" && v->TxtCant[2]->text() == "3";
+         },
+         [](QWidget* w) {
+             auto* v = static_cast<FrmCajaChica*>(w);
+             return !v->hasUnsavedWork() && !v->CmdGuardar->isEnabled() && v->txtFecha->text().isEmpty() &&
+                    v->LblId->text().isEmpty();
+         },
+         "Arqueo de Caja Guardado"},
+    };
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    for (const Caso& k : casos) {
+        for (const bool masTecleado : {false, true}) {
+            SCOPED_TRACE(std::string(k.nombre) + (masTecleado ? ", more typed since" : ", the screen as sent"));
+            std::unique_ptr<QWidget> w;
+            QWidget* v = k.abreYTeclea(w);
+            auto* guardar = v->findChild<QPushButton*>(QStringLiteral("CmdGuardar"));
+            boxes.clear();
+            for (int i = 0; i < k.siRespondeSi; ++i)
+                boxes.answer(MsgResult::Yes);
+            relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+            guardar->click();
+            ASSERT_TRUE(boxes.texts().last().contains(QStringLiteral("no se sabe si quedó grabado")));
+            ASSERT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "the first save stood";
+            if (masTecleado)
+                k.tecleaMas(v);
+            for (const QString& sql : k.borraOtra)
+                otra.ExecuteAction(sql);
+
+            boxes.clear();
+            guardar->click();
+            EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 0) << "the other workstation's delete stands";
+            if (!masTecleado) {
+                EXPECT_EQ(boxes.texts(), QStringList{k.quedo});
+                EXPECT_TRUE(k.grabado(v)) << "the saved state";
+                continue;
+            }
+            EXPECT_EQ(boxes.texts(), QStringList{k.eliminado});
+            EXPECT_TRUE(k.comoNuevo(v)) << "what was typed stays, as never stored";
+
+            // "Guardar" again, the user knowing it was deleted.
+            boxes.clear();
+            guardar->click();
+            EXPECT_EQ(boxes.texts(), k.guardado.isEmpty() ? QStringList{} : QStringList{k.guardado});
+            EXPECT_EQ(otra.scalar(k.todo).toInt(), 1) << "stored anew, as the screen holds it";
+            EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "once";
+            EXPECT_TRUE(k.grabado(v));
+
+            w.reset();
+            for (const QString& sql : k.borraOtra)
+                otra.ExecuteAction(sql);
+        }
     }
 }
 
