@@ -809,6 +809,7 @@ void FrmCajaChica::CmdGuardar_Click()
     };
     // The saved state: the window cleared, as after a save.
     v.muestra = [this] { LimpiaCampos(); };
+    v.muestraElRegistro = false;
     v.sigueEditando = [this] { sigueEditando(); };
     v.comoNoGrabado = [this] {
         // Nothing stored is left to correct: the screen is a new count,

@@ -493,6 +493,7 @@ void FrmCTrlDG::CmdGuardar_Click()
         vacia();
         ponLista(Recientes(con()));
     };
+    v.muestraElRegistro = false;
     v.sigueEditando = [this] { sigueEditando(); };
     v.comoNoGrabado = [this] { comoNoGrabado(); };
     GrabaUnaVez(incierta_, con(), v);

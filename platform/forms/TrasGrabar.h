@@ -133,6 +133,11 @@ struct UnaVez {
     // Until every window reads desdeGrabado: the saved state and what
     // another workstation did since, said by the window itself.
     std::function<QString()> muestraGrabado;
+    // Whether the window's saved state shows the record as it now stands;
+    // false where the window empties itself after a save (what another
+    // workstation did since is then said without "se muestra como está
+    // ahora").
+    bool muestraElRegistro = true;
 };
 
 namespace TrasGrabarDetalle {
@@ -153,6 +158,7 @@ struct Hallazgo {
     std::function<void()> sigueEditando;
     std::function<void()> comoNoGrabado;
     std::function<QString()> muestraGrabado;
+    bool muestraElRegistro = true;
 };
 void Hallada(GrabacionIncierta& incierta, const Hallazgo& h);
 } // namespace TrasGrabarDetalle
@@ -172,7 +178,7 @@ void GrabaUnaVez(GrabacionIncierta& incierta, Connection& con, const UnaVez<Pant
         if (!(incierta.mostrada() && !diferencias.isEmpty())) {
             TrasGrabarDetalle::Hallada(incierta, {v.registro, v.genero, v.nombre, v.boton, diferencias,
                                                   v.desdeGrabado, v.muestra, v.sigueEditando, v.comoNoGrabado,
-                                                  v.muestraGrabado});
+                                                  v.muestraGrabado, v.muestraElRegistro});
             return;
         }
         incierta.olvida();
@@ -217,11 +223,12 @@ QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& 
 // de nuevo.").
 QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& boton);
 // Found stored, and since changed (Modificada: "Después fue modificada en
-// otra estación de trabajo; se muestra como está ahora.") or deleted
+// otra estación de trabajo; se muestra como está ahora.", without what is
+// shown when the window does not show it, `seMuestra`) or deleted
 // (YaNoExiste) at another workstation; empty for SinCambios. Rows of a grid
 // deleted since are named.
-QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero);
-QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero);
+QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero, bool seMuestra = true);
+QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero, bool seMuestra = true);
 // The server has not finished with it yet.
 QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton);
 // Too old for the server to tell.

@@ -427,7 +427,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
          "update CTrl_FinGenerales set UsoFin = 'Revisado' where NoPrestamo = 'PR-001'",
          "select count(*) from CTrl_FinGenerales where NoPrestamo = 'PR-001' and Entidad = 'Banco Renovado' "
          "and UsoFin = 'Revisado'",
-         "El préstamo quedó grabado. Después fue modificado en otra estación de trabajo; se muestra como está ahora."},
+         "El préstamo quedó grabado. Después fue modificado en otra estación de trabajo."},
         {"a new asset",
          [](std::unique_ptr<QWidget>& w) -> QWidget* {
              FrmInventario* v = abreOficina2026(w);
@@ -460,8 +460,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
          [](QWidget* w) { static_cast<FrmCajaChica*>(w)->CmdGuardar->click(); }, 0,
          "update CCH_Generales set Testigos = 'Revisado' where Responsable = 'Rosa Mejia'",
          "select count(*) from CCH_Generales where Responsable = 'Rosa Mejia'",
-         "El arqueo de caja quedó grabado. Después fue modificado en otra estación de trabajo; se muestra como está "
-         "ahora."},
+         "El arqueo de caja quedó grabado. Después fue modificado en otra estación de trabajo."},
     };
     ServidorQuePierdeLaConfirmacion relevo(con());
     for (const Caso& k : casos) {
