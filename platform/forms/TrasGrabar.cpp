@@ -92,7 +92,7 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
     }
     if (h.diferencias.isEmpty()) {
         if (MuestraGrabado(&incierta, quedo, h.muestra)) {
-            const QString despues = DespuesEnOtraEstacion(desde, h.genero);
+            const QString despues = DespuesEnOtraEstacion(desde, h.genero, h.muestraComoEsta);
             MsgBox(despues.isEmpty() ? quedo : quedo + QLatin1Char(' ') + despues);
         }
         return;
@@ -211,12 +211,14 @@ QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& b
                            QStringLiteral("presione \"%1\" para grabarl%2 de nuevo.").arg(QStringLiteral("%1"), t));
 }
 
-QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero)
+QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero, bool seMuestra)
 {
     const QString fue = esPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue");
     switch (estado) {
     case EstadoFila::SinCambios: return {};
     case EstadoFila::Modificada:
+        if (!seMuestra)
+            return QStringLiteral("Después %1 modificad%2 en otra estación de trabajo.").arg(fue, terminacion(genero));
         return QStringLiteral("Después %1 modificad%2 en otra estación de trabajo; %3.")
             .arg(fue, terminacion(genero),
                  esPlural(genero) ? QStringLiteral("se muestran como están ahora") : QStringLiteral("se muestra como está ahora"));
@@ -226,10 +228,10 @@ QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero)
     return {};
 }
 
-QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero)
+QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero, bool seMuestra)
 {
     if (desde.eliminadas.isEmpty())
-        return DespuesEnOtraEstacion(desde.estado, genero);
+        return DespuesEnOtraEstacion(desde.estado, genero, seMuestra);
     return filasEliminadas(desde.eliminadas) + QLatin1Char('.');
 }
 

@@ -119,6 +119,10 @@ struct UnaVez {
     // left to the caller, which says the record was saved and why it is not
     // shown.
     std::function<void()> muestra;
+    // Whether that saved state shows the record as it now stands; a window
+    // that empties itself after a save (the asset grid) does not, and its
+    // user reads only that the record was changed since.
+    bool muestraComoEsta = true;
     // Found, the screen changed since, the record still stored: the screen
     // stays as it is; the window passes to editing the record as the save
     // stored it (read from the GrabacionIncierta: clave(), grabado<T>()).
@@ -153,6 +157,7 @@ struct Hallazgo {
     std::function<void()> sigueEditando;
     std::function<void()> comoNoGrabado;
     std::function<QString()> muestraGrabado;
+    bool muestraComoEsta = true;
 };
 void Hallada(GrabacionIncierta& incierta, const Hallazgo& h);
 } // namespace TrasGrabarDetalle
@@ -172,7 +177,7 @@ void GrabaUnaVez(GrabacionIncierta& incierta, Connection& con, const UnaVez<Pant
         if (!(incierta.mostrada() && !diferencias.isEmpty())) {
             TrasGrabarDetalle::Hallada(incierta, {v.registro, v.genero, v.nombre, v.boton, diferencias,
                                                   v.desdeGrabado, v.muestra, v.sigueEditando, v.comoNoGrabado,
-                                                  v.muestraGrabado});
+                                                  v.muestraGrabado, v.muestraComoEsta});
             return;
         }
         incierta.olvida();
@@ -219,9 +224,10 @@ QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& b
 // Found stored, and since changed (Modificada: "Después fue modificada en
 // otra estación de trabajo; se muestra como está ahora.") or deleted
 // (YaNoExiste) at another workstation; empty for SinCambios. Rows of a grid
-// deleted since are named.
-QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero);
-QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero);
+// deleted since are named. Not shown (`seMuestra` false), a change is only
+// said.
+QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero, bool seMuestra = true);
+QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero, bool seMuestra = true);
 // The server has not finished with it yet.
 QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton);
 // Too old for the server to tell.
