@@ -269,23 +269,10 @@ bool FrmIng::elimina(qint64 id, GrabacionIncierta& borrado)
     // question was on screen.
     const FilaCargada cargada = cargadas_.cargadas.value(id);
     const QVariantList clave{id, kTpoMod};
-    try {
-        Catalogos::RevisaBorrado(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada));
-        if (MsgBox(QStringLiteral("Desea Eliminar Cuenta?"), MsgButtons::YesNo, MsgIcon::None,
-                   QStringLiteral("Atencion"), MsgDefault::Second) != MsgResult::Yes)
-            return false;
-        Catalogos::Borra(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada), &borrado);
-    } catch (const DbRowGone& e) {
-        // Deleted meanwhile on another workstation: said so, and its line
-        // leaves the grid; the other lines keep what was typed.
-        MsgBox(e.description());
-    } catch (const DbError& e) {
-        // Changed meanwhile, the database could not answer, or its answer
-        // was lost: the line stays.
-        MsgBox(e.description());
-        return false;
-    }
-    return true;
+    return EliminaFilaConPregunta(
+        QStringLiteral("Desea Eliminar Cuenta?"),
+        [&] { Catalogos::RevisaBorrado(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada)); },
+        [&] { Catalogos::Borra(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada), &borrado); });
 }
 
 void FrmIng::CmdSalir_Click()

@@ -126,27 +126,16 @@ void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c, const QSt
 
 bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta, GrabacionIncierta* incierta)
 {
-    try {
-        // Changed or deleted meanwhile on another workstation: said so
-        // before the question, and again when it happens while the
-        // question is on screen.
-        runInTransaction(con, [&] { ExigeRenglonComoSeCargo(con, c); });
-        if (MsgBox(pregunta, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Atencion"), MsgDefault::Second)
-            != MsgResult::Yes)
-            return false;
-        GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
-            ExigeRenglonComoSeCargo(con, c);
-            // Only names of the program's own enter the text; the key is bound.
-            con.ExecuteAction(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.tabla, c.clave), {c.id});
-            GrabacionIncierta::anota(incierta, con, c.id, c);
-        }); });
-    } catch (const DbRowGone& e) {
-        MsgBox(e.description());
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return false;
-    }
-    return true;
+    return EliminaFilaConPregunta(
+        pregunta, [&] { runInTransaction(con, [&] { ExigeRenglonComoSeCargo(con, c); }); },
+        [&] {
+            GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
+                ExigeRenglonComoSeCargo(con, c);
+                // Only names of the program's own enter the text; the key is bound.
+                con.ExecuteAction(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.tabla, c.clave), {c.id});
+                GrabacionIncierta::anota(incierta, con, c.id, c);
+            }); });
+        });
 }
 
 void BorraConPregunta(RejillaDeRegistros& r, Connection& con, const std::function<RenglonCargado(qint64 id)>& cargado,

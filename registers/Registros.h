@@ -73,19 +73,18 @@ struct RenglonCargado {
 // changed it, DbRowGone with `yaNoExiste` when it deleted it.
 void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c,
                              const QString& yaNoExiste = kRegistroYaNoExiste);
-// The delete of a grid register's row by double-click: the question (title
-// "Atencion", no icon, opening on "No") is asked only while the stored row
+// The delete of a grid register's row by double-click
+// (EliminaFilaConPregunta): the question is asked only while the stored row
 // is as loaded, and the row deleted, in a transaction of its own, only
-// while it still is. Whether the grid row is to go: deleted here, or found
-// deleted elsewhere (said so). One changed elsewhere (said so), a "No" or
-// a failure (shown) keep it. Made through `incierta` (the key and `c`
-// noted) when given.
+// while it still is. Whether the grid row is to go. Made through
+// `incierta` (the key and `c` noted) when given.
 bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta,
                         GrabacionIncierta* incierta = nullptr);
 
-// The double-click's delete in a grid register (QuitaFila): the stored row
-// as the grid loaded it (`cargado`), named and deleted by
-// EliminaConPregunta with `pregunta`, noting `RenglonCargado`.
+// A grid register's rows as the double-click deletes them (QuitaFila): the
+// stored row as the grid loaded it (`cargado`) names the row and is deleted
+// by EliminaConPregunta asking `pregunta`; a delete whose answer was lost
+// is found by what it noted.
 void BorraConPregunta(RejillaDeRegistros& r, Connection& con, const std::function<RenglonCargado(qint64 id)>& cargado,
                       const QString& pregunta);
 

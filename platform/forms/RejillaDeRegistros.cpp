@@ -109,6 +109,28 @@ void RetomaFilas(const RejillaDeRegistros& r, const QHash<int, qint64>& escritas
     }
 }
 
+bool EliminaFilaConPregunta(const QString& pregunta, const std::function<void()>& revisa,
+                            const std::function<void()>& borra)
+{
+    try {
+        revisa();
+        if (MsgBox(pregunta, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Atencion"), MsgDefault::Second) !=
+            MsgResult::Yes)
+            return false;
+        borra();
+    } catch (const DbRowGone& e) {
+        // Deleted meanwhile on another workstation: its row has nothing
+        // left to delete.
+        MsgBox(e.description());
+    } catch (const DbError& e) {
+        // Changed meanwhile, the database could not answer, or its answer
+        // was lost: the row stays.
+        MsgBox(e.description());
+        return false;
+    }
+    return true;
+}
+
 QString AntesDeQuitarFilas(const QString& registro, Genero genero)
 {
     QString quedo = Quedo(registro.left(1).toLower() + registro.mid(1), genero, QStringLiteral("grabad"));

@@ -151,6 +151,16 @@ void UnaVezDeRejilla(UnaVez<Pantalla>& v, const RejillaDeRegistros& r, const Gra
 void QuitaFila(Connection& con, const RejillaDeRegistros& r, int fila, const GrabacionIncierta& grabacion,
                GrabacionIncierta& borrado);
 
+// A stored row's delete by a double-click, as `elimina` makes it: `revisa`
+// (the row still as loaded, else DbRowChanged or DbRowGone) before the
+// question (title "Atencion", no icon, opening on "No"), `borra` (which
+// checks again, for what another workstation did while the question was on
+// screen) after a "Sí". Whether the row is to leave the grid: deleted now,
+// or found deleted elsewhere (said so); changed elsewhere (said so), a "No"
+// or a failure (shown) keep it.
+bool EliminaFilaConPregunta(const QString& pregunta, const std::function<void()>& revisa,
+                            const std::function<void()>& borra);
+
 // What a double-click that would take a row out says while the save of the
 // grid's rows is not known to have stood: its rows stay where they are, as
 // "Guardar" finds them by their place ("No se sabe todavía si los bienes

@@ -540,6 +540,12 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRec
         nuevoTipoDoc(v);
         return static_cast<QWidget*>(v);
     };
+    const auto nombreAnterior = [] {
+        auto* v = new FrmIng;
+        activa(v);
+        nuevoNombreAnterior(v);
+        return static_cast<QWidget*>(v);
+    };
     const Caso casos[] = {
         {"a document type changed", tipoDoc, [](QWidget* w) { static_cast<frmTipoDoc*>(w)->btnOk->click(); },
          "update Documento set NombreDoc = 'Cambiado' where CodigoDoc = 'X9'",
@@ -628,13 +634,7 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRec
          },
          "delete from TasaCambio where CodigoMoneda = 'D' and FechaTasaCambio = '2026-03-20'"},
         // A name the save stored deleted since is named by its line.
-        {"a prior-year name deleted",
-         [] {
-             auto* v = new FrmIng;
-             activa(v);
-             nuevoNombreAnterior(v);
-             return static_cast<QWidget*>(v);
-         },
+        {"a prior-year name deleted", nombreAnterior,
          [](QWidget* w) { static_cast<FrmIng*>(w)->CmdGuardar->click(); },
          "delete from Proyectos where CtaEgreso = '1199'", "select count(*) from Proyectos where CtaEgreso = '1199'", 0,
          QStringLiteral("Los nombres de las cuentas quedaron grabados. Después se eliminó en otra estación de trabajo: "
@@ -645,13 +645,7 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRec
              return !v->hasUnsavedWork() && filaCon(v->GridCatastro, 1, QStringLiteral("1199")) < 0;
          },
          "delete from Proyectos where CtaEgreso = '1199'"},
-        {"a prior-year name",
-         [] {
-             auto* v = new FrmIng;
-             activa(v);
-             nuevoNombreAnterior(v);
-             return static_cast<QWidget*>(v);
-         },
+        {"a prior-year name", nombreAnterior,
          [](QWidget* w) { static_cast<FrmIng*>(w)->CmdGuardar->click(); },
          "update Proyectos set Proyecto = 'Deudores varios' where CtaEgreso = '1199'",
          "select count(*) from Proyectos where CtaEgreso = '1199' and Proyecto = 'Deudores varios'", 1,

@@ -40,6 +40,17 @@ protected:
         for (int c = 0; c < 8; ++c)
             escribe(v->GridCatastro, fila, c + 1, QString::fromUtf8(celdas[c]));
     }
+    // The window's "Guardar" pressed as the answer to its COMMIT is lost
+    // (`corte`): the window says it cannot know whether it was stored.
+    void guardaSinRespuesta(ServidorQuePierdeLaConfirmacion& relevo, QWidget* ventana,
+                            ServidorQuePierdeLaConfirmacion::Corte corte = ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar)
+    {
+        relevo.arma(corte);
+        boxes.clear();
+        ventana->findChild<QPushButton*>(QStringLiteral("CmdGuardar"))->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+    }
 };
 
 TEST_F(RegistrosConfirmacionPerdidaDb, ASaveWhoseCommitAnswerIsLostIsStoredOnceAndTheNextGuardarSaysSo)
@@ -460,11 +471,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ARowOfALostSaveDeletedElsewhereIsSaidSoAn
             std::unique_ptr<QWidget> w;
             QTableWidget* g = k.abreYTeclea(w);
             auto* guardar = w->findChild<QPushButton*>(QStringLiteral("CmdGuardar"));
-            relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
-            boxes.clear();
-            guardar->click();
-            ASSERT_EQ(boxes.texts().size(), 1);
-            ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+            ASSERT_NO_FATAL_FAILURE(guardaSinRespuesta(relevo, w.get()));
             k.tecleaMas(w.get());
             otra.ExecuteAction(k.borraOtra);
 
@@ -514,11 +521,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, AnAssetTypeChosenAfterALostAnswerIsTheOne
         std::unique_ptr<QWidget> w;
         FrmInventario* v = abreOficina2026(w);
         tecleaBien(v, 2, "INV-0793");
-        relevo.arma(corte);
-        boxes.clear();
-        v->CmdGuardar->click();
-        ASSERT_EQ(boxes.texts().size(), 1);
-        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        ASSERT_NO_FATAL_FAILURE(guardaSinRespuesta(relevo, v, corte));
         QTest::mouseClick(v->OptEquipo, Qt::LeftButton);
 
         boxes.clear();
@@ -684,6 +687,20 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterAFoundSaveIsWrittenOnlyOv
          "select count(*) from CTrl_FinInt where CtaEgreso = '786'",
          "select count(*) from CTrl_FinInt where CtaEgreso in ('784', '785')",
          {"delete from CTrl_FinInt where CtaEgreso in ('784', '785', '786')"}},
+        {"an asset",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             FrmInventario* v = abreOficina2026(w);
+             tecleaBien(v, 2, "INV-0785");
+             return v;
+         },
+         [](QWidget* w) {
+             escribe(static_cast<FrmInventario*>(w)->GridCatastro, 2, Bienes::Descripcion, "Archivo de metal");
+         },
+         "update Inventario set Cargo = 'Jefe' where NoInv = 'INV-0785'",
+         "El bien INV-0785 fue modificado en otra estación de trabajo después de cargarlo; vuélvalo a cargar.",
+         "select count(*) from Inventario where NoInv = 'INV-0785' and Cargo = 'Jefe'",
+         "select count(*) from Inventario where Descripcion = 'Archivo de metal'",
+         {"delete from Inventario where NoInv = 'INV-0785'"}},
         {"a petty-cash count",
          [](std::unique_ptr<QWidget>& w) -> QWidget* {
              auto* v = abreEn<FrmCajaChica>(w);
@@ -708,11 +725,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterAFoundSaveIsWrittenOnlyOv
         std::unique_ptr<QWidget> w;
         QWidget* v = k.abreYTeclea(w);
         auto* guardar = v->findChild<QPushButton*>(QStringLiteral("CmdGuardar"));
-        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
-        boxes.clear();
-        guardar->click();
-        ASSERT_EQ(boxes.texts().size(), 1);
-        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        ASSERT_NO_FATAL_FAILURE(guardaSinRespuesta(relevo, v));
         k.tecleaMas(v);
         boxes.clear();
         guardar->click();
@@ -776,11 +789,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhileAGridsSaveIsUnknownNoRowIsTakenOut)
         SCOPED_TRACE(k.nombre);
         std::unique_ptr<QWidget> w;
         const auto [grid, fila] = k.abreYTeclea(w);
-        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
-        boxes.clear();
-        w->findChild<QPushButton*>(QStringLiteral("CmdGuardar"))->click();
-        ASSERT_EQ(boxes.texts().size(), 1);
-        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        ASSERT_NO_FATAL_FAILURE(guardaSinRespuesta(relevo, w.get()));
 
         boxes.clear();
         dobleClic(grid, fila, k.columna);
