@@ -152,29 +152,26 @@ void Guarda(Connection& con, const QVector<Fila>& filas, const Lectura& cargadas
     });
 }
 
-EstadoFila ComoQuedaron(Connection& con, const Escritas& escritas)
+QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const Escritas& escritas)
 {
-    if (escritas.leidas.isEmpty())
-        return EstadoFila::SinCambios;
     // Nothing is written: the transaction only holds the rows while they
     // are compared, and is rolled back.
     return runInTransaction(
         con,
         [&] {
-            int iguales = 0, borradas = 0;
-            for (auto it = escritas.leidas.constBegin(); it != escritas.leidas.constEnd(); ++it) {
-                switch (RevisaFila(con, Catalogos::kNombreAnterior.tabla, Catalogos::kNombreAnterior.clave,
-                                   {it.key(), kTpoMod}, it.value())) {
-                case EstadoFila::SinCambios: ++iguales; break;
-                case EstadoFila::YaNoExiste: ++borradas; break;
-                case EstadoFila::Modificada: break;
-                }
-            }
-            if (borradas == escritas.leidas.size())
-                return EstadoFila::YaNoExiste;
-            return iguales == escritas.leidas.size() ? EstadoFila::SinCambios : EstadoFila::Modificada;
+            QHash<qint64, EstadoFila> estados;
+            for (auto it = escritas.leidas.constBegin(); it != escritas.leidas.constEnd(); ++it)
+                estados.insert(it.key(), RevisaFila(con, Catalogos::kNombreAnterior.tabla,
+                                                    Catalogos::kNombreAnterior.clave, {it.key(), kTpoMod}, it.value()));
+            return estados;
         },
-        [](EstadoFila) { return false; });
+        [](const QHash<qint64, EstadoFila>&) { return false; });
+}
+
+Fila FilaGuardada(qint64 id, const FilaCargada& cargada)
+{
+    return {QString::number(id), cargada.valor(QStringLiteral("CtaEgreso")).toString(),
+            cargada.valor(QStringLiteral("Proyecto")).toString()};
 }
 
 QString Registro(const FilaCargada& cargada)

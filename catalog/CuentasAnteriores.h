@@ -71,10 +71,13 @@ struct Escritas {
 void Guarda(Connection& con, const QVector<Fila>& filas, const Lectura& cargadas, GrabacionIncierta* incierta,
             int* rechazada = nullptr);
 
-// Whether the rows a save wrote still stand as it left them: SinCambios;
-// YaNoExiste when every one was deleted since at another workstation;
-// Modificada when any was changed or deleted.
-EstadoFila ComoQuedaron(Connection& con, const Escritas& escritas);
+// What another workstation did since to each row a save wrote, by key: the
+// row now against the copy the save noted (Escritas::leidas). Read in a
+// transaction of its own that writes nothing.
+QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const Escritas& escritas);
+
+// A stored row as the grid shows it, from its columns as read.
+Fila FilaGuardada(qint64 id, const FilaCargada& cargada);
 
 // The stored line as the messages name it ("El nombre de la cuenta 1199"),
 // and what the user reads when it was changed elsewhere.

@@ -180,77 +180,55 @@ void FrmIng::CmdGuardar_Click()
     // stored, the new ones are not stored twice nor the changed ones
     // refused as changed on another workstation, and what was typed since
     // stays to be saved.
-    UnaVez<QVector<Fila>> v;
+    const RejillaDeRegistros r = rejilla();
+    UnaVez<QVector<QStringList>> v;
     v.registro = kRegistro;
     v.genero = Genero::MasculinoPlural;
     v.boton = QStringLiteral("Guardar");
-    v.pantalla = [this] { return filasDelGrid(); };
-    v.diferencias = [this](const QVector<Fila>& enviadas) { return diferencias(enviadas); };
+    v.pantalla = [this] { return FilasDeRejilla(GridCatastro); };
+    v.diferencias = [&](const QVector<QStringList>& enviadas) { return FilasDistintas(r, enviadas); };
     v.graba = [this] { guarda(); };
-    v.muestraGrabado = [this] {
-        // The saved state first, as after a save (recarga); the rows the
-        // save wrote then compared with what it left.
-        const Escritas* nota = incierta_.grabado<Escritas>();
-        const Escritas escritas = nota ? *nota : Escritas();
+    // The saved state, as after a save (recarga).
+    v.muestra = [this] {
         FormatGrid();
-        const EstadoFila estado = ComoQuedaron(con(), escritas);
         relee();
-        return DespuesEnOtraEstacion(estado, Genero::MasculinoPlural);
     };
-    v.sigueEditando = [this] { sigueEditando(); };
+    UnaVezDeRejilla<Escritas>(
+        v, r, incierta_, [](const Escritas& e) { return EstadoDesdeGrabado(con(), e); },
+        [](const QVector<QStringList>& filas) { return filas; });
     GrabaUnaVez(incierta_, con(), v);
 }
 
-QVector<Fila> FrmIng::filasDelGrid() const
+RejillaDeRegistros FrmIng::rejilla()
 {
-    QVector<Fila> filas;
-    for (int r = 0; r < GridCatastro->rowCount(); ++r) {
-        Fila f;
-        for (int c = 0; c < kColumnas; ++c)
-            f[c] = cellText(GridCatastro, r, c);
-        filas.append(f);
-    }
-    return filas;
-}
-
-QStringList FrmIng::diferencias(const QVector<Fila>& enviadas) const
-{
-    // Each line as the save sends it, its key left out.
-    const auto comoSeEnvia = [](const Fila& f) { return f[Cuenta] + QLatin1Char('\x1f') + f[Nombre]; };
-    const QVector<Fila> ahora = filasDelGrid();
-    QStringList nombres, antes, despues;
-    for (qsizetype r = 0; r < std::max(ahora.size(), enviadas.size()); ++r) {
-        const Fila a = ahora.value(r), e = enviadas.value(r);
-        const QString cuenta = (a[Cuenta].trimmed().isEmpty() ? e[Cuenta] : a[Cuenta]).trimmed();
-        nombres << (cuenta.isEmpty() ? QStringLiteral("fila %1").arg(r + 1)
-                                     : QStringLiteral("fila %1 (%2)").arg(r + 1).arg(cuenta));
-        antes << comoSeEnvia(e);
-        despues << comoSeEnvia(a);
-    }
-    return Distintos(nombres, antes, despues);
-}
-
-void FrmIng::sigueEditando()
-{
-    const Escritas* escritas = incierta_.grabado<Escritas>();
-    if (!escritas)
-        return;
-    // Each line the save wrote shows its key and is, from now on, its row
-    // as that save stored it: a line unchanged since counts as read (not
-    // written again), a line changed since is written over that row only
-    // while another workstation has not changed it meanwhile. A row deleted
-    // there since is not put back: its line is refused at the next save.
-    for (auto it = escritas->filas.constBegin(); it != escritas->filas.constEnd(); ++it) {
-        if (it.key() >= GridCatastro->rowCount())
-            continue;
-        setCellText(GridCatastro, it.key(), Id, QString::number(it.value()));
-        cargadas_.cargadas.insert(it.value(), escritas->leidas.value(it.value()));
-    }
+    RejillaDeRegistros r;
+    r.grid = GridCatastro;
+    r.columnaClave = Id;
+    r.columnaNombre = Cuenta;
+    r.registros = kRegistro;
+    r.generoRegistros = Genero::MasculinoPlural;
+    r.genero = Genero::Masculino;
+    r.registro = [this](qint64 id) { return Registro(cargadas_.cargadas.value(id)); };
+    r.elimina = [this](qint64 id, GrabacionIncierta& borrado) { return elimina(id, borrado); };
+    r.borrada = [](const GrabacionIncierta& borrado) {
+        const FilaCargada* cargada = borrado.grabado<FilaCargada>();
+        return FilaNombrada{borrado.clave().toList().value(0).toLongLong(), cargada ? Registro(*cargada) : QString()};
+    };
+    r.olvida = [this](qint64 id) { cargadas_.cargadas.remove(id); };
+    r.grabada = [this](qint64 id) -> std::optional<QStringList> {
+        const Escritas* escritas = incierta_.grabado<Escritas>();
+        if (!escritas || !escritas->leidas.contains(id))
+            return std::nullopt;
+        const Fila f = FilaGuardada(id, escritas->leidas.value(id));
+        return QStringList(f.begin(), f.end());
+    };
+    r.toma = [this](qint64 id) { cargadas_.cargadas.insert(id, incierta_.grabado<Escritas>()->leidas.value(id)); };
+    return r;
 }
 
 void FrmIng::guarda()
 {
-    const QVector<Fila> filas = filasDelGrid();
+    const QVector<Fila> filas = FilasComo<Fila>(FilasDeRejilla(GridCatastro));
     if (const auto falla = Revisa(filas, cargadas_)) {
         MsgBox(falla->mensaje);
         GridCatastro->setCurrentCell(falla->fila, falla->columna);
@@ -281,61 +259,20 @@ void FrmIng::guarda()
 
 void FrmIng::GridCatastro_DblClick(int row)
 {
-    if (GridCatastro->rowCount() < 2 || row < 0 || row >= GridCatastro->rowCount())
-        return;
-    // While a save's outcome is not known its lines stay where they are:
-    // "Guardar" finds them by their place.
-    if (incierta_.pendiente()) {
-        MsgBox(QStringLiteral("No se sabe todavía si los nombres de las cuentas quedaron grabados. Presione "
-                              "\"Guardar\" antes de quitar filas."));
-        return;
-    }
-    const qint64 id = cellText(GridCatastro, row, Id).trimmed().toLongLong();
-    if (id <= 0) {
-        // A line never saved goes without a question.
-        GridCatastro->removeRow(row);
-        return;
-    }
-    // A delete whose answer was lost is looked for first.
+    QuitaFila(con(), rejilla(), row, incierta_, borrado_);
+}
+
+bool FrmIng::elimina(qint64 id, GrabacionIncierta& borrado)
+{
+    // The stored line as the grid loaded it: before the question, and again
+    // as it is deleted, for what another workstation saved while the
+    // question was on screen.
     const FilaCargada cargada = cargadas_.cargadas.value(id);
-    const FilaCargada* pendiente = borrado_.grabado<FilaCargada>();
-    BorradoUnaVez v;
-    v.registro = Registro(borrado_.pendiente() && pendiente ? *pendiente : cargada);
-    v.genero = Genero::Masculino;
-    v.borra = [&] {
-        // The stored line as the grid loaded it: before the question, and
-        // again as it is deleted, for what another workstation saved while
-        // the question was on screen.
-        const QVariantList clave{id, kTpoMod};
-        try {
-            Catalogos::RevisaBorrado(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada));
-            if (MsgBox(QStringLiteral("Desea Eliminar Cuenta?"), MsgButtons::YesNo, MsgIcon::None,
-                       QStringLiteral("Atencion"), MsgDefault::Second) != MsgResult::Yes)
-                return;
-            Catalogos::Borra(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada), &borrado_);
-        } catch (const DbRowGone& e) {
-            // Deleted meanwhile on another workstation: said so, and its line
-            // leaves the grid; the other lines keep what was typed.
-            MsgBox(e.description());
-        } catch (const DbError& e) {
-            // Changed meanwhile, the database could not answer, or its
-            // answer was lost: the line stays.
-            MsgBox(e.description());
-            return;
-        }
-        cargadas_.cargadas.remove(id);
-        GridCatastro->removeRow(row);
-    };
-    v.trasBorrar = [this] {
-        const qint64 borrado = borrado_.clave().toList().value(0).toLongLong();
-        cargadas_.cargadas.remove(borrado);
-        for (int r = 0; r < GridCatastro->rowCount(); ++r)
-            if (cellText(GridCatastro, r, Id).trimmed().toLongLong() == borrado) {
-                GridCatastro->removeRow(r);
-                break;
-            }
-    };
-    BorraUnaVez(borrado_, con(), v);
+    const QVariantList clave{id, kTpoMod};
+    return EliminaFilaConPregunta(
+        QStringLiteral("Desea Eliminar Cuenta?"),
+        [&] { Catalogos::RevisaBorrado(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada)); },
+        [&] { Catalogos::Borra(con(), Catalogos::kNombreAnterior, clave, cargada, Modificado(cargada), &borrado); });
 }
 
 void FrmIng::CmdSalir_Click()

@@ -1,5 +1,6 @@
 #pragma once
 #include "CuentasAnteriores.h"
+#include "platform/forms/RejillaDeRegistros.h"
 #include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
@@ -72,15 +73,14 @@ private:
     bool recarga();
     // The same, its failure left to the caller.
     void relee();
-    // The grid's lines as texts, as "Guardar" sends them.
-    QVector<CuentasAnteriores::Fila> filasDelGrid() const;
-    // The lines that differ from those sent, named "fila 3 (1199)".
-    QStringList diferencias(const QVector<CuentasAnteriores::Fila>& enviadas) const;
+    // The grid as its lines are saved, deleted and taken up after a lost
+    // answer (RejillaDeRegistros.h).
+    RejillaDeRegistros rejilla();
     // "Guardar" once no earlier save is to be looked for.
     void guarda();
-    // An earlier save found stored with the grid changed since: the grid
-    // stays, its lines written now the rows as that save stored them.
-    void sigueEditando();
+    // The double-click's delete of the stored line of that key, through
+    // `borrado`: whether its line is to leave the grid.
+    bool elimina(qint64 id, GrabacionIncierta& borrado);
 
     // The grid as the last listing left it.
     GridAsLoaded listadas_;

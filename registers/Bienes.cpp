@@ -48,6 +48,22 @@ Lectura lee(Connection& con, const QString& sql, const QVariantList& params)
 
 bool tieneNumero(const Fila& f) { return !f[NoInv].isEmpty(); }
 
+qint64 llave(const Fila& f) { return f[Id].trimmed().toLongLong(); }
+
+// A row the save writes: one with a number that is not as it was loaded,
+// or an item still new to the window that is not yet of the type new rows
+// take.
+bool seEscribe(const Fila& f, int tipoNuevas, const Lectura& cargadas)
+{
+    if (!tieneNumero(f))
+        return false;
+    if (!cargadas.sinCambios(f))
+        return true;
+    const qint64 id = llave(f);
+    return cargadas.nuevas.contains(id) &&
+           cargadas.cargadas.value(id).guardado.valor(QStringLiteral("Tipo")).toInt() != tipoNuevas;
+}
+
 } // namespace
 
 QVector<int> Anios(Connection& con)
@@ -82,9 +98,16 @@ Lectura PorNumero(Connection& con, const QString& texto, int tipo)
 
 bool Lectura::sinCambios(const Fila& f) const
 {
-    const qint64 id = f[Id].trimmed().toLongLong();
+    const qint64 id = llave(f);
     const auto c = cargadas.constFind(id);
     return id > 0 && c != cargadas.constEnd() && c->fila == f;
+}
+
+bool TomanElTipo(const QVector<Fila>& filas, const Lectura& cargadas)
+{
+    return std::any_of(filas.begin(), filas.end(), [&](const Fila& f) {
+        return tieneNumero(f) && (llave(f) <= 0 || cargadas.nuevas.contains(llave(f)));
+    });
 }
 
 std::optional<Falla> Revisa(const QVector<Fila>& filasGrid, const Lectura& cargadas)
@@ -122,9 +145,9 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
             const Fila& f = filasGrid.at(i);
             // A row as it was loaded was not touched: neither compared nor
             // written, so what another workstation did to its item stands.
-            if (!tieneNumero(f) || cargadas.sinCambios(f))
+            if (!seEscribe(f, tipoNuevas, cargadas))
                 continue;
-            const qint64 id = f[Id].trimmed().toLongLong();
+            const qint64 id = llave(f);
             const std::optional<Money> valor = Registros::LeeMonto(f[Valor]);
             const QVariantList v = {f[NoInv],
                                     f[Descripcion],
@@ -142,6 +165,7 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
                                QVariantList(v) << tipoNuevas)
                         .toLongLong();
                 escritas.filas.insert(i, nuevo);
+                escritas.nuevas.insert(nuevo);
                 llaves << nuevo;
                 continue;
             }
@@ -149,13 +173,19 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
             // stored again, as what was typed was a change to it.
             const Registros::RenglonCargado cargado = BienCargado(id, cargadas);
             Registros::ExigeRenglonComoSeCargo(con, cargado, EliminadoEnOtraEstacion(cargado.registro, cargado.genero));
-            // A stored item keeps its type: the type options choose what a
-            // year pick or a search shows and what new rows become, and a
-            // click on one of them moves nothing already in the register.
+            // A stored item keeps its type (the one it was loaded with, as
+            // it still is): the type options choose what a year pick or a
+            // search shows and what new rows become, and a click on one of
+            // them moves nothing already in the register. An item still new
+            // to the window is a new row there, and takes the type selected.
+            const bool nueva = cargadas.nuevas.contains(id);
+            const QVariant tipo = nueva ? QVariant(tipoNuevas) : cargado.fila.valor(QStringLiteral("Tipo"));
             con.ExecuteAction(QStringLiteral("UPDATE Inventario SET NoInv = ?, Descripcion = ?, Cantidad = ?, "
                                              "ValorUnitario = ?, AsignadoA = ?, Cargo = ?, Ubicacion = ?, "
-                                             "Anio = ? WHERE IdInv = ?"),
-                              QVariantList(v) << id);
+                                             "Anio = ?, Tipo = ? WHERE IdInv = ?"),
+                              QVariantList(v) << tipo << id);
+            if (nueva)
+                escritas.nuevas.insert(id);
             escritas.filas.insert(i, id);
             llaves << id;
         }
@@ -167,6 +197,14 @@ void Guarda(Connection& con, const QVector<Fila>& filasGrid, int tipoNuevas, con
                                   llaves);
         GrabacionIncierta::anota(incierta, con, llaves, escritas);
     }); });
+}
+
+QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const Escritas& escritas)
+{
+    QList<Registros::RenglonCargado> grabados;
+    for (const qint64 id : escritas.filas)
+        grabados << BienCargado(id, escritas.leidas);
+    return Registros::EstadoDesdeGrabado(con, grabados);
 }
 
 Registros::RenglonCargado BienCargado(qint64 id, const Lectura& lectura)

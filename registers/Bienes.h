@@ -8,6 +8,7 @@
 #include "platform/db/GrabacionIncierta.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -47,6 +48,11 @@ struct Lectura {
         FilaCargada guardado;
     };
     QHash<qint64, Bien> cargadas;
+    // Items among them whose rows are still new to the window: a save whose
+    // answer was lost inserted them, and was found stored with the grid
+    // changed since. Like a new row, such an item takes the type selected
+    // when the grid is saved.
+    QSet<qint64> nuevas;
     // Whether the row is a stored item as it was loaded: nothing typed
     // into it.
     bool sinCambios(const Fila& f) const;
@@ -72,11 +78,18 @@ struct Falla {
 // wider than its column.
 std::optional<Falla> Revisa(const QVector<Fila>& filas, const Lectura& cargadas);
 
+// Whether saving the rows gives any of them the type selected: a new row
+// (with a number and no key), or an item still new to the window
+// (Lectura::nuevas).
+bool TomanElTipo(const QVector<Fila>& filas, const Lectura& cargadas);
+
 // Saves, in one transaction, the rows that have an inventory number and
 // that the user typed or changed: a row without a key (or "0") is inserted
 // as a new item of `tipoNuevas`, the type selected when saving; a row with
 // a key whose texts differ from those `cargadas` loaded rewrites its item,
-// which keeps the type it is stored under. A row as it was loaded is
+// which keeps the type it is stored under, unless it is still new to the
+// window (Lectura::nuevas): that one takes `tipoNuevas`, and is rewritten
+// for it alone when it is of another type. A row as it was loaded is
 // neither compared nor written. Every saved row takes the year of its "Año"
 // cell. An empty "Valor" is stored as NULL. The rows must have passed
 // Revisa. A failure writes nothing. An item is rewritten only while it is
@@ -87,6 +100,7 @@ std::optional<Falla> Revisa(const QVector<Fila>& filas, const Lectura& cargadas)
 struct Escritas {
     QHash<int, qint64> filas;   // index of each row written in the rows given -> its item's key
     Lectura leidas;             // those items as the save left them, read inside its transaction
+    QSet<qint64> nuevas;        // those that are new rows to the window: inserted, or still new
 };
 void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, const Lectura& cargadas,
             GrabacionIncierta* incierta = nullptr);
@@ -94,6 +108,11 @@ void Guarda(Connection& con, const QVector<Fila>& filas, int tipoNuevas, const L
 // What the user reads when a save whose answer was lost is found stored.
 inline const QString kRegistro = QStringLiteral("Los bienes");
 inline const QString kQuedoGrabados = QuedoGrabado(kRegistro, Genero::MasculinoPlural);
+
+// What another workstation did since to each item a save wrote, by key:
+// the item now against the copy the save noted (Escritas::leidas). Read in
+// a transaction of its own that writes nothing.
+QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const Escritas& escritas);
 
 // The stored item of that key as the grid loaded it ("El bien INV-0102"):
 // what its delete (Registros::EliminaConPregunta) and a save over it

@@ -74,6 +74,17 @@ void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargad
     }); });
 }
 
+QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const Escritas& escritas)
+{
+    QList<Registros::RenglonCargado> grabadas;
+    for (const qint64 id : escritas.filas)
+        // One that went with the duplicates in the save itself was left by
+        // no one else.
+        if (escritas.leidas.cargadas.contains(id))
+            grabadas << CuentaCargada(id, escritas.leidas);
+    return Registros::EstadoDesdeGrabado(con, grabadas);
+}
+
 Registros::RenglonCargado CuentaCargada(qint64 id, const Lectura& lectura)
 {
     const FilaCargada fila = lectura.cargadas.value(id);

@@ -63,6 +63,11 @@ struct Escritas {
 void Guarda(Connection& con, const QVector<Cuenta>& filas, const Lectura& cargadas,
             GrabacionIncierta* incierta = nullptr);
 
+// What another workstation did since to each code a save wrote and left
+// stored, by key: the code now against the copy the save noted
+// (Escritas::leidas). Read in a transaction of its own that writes nothing.
+QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const Escritas& escritas);
+
 // The codes as the messages name them, and what the user reads when a save
 // whose answer was lost is found stored.
 inline const QString kRegistro = QStringLiteral("Las cuentas de interés");

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <algorithm>
-
 namespace {
 Connection& con() { return deConta().ConConta; }
 
@@ -105,10 +103,7 @@ void FrmInteres::leeCuentas()
 
 bool FrmInteres::trasGrabar()
 {
-    FormatGrid();
-    const bool leidas = MuestraGrabado(&incierta_, CuentasInteres::kQuedoGrabadas, [this] { leeCuentas(); });
-    rejillaCargada_.take(GridCuentas);
-    return leidas;
+    return MuestraGrabado(&incierta_, CuentasInteres::kQuedoGrabadas, [this] { muestra(); });
 }
 
 void FrmInteres::CmdGuardar_Click()
@@ -120,98 +115,63 @@ void FrmInteres::CmdGuardar_Click()
     // stored, the new ones are not stored twice nor the changed ones refused
     // as changed on another workstation, and what was typed since stays to
     // be saved.
-    UnaVez<QVector<CuentasInteres::Cuenta>> v;
+    const RejillaDeRegistros r = rejilla();
+    UnaVez<QVector<QStringList>> v;
     v.registro = CuentasInteres::kRegistro;
     v.genero = Genero::FemeninoPlural;
     v.boton = QStringLiteral("Guardar");
-    v.pantalla = [this] { return filasDelGrid(); };
-    v.diferencias = [this](const QVector<CuentasInteres::Cuenta>& enviadas) { return diferencias(enviadas); };
+    v.pantalla = [this] { return FilasDeRejilla(GridCuentas); };
+    v.diferencias = [&](const QVector<QStringList>& enviadas) { return FilasDistintas(r, enviadas); };
     v.graba = [this] { guarda(); };
-    v.muestraGrabado = [this] { return muestraGrabado(); };
-    v.sigueEditando = [this] { sigueEditando(); };
+    v.muestra = [this] { muestra(); };
+    UnaVezDeRejilla<CuentasInteres::Escritas>(
+        v, r, incierta_, [](const CuentasInteres::Escritas& e) { return CuentasInteres::EstadoDesdeGrabado(con(), e); },
+        [](const QVector<QStringList>& filas) { return filas; });
     GrabaUnaVez(incierta_, con(), v);
 }
 
-QVector<CuentasInteres::Cuenta> FrmInteres::filasDelGrid() const
-{
-    QVector<CuentasInteres::Cuenta> filas;
-    for (int r = 0; r < GridCuentas->rowCount(); ++r)
-        filas.append({cellText(GridCuentas, r, kColId).trimmed().toLongLong(), cellText(GridCuentas, r, kColObjeto)});
-    return filas;
-}
-
-QStringList FrmInteres::diferencias(const QVector<CuentasInteres::Cuenta>& enviadas) const
-{
-    // By the code alone: the keys are the save's to put on the rows.
-    const QVector<CuentasInteres::Cuenta> ahora = filasDelGrid();
-    QStringList nombres, antes, despues;
-    for (qsizetype r = 0; r < std::max(ahora.size(), enviadas.size()); ++r) {
-        const QString a = ahora.value(r).codigo, e = enviadas.value(r).codigo;
-        const QString codigo = a.trimmed().isEmpty() ? e.trimmed() : a.trimmed();
-        nombres << (codigo.isEmpty() ? QStringLiteral("fila %1").arg(r + 1)
-                                     : QStringLiteral("fila %1 (%2)").arg(r + 1).arg(codigo));
-        antes << e;
-        despues << a;
-    }
-    return Distintos(nombres, antes, despues);
-}
-
-QString FrmInteres::muestraGrabado()
+void FrmInteres::muestra()
 {
     // The grid emptied counts as loaded until the codes are read: when they
-    // cannot be, nothing typed is left to lose.
+    // cannot be, nothing of it is left to lose, nor to save a second time.
     FormatGrid();
     rejillaCargada_.take(GridCuentas);
-    const CuentasInteres::Escritas* escritas = incierta_.grabado<CuentasInteres::Escritas>();
-    const CuentasInteres::Escritas guardadas = escritas ? *escritas : CuentasInteres::Escritas();
     leeCuentas();
     rejillaCargada_.take(GridCuentas);
-    // Each code the save wrote, as it stored it, against the code now.
-    EstadoFila estado = EstadoFila::SinCambios;
-    for (const qint64 id : guardadas.filas) {
-        const auto grabada = guardadas.leidas.cargadas.constFind(id);
-        if (grabada == guardadas.leidas.cargadas.constEnd())
-            continue;   // went with the duplicates in the save itself
-        const auto ahora = cargadas_.cargadas.constFind(id);
-        if (ahora == cargadas_.cargadas.constEnd())
-            estado = EstadoFila::YaNoExiste;
-        else if (estado == EstadoFila::SinCambios &&
-                 !MismoValor(ahora->valor(QStringLiteral("CtaEgreso")), grabada->valor(QStringLiteral("CtaEgreso"))))
-            estado = EstadoFila::Modificada;
-    }
-    return DespuesEnOtraEstacion(estado, Genero::FemeninoPlural);
 }
 
-void FrmInteres::sigueEditando()
+RejillaDeRegistros FrmInteres::rejilla()
 {
-    const CuentasInteres::Escritas* escritas = incierta_.grabado<CuentasInteres::Escritas>();
-    if (!escritas)
-        return;
-    // Each row the save wrote shows its key and is, from now on, its code
-    // as that save stored it: a row unchanged since counts as loaded (not
-    // written again), a row changed since is written over that code only
-    // while another workstation has not changed it meanwhile. A row whose
-    // code went with the duplicates has no stored row of its own: it is a
-    // new row again, and stays one code.
-    for (auto it = escritas->filas.constBegin(); it != escritas->filas.constEnd(); ++it) {
-        const int r = it.key();
-        const qint64 id = it.value();
-        if (r >= GridCuentas->rowCount())
-            continue;
-        const auto grabada = escritas->leidas.cargadas.constFind(id);
-        if (grabada == escritas->leidas.cargadas.constEnd()) {
-            setCellText(GridCuentas, r, kColId, QString());
-            cargadas_.cargadas.remove(id);
-            continue;
-        }
-        setCellText(GridCuentas, r, kColId, QString::number(id));
-        cargadas_.cargadas.insert(id, *grabada);
-    }
+    RejillaDeRegistros r;
+    r.grid = GridCuentas;
+    r.columnaClave = kColId;
+    r.columnaNombre = kColObjeto;
+    r.registros = CuentasInteres::kRegistro;
+    r.generoRegistros = Genero::FemeninoPlural;
+    r.genero = Genero::Femenino;
+    Registros::BorraConPregunta(r, con(), [this](qint64 id) { return CuentasInteres::CuentaCargada(id, cargadas_); },
+                                QStringLiteral("Desea Eliminar la Cuenta de interes?"));
+    r.olvida = [this](qint64 id) { cargadas_.cargadas.remove(id); };
+    // A code that went with the duplicates in the save itself has no stored
+    // row of its own.
+    r.grabada = [this](qint64 id) -> std::optional<QStringList> {
+        const CuentasInteres::Escritas* escritas = incierta_.grabado<CuentasInteres::Escritas>();
+        if (!escritas || !escritas->leidas.cargadas.contains(id))
+            return std::nullopt;
+        return QStringList{QString::number(id),
+                           escritas->leidas.cargadas.value(id).valor(QStringLiteral("CtaEgreso")).toString()};
+    };
+    r.toma = [this](qint64 id) {
+        cargadas_.cargadas.insert(id, incierta_.grabado<CuentasInteres::Escritas>()->leidas.cargadas.value(id));
+    };
+    return r;
 }
 
 void FrmInteres::guarda()
 {
-    const QVector<CuentasInteres::Cuenta> filas = filasDelGrid();
+    QVector<CuentasInteres::Cuenta> filas;
+    for (const QStringList& f : FilasDeRejilla(GridCuentas))
+        filas.append({f.value(kColId).trimmed().toLongLong(), f.value(kColObjeto)});
     if (const auto falla = CuentasInteres::Revisa(filas)) {
         MsgBox(falla->mensaje);
         GridCuentas->setCurrentCell(falla->fila, kColObjeto);
@@ -232,16 +192,7 @@ void FrmInteres::guarda()
 
 void FrmInteres::GridCuentas_DblClick(int row)
 {
-    Registros::GridDeRenglones g;
-    g.grid = GridCuentas;
-    g.columnaClave = kColId;
-    g.registros = CuentasInteres::kRegistro;
-    g.generoRegistros = Genero::FemeninoPlural;
-    g.genero = Genero::Femenino;
-    g.pregunta = QStringLiteral("Desea Eliminar la Cuenta de interes?");
-    g.cargado = [this](qint64 id) { return CuentasInteres::CuentaCargada(id, cargadas_); };
-    g.olvida = [this](qint64 id) { cargadas_.cargadas.remove(id); };
-    Registros::QuitaFila(con(), g, row, incierta_, borrado_);
+    QuitaFila(con(), rejilla(), row, incierta_, borrado_);
 }
 
 void FrmInteres::CmdSalir_Click()

@@ -1,5 +1,6 @@
 #pragma once
 #include "CuentasInteres.h"
+#include "platform/forms/RejillaDeRegistros.h"
 #include "platform/forms/UnsavedWork.h"
 
 #include <QVector>
@@ -50,19 +51,15 @@ private:
     // After a save: the codes read again, a failure of that read told as
     // such (MuestraGrabado, whose answer it gives).
     bool trasGrabar();
-    // The grid's rows as "Guardar" sends them.
-    QVector<CuentasInteres::Cuenta> filasDelGrid() const;
-    // The rows whose code differs from those sent, named "fila 3 (751)".
-    QStringList diferencias(const QVector<CuentasInteres::Cuenta>& enviadas) const;
+    // The grid as its codes are saved, deleted and taken up after a lost
+    // answer (RejillaDeRegistros.h).
+    RejillaDeRegistros rejilla();
     // "Guardar" once no earlier save is to be looked for.
     void guarda();
-    // An earlier save found stored, the grid as it sent it: the codes read
-    // again; what the user reads besides, when another workstation changed
-    // or deleted codes that save wrote.
-    QString muestraGrabado();
-    // An earlier save found stored with the grid changed since: the grid
-    // stays, its rows written now the codes as that save stored them.
-    void sigueEditando();
+    // The saved state: the codes read again (trasGrabar, and an earlier
+    // save found stored with the grid as it sent it). Database failures are
+    // left to the caller.
+    void muestra();
 
     // The grid as the last load left it.
     GridAsLoaded rejillaCargada_;

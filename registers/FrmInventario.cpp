@@ -275,88 +275,73 @@ void FrmInventario::CmdGuardar_Click()
     // stored, the new ones are not stored twice nor the changed ones refused
     // as changed on another workstation, and what was typed since stays to
     // be saved.
-    UnaVez<QVector<Bienes::Fila>> v;
+    const RejillaDeRegistros r = rejilla();
+    UnaVez<Pantalla> v;
     v.registro = Bienes::kRegistro;
     v.genero = Genero::MasculinoPlural;
     v.boton = QStringLiteral("Guardar");
-    v.pantalla = [this] { return filasDelGrid(); };
-    v.diferencias = [this](const QVector<Bienes::Fila>& enviadas) { return diferencias(enviadas); };
+    v.pantalla = [this] { return Pantalla{iTipo, FilasDeRejilla(GridCatastro)}; };
+    v.diferencias = [&](const Pantalla& enviada) { return diferencias(r, enviada); };
     v.graba = [this] { guarda(); };
-    v.muestraGrabado = [this] {
+    v.muestra = [this] {
         vaciaTrasGrabar();
         releeTrasGrabar();
-        return QString();
     };
-    v.sigueEditando = [this] { sigueEditando(); };
+    // The grid is emptied after a save: the items stored are not shown.
+    v.muestraElRegistro = false;
+    UnaVezDeRejilla<Bienes::Escritas>(
+        v, r, incierta_, [](const Bienes::Escritas& e) { return Bienes::EstadoDesdeGrabado(con(), e); },
+        [](const Pantalla& p) { return p.filas; });
     GrabaUnaVez(incierta_, con(), v);
 }
 
-QVector<Bienes::Fila> FrmInventario::filasDelGrid() const
+QStringList FrmInventario::diferencias(const RejillaDeRegistros& r, const Pantalla& enviada) const
 {
-    QVector<Bienes::Fila> filas;
-    for (int r = 0; r < GridCatastro->rowCount(); ++r) {
-        Bienes::Fila f;
-        for (int c = 0; c < Bienes::kColumnas; ++c)
-            f[c] = cellText(GridCatastro, r, c);
-        filas.append(f);
-    }
-    return filas;
+    QStringList distintas = FilasDistintas(r, enviada.filas);
+    // The type selected counts only where the save writes it.
+    if (enviada.tipo != iTipo && Bienes::TomanElTipo(FilasComo<Bienes::Fila>(enviada.filas), cargadas_))
+        distintas.prepend(QStringLiteral("Tipo"));
+    return distintas;
 }
 
-namespace {
-// A row as the save sends it, its key left out: a new row shows "0" once
-// sent.
-QString comoSeEnvia(const Bienes::Fila& f)
+RejillaDeRegistros FrmInventario::rejilla()
 {
-    QStringList t;
-    for (int c = Bienes::NoInv; c < Bienes::kColumnas; ++c)
-        t << f[c];
-    return t.join(QLatin1Char('\x1f'));
-}
-} // namespace
-
-QStringList FrmInventario::diferencias(const QVector<Bienes::Fila>& enviadas) const
-{
-    const QVector<Bienes::Fila> ahora = filasDelGrid();
-    QStringList nombres, antes, despues;
-    for (qsizetype r = 0; r < std::max(ahora.size(), enviadas.size()); ++r) {
-        const Bienes::Fila a = ahora.value(r), e = enviadas.value(r);
-        const QString numero = a[Bienes::NoInv].isEmpty() ? e[Bienes::NoInv] : a[Bienes::NoInv];
-        nombres << (numero.isEmpty() ? QStringLiteral("fila %1").arg(r + 1)
-                                     : QStringLiteral("fila %1 (%2)").arg(r + 1).arg(numero));
-        antes << comoSeEnvia(e);
-        despues << comoSeEnvia(a);
-    }
-    return Distintos(nombres, antes, despues);
-}
-
-void FrmInventario::sigueEditando()
-{
-    const Bienes::Escritas* escritas = incierta_.grabado<Bienes::Escritas>();
-    const QVector<Bienes::Fila>* enviadas = incierta_.enviado<QVector<Bienes::Fila>>();
-    if (!escritas || !enviadas)
-        return;
-    // Each row the save wrote shows its key and is, from now on, its item
-    // as that save stored it: a row unchanged since counts as loaded (not
-    // written again), a row changed since is written over that item only
-    // while another workstation has not changed it meanwhile.
-    const QVector<Bienes::Fila> ahora = filasDelGrid();
-    for (auto it = escritas->filas.constBegin(); it != escritas->filas.constEnd(); ++it) {
-        const int r = it.key();
-        const qint64 id = it.value();
-        if (r >= ahora.size() || r >= enviadas->size())
-            continue;
-        const QString llave = QString::number(id);
-        setCellText(GridCatastro, r, Bienes::Id, llave);
-        Bienes::Fila base = comoSeEnvia(ahora.at(r)) == comoSeEnvia(enviadas->at(r)) ? ahora.at(r) : enviadas->at(r);
-        base[Bienes::Id] = llave;
-        cargadas_.cargadas.insert(id, {base, escritas->leidas.cargadas.value(id).guardado});
-    }
+    RejillaDeRegistros r;
+    r.grid = GridCatastro;
+    r.columnaClave = Bienes::Id;
+    r.columnaNombre = Bienes::NoInv;
+    r.registros = Bienes::kRegistro;
+    r.generoRegistros = Genero::MasculinoPlural;
+    r.genero = Genero::Masculino;
+    Registros::BorraConPregunta(r, con(), [this](qint64 id) { return Bienes::BienCargado(id, cargadas_); },
+                                QStringLiteral("Desea Eliminar del Inventario?"));
+    r.olvida = [this](qint64 id) {
+        cargadas_.cargadas.remove(id);
+        cargadas_.nuevas.remove(id);
+    };
+    r.grabada = [this](qint64 id) -> std::optional<QStringList> {
+        const Bienes::Escritas* escritas = incierta_.grabado<Bienes::Escritas>();
+        if (!escritas || !escritas->leidas.cargadas.contains(id))
+            return std::nullopt;
+        const Bienes::Fila f = escritas->leidas.cargadas.value(id).fila;
+        return QStringList(f.begin(), f.end());
+    };
+    r.toma = [this](qint64 id) {
+        const Bienes::Escritas* escritas = incierta_.grabado<Bienes::Escritas>();
+        cargadas_.cargadas.insert(id, escritas->leidas.cargadas.value(id));
+        // An item that save inserted is still a new row here: it takes the
+        // type selected when the grid is saved, as it would have.
+        if (escritas->nuevas.contains(id))
+            cargadas_.nuevas.insert(id);
+        else
+            cargadas_.nuevas.remove(id);
+    };
+    return r;
 }
 
 void FrmInventario::guarda()
 {
-    const QVector<Bienes::Fila> filas = filasDelGrid();
+    const QVector<Bienes::Fila> filas = FilasComo<Bienes::Fila>(FilasDeRejilla(GridCatastro));
     if (const auto falla = Bienes::Revisa(filas, cargadas_)) {
         MsgBox(falla->mensaje);
         GridCatastro->setCurrentCell(falla->fila, falla->columna);
@@ -405,16 +390,7 @@ void FrmInventario::releeTrasGrabar()
 void FrmInventario::GridCatastro_DblClick(int row)
 {
     // The year list stays as it is until the next save.
-    Registros::GridDeRenglones g;
-    g.grid = GridCatastro;
-    g.columnaClave = Bienes::Id;
-    g.registros = Bienes::kRegistro;
-    g.generoRegistros = Genero::MasculinoPlural;
-    g.genero = Genero::Masculino;
-    g.pregunta = QStringLiteral("Desea Eliminar del Inventario?");
-    g.cargado = [this](qint64 id) { return Bienes::BienCargado(id, cargadas_); };
-    g.olvida = [this](qint64 id) { cargadas_.cargadas.remove(id); };
-    Registros::QuitaFila(con(), g, row, incierta_, borrado_);
+    QuitaFila(con(), rejilla(), row, incierta_, borrado_);
 }
 
 void FrmInventario::CmdNuevo_Click()

@@ -1,5 +1,6 @@
 #pragma once
 #include "Bienes.h"
+#include "platform/forms/RejillaDeRegistros.h"
 #include "platform/forms/UnsavedWork.h"
 
 #include <QWidget>
@@ -87,15 +88,20 @@ private:
     // the search read again (database failures left to the caller).
     void vaciaTrasGrabar();
     void releeTrasGrabar();
-    // The grid's rows as texts, as "Guardar" sends them.
-    QVector<Bienes::Fila> filasDelGrid() const;
-    // The rows that differ from those sent, named "fila 3 (INV-0777)".
-    QStringList diferencias(const QVector<Bienes::Fila>& enviadas) const;
+    // What the window holds as "Guardar" sends it: the type new rows take
+    // and the grid's rows.
+    struct Pantalla {
+        int tipo = Bienes::kPrimerTipo;
+        QVector<QStringList> filas;
+    };
+    // The grid as its rows are saved, deleted and taken up after a lost
+    // answer (RejillaDeRegistros.h).
+    RejillaDeRegistros rejilla();
+    // What differs from the screen sent: the type, when it is written to
+    // rows of that save ("Tipo"), and the rows, "fila 3 (INV-0777)".
+    QStringList diferencias(const RejillaDeRegistros& r, const Pantalla& enviada) const;
     // "Guardar" once no earlier save is to be looked for.
     void guarda();
-    // An earlier save found stored with the grid changed since: the grid
-    // stays, its rows written now the items as that save stored them.
-    void sigueEditando();
     // The year of the list's selected entry (its first until one is
     // clicked); none when the list is empty.
     std::optional<int> anioSeleccionado() const;

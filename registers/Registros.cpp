@@ -5,14 +5,12 @@
 #include "platform/db/Limites.h"
 #include "platform/db/Money.h"
 #include "platform/db/Transaction.h"
-#include "platform/forms/Grids.h"
 #include "platform/forms/MessageBox.h"
-#include "platform/forms/TrasGrabar.h"
+#include "platform/forms/RejillaDeRegistros.h"
 #include "platform/forms/UnsavedWork.h"
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace Registros {
@@ -128,75 +126,44 @@ void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c, const QSt
 
 bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta, GrabacionIncierta* incierta)
 {
-    try {
-        // Changed or deleted meanwhile on another workstation: said so
-        // before the question, and again when it happens while the
-        // question is on screen.
-        runInTransaction(con, [&] { ExigeRenglonComoSeCargo(con, c); });
-        if (MsgBox(pregunta, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Atencion"), MsgDefault::Second)
-            != MsgResult::Yes)
-            return false;
-        GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
-            ExigeRenglonComoSeCargo(con, c);
-            // Only names of the program's own enter the text; the key is bound.
-            con.ExecuteAction(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.tabla, c.clave), {c.id});
-            GrabacionIncierta::anota(incierta, con, c.id, c);
-        }); });
-    } catch (const DbRowGone& e) {
-        MsgBox(e.description());
-    } catch (const DbError& e) {
-        MsgBox(e.description());
-        return false;
-    }
-    return true;
+    return EliminaFilaConPregunta(
+        pregunta, [&] { runInTransaction(con, [&] { ExigeRenglonComoSeCargo(con, c); }); },
+        [&] {
+            GrabacionIncierta::graba(incierta, [&] { runInTransaction(con, [&] {
+                ExigeRenglonComoSeCargo(con, c);
+                // Only names of the program's own enter the text; the key is bound.
+                con.ExecuteAction(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.tabla, c.clave), {c.id});
+                GrabacionIncierta::anota(incierta, con, c.id, c);
+            }); });
+        });
 }
 
-QString AntesDeQuitarFilas(const QString& registro, Genero genero)
+void BorraConPregunta(RejillaDeRegistros& r, Connection& con, const std::function<RenglonCargado(qint64 id)>& cargado,
+                      const QString& pregunta)
 {
-    QString quedo = Quedo(registro.left(1).toLower() + registro.mid(1), genero, QStringLiteral("grabad"));
-    quedo.chop(1);
-    return QStringLiteral("No se sabe todavía si %1. Presione \"Guardar\" antes de quitar filas.").arg(quedo);
+    r.registro = [cargado](qint64 id) { return cargado(id).registro; };
+    r.elimina = [&con, cargado, pregunta](qint64 id, GrabacionIncierta& borrado) {
+        return EliminaConPregunta(con, cargado(id), pregunta, &borrado);
+    };
+    r.borrada = [](const GrabacionIncierta& borrado) {
+        const RenglonCargado* c = borrado.grabado<RenglonCargado>();
+        return c ? FilaNombrada{c->id, c->registro} : FilaNombrada{borrado.clave().toLongLong(), {}};
+    };
 }
 
-void QuitaFila(Connection& con, const GridDeRenglones& g, int fila, const GrabacionIncierta& grabacion,
-               GrabacionIncierta& borrado)
+QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const QList<RenglonCargado>& grabados)
 {
-    // The heading and one row: nothing to remove.
-    if (g.grid->rowCount() < 2 || fila < 0 || fila >= g.grid->rowCount())
-        return;
-    // While a save's outcome is not known its rows stay where they are:
-    // "Guardar" finds them by their place.
-    if (grabacion.pendiente()) {
-        MsgBox(AntesDeQuitarFilas(g.registros, g.generoRegistros));
-        return;
-    }
-    const qint64 id = cellText(g.grid, fila, g.columnaClave).trimmed().toLongLong();
-    if (id <= 0) {
-        // A row never stored goes without a question.
-        g.grid->removeRow(fila);
-        return;
-    }
-    const RenglonCargado* pendiente = borrado.grabado<RenglonCargado>();
-    const RenglonCargado cargado = g.cargado(id);
-    BorradoUnaVez v;
-    v.registro = borrado.pendiente() && pendiente ? pendiente->registro : cargado.registro;
-    v.genero = g.genero;
-    v.borra = [&] {
-        if (!EliminaConPregunta(con, cargado, g.pregunta, &borrado))
-            return;
-        g.olvida(id);
-        g.grid->removeRow(fila);
-    };
-    v.trasBorrar = [&] {
-        const qint64 borrada = borrado.clave().toLongLong();
-        g.olvida(borrada);
-        for (int r = 0; r < g.grid->rowCount(); ++r)
-            if (cellText(g.grid, r, g.columnaClave).trimmed().toLongLong() == borrada) {
-                g.grid->removeRow(r);
-                break;
-            }
-    };
-    BorraUnaVez(borrado, con, v);
+    // Nothing is written: the transaction only holds the rows while they
+    // are compared, and is rolled back.
+    return runInTransaction(
+        con,
+        [&] {
+            QHash<qint64, EstadoFila> estados;
+            for (const RenglonCargado& c : grabados)
+                estados.insert(c.id, RevisaFila(con, c.tabla, {c.clave}, {c.id}, c.fila));
+            return estados;
+        },
+        [](const QHash<qint64, EstadoFila>&) { return false; });
 }
 
 bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion)

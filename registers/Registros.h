@@ -7,14 +7,14 @@
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Money.h"
 
+#include <QHash>
 #include <QString>
-#include <functional>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
-class QTableWidget;
-
 class Connection;
+struct RejillaDeRegistros;
 class QTreeWidget;
 class UnsavedWork;
 
@@ -73,43 +73,25 @@ struct RenglonCargado {
 // changed it, DbRowGone with `yaNoExiste` when it deleted it.
 void ExigeRenglonComoSeCargo(Connection& con, const RenglonCargado& c,
                              const QString& yaNoExiste = kRegistroYaNoExiste);
-// The delete of a grid register's row by double-click: the question (title
-// "Atencion", no icon, opening on "No") is asked only while the stored row
+// The delete of a grid register's row by double-click
+// (EliminaFilaConPregunta): the question is asked only while the stored row
 // is as loaded, and the row deleted, in a transaction of its own, only
-// while it still is. Whether the grid row is to go: deleted here, or found
-// deleted elsewhere (said so). One changed elsewhere (said so), a "No" or
-// a failure (shown) keep it. Made through `incierta` (the key and `c`
-// noted) when given.
+// while it still is. Whether the grid row is to go. Made through
+// `incierta` (the key and `c` noted) when given.
 bool EliminaConPregunta(Connection& con, const RenglonCargado& c, const QString& pregunta,
                         GrabacionIncierta* incierta = nullptr);
 
-// A register's grid whose rows a double-click takes out (the items of the
-// inventory, the interest codes).
-struct GridDeRenglones {
-    QTableWidget* grid = nullptr;
-    int columnaClave = 0;   // a stored row's key; empty or 0 in a row never stored
-    // The rows as AntesDeQuitarFilas names them ("Los bienes").
-    QString registros;
-    Genero generoRegistros = Genero::MasculinoPlural;
-    Genero genero = Genero::Masculino;   // of one row's record
-    QString pregunta;                    // the delete's question
-    std::function<RenglonCargado(qint64 id)> cargado;   // the stored row as the grid loaded it
-    std::function<void(qint64 id)> olvida;              // a stored row gone: no longer loaded
-};
-// The double-click on row `fila`: while the save of the grid's rows
-// (`grabacion`) is not known to have stood, no row goes, and the user reads
-// why; a row never stored goes without a question; a stored one goes once
-// deleted (EliminaConPregunta through `borrado`), an earlier delete through
-// `borrado` whose answer was lost looked for first (BorraUnaVez).
-void QuitaFila(Connection& con, const GridDeRenglones& g, int fila, const GrabacionIncierta& grabacion,
-               GrabacionIncierta& borrado);
+// A grid register's rows as the double-click deletes them (QuitaFila): the
+// stored row as the grid loaded it (`cargado`) names the row and is deleted
+// by EliminaConPregunta asking `pregunta`; a delete whose answer was lost
+// is found by what it noted.
+void BorraConPregunta(RejillaDeRegistros& r, Connection& con, const std::function<RenglonCargado(qint64 id)>& cargado,
+                      const QString& pregunta);
 
-// What a double-click that would take a row out of a grid says while the
-// save of the grid's rows is not known to have stood: its rows stay where
-// they are, as "Guardar" finds them by their place ("No se sabe todavía si
-// los bienes quedaron grabados. Presione "Guardar" antes de quitar
-// filas."). The rows named with their article, as Quedo takes them.
-QString AntesDeQuitarFilas(const QString& registro, Genero genero);
+// What another workstation did since to each row a save stored (`grabados`:
+// each as that save left it), by key: the row now against that copy. Read
+// in a transaction of its own that writes nothing.
+QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const QList<RenglonCargado>& grabados);
 
 // Before one of a window's own buttons or lists drops what was typed into
 // it and not saved: the main window's question when the module closes over

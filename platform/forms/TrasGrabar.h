@@ -119,6 +119,10 @@ struct UnaVez {
     // left to the caller, which says the record was saved and why it is not
     // shown.
     std::function<void()> muestra;
+    // Whether that saved state shows the record as it now stands; a window
+    // that empties itself after a save (the asset grid, the loan, the count)
+    // does not, and its user reads only that the record was changed since.
+    bool muestraElRegistro = true;
     // Found, the screen changed since, the record still stored: the screen
     // stays as it is; the window passes to editing the record as the save
     // stored it (read from the GrabacionIncierta: clave(), grabado<T>()).
@@ -133,11 +137,6 @@ struct UnaVez {
     // Until every window reads desdeGrabado: the saved state and what
     // another workstation did since, said by the window itself.
     std::function<QString()> muestraGrabado;
-    // Whether the window's saved state shows the record as it now stands;
-    // false where the window empties itself after a save (what another
-    // workstation did since is then said without "se muestra como está
-    // ahora").
-    bool muestraElRegistro = true;
 };
 
 namespace TrasGrabarDetalle {

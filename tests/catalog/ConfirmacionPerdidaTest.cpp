@@ -522,6 +522,7 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRec
         GTEST_SKIP() << "a database file has no server connection to lose";
     const QString modificado = QStringLiteral(" Después fue modificado en otra estación de trabajo; se muestra como está ahora.");
     const QString modificada = QStringLiteral(" Después fue modificada en otra estación de trabajo; se muestra como está ahora.");
+    const int nombresListados = otra.scalar("select count(*) from Proyectos where TpoMod = 2").toInt();
     struct Caso {
         const char* nombre;
         std::function<QWidget*()> abreYTeclea;   // up to the first press
@@ -537,6 +538,12 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRec
         auto* v = new frmTipoDoc;
         activa(v);
         nuevoTipoDoc(v);
+        return static_cast<QWidget*>(v);
+    };
+    const auto nombreAnterior = [] {
+        auto* v = new FrmIng;
+        activa(v);
+        nuevoNombreAnterior(v);
         return static_cast<QWidget*>(v);
     };
     const Caso casos[] = {
@@ -626,13 +633,19 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRec
                     cellText(v->DG_TasaCambio, fila, frmTasaCambio::ColVenta) == "26.000";
          },
          "delete from TasaCambio where CodigoMoneda = 'D' and FechaTasaCambio = '2026-03-20'"},
-        {"a prior-year name",
-         [] {
-             auto* v = new FrmIng;
-             activa(v);
-             nuevoNombreAnterior(v);
-             return static_cast<QWidget*>(v);
+        // A name the save stored deleted since is named by its line.
+        {"a prior-year name deleted", nombreAnterior,
+         [](QWidget* w) { static_cast<FrmIng*>(w)->CmdGuardar->click(); },
+         "delete from Proyectos where CtaEgreso = '1199'", "select count(*) from Proyectos where CtaEgreso = '1199'", 0,
+         QStringLiteral("Los nombres de las cuentas quedaron grabados. Después se eliminó en otra estación de trabajo: "
+                        "fila %1 (1199).")
+             .arg(nombresListados + 1),
+         [](QWidget* w) {
+             auto* v = static_cast<FrmIng*>(w);
+             return !v->hasUnsavedWork() && filaCon(v->GridCatastro, 1, QStringLiteral("1199")) < 0;
          },
+         "delete from Proyectos where CtaEgreso = '1199'"},
+        {"a prior-year name", nombreAnterior,
          [](QWidget* w) { static_cast<FrmIng*>(w)->CmdGuardar->click(); },
          "update Proyectos set Proyecto = 'Deudores varios' where CtaEgreso = '1199'",
          "select count(*) from Proyectos where CtaEgreso = '1199' and Proyecto = 'Deudores varios'", 1,
@@ -883,6 +896,70 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordDeletedElsewhereAfterALostAnswerIsS
 
         w.reset();
         otra.ExecuteAction(k.borra);
+    }
+}
+
+// After the lost answer a second name is typed, and another workstation
+// deletes the name the save stored. That delete is never undone in silence:
+// the next "Guardar" finds the save stored, names the line deleted elsewhere
+// and keeps it on screen with the name typed after, the line as one never
+// stored, and stores nothing; the one after stores it anew, once, with the
+// rest. Taken out first (a double-click, no question asked), it is not
+// stored.
+TEST_F(CatalogoConfirmacionPerdidaDb, ANameOfALostSaveDeletedElsewhereIsSaidSoAndStoredAgainOnlyByTheNextGuardar)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    const int fila = otra.scalar("select count(*) from Proyectos where TpoMod = 2").toInt();
+    const QString primero = QStringLiteral("select count(*) from Proyectos where CtaEgreso = '1199' and TpoMod = 2");
+    const QString segundo = QStringLiteral("select count(*) from Proyectos where CtaEgreso = '1198' and TpoMod = 2");
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    for (const bool quitada : {false, true}) {
+        SCOPED_TRACE(quitada ? "the line taken out" : "the line kept");
+        std::unique_ptr<FrmIng> v(new FrmIng);
+        activa(v.get());
+        nuevoNombreAnterior(v.get());
+        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+        boxes.clear();
+        v->CmdGuardar->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        nuevoNombreAnterior(v.get(), QStringLiteral("1198"), QStringLiteral("Otros acreedores"));
+        otra.ExecuteAction("delete from Proyectos where CtaEgreso = '1199'");
+
+        boxes.clear();
+        v->CmdGuardar->click();
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral(
+                                  "Los nombres de las cuentas quedaron grabados como se enviaron la primera vez. Lo "
+                                  "que cambió después sigue en la pantalla sin grabar: fila %1 (1198). Presione "
+                                  "\"Guardar\" para grabarlo. Después se eliminó en otra estación de trabajo: fila %2 "
+                                  "(1199); sigue en la pantalla sin grabar, y \"Guardar\" la graba de nuevo si no la "
+                                  "quita.")
+                                  .arg(fila + 2)
+                                  .arg(fila + 1)});
+        EXPECT_EQ(otra.scalar(primero).toInt(), 0) << "the delete stands";
+        EXPECT_EQ(otra.scalar(segundo).toInt(), 0) << "nothing stored by this press";
+        EXPECT_EQ(cellText(v->GridCatastro, fila, 1), QStringLiteral("1199")) << "the line deleted stays on screen";
+        EXPECT_TRUE(cellText(v->GridCatastro, fila, 0).isEmpty()) << "as a line never stored";
+        EXPECT_EQ(cellText(v->GridCatastro, fila + 1, 1), QStringLiteral("1198"));
+        EXPECT_TRUE(v->hasUnsavedWork());
+
+        if (quitada) {
+            boxes.clear();
+            dobleClic(v->GridCatastro, fila, 1);
+            EXPECT_EQ(boxes.texts(), QStringList{}) << "a line never stored goes without a question";
+            EXPECT_EQ(cellText(v->GridCatastro, fila, 1), QStringLiteral("1198"));
+        }
+        boxes.clear();
+        v->CmdGuardar->click();
+        EXPECT_EQ(boxes.texts(), QStringList{});
+        EXPECT_EQ(otra.scalar(primero).toInt(), quitada ? 0 : 1) << "stored anew, once, unless taken out";
+        EXPECT_EQ(otra.scalar(segundo).toInt(), 1);
+        EXPECT_FALSE(v->hasUnsavedWork());
+
+        v.reset();
+        otra.ExecuteAction("delete from Proyectos where CtaEgreso in ('1198', '1199')");
     }
 }
 

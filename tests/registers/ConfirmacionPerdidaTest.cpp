@@ -15,6 +15,7 @@
 #include "registers/FrmInteres.h"
 
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <utility>
@@ -38,6 +39,17 @@ protected:
         const char* celdas[] = {numero, "Archivo metálico", "2", "850.00", "Luis Paz", "Auxiliar", "Bodega", "2026"};
         for (int c = 0; c < 8; ++c)
             escribe(v->GridCatastro, fila, c + 1, QString::fromUtf8(celdas[c]));
+    }
+    // The window's "Guardar" pressed as the answer to its COMMIT is lost
+    // (`corte`): the window says it cannot know whether it was stored.
+    void guardaSinRespuesta(ServidorQuePierdeLaConfirmacion& relevo, QWidget* ventana,
+                            ServidorQuePierdeLaConfirmacion::Corte corte = ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar)
+    {
+        relevo.arma(corte);
+        boxes.clear();
+        ventana->findChild<QPushButton*>(QStringLiteral("CmdGuardar"))->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
     }
 };
 
@@ -399,10 +411,149 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenA
     }
 }
 
-// After the lost answer another workstation changes what the save stored.
-// The next "Guardar" recognises the save as the user's own by its
-// transaction, whatever the record holds now: nothing stored twice, nothing
-// refused as another workstation's change.
+// After the lost answer more is typed, and another workstation deletes a
+// row the save stored. That delete is never undone in silence: the next
+// "Guardar" finds the save stored, names the row deleted elsewhere and keeps
+// it on screen with what was typed after, the row as one never stored, and
+// stores nothing; the one after stores that row anew, once, with the rest.
+// Taken out first (a double-click, no question asked), it is not stored.
+TEST_F(RegistrosConfirmacionPerdidaDb, ARowOfALostSaveDeletedElsewhereIsSaidSoAndStoredAgainOnlyByTheNextGuardar)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    struct Caso {
+        const char* nombre;
+        std::function<QTableWidget*(std::unique_ptr<QWidget>&)> abreYTeclea;   // a new row in `fila`
+        std::function<void(QWidget*)> tecleaMas;   // a new row in the next, after the answer was lost
+        int fila;
+        int columna;          // the rows' text that names them
+        QString texto;        // the first new row's, which the other workstation deletes
+        QString borraOtra;
+        QString aviso;        // what the next "Guardar" says
+        QString fila1;        // counts the first new row
+        QString fila2;        // counts the one typed after
+        QString limpia;
+    };
+    const Caso casos[] = {
+        {"assets",
+         [](std::unique_ptr<QWidget>& w) {
+             FrmInventario* v = abreOficina2026(w);
+             tecleaBien(v, 2, "INV-0791");
+             return v->GridCatastro;
+         },
+         [](QWidget* w) { tecleaBien(static_cast<FrmInventario*>(w), 3, "INV-0792"); },
+         2, Bienes::NoInv, "INV-0791", "delete from Inventario where NoInv = 'INV-0791'",
+         "Los bienes quedaron grabados como se enviaron la primera vez. Lo que cambió después sigue en la pantalla "
+         "sin grabar: fila 4 (INV-0792). Presione \"Guardar\" para grabarlo. Después se eliminó en otra estación de "
+         "trabajo: fila 3 (INV-0791); sigue en la pantalla sin grabar, y \"Guardar\" la graba de nuevo si no la quita.",
+         "select count(*) from Inventario where NoInv = 'INV-0791' and Tipo = 3",
+         "select count(*) from Inventario where NoInv = 'INV-0792' and Tipo = 3",
+         "delete from Inventario where NoInv in ('INV-0791', 'INV-0792')"},
+        {"interest codes",
+         [](std::unique_ptr<QWidget>& w) {
+             auto* v = abreEn<FrmInteres>(w);
+             escribe(v->GridCuentas, 1, 1, "791");
+             return v->GridCuentas;
+         },
+         [](QWidget* w) { escribe(static_cast<FrmInteres*>(w)->GridCuentas, 2, 1, "792"); },
+         1, 1, "791", "delete from CTrl_FinInt where CtaEgreso = '791'",
+         "Las cuentas de interés quedaron grabadas como se enviaron la primera vez. Lo que cambió después sigue en la "
+         "pantalla sin grabar: fila 3 (792). Presione \"Guardar\" para grabarlo. Después se eliminó en otra estación "
+         "de trabajo: fila 2 (791); sigue en la pantalla sin grabar, y \"Guardar\" la graba de nuevo si no la quita.",
+         "select count(*) from CTrl_FinInt where CtaEgreso = '791'",
+         "select count(*) from CTrl_FinInt where CtaEgreso = '792'",
+         "delete from CTrl_FinInt where CtaEgreso in ('791', '792')"},
+    };
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    for (const Caso& k : casos) {
+        for (const bool quitada : {false, true}) {
+            SCOPED_TRACE(std::string(k.nombre) + (quitada ? ", the row taken out" : ""));
+            std::unique_ptr<QWidget> w;
+            QTableWidget* g = k.abreYTeclea(w);
+            auto* guardar = w->findChild<QPushButton*>(QStringLiteral("CmdGuardar"));
+            ASSERT_NO_FATAL_FAILURE(guardaSinRespuesta(relevo, w.get()));
+            k.tecleaMas(w.get());
+            otra.ExecuteAction(k.borraOtra);
+
+            boxes.clear();
+            guardar->click();
+            EXPECT_EQ(boxes.texts(), QStringList{k.aviso});
+            EXPECT_EQ(otra.scalar(k.fila1).toInt(), 0) << "the delete stands";
+            EXPECT_EQ(otra.scalar(k.fila2).toInt(), 0) << "nothing stored by this press";
+            EXPECT_EQ(cellText(g, k.fila, k.columna), k.texto) << "the row deleted stays on screen";
+            EXPECT_TRUE(cellText(g, k.fila, 0).isEmpty()) << "as a row never stored";
+            EXPECT_FALSE(cellText(g, k.fila + 1, k.columna).isEmpty()) << "what was typed after stays";
+            EXPECT_TRUE(dynamic_cast<UnsavedWork*>(w.get())->hasUnsavedWork());
+
+            if (quitada) {
+                boxes.clear();
+                dobleClic(g, k.fila, k.columna);
+                EXPECT_EQ(boxes.texts(), QStringList{}) << "a row never stored goes without a question";
+                EXPECT_NE(cellText(g, k.fila, k.columna), k.texto);
+            }
+            boxes.clear();
+            guardar->click();
+            EXPECT_EQ(boxes.texts(), QStringList{});
+            EXPECT_EQ(otra.scalar(k.fila1).toInt(), quitada ? 0 : 1) << "stored anew, once, unless taken out";
+            EXPECT_EQ(otra.scalar(k.fila2).toInt(), 1);
+
+            w.reset();
+            otra.ExecuteAction(k.limpia);
+        }
+    }
+}
+
+// The asset type chosen after a lost answer ("5 Equipo de Transporte" after
+// "3 Equipo de oficina") is part of what the window compares, as it is what
+// the new rows are stored under. When the first save stood, the next
+// "Guardar" names the type as still unsaved, and the one after moves the
+// rows it stored to that type; when it never reached the server, the rows
+// are stored under that type at once.
+TEST_F(RegistrosConfirmacionPerdidaDb, AnAssetTypeChosenAfterALostAnswerIsTheOneTheRowsAreStoredUnder)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    const QString deTipo = QStringLiteral("select count(*) from Inventario where NoInv = 'INV-0793' and Tipo = %1");
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    using Corte = ServidorQuePierdeLaConfirmacion::Corte;
+    for (const Corte corte : {Corte::TrasGrabar, Corte::AntesDeLlegar}) {
+        SCOPED_TRACE(ServidorQuePierdeLaConfirmacion::que(corte));
+        std::unique_ptr<QWidget> w;
+        FrmInventario* v = abreOficina2026(w);
+        tecleaBien(v, 2, "INV-0793");
+        ASSERT_NO_FATAL_FAILURE(guardaSinRespuesta(relevo, v, corte));
+        QTest::mouseClick(v->OptEquipo, Qt::LeftButton);
+
+        boxes.clear();
+        v->CmdGuardar->click();
+        if (corte == Corte::TrasGrabar) {
+            EXPECT_EQ(boxes.texts(),
+                      QStringList{QStringLiteral(
+                          "Los bienes quedaron grabados como se enviaron la primera vez. Lo que cambió después sigue "
+                          "en la pantalla sin grabar: Tipo. Presione \"Guardar\" para grabarlo.")});
+            EXPECT_EQ(otra.scalar(deTipo.arg(3)).toInt(), 1) << "stored once, under the type first sent";
+            EXPECT_TRUE(v->hasUnsavedWork());
+            EXPECT_TRUE(v->OptEquipo->isChecked());
+
+            boxes.clear();
+            v->CmdGuardar->click();
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{});
+        EXPECT_EQ(otra.scalar(deTipo.arg(5)).toInt(), 1) << "stored under the type chosen";
+        EXPECT_EQ(otra.scalar("select count(*) from Inventario where NoInv = 'INV-0793'").toInt(), 1) << "once";
+        EXPECT_FALSE(v->hasUnsavedWork());
+
+        w.reset();
+        otra.ExecuteAction("delete from Inventario where NoInv = 'INV-0793'");
+    }
+}
+
+// After the lost answer another workstation changes (or deletes) what the
+// save stored. The next "Guardar" recognises the save as the user's own by
+// its transaction, whatever the record holds now: nothing stored twice,
+// nothing refused as another workstation's change, nothing deleted stored
+// again; and the user reads what the other workstation did, a grid's rows
+// deleted named by their place.
 TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRecognisedAsOnesOwn)
 {
     if (!isPostgres())
@@ -415,6 +566,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
         QString cambiaOtra;   // the other workstation's change of what was stored
         QString cuantos;      // counts the record as saved and changed after
         QString quedo;
+        int quedan = 1;       // what `cuantos` counts: stored once, or deleted
     };
     const Caso casos[] = {
         {"a loan rewritten",
@@ -428,6 +580,15 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
          "select count(*) from CTrl_FinGenerales where NoPrestamo = 'PR-001' and Entidad = 'Banco Renovado' "
          "and UsoFin = 'Revisado'",
          "El préstamo quedó grabado. Después fue modificado en otra estación de trabajo."},
+        {"a new asset deleted",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             FrmInventario* v = abreOficina2026(w);
+             tecleaBien(v, int(filas(v->GridCatastro).size()), "INV-0789");
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmInventario*>(w)->CmdGuardar->click(); }, 0,
+         "delete from Inventario where NoInv = 'INV-0789'", "select count(*) from Inventario where NoInv = 'INV-0789'",
+         "Los bienes quedaron grabados. Después se eliminó en otra estación de trabajo: fila 3 (INV-0789).", 0},
         {"a new asset",
          [](std::unique_ptr<QWidget>& w) -> QWidget* {
              FrmInventario* v = abreOficina2026(w);
@@ -436,7 +597,19 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
          },
          [](QWidget* w) { static_cast<FrmInventario*>(w)->CmdGuardar->click(); }, 0,
          "update Inventario set Descripcion = 'Archivo de cuatro gavetas' where NoInv = 'INV-0779'",
-         "select count(*) from Inventario where NoInv = 'INV-0779'", "Los bienes quedaron grabados."},
+         "select count(*) from Inventario where NoInv = 'INV-0779'",
+         // The grid is emptied after a save, as ever: what was stored is
+         // not shown.
+         "Los bienes quedaron grabados. Después fueron modificados en otra estación de trabajo."},
+        {"a new interest code deleted",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             auto* v = abreEn<FrmInteres>(w);
+             escribe(v->GridCuentas, 1, 1, "787");
+             return v;
+         },
+         [](QWidget* w) { static_cast<FrmInteres*>(w)->CmdGuardar->click(); }, 0,
+         "delete from CTrl_FinInt where CtaEgreso = '787'", "select count(*) from CTrl_FinInt where CtaEgreso = '787'",
+         "Las cuentas de interés quedaron grabadas. Después se eliminó en otra estación de trabajo: fila 2 (787).", 0},
         // The codes are shown again as they now stand, and said so.
         {"a new interest code",
          [](std::unique_ptr<QWidget>& w) -> QWidget* {
@@ -478,7 +651,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveChangedElsewhereAfterALostAnswerIsRe
         boxes.clear();
         k.guarda(v);
         EXPECT_EQ(boxes.texts(), QStringList{k.quedo});
-        EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "stored once, as the other workstation left it";
+        EXPECT_EQ(otra.scalar(k.cuantos).toInt(), k.quedan) << "stored once, as the other workstation left it";
         EXPECT_FALSE(static_cast<UnsavedWork*>(dynamic_cast<UnsavedWork*>(v))->hasUnsavedWork());
     }
 }
@@ -670,6 +843,20 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterAFoundSaveIsWrittenOnlyOv
          "select count(*) from CTrl_FinInt where CtaEgreso = '786'",
          "select count(*) from CTrl_FinInt where CtaEgreso in ('784', '785')",
          {"delete from CTrl_FinInt where CtaEgreso in ('784', '785', '786')"}},
+        {"an asset",
+         [](std::unique_ptr<QWidget>& w) -> QWidget* {
+             FrmInventario* v = abreOficina2026(w);
+             tecleaBien(v, 2, "INV-0785");
+             return v;
+         },
+         [](QWidget* w) {
+             escribe(static_cast<FrmInventario*>(w)->GridCatastro, 2, Bienes::Descripcion, "Archivo de metal");
+         },
+         "update Inventario set Cargo = 'Jefe' where NoInv = 'INV-0785'",
+         "El bien INV-0785 fue modificado en otra estación de trabajo después de cargarlo; vuélvalo a cargar.",
+         "select count(*) from Inventario where NoInv = 'INV-0785' and Cargo = 'Jefe'",
+         "select count(*) from Inventario where Descripcion = 'Archivo de metal'",
+         {"delete from Inventario where NoInv = 'INV-0785'"}},
         {"a petty-cash count",
          [](std::unique_ptr<QWidget>& w) -> QWidget* {
              auto* v = abreEn<FrmCajaChica>(w);
@@ -694,11 +881,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterAFoundSaveIsWrittenOnlyOv
         std::unique_ptr<QWidget> w;
         QWidget* v = k.abreYTeclea(w);
         auto* guardar = v->findChild<QPushButton*>(QStringLiteral("CmdGuardar"));
-        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
-        boxes.clear();
-        guardar->click();
-        ASSERT_EQ(boxes.texts().size(), 1);
-        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        ASSERT_NO_FATAL_FAILURE(guardaSinRespuesta(relevo, v));
         k.tecleaMas(v);
         boxes.clear();
         guardar->click();
@@ -762,11 +945,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhileAGridsSaveIsUnknownNoRowIsTakenOut)
         SCOPED_TRACE(k.nombre);
         std::unique_ptr<QWidget> w;
         const auto [grid, fila] = k.abreYTeclea(w);
-        relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
-        boxes.clear();
-        w->findChild<QPushButton*>(QStringLiteral("CmdGuardar"))->click();
-        ASSERT_EQ(boxes.texts().size(), 1);
-        ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
+        ASSERT_NO_FATAL_FAILURE(guardaSinRespuesta(relevo, w.get()));
 
         boxes.clear();
         dobleClic(grid, fila, k.columna);
