@@ -90,6 +90,13 @@ int talla(int real) { return libroPequeno() ? std::max(1, real / 100) : real; }
 
 int iteraciones(int real) { return libroPequeno() ? 1 : real; }
 
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
 bool enPostgres() { return !qEnvironmentVariable("VELKO_BENCH_PG").isEmpty(); }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 class Connection;
 
@@ -31,6 +32,9 @@ int iteraciones(int real);
 
 // The seconds a timer has run.
 inline double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// The median of some times (0 when there are none).
+double mediana(std::vector<double> v);
 
 // The chart: five level-1 accounts ("1" to "5", of types 10 to 50), each
 // with 4 x 3 x 2 x 4 accounts below it in a five-level tree, 685 codes in

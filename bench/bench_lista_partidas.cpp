@@ -51,13 +51,6 @@ constexpr int kRondas = 3;
 const QDate kDesde(kLibroPrimerAnio, 1, 1);
 const QDate kHasta(kLibroUltimoAnio, 12, 31);
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
 // The accounts searched: leaves spread evenly over the chart's operable codes.
 QStringList cuentasBuscadas()
 {

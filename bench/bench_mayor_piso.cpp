@@ -42,13 +42,6 @@ const QString kPrefijo = QStringLiteral("1");
 constexpr int kRondas = 3;
 const QString kMonto = QStringLiteral("#,##0.00");
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
 // A line as the floor keeps it: numbers as numbers, texts in one buffer.
 struct Linea {
     long long dia = 0;

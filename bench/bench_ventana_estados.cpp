@@ -31,13 +31,6 @@ namespace {
 
 constexpr int kRondas = 7;
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
 // One statement computed with or without the window's callback: its rows
 // as text, for the comparison.
 QStringList calcula(int estado, bool conAvance, int* llamadas)
