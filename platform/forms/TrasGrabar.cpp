@@ -62,29 +62,13 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
 {
     const QString quedo = QuedoGrabado(h.registro, h.genero);
     const QString nombrado = h.nombre.isEmpty() ? h.registro : h.nombre;
-    if (!h.desdeGrabado) {
-        if (h.diferencias.isEmpty()) {
-            QString despues;
-            if (MuestraGrabado(&incierta, quedo, [&] { despues = h.muestraGrabado(); }))
-                MsgBox(despues.isEmpty() ? quedo : quedo + QLatin1Char(' ') + despues);
-            return;
-        }
-        try {
-            h.sigueEditando();
-        } catch (const DbError& e) {
-            incierta.halladaSinRetomar();
-            MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, h.genero), e.description()));
-            return;
-        }
-        MsgBox(GrabadoEnParte(nombrado, h.genero, h.diferencias, h.boton));
-        return;
-    }
     // What another workstation did since is read before anything on screen
     // changes: when it cannot be read, the window is as it was and the save
     // stays found, for the next press.
     DesdeGrabado desde;
     try {
-        desde = h.desdeGrabado();
+        if (h.desdeGrabado)
+            desde = h.desdeGrabado();
     } catch (const DbError& e) {
         incierta.halladaSinRetomar();
         MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, h.genero), e.description()));

@@ -134,9 +134,6 @@ struct UnaVez {
     // workstation: the screen stays as it is, as a record never stored, so
     // that the next press stores it anew (a window already so needs none).
     std::function<void()> comoNoGrabado;
-    // Until every window reads desdeGrabado: the saved state and what
-    // another workstation did since, said by the window itself.
-    std::function<QString()> muestraGrabado;
 };
 
 namespace TrasGrabarDetalle {
@@ -156,7 +153,6 @@ struct Hallazgo {
     std::function<void()> muestra;
     std::function<void()> sigueEditando;
     std::function<void()> comoNoGrabado;
-    std::function<QString()> muestraGrabado;
     bool muestraElRegistro = true;
 };
 void Hallada(GrabacionIncierta& incierta, const Hallazgo& h);
@@ -177,7 +173,7 @@ void GrabaUnaVez(GrabacionIncierta& incierta, Connection& con, const UnaVez<Pant
         if (!(incierta.mostrada() && !diferencias.isEmpty())) {
             TrasGrabarDetalle::Hallada(incierta, {v.registro, v.genero, v.nombre, v.boton, diferencias,
                                                   v.desdeGrabado, v.muestra, v.sigueEditando, v.comoNoGrabado,
-                                                  v.muestraGrabado, v.muestraElRegistro});
+                                                  v.muestraElRegistro});
             return;
         }
         incierta.olvida();
