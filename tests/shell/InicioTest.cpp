@@ -304,7 +304,7 @@ TEST_F(FirstStart, CreatesTheDemoMunicipalityOnceAndTheDemoUserLogsIn)
 }
 
 // A shared server database, empty as the README's lines leave it.
-class ServerFirstStart : public DbTest {
+class ServerFirstStartDb : public DbTest {
 protected:
     void TearDown() override
     {
@@ -314,7 +314,7 @@ protected:
     }
 };
 
-TEST_F(ServerFirstStart, AnEmptyDatabaseIsNamedOrGetsTheDemoWhenAskedButNeverOverAMunicipality)
+TEST_F(ServerFirstStartDb, AnEmptyDatabaseIsNamedOrGetsTheDemoWhenAskedButNeverOverAMunicipality)
 {
     useTestDatabasesInSettings();
     // Without the demo setting: the missing rows are named, nothing is written.
@@ -364,7 +364,7 @@ TEST_F(ServerFirstStart, AnEmptyDatabaseIsNamedOrGetsTheDemoWhenAskedButNeverOve
 // create tables in schema public. The first start says so in Spanish,
 // naming the user and the database, and creates nothing; once the user owns
 // the database, as the message asks, the tables are made.
-TEST_F(ServerFirstStart, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNothingIsCreated)
+TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNothingIsCreated)
 {
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no users";
