@@ -122,6 +122,12 @@ protected:
                                   "default 0, Credito numeric(19,4) not null default 0)"
                                 : "create table Transaccion (PartSequencial integer not null, CtaContable text not "
                                   "null, Debito real not null default 0, Credito real not null default 0)");
+        // The server's own vacuum of the rows written and deleted here
+        // would hold the table a moment: the upgrade would wait for it
+        // longer than the short time-outs the tests set, where a real
+        // upgrade's waits outlast it.
+        if (isPostgres())
+            con().ExecuteAction("alter table Transaccion set (autovacuum_enabled = false)");
         con().ExecuteAction("create index ix_transaccion_part on Transaccion (PartSequencial)");
         con().ExecuteAction("create index ix_transaccion_cta on Transaccion (CtaContable)");
         const QString filas = isPostgres() ? QStringLiteral("generate_series(1, ?) n(g)")
