@@ -161,10 +161,7 @@ void ExigeRegistroComoSeCargo(Connection& con, const Clase& clase, const QVarian
 QString RevisaBorrado(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
                       const QString& modificado)
 {
-    // Nothing is written: the transaction only holds the record while it is
-    // compared, and is rolled back.
-    return runInTransaction(con, [&] { return revisa(con, clase, clave, cargada, modificado); },
-                            [](const QString&) { return false; });
+    return readInTransaction(con, [&] { return revisa(con, clase, clave, cargada, modificado); });
 }
 
 QString Borra(Connection& con, const Clase& clase, const QVariantList& clave, const FilaCargada& cargada,
@@ -254,11 +251,7 @@ FilaCargada Grabada(Connection& con, const Clase& clase, const QVariantList& cla
 EstadoFila EstadoDesdeGrabado(Connection& con, const Clase& clase, const QVariantList& clave,
                               const FilaCargada& grabada)
 {
-    // Nothing is written: the transaction only holds the record while it
-    // is compared, and is rolled back.
-    return runInTransaction(
-        con, [&] { return RevisaFila(con, clase.tabla, clase.clave, clave, grabada); },
-        [](EstadoFila) { return false; });
+    return readInTransaction(con, [&] { return RevisaFila(con, clase.tabla, clase.clave, clave, grabada); });
 }
 
 void ExigeParaUsar(Connection& con, const QString& tabla, const QString& clave, const QVariant& valor,

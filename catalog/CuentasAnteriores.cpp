@@ -154,18 +154,13 @@ void Guarda(Connection& con, const QVector<Fila>& filas, const Lectura& cargadas
 
 QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const Escritas& escritas)
 {
-    // Nothing is written: the transaction only holds the rows while they
-    // are compared, and is rolled back.
-    return runInTransaction(
-        con,
-        [&] {
-            QHash<qint64, EstadoFila> estados;
-            for (auto it = escritas.leidas.constBegin(); it != escritas.leidas.constEnd(); ++it)
-                estados.insert(it.key(), RevisaFila(con, Catalogos::kNombreAnterior.tabla,
-                                                    Catalogos::kNombreAnterior.clave, {it.key(), kTpoMod}, it.value()));
-            return estados;
-        },
-        [](const QHash<qint64, EstadoFila>&) { return false; });
+    return readInTransaction(con, [&] {
+        QHash<qint64, EstadoFila> estados;
+        for (auto it = escritas.leidas.constBegin(); it != escritas.leidas.constEnd(); ++it)
+            estados.insert(it.key(), RevisaFila(con, Catalogos::kNombreAnterior.tabla, Catalogos::kNombreAnterior.clave,
+                                                {it.key(), kTpoMod}, it.value()));
+        return estados;
+    });
 }
 
 Fila FilaGuardada(qint64 id, const FilaCargada& cargada)

@@ -277,7 +277,7 @@ PartidaCargada Carga(Connection& con, qint64 llave)
 
 EstadoFila EstadoDesdeGrabado(Connection& con, qint64 llave, const PartidaCargada& grabada)
 {
-    return runInTransaction(con, [&] { return revisaPartidaComoSeCargo(con, llave, grabada); });
+    return readInTransaction(con, [&] { return revisaPartidaComoSeCargo(con, llave, grabada); });
 }
 
 QString MensajeDuplicado(const QString& nombreTipo, const QString& numero)

@@ -334,9 +334,7 @@ void Reescribe(Connection& con, const Grabado& grabado, const Arqueo& a, Grabaci
 
 EstadoFila EstadoDesdeGrabado(Connection& con, const Grabado& grabado)
 {
-    // Nothing is written: the transaction only holds the rows while they
-    // are compared, and is rolled back.
-    return runInTransaction(con, [&] { return revisa(con, grabado); }, [](EstadoFila) { return false; });
+    return readInTransaction(con, [&] { return revisa(con, grabado); });
 }
 
 Partes PartesDe(const Textos& t)

@@ -515,6 +515,12 @@ void FrmCajaChica::ponSumDif(const QString& t)
     TxtFaltante->setText(r.faltante);
 }
 
+void FrmCajaChica::sueltaArqueo()
+{
+    corrige_.reset();
+    ponLblId(QString());
+}
+
 void FrmCajaChica::ponLblId(const QString& t)
 {
     // The rule follows a change of the key only: emptying an empty key (a
@@ -811,12 +817,8 @@ void FrmCajaChica::CmdGuardar_Click()
     v.muestra = [this] { LimpiaCampos(); };
     v.muestraElRegistro = false;
     v.sigueEditando = [this] { sigueEditando(); };
-    v.comoNoGrabado = [this] {
-        // Nothing stored is left to correct: the screen is a new count,
-        // stored by the next "&Guardar".
-        corrige_.reset();
-        ponLblId(QString());
-    };
+    // Nothing stored is left to correct.
+    v.comoNoGrabado = [this] { sueltaArqueo(); };
     GrabaUnaVez(incierta_, con(), v);
 }
 
@@ -839,11 +841,9 @@ void FrmCajaChica::guarda()
         else
             Arqueos::Guarda(con(), arqueo, &incierta_);
     } catch (const DbRowGone& e) {
-        // The count being corrected is no longer stored: the window lets go
-        // of it, and what the screen holds saves as a new count.
+        // The count being corrected is no longer stored.
         MsgBox(e.description());
-        corrige_.reset();
-        ponLblId(QString());
+        sueltaArqueo();
         return;
     } catch (const DbError& e) {
         // Nothing was stored, or (the answer lost) it is not known: the

@@ -161,6 +161,10 @@ private:
     // screen stays, and the count it now corrects is the one that save
     // stored, as it stored it.
     void sigueEditando();
+    // The count being corrected is no longer stored: the window lets go of
+    // it, and what the screen holds saves as a new count at the next
+    // "&Guardar".
+    void sueltaArqueo();
 
     bool placed_ = false;
     bool retornando_ = false;   // the focus is going back to a refused field

@@ -204,11 +204,8 @@ void Reescribe(Connection& con, const Prestamo& p, const PrestamoCargado* c, Gra
 
 EstadoFila EstadoDesdeGrabado(Connection& con, const PrestamoCargado& grabado)
 {
-    // Nothing is written: the transaction only holds the row while it is
-    // compared, and is rolled back.
-    return runInTransaction(
-        con, [&] { return RevisaFila(con, kTablaPrestamos, kClavePrestamo, {grabado.id}, grabado.fila); },
-        [](EstadoFila) { return false; });
+    return readInTransaction(con,
+                             [&] { return RevisaFila(con, kTablaPrestamos, kClavePrestamo, {grabado.id}, grabado.fila); });
 }
 
 qint64 Inserta(Connection& con, const Prestamo& p, GrabacionIncierta* incierta)

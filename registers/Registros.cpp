@@ -153,17 +153,12 @@ void BorraConPregunta(RejillaDeRegistros& r, Connection& con, const std::functio
 
 QHash<qint64, EstadoFila> EstadoDesdeGrabado(Connection& con, const QList<RenglonCargado>& grabados)
 {
-    // Nothing is written: the transaction only holds the rows while they
-    // are compared, and is rolled back.
-    return runInTransaction(
-        con,
-        [&] {
-            QHash<qint64, EstadoFila> estados;
-            for (const RenglonCargado& c : grabados)
-                estados.insert(c.id, RevisaFila(con, c.tabla, {c.clave}, {c.id}, c.fila));
-            return estados;
-        },
-        [](const QHash<qint64, EstadoFila>&) { return false; });
+    return readInTransaction(con, [&] {
+        QHash<qint64, EstadoFila> estados;
+        for (const RenglonCargado& c : grabados)
+            estados.insert(c.id, RevisaFila(con, c.tabla, {c.clave}, {c.id}, c.fila));
+        return estados;
+    });
 }
 
 bool PuedeDescartar(const UnsavedWork& trabajo, const QString& ventana, const QString& accion)

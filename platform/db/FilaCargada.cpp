@@ -225,34 +225,29 @@ QVariantList BloqueaParaUsar(Connection& con, const QString& tabla, const QStrin
     return faltan;
 }
 
+QString Terminacion(Genero genero)
+{
+    switch (genero) {
+    case Genero::Masculino: return QStringLiteral("o");
+    case Genero::Femenino: return QStringLiteral("a");
+    case Genero::MasculinoPlural: return QStringLiteral("os");
+    case Genero::FemeninoPlural: return QStringLiteral("as");
+    }
+    return QStringLiteral("o");
+}
+
 QString ModificadoEnOtraEstacion(const QString& registro, Genero genero)
 {
-    const char* fue = "fue";
-    const char* terminacion = "o";
-    switch (genero) {
-    case Genero::Masculino: break;
-    case Genero::Femenino: terminacion = "a"; break;
-    case Genero::MasculinoPlural: fue = "fueron"; terminacion = "os"; break;
-    case Genero::FemeninoPlural: fue = "fueron"; terminacion = "as"; break;
-    }
-    const QString t = QLatin1String(terminacion);
     return QStringLiteral("%1 %2 modificad%3 en otra estación de trabajo después de cargarl%3; vuélval%3 a cargar.")
-        .arg(registro, QLatin1String(fue), t);
+        .arg(registro, EsPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue"), Terminacion(genero));
 }
 
 QString EliminadoEnOtraEstacion(const QString& registro, Genero genero)
 {
-    const char* existe = "existe";
-    const char* fue = "fue";
-    const char* terminacion = "o";
-    switch (genero) {
-    case Genero::Masculino: break;
-    case Genero::Femenino: terminacion = "a"; break;
-    case Genero::MasculinoPlural: existe = "existen"; fue = "fueron"; terminacion = "os"; break;
-    case Genero::FemeninoPlural: existe = "existen"; fue = "fueron"; terminacion = "as"; break;
-    }
+    const bool plural = EsPlural(genero);
     return QStringLiteral("%1 ya no %2; %3 eliminad%4 en otra estación de trabajo.")
-        .arg(registro, QLatin1String(existe), QLatin1String(fue), QLatin1String(terminacion));
+        .arg(registro, plural ? QStringLiteral("existen") : QStringLiteral("existe"),
+             plural ? QStringLiteral("fueron") : QStringLiteral("fue"), Terminacion(genero));
 }
 
 const QString kRegistroYaNoExiste = EliminadoEnOtraEstacion(QStringLiteral("El registro"), Genero::Masculino);

@@ -111,6 +111,10 @@ QVariantList BloqueaParaUsar(Connection& con, const QString& tabla, const QStrin
 // cargarla; vuélvala a cargar." The record is given with its article and
 // the words agree with its gender and number.
 enum class Genero { Masculino, Femenino, MasculinoPlural, FemeninoPlural };
+// The ending the words that agree with the record take ("o", "a", "os",
+// "as": "grabad" + "as"), and whether it is plural.
+QString Terminacion(Genero genero);
+inline bool EsPlural(Genero genero) { return genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural; }
 QString ModificadoEnOtraEstacion(const QString& registro, Genero genero);
 // And when the record was deleted meanwhile, named the same way: "La cuenta
 // 51200177 ya no existe; fue eliminada en otra estación de trabajo."

@@ -122,14 +122,9 @@ void GrabacionIncierta::halladaSinRetomar()
 
 QString Quedo(const QString& registro, Genero genero, const QString& participio)
 {
-    const bool plural = genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural;
-    const char* terminacion = genero == Genero::Masculino         ? "o"
-                              : genero == Genero::Femenino        ? "a"
-                              : genero == Genero::MasculinoPlural ? "os"
-                                                                  : "as";
     return QStringLiteral("%1 %2 %3%4.")
-        .arg(registro, plural ? QStringLiteral("quedaron") : QStringLiteral("quedó"), participio,
-             QLatin1String(terminacion));
+        .arg(registro, EsPlural(genero) ? QStringLiteral("quedaron") : QStringLiteral("quedó"), participio,
+             Terminacion(genero));
 }
 
 QString QuedoGrabado(const QString& registro, Genero genero) { return Quedo(registro, genero, QStringLiteral("grabad")); }

@@ -64,5 +64,15 @@ std::invoke_result_t<Work&> runInTransaction(Connection& con, Work&& work, Keep&
     }
 }
 
+// A read that compares stored rows with what a window holds: in a
+// transaction, so that the rows it reads cannot change while it compares
+// them (read for update), and rolled back whatever it answers, as it writes
+// nothing.
+template <class Work>
+std::invoke_result_t<Work&> readInTransaction(Connection& con, Work&& work)
+{
+    return runInTransaction(con, std::forward<Work>(work), [](const auto&) { return false; });
+}
+
 // The keep of a work that answers true to keep what it did, false to refuse.
 inline constexpr auto keptWhenTrue = [](bool keep) { return keep; };

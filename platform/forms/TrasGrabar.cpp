@@ -5,8 +5,6 @@
 
 namespace {
 
-bool esPlural(Genero genero) { return genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural; }
-
 // "La partida" -> "la partida", inside a sentence.
 QString registroEnFrase(const QString& registro)
 {
@@ -16,6 +14,14 @@ QString registroEnFrase(const QString& registro)
 QString presioneOtraVez(const QString& boton, const QString& sin, const QString& con)
 {
     return boton.isEmpty() ? sin : con.arg(boton);
+}
+
+// The rows of a grid deleted since at another workstation, named.
+QString filasEliminadas(const QStringList& eliminadas)
+{
+    return (eliminadas.size() == 1 ? QStringLiteral("Después se eliminó en otra estación de trabajo: ")
+                                   : QStringLiteral("Después se eliminaron en otra estación de trabajo: ")) +
+           eliminadas.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -62,17 +68,19 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
 {
     const QString quedo = QuedoGrabado(h.registro, h.genero);
     const QString nombrado = h.nombre.isEmpty() ? h.registro : h.nombre;
+    // The screen is as it was: the save stays found, for the next press.
+    const auto sinRetomar = [&](const DbError& e) {
+        incierta.halladaSinRetomar();
+        MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, h.genero), e.description()));
+    };
     // What another workstation did since is read before anything on screen
-    // changes: when it cannot be read, the window is as it was and the save
-    // stays found, for the next press.
+    // changes.
     DesdeGrabado desde;
     try {
         if (h.desdeGrabado)
             desde = h.desdeGrabado();
     } catch (const DbError& e) {
-        incierta.halladaSinRetomar();
-        MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, h.genero), e.description()));
-        return;
+        return sinRetomar(e);
     }
     if (h.diferencias.isEmpty()) {
         if (MuestraGrabado(&incierta, quedo, h.muestra)) {
@@ -81,20 +89,16 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
         }
         return;
     }
+    const bool eliminada = desde.estado == EstadoFila::YaNoExiste;
     try {
-        if (desde.estado == EstadoFila::YaNoExiste) {
-            if (h.comoNoGrabado)
-                h.comoNoGrabado();
-        } else {
+        if (!eliminada)
             h.sigueEditando();
-        }
+        else if (h.comoNoGrabado)
+            h.comoNoGrabado();
     } catch (const DbError& e) {
-        // The screen is as it was: the save stays found, for the next press.
-        incierta.halladaSinRetomar();
-        MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, h.genero), e.description()));
-        return;
+        return sinRetomar(e);
     }
-    if (desde.estado == EstadoFila::YaNoExiste) {
+    if (eliminada) {
         // Nothing of it is left to save over: the next press stores the
         // screen anew, as the user now knows.
         incierta.olvida();
@@ -135,26 +139,6 @@ QStringList Distintos(const QStringList& nombres, const QStringList& enviado, co
     return distintos;
 }
 
-namespace {
-
-QString terminacion(Genero genero)
-{
-    return genero == Genero::Masculino         ? QStringLiteral("o")
-           : genero == Genero::Femenino        ? QStringLiteral("a")
-           : genero == Genero::MasculinoPlural ? QStringLiteral("os")
-                                               : QStringLiteral("as");
-}
-
-// The rows of a grid deleted since at another workstation, named.
-QString filasEliminadas(const QStringList& eliminadas)
-{
-    return (eliminadas.size() == 1 ? QStringLiteral("Después se eliminó en otra estación de trabajo: ")
-                                   : QStringLiteral("Después se eliminaron en otra estación de trabajo: ")) +
-           eliminadas.join(QStringLiteral(", "));
-}
-
-} // namespace
-
 QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& diferencias, const QString& boton,
                        const DesdeGrabado& desde)
 {
@@ -162,7 +146,7 @@ QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& 
     quedo.chop(1);
     QString texto =
         quedo +
-        (esPlural(genero) ? QStringLiteral(" como se enviaron la primera vez.") : QStringLiteral(" como se envió la primera vez.")) +
+        (EsPlural(genero) ? QStringLiteral(" como se enviaron la primera vez.") : QStringLiteral(" como se envió la primera vez.")) +
         QStringLiteral(" Lo que cambió después sigue en la pantalla sin grabar: ") +
         diferencias.join(QStringLiteral(", ")) + QLatin1Char('.') +
         presioneOtraVez(boton, QStringLiteral(" Grábelo de nuevo."), QStringLiteral(" Presione \"%1\" para grabarlo."));
@@ -176,7 +160,7 @@ QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& 
                                         : QStringLiteral(", y \"%1\" la graba de nuevo si no la quita."));
     } else if (desde.estado == EstadoFila::Modificada) {
         texto += QStringLiteral(" Entre tanto %1 modificad%2 en otra estación de trabajo.")
-                     .arg(esPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue"), terminacion(genero));
+                     .arg(EsPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue"), Terminacion(genero));
     }
     return texto;
 }
@@ -185,9 +169,9 @@ QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& b
 {
     QString quedo = QuedoGrabado(nombre, genero);
     quedo.chop(1);
-    const QString t = terminacion(genero);
+    const QString t = Terminacion(genero);
     return quedo +
-           (esPlural(genero) ? QStringLiteral(" como se enviaron la primera vez, pero después fueron eliminad%1")
+           (EsPlural(genero) ? QStringLiteral(" como se enviaron la primera vez, pero después fueron eliminad%1")
                              : QStringLiteral(" como se envió la primera vez, pero después fue eliminad%1"))
                .arg(t) +
            QStringLiteral(" en otra estación de trabajo. Lo que está en la pantalla no está grabado: ") +
@@ -197,17 +181,17 @@ QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& b
 
 QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero, bool seMuestra)
 {
-    const QString fue = esPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue");
+    const QString fue = EsPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue");
     switch (estado) {
     case EstadoFila::SinCambios: return {};
     case EstadoFila::Modificada:
         if (!seMuestra)
-            return QStringLiteral("Después %1 modificad%2 en otra estación de trabajo.").arg(fue, terminacion(genero));
+            return QStringLiteral("Después %1 modificad%2 en otra estación de trabajo.").arg(fue, Terminacion(genero));
         return QStringLiteral("Después %1 modificad%2 en otra estación de trabajo; %3.")
-            .arg(fue, terminacion(genero),
-                 esPlural(genero) ? QStringLiteral("se muestran como están ahora") : QStringLiteral("se muestra como está ahora"));
+            .arg(fue, Terminacion(genero),
+                 EsPlural(genero) ? QStringLiteral("se muestran como están ahora") : QStringLiteral("se muestra como está ahora"));
     case EstadoFila::YaNoExiste:
-        return QStringLiteral("Después %1 eliminad%2 en otra estación de trabajo.").arg(fue, terminacion(genero));
+        return QStringLiteral("Después %1 eliminad%2 en otra estación de trabajo.").arg(fue, Terminacion(genero));
     }
     return {};
 }
