@@ -415,6 +415,7 @@ void Connection::Close()
         }
     }
     inTrans_ = false;
+    soloLectura_ = false;
     abierta_ = false;
 }
 
@@ -428,13 +429,14 @@ QSqlDatabase Connection::database()
     // A transaction whose connection went cannot go on over a new one, where
     // its remaining statements would each commit on their own.
     if (inTrans_ && !State()) {
+        const bool cambio = esCambio(false);
         Close();
-        throw DbConnectionLost(aviso(kPerdida, true));
+        throw DbConnectionLost(aviso(kPerdida, cambio));
     }
     // The connection waits for another workstation and lets events in
     // meanwhile: whatever one of them asks of it must not run in the middle.
     if (enEspera_)
-        throw DbBusy(aviso(kOcupada, inTrans_));
+        throw DbBusy(aviso(kOcupada, esCambio(false)));
     ensureOpen();
     cortaFlujo();
     return QSqlDatabase::database(qtName_, false);
@@ -566,9 +568,10 @@ void Connection::throwFailure(const QSqlError& e, bool change)
         // closed now, the connection opens afresh at its next statement.
         // Inside a transaction the server rolled it back; a lone write may
         // have been committed before the answer was lost.
-        const bool cambio = inTrans_;
+        const bool enTransaccion = inTrans_;
+        const bool cambio = esCambio(false);
         Close();
-        if (!cambio && change)
+        if (!enTransaccion && change)
             throw DbOutcomeUnknown(kPerdidaSinSaber);
         throw DbConnectionLost(aviso(kPerdida, cambio));
     }
@@ -577,7 +580,7 @@ void Connection::throwFailure(const QSqlError& e, bool change)
             if (std::optional<DbError> nombrado =
                     lineaIlegible(e.databaseText().mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()))
                 throw *nombrado;
-    throwDriverError(e, ds_.isSqlite(), change || inTrans_);
+    throwDriverError(e, ds_.isSqlite(), esCambio(change));
 }
 
 std::optional<DbError> Connection::lineaIlegible(const QString& valor)
@@ -651,7 +654,7 @@ Connection::Sentencia::Sentencia(Connection& c, bool cambio) : c_(c), previa_(c.
     // Events are let in while the connection waits: a statement one of them
     // asks for finds the connection busy, as a second workstation would.
     if (c.enEspera_)
-        throw DbBusy(aviso(kOcupada, cambio || c.inTrans_));
+        throw DbBusy(aviso(kOcupada, c.esCambio(cambio)));
     AccionDelUsuario::Detalle::Accion& accion = AccionDelUsuario::Detalle::actual();
     if (accion.conLimite) {
         limite_ = accion.limite;
@@ -988,11 +991,22 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
     return rs.value(0);
 }
 
-void Connection::BeginTrans()
+void Connection::BeginTrans() { empieza(false); }
+
+void Connection::BeginReadTrans() { empieza(true); }
+
+void Connection::empieza(bool soloLee)
 {
     if (inTrans_)
         throw DbError(QStringLiteral("Ya hay una transacción abierta en %1.").arg(name_));
-    ExecuteAction(ds_.isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    // Set before the BEGIN, whose own failure is told as the transaction's.
+    soloLectura_ = soloLee;
+    try {
+        ExecuteAction(ds_.isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } catch (...) {
+        soloLectura_ = false;
+        throw;
+    }
     inTrans_ = true;
 }
 
@@ -1007,6 +1021,7 @@ void Connection::CommitTrans()
         throw DbOutcomeUnknown(kPerdidaAlConfirmar);
     }
     inTrans_ = false;
+    soloLectura_ = false;
 }
 
 void Connection::RollbackTrans()
@@ -1017,7 +1032,8 @@ void Connection::RollbackTrans()
     // has dropped the transaction, and the statement is not sent again.
     struct Fin {
         bool& enTransaccion;
-        ~Fin() { enTransaccion = false; }
-    } fin{inTrans_};
+        bool& soloLectura;
+        ~Fin() { enTransaccion = soloLectura = false; }
+    } fin{inTrans_, soloLectura_};
     ExecuteAction(QStringLiteral("ROLLBACK"));
 }

@@ -58,9 +58,17 @@ public:
     // On SQLite a transaction takes the write lock at its start and waits
     // for a busy database up to the connection time-out.
     void BeginTrans();
+    // A transaction that only reads: it holds what it reads as any does,
+    // and a failure inside it is told as a read's, with no "No se grabó
+    // nada" (nothing was being saved).
+    void BeginReadTrans();
     void CommitTrans();
     void RollbackTrans();
     bool inTransaction() const { return inTrans_; }
+    // Whether a failure of a statement that writes (`change`) or of any
+    // statement of an open transaction that may write is a change that did
+    // not happen: what the user is told of it says nothing was saved.
+    bool esCambio(bool change) const { return !soloLectura_ && (change || inTrans_); }
 
     // How long opening the connection may take.
     int ConnectionTimeout() const { return timeoutSeconds_; }
@@ -179,10 +187,13 @@ private:
     QString qtName_;
     DataSource ds_;
     void applyCommandTimeout();
+    // BeginTrans and BeginReadTrans.
+    void empieza(bool soloLee);
 
     int timeoutSeconds_ = 15;
     int commandTimeoutSeconds_ = 30;
     bool inTrans_ = false;
+    bool soloLectura_ = false;   // the transaction begun (or beginning) only reads
     bool abierta_ = false;   // opened by the program and not closed by it since
     std::shared_ptr<ConexionDeTrabajo> trabajo_;
     SentenciaPostgres* flujo_ = nullptr;   // the stream reading on the session

@@ -67,11 +67,19 @@ std::invoke_result_t<Work&> runInTransaction(Connection& con, Work&& work, Keep&
 // A read that compares stored rows with what a window holds: in a
 // transaction, so that the rows it reads cannot change while it compares
 // them (read for update), and rolled back whatever it answers, as it writes
-// nothing.
+// nothing. Its failures are told as a read's (Connection::BeginReadTrans).
 template <class Work>
 std::invoke_result_t<Work&> readInTransaction(Connection& con, Work&& work)
 {
-    return runInTransaction(con, std::forward<Work>(work), [](const auto&) { return false; });
+    con.BeginReadTrans();
+    try {
+        auto answer = work();
+        con.RollbackTrans();
+        return answer;
+    } catch (...) {
+        TransactionDetail::rollBackAfterError(con);
+        throw;
+    }
 }
 
 // The keep of a work that answers true to keep what it did, false to refuse.

@@ -263,6 +263,68 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
     }
 }
 
+// After the lost answer more is typed, and another program holds the
+// entries' table when "Acepta" is pressed again: the save is found stored,
+// but what became of it since cannot be read. The user is told that it was
+// saved and why the rest cannot be shown (a read held up, not a save that
+// failed); the window keeps what was typed, stores nothing, and once the
+// table is free the next "Acepta" takes it up as if nothing had happened in
+// between.
+TEST_F(PartidaConfirmacionPerdidaDb, AFoundSaveWhoseRecordCannotBeReadKeepsTheTypingForTheNextPress)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    const QString descripcion = QStringLiteral("Compra de pintura");
+    const QString lineas = QStringLiteral(
+        "select count(*) from Transaccion t join Partida p on p.PartSequencial = t.PartSequencial "
+        "where p.DescripcionPartida = ?");
+    abre();
+    nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+          {{"51200101", "20.00", ""}, {"11100101", "", "20.00"}});
+    relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+    w->cmdOk->click();
+    const qint64 llave =
+        otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
+            .toLongLong();
+    ASSERT_GT(llave, 0);
+    ponLinea(2, {"51200101", "3.00", ""});
+    ponLinea(3, {"11100101", "", "3.00"});
+
+    {
+        Connection programa(QStringLiteral("OtroPrograma"));
+        retienePorOtroPrograma(programa, {QStringLiteral("Partida")});
+        con().setCommandTimeout(1);
+        boxes.clear();
+        w->cmdOk->click();
+        con().setCommandTimeout(30);
+        programa.RollbackTrans();
+        programa.Close();
+    }
+    // The read found the table held: never "No se grabó nada" of a save
+    // that stood.
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La partida %1 quedó grabada. No se pudo volver a leer de la "
+                                                        "base de datos: La base de datos está ocupada por otra estación "
+                                                        "de trabajo; intente de nuevo.")
+                                             .arg(llave)});
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo) << "the window as it was";
+    EXPECT_EQ(celda(3, 0), QStringLiteral("11100101")) << "what was typed stays";
+    EXPECT_EQ(enServidor(lineas, {descripcion}), 2) << "nothing stored meanwhile";
+
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("La partida %1 quedó grabada como se envió la primera vez. Lo que cambió "
+                                         "después sigue en la pantalla sin grabar: línea 3, línea 4. Presione "
+                                         "\"Acepta\" para grabarlo.")
+                              .arg(llave)});
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{});
+    EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Partida where DescripcionPartida = ?"), {descripcion}), 1);
+    EXPECT_EQ(enServidor(lineas, {descripcion}), 4);
+}
+
 // After the lost answer another workstation changes the new entry (it is in
 // its list at once). The next "Acepta" recognises the entry as the user's
 // own by the save's transaction, whatever it holds now: no second copy, no
