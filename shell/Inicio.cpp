@@ -8,6 +8,7 @@
 #include "frmActualizacion.h"
 #include "frmLogon.h"
 #include "journal/Partidas.h"
+#include "platform/db/GrabacionIncierta.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageBox.h"
 
@@ -197,6 +198,14 @@ bool Main()
         // Audit rows a change left waiting (the audit database was out of
         // reach) go now; whatever still cannot waits for the next change.
         Partidas::EntregaBitacora(de.ConConta, de.ConBit);
+        // The marks of saves older than any window still asks about go, so
+        // that they never grow without end; one that cannot go now goes at
+        // a later start.
+        try {
+            GrabacionIncierta::borraMarcasViejas(de.ConConta);
+        } catch (const DbError& e) {
+            qWarning("%s", qPrintable(e.description()));
+        }
     } catch (const DbError& e) {
         if (deConta().rsTablaParametro().State())
             deConta().rsTablaParametro().Close();

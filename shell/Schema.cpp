@@ -218,6 +218,21 @@ const std::vector<Table>& accountingV3()
     return t;
 }
 
+// Version 5: the mark each save on a server writes inside its transaction,
+// by which a window whose answer to that save was lost learns from the book
+// itself whether the save stood (GrabacionIncierta). Marks older than any
+// window still asks about are deleted at start-up.
+const std::vector<Table>& accountingV5()
+{
+    static const std::vector<Table> t = {
+        {"MarcaDeGrabacion", {
+            {"Marca", T::Code, 32, "NOT NULL"},
+            {"Momento", T::DateTime, 0, "NOT NULL DEFAULT CURRENT_TIMESTAMP"}},
+         "Marca"},
+    };
+    return t;
+}
+
 // Columns added by later versions at the end of tables of version 1.
 struct Agregada {
     const char* table;
@@ -513,6 +528,12 @@ std::vector<Step> accountingSteps()
         // written; the lines already stored keep the order the table holds
         // them in.
         [](Connection& c, QStringList&, const Pasos& x) { agregaLlave(c, kLineaNumerada, x); },
+        // Version 5: the marks of the saves.
+        [](Connection& c, QStringList&, const Pasos&) {
+            for (const Table& t : accountingV5())
+                for (const QString& sql : createStatements(t, c.isSqlite()))
+                    c.ExecuteAction(sql);
+        },
     };
 }
 
@@ -601,6 +622,12 @@ bool tomaCerrojo(Connection& c, qint64 cerrojo, const Pasos& x)
     c.BeginTrans();
     try {
         c.ExecuteAction(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        // The upgrade holds the book on purpose for as long as it lasts, and
+        // waits between statements for the user (a stop asked for, just
+        // before the commit): the server's end of a session idle in a
+        // transaction would throw its work away. A workstation that
+        // vanishes meanwhile is still noticed by the session's keepalive.
+        c.ExecuteAction(QStringLiteral("SET LOCAL idle_in_transaction_session_timeout = 0"));
         // A table rewritten here is written in the order its old rows are
         // read, and the lines are numbered in that order. A plain scan of a
         // large table joins any other scan of it under way, or starts where
@@ -800,12 +827,15 @@ Observado observa(Connection& c, const Avance::Reescritura& r)
     return o;
 }
 
-QStringList accountingTables() { return names(accounting()) + names(accountingV2()) + names(accountingV3()); }
+QStringList accountingTables()
+{
+    return names(accounting()) + names(accountingV2()) + names(accountingV3()) + names(accountingV5());
+}
 QStringList auditTables() { return names(audit()); }
 
 QStringList columns(const QString& table)
 {
-    for (const auto* list : {&accounting(), &accountingV2(), &accountingV3(), &audit()})
+    for (const auto* list : {&accounting(), &accountingV2(), &accountingV3(), &accountingV5(), &audit()})
         for (const Table& t : *list)
             if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) {
                 QStringList out;
@@ -821,7 +851,7 @@ QStringList columns(const QString& table)
 
 void registerColumnTypes()
 {
-    for (const auto* list : {&accounting(), &accountingV2(), &accountingV3(), &audit()})
+    for (const auto* list : {&accounting(), &accountingV2(), &accountingV3(), &accountingV5(), &audit()})
         for (const Table& t : *list)
             for (const Col& c : t.cols)
                 if (c.type == T::Date)

@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,6 +36,9 @@ QAtomicInt connectionSerial;
 const QString kOcupada = QStringLiteral("La base de datos está ocupada por otra estación de trabajo");
 const QString kSinRespuesta = QStringLiteral("La base de datos no respondió a tiempo");
 const QString kPerdida = QStringLiteral("Se perdió la conexión con el servidor de la base de datos");
+const QString kSoloConsultas = QStringLiteral(
+    "El servidor de la base de datos solo admite consultas en este momento (es una copia de otro servidor, o se "
+    "está recuperando)");
 
 QString aviso(const QString& hecho, bool cambio)
 {
@@ -83,6 +87,8 @@ void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
         throw DbBusy(ocupada);
     if (code == QLatin1String("57014"))
         throw DbBusy(aviso(kSinRespuesta, change));
+    if (code == QLatin1String("25006"))
+        throw DbReadOnly(aviso(kSoloConsultas, change));
     // A data exception in a read is a fault of the query, not of a row.
     if (code.startsWith(QLatin1String("23")) || (change && code.startsWith(QLatin1String("22")))) {
         qWarning("%s", qPrintable(e.text()));
@@ -350,9 +356,7 @@ void Connection::Open()
         // The long reads of a big book go through plans that read its pages
         // in order (ModConta::LineasDePrefijo).
     } else {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
-        q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"));
+        ajustaSesion(db);
     }
     inTrans_ = false;
     abierta_ = true;
@@ -465,23 +469,65 @@ QString Connection::DefaultDatabase() const
     return ds_.database;
 }
 
+namespace {
+// What every session of the program sets on a server. The server ends a
+// session left idle inside a transaction for a minute: a workstation that
+// stops talking in the middle of a save (a power cut, a cable pulled, a
+// frozen machine, an answer lost and never asked about again) would
+// otherwise hold the locks of that save, the entry counter among them,
+// until the operating system's keepalive gave up, about two hours. A
+// client gone while its session works or waits is noticed within a minute
+// too: probes after 30 s of silence, three of them 10 s apart, and a look
+// at the client's socket every 10 s while a statement runs. A server that
+// does not know a setting (an older one) is left without it.
+const char* const kAjustesDeSesion[][2] = {
+    {"client_min_messages", "warning"},
+    {"DateStyle", "ISO, YMD"},
+    {"tcp_keepalives_idle", "30"},
+    {"tcp_keepalives_interval", "10"},
+    {"tcp_keepalives_count", "3"},
+    {"client_connection_check_interval", "10s"},
+};
+} // namespace
+
+void Connection::ajustaSesion(QSqlDatabase& db)
+{
+    // One statement for them all: an opening takes one round trip more.
+    QStringList filas;
+    QVariantList valores;
+    for (const auto& [nombre, valor] : kAjustesDeSesion) {
+        filas << QStringLiteral("(?, ?)");
+        valores << QString::fromLatin1(nombre) << QString::fromLatin1(valor);
+    }
+    filas << QStringLiteral("(?, ?)");
+    valores << QStringLiteral("idle_in_transaction_session_timeout")
+            << QStringLiteral("%1s").arg(kSegundosInactivaEnTransaccion);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select set_config(n, v, false) from (values %1) as s(n, v) "
+                             "where current_setting(n, true) is not null")
+                  .arg(filas.join(QStringLiteral(", "))));
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    q.exec();
+    // The session's process and start, which no later session shares: what
+    // a lost save's session is recognised by (GrabacionIncierta). The
+    // process comes with the connection; its start is read where the server
+    // lets this user read its own session, and left unknown otherwise.
+    sesionDelServidor_ = {};
+    if (PGconn* pg = manejador<PGconn>(db))
+        sesionDelServidor_.pid = PQbackendPID(pg);
+    QSqlQuery inicio(db);
+    inicio.setForwardOnly(true);
+    if (inicio.exec(QStringLiteral("select (extract(epoch from backend_start) * 1000000)::bigint from "
+                                   "pg_stat_activity where pid = pg_backend_pid()")) &&
+        inicio.next())
+        sesionDelServidor_.inicioUs = inicio.value(0).toLongLong();
+}
+
 const Connection::SesionDelServidor& Connection::sesionDelServidor()
 {
-    if (isSqlite() || (State() && sesionLeida_ == sesion_ && sesionLeida_ != 0))
-        return sesionDelServidor_;
-    // The timeline is the one the server writes on now: the last
-    // checkpoint's may still be the one before a promotion. A server in
-    // recovery writes on none and cannot name it.
-    const Recordset r = Execute(QStringLiteral(
-        "select pg_backend_pid() as sesion_pid, "
-        "(select (extract(epoch from backend_start) * 1000000)::bigint from pg_stat_activity "
-        " where pid = pg_backend_pid()) as sesion_inicio_us, "
-        "case when pg_is_in_recovery() then null else "
-        " (select system_identifier::text from pg_control_system()) || '/' || "
-        " substr(pg_walfile_name(pg_current_wal_lsn()), 1, 8) end as sesion_servidor"));
-    sesionDelServidor_ = {r.integer(QStringLiteral("sesion_pid")), r.integer(QStringLiteral("sesion_inicio_us")),
-                          r.text(QStringLiteral("sesion_servidor"))};
-    sesionLeida_ = sesion_;
+    ensureOpen();
     return sesionDelServidor_;
 }
 

@@ -114,17 +114,17 @@ public:
     [[noreturn]] void throwFailure(const QSqlError& e, bool change);
 
     // The server session this connection is on: its backend's process and
-    // the moment it started, which no later session shares, and the server
-    // it runs on (the cluster's system identifier and its current timeline,
-    // which a restore or a fail-over changes). None of it changes while the
-    // session lasts: read once an opening, at the first call, inside the
-    // caller's transaction if one is open. Empty on a database file.
+    // the moment it started, which no later session shares. Read when the
+    // connection opens (the start only where the server lets the user read
+    // its own session; 0 otherwise). Empty on a database file.
     struct SesionDelServidor {
         qint64 pid = 0;
         qint64 inicioUs = 0;   // the session's start, microseconds since the epoch
-        QString servidor;      // empty when the server cannot tell (in recovery)
     };
     const SesionDelServidor& sesionDelServidor();
+    // How long the server lets a session of the program sit idle inside a
+    // transaction before it ends it (see ajustaSesion).
+    static constexpr int kSegundosInactivaEnTransaccion = 60;
 
     // The server connection on which this connection's long statements run
     // in a worker thread (see ConsultaInterrumpible): opened at the first
@@ -240,7 +240,9 @@ private:
     void olvidaPreparada(const QByteArray& nombre);
     quint64 sesion_ = 0;   // counts the openings: a prepared statement's session
     SesionDelServidor sesionDelServidor_;
-    quint64 sesionLeida_ = 0;   // the opening sesionDelServidor_ was read on
+    // What every session of the program sets on a server, and reads of
+    // itself, as it opens.
+    void ajustaSesion(QSqlDatabase& db);
     QHash<QByteArray, quint64> preparadas_;   // by name: the session they were prepared on
 };
 

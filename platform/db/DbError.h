@@ -64,6 +64,14 @@ public:
     using DbError::DbError;
 };
 
+// The server takes no change at the moment: a standby copy of another
+// server, or one recovering. The description says so in Spanish, and that
+// nothing was written when the statement belonged to a change.
+class DbReadOnly : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // The connection to the database server broke (the server restarted, the
 // session was ended). The connection has been closed and opens again by
 // itself at its next statement; the description says in Spanish whether a
@@ -83,7 +91,8 @@ public:
 };
 
 // Throws what a driver's failure means: DbBusy, in Spanish, for a lock held
-// by another workstation or a statement out of time; DbError in Spanish for
+// by another workstation or a statement out of time; DbReadOnly, in Spanish,
+// for a change sent to a server that takes none now; DbError in Spanish for
 // a row the database refuses (DbDuplicateKey for a duplicate key; an empty
 // required column, a value that does not fit); DbNotPermitted, with the
 // driver's own description, for a privilege the user lacks; DbError with

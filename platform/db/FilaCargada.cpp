@@ -4,6 +4,7 @@
 #include "Money.h"
 
 #include <QDate>
+#include <QSet>
 #include <cmath>
 
 FilaCargada::FilaCargada(const Recordset& rs, const QStringList& columnas)
@@ -211,12 +212,14 @@ QVariantList BloqueaParaUsar(Connection& con, const QString& tabla, const QStrin
                                             : QStringLiteral("select ") + clave + QStringLiteral(" from ") + tabla +
                                                   QStringLiteral(" where ") + clave + QStringLiteral(" = ? for share");
     QVariantList faltan;
-    QStringList vistos;
+    // A set: a batch of a million lines over a thousand accounts would
+    // otherwise spend seconds here, its transaction open and idle.
+    QSet<QString> vistos;
     for (const QVariant& v : valores) {
         const QString texto = v.toString();
         if (vistos.contains(texto))
             continue;
-        vistos << texto;
+        vistos.insert(texto);
         const bool existe = con.isSqlite() ? con.scalar(paraUsar, {v}).toLongLong() > 0
                                            : !con.Execute(paraUsar, {v}).isEOF();
         if (!existe)
@@ -239,15 +242,13 @@ QString Terminacion(Genero genero)
 QString ModificadoEnOtraEstacion(const QString& registro, Genero genero)
 {
     return QStringLiteral("%1 %2 modificad%3 en otra estación de trabajo después de cargarl%3; vuélval%3 a cargar.")
-        .arg(registro, EsPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue"), Terminacion(genero));
+        .arg(registro, EnNumero(genero, "fue", "fueron"), Terminacion(genero));
 }
 
 QString EliminadoEnOtraEstacion(const QString& registro, Genero genero)
 {
-    const bool plural = EsPlural(genero);
     return QStringLiteral("%1 ya no %2; %3 eliminad%4 en otra estación de trabajo.")
-        .arg(registro, plural ? QStringLiteral("existen") : QStringLiteral("existe"),
-             plural ? QStringLiteral("fueron") : QStringLiteral("fue"), Terminacion(genero));
+        .arg(registro, EnNumero(genero, "existe", "existen"), EnNumero(genero, "fue", "fueron"), Terminacion(genero));
 }
 
 const QString kRegistroYaNoExiste = EliminadoEnOtraEstacion(QStringLiteral("El registro"), Genero::Masculino);

@@ -115,6 +115,12 @@ enum class Genero { Masculino, Femenino, MasculinoPlural, FemeninoPlural };
 // "as": "grabad" + "as"), and whether it is plural.
 QString Terminacion(Genero genero);
 inline bool EsPlural(Genero genero) { return genero == Genero::MasculinoPlural || genero == Genero::FemeninoPlural; }
+// The word that agrees in number with the record: EnNumero(genero, "fue",
+// "fueron").
+inline QString EnNumero(Genero genero, const char* singular, const char* plural)
+{
+    return QString::fromUtf8(EsPlural(genero) ? plural : singular);
+}
 QString ModificadoEnOtraEstacion(const QString& registro, Genero genero);
 // And when the record was deleted meanwhile, named the same way: "La cuenta
 // 51200177 ya no existe; fue eliminada en otra estación de trabajo."

@@ -2,49 +2,74 @@
 
 #include "Connection.h"
 #include "Recordset.h"
+#include "Transaction.h"
 
-#include <QThread>
+#include <QUuid>
 
 namespace {
 
-// What the server says of a transaction: "committed", "aborted",
-// "in progress", or empty when it is too old to tell.
-QString estadoDe(Connection& con, qint64 xid)
+// Where the mark of a change stands in the database asked.
+enum class Rastro {
+    Hallado,     // committed: the change stood
+    Ausente,     // neither committed nor held by a transaction still running
+    Retenido,    // written by a transaction still running (or the look ran out of time)
+    SinCambios,  // a server that takes no change, without it (yet)
+};
+
+// Looks for the mark by writing it again, in a transaction rolled back
+// whatever it finds: a plain read would not see a mark whose transaction
+// still runs, while a second writer of the same key waits for the first
+// one's end, and then finds it committed or gone. The wait lasts at most
+// `segundos`. A server that takes no change is read plainly.
+Rastro buscaMarca(Connection& con, const QString& marca, int segundos)
 {
-    const QVariant estado = con.scalar(QStringLiteral("select txid_status(?)"), {xid});
-    return estado.isNull() ? QString() : estado.toString();
+    try {
+        PlazoDeSentencias plazo(con, segundos);
+        const int escritas = readInTransaction(con, [&] {
+            return con.ExecuteAction(
+                QStringLiteral("insert into MarcaDeGrabacion (Marca) values (?) on conflict (Marca) do nothing"),
+                {marca});
+        });
+        return escritas == 0 ? Rastro::Hallado : Rastro::Ausente;
+    } catch (const DbBusy&) {
+        return Rastro::Retenido;
+    } catch (const DbReadOnly&) {
+        const bool esta =
+            con.scalar(QStringLiteral("select count(*) from MarcaDeGrabacion where Marca = ?"), {marca}).toInt() > 0;
+        return esta ? Rastro::Hallado : Rastro::SinCambios;
+    }
 }
 
 // The session that ran the change, when it is still there: its client is
 // gone (the connection was lost), so nothing but the server holds it, and
 // until the server notices it holds the change's locks too: a COMMIT still
 // running, or a transaction left open by a client gone without the server
-// noticing (which lasts until the connection's keepalive gives up, hours by
-// default). Ended, its change is committed or rolled back at once. Only
+// noticing. Ended, its change is committed or rolled back at once. Only
 // that very session is ended, and only while it is still inside that
-// change: the same process, started at the same moment, its transaction
-// that one; never the one asking, nor a later session that took the same
-// process number, nor a pooled one gone on to other work.
-void terminaSesionPerdida(Connection& con, const GrabacionIncierta::Transaccion& t)
+// change: the same process, started at the same moment (when it was known),
+// its transaction that one; never the one asking, nor a later session that
+// took the same process number, nor a pooled one gone on to other work.
+void terminaSesionPerdida(Connection& con, qint64 xid, qint64 pid, qint64 inicioUs)
 {
     // The transaction id is the 64-bit one, epoch included; a session
     // shows the 32 bits of its own.
-    const QString xid = QString::number(quint64(t.xid) & 0xFFFFFFFFull);
+    const QString xid32 = QString::number(quint64(xid) & 0xFFFFFFFFull);
     try {
         con.Execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
-                                   "where pid = ? and (extract(epoch from backend_start) * 1000000)::bigint = ? "
-                                   "and backend_xid::text = ? and pid <> pg_backend_pid()"),
-                    {t.pid, t.inicioUs, xid});
+                                   "where pid = ? and backend_xid::text = ? and pid <> pg_backend_pid() "
+                                   "and (cast(? as bigint) = 0 or (extract(epoch from backend_start) * 1000000)::bigint = cast(? as bigint))"),
+                    {pid, xid32, inicioUs, inicioUs});
     } catch (const DbError&) {
-        // Not allowed to (another role's session): the server is waited
-        // for all the same.
+        // Not allowed to (another role's session, or a server that hides
+        // the sessions): the server ends it by itself once idle long enough.
     }
 }
 
-// How long the server is given to finish with a change: enough for a
-// commit under way or a session being ended, short enough for a button.
-constexpr int kVueltasDelServidor = 60;
-constexpr int kPausaDelServidorMs = 50;
+// How long the look waits for a transaction that still holds the mark, in
+// each of its rounds: enough for a commit under way or a session being
+// ended, short enough for a button.
+constexpr int kVueltas = 3;
+constexpr int kSegundosPorVuelta = 1;
 
 } // namespace
 
@@ -52,11 +77,21 @@ void GrabacionIncierta::anota(GrabacionIncierta* incierta, Connection& con, cons
 {
     if (!incierta)
         return;
-    Nota n{std::nullopt, clave, std::move(grabado), incierta->enviado_, false};
+    Nota n;
+    n.clave = clave;
+    n.grabado = std::move(grabado);
+    n.enviado = incierta->enviado_;
     if (!con.isSqlite()) {
+        n.marca = QUuid::createUuid().toString(QUuid::Id128);
+        n.momento = QDateTime::currentDateTimeUtc();
+        // One round trip: the mark, and the number of the transaction it
+        // belongs to.
+        n.xid = con.scalar(QStringLiteral("insert into MarcaDeGrabacion (Marca) values (?) returning txid_current()"),
+                           {n.marca})
+                    .toLongLong();
         const Connection::SesionDelServidor& sesion = con.sesionDelServidor();
-        n.transaccion = Transaccion{con.scalar(QStringLiteral("select txid_current()")).toLongLong(), sesion.pid,
-                                    sesion.inicioUs, sesion.servidor};
+        n.pid = sesion.pid;
+        n.inicioUs = sesion.inicioUs;
     }
     incierta->enCurso_ = std::move(n);
 }
@@ -65,31 +100,26 @@ GrabacionIncierta::Desenlace GrabacionIncierta::averigua(Connection& con)
 {
     if (!pendiente_)
         return Desenlace::Ninguna;
-    if (pendiente_->transaccion) {
-        const Transaccion t = *pendiente_->transaccion;
-        // Another server (a restore, a fail-over) numbers its transactions
-        // anew: it is never asked about this one, which it may take for one
-        // of its own.
-        if (t.servidor.isEmpty() || con.sesionDelServidor().servidor != t.servidor) {
+    if (!pendiente_->marca.isEmpty()) {
+        const Nota& n = *pendiente_;
+        // Marks are not kept for ever: one this old may be gone from the
+        // book although its save stood.
+        const qint64 dias = n.momento.daysTo(QDateTime::currentDateTimeUtc());
+        if (dias > kDiasDeNota || dias < -1) {
             pendiente_.reset();
             return Desenlace::NoSeSabe;
         }
-        QString estado = estadoDe(con, t.xid);
-        for (int vuelta = 0; estado == QLatin1String("in progress") && vuelta < kVueltasDelServidor; ++vuelta) {
-            if (vuelta == 0)
-                terminaSesionPerdida(con, t);
-            QThread::msleep(kPausaDelServidorMs);
-            estado = estadoDe(con, t.xid);
+        Rastro rastro = Rastro::Retenido;
+        for (int vuelta = 0; vuelta < kVueltas && rastro == Rastro::Retenido; ++vuelta) {
+            if (vuelta == 1)
+                terminaSesionPerdida(con, n.xid, n.pid, n.inicioUs);
+            rastro = buscaMarca(con, n.marca, kSegundosPorVuelta);
         }
-        if (estado == QLatin1String("in progress"))
-            return Desenlace::EnCurso;
-        if (estado == QLatin1String("aborted")) {
-            pendiente_.reset();
-            return Desenlace::NoGrabada;
-        }
-        if (estado != QLatin1String("committed")) {
-            pendiente_.reset();
-            return Desenlace::NoSeSabe;
+        switch (rastro) {
+        case Rastro::Hallado: break;
+        case Rastro::Ausente: pendiente_.reset(); return Desenlace::NoGrabada;
+        case Rastro::Retenido: return Desenlace::EnCurso;
+        case Rastro::SinCambios: return Desenlace::SoloConsultas;
         }
     }
     hecha_ = std::exchange(pendiente_, std::nullopt);
@@ -102,29 +132,28 @@ QVariant GrabacionIncierta::clave() const
     return n ? n->clave : QVariant();
 }
 
-void GrabacionIncierta::grabadaSinReleer()
+void GrabacionIncierta::sigueGrabada(bool mostrada)
 {
     if (!hecha_)
         return;
     pendiente_ = std::exchange(hecha_, std::nullopt);
-    // Known to stand: asked of no server.
-    pendiente_->transaccion.reset();
-    pendiente_->mostrada = true;
+    pendiente_->marca.clear();
+    pendiente_->mostrada = pendiente_->mostrada || mostrada;
 }
 
-void GrabacionIncierta::halladaSinRetomar()
+void GrabacionIncierta::borraMarcasViejas(Connection& con)
 {
-    if (!hecha_)
+    if (con.isSqlite())
         return;
-    pendiente_ = std::exchange(hecha_, std::nullopt);
-    pendiente_->transaccion.reset();
+    con.ExecuteAction(
+        QStringLiteral("delete from MarcaDeGrabacion where Momento < localtimestamp - make_interval(days => ?)"),
+        {kDiasDeMarcas});
 }
 
 QString Quedo(const QString& registro, Genero genero, const QString& participio)
 {
     return QStringLiteral("%1 %2 %3%4.")
-        .arg(registro, EsPlural(genero) ? QStringLiteral("quedaron") : QStringLiteral("quedó"), participio,
-             Terminacion(genero));
+        .arg(registro, EnNumero(genero, "quedó", "quedaron"), participio, Terminacion(genero));
 }
 
 QString QuedoGrabado(const QString& registro, Genero genero) { return Quedo(registro, genero, QStringLiteral("grabad")); }

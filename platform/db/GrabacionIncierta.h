@@ -6,15 +6,22 @@
 // another workstation's ("ya no existe"). So the window that made it keeps
 // a GrabacionIncierta, and the routine that writes notes in it, inside its
 // transaction and after its writes (anota):
-//   - the transaction itself, which no other save can share: on PostgreSQL
-//     its txid_current(), with the session that ran it and the server it
-//     ran on (Connection::sesionDelServidor, read once a connection). After
-//     a lost answer the same server is asked what became of that
-//     transaction (averigua):
-//     committed, this save stood, whatever another workstation did to the
-//     record since; aborted, nothing of it was stored. Content is never the
-//     test: another workstation may have changed the record meanwhile, and
-//     two saves may write the same values;
+//   - on a server, a mark no other save shares, written into the book in the
+//     save's own transaction (table MarcaDeGrabacion): the mark stands in
+//     the book exactly when the save does. After a lost answer the
+//     database the window is connected to is asked for the mark (averigua):
+//     found, this save stood, whatever another workstation did to the
+//     record since; not found, and no transaction still holding it, this
+//     save is not in this book (it never reached the server, or the server
+//     was replaced by a copy from before it: a restored backup, a dump, a
+//     standby promoted) and is made again once. Whether a save stood is a
+//     fact about the book, not about the server that ran it, so no server's
+//     numbering of its transactions is ever trusted across a restore.
+//     Content is never the test: another workstation may have changed the
+//     record meanwhile, and two saves may write the same values. The note
+//     also keeps the save's transaction and session, by which a session
+//     that the lost connection left still inside the save is recognised
+//     and ended;
 //   - the key of what it wrote (clave) and what it wrote as it stood after
 //     its writes, read there (grabado): the record as this save stored it,
 //     the baseline a window compares the screen and later saves with.
@@ -32,12 +39,12 @@
 //     });
 //
 // A save whose CommitTrans returned stood, on either engine, and needs no
-// question (grabadaSinReleer). A database file never loses an answer: there
-// the note holds no transaction and is only kept by grabadaSinReleer and
-// halladaSinRetomar.
+// question (sigueGrabada). A database file never loses an answer: there
+// the note holds no mark and is kept only by sigueGrabada.
 #include "DbError.h"
 #include "FilaCargada.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <any>
@@ -54,8 +61,9 @@ public:
         Ninguna,     // no save of this window's is waiting to be known
         Grabada,     // it stood: nothing is stored again; its note is the one found
         NoGrabada,   // nothing of it was stored: the save is made once now
-        EnCurso,     // the server has not finished with it yet: still pending
-        NoSeSabe,    // too old for the server to tell: forgotten, the user checks
+        EnCurso,     // the transaction that made it is still running: still pending
+        SoloConsultas,   // the server takes no change now and has no trace of it yet: still pending
+        NoSeSabe,    // too old for its trace to be kept: forgotten, the user checks
     };
 
     // Runs a change through `incierta` (none: nothing is remembered). What
@@ -74,10 +82,10 @@ public:
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<Save&>>) {
                 save();
-                incierta->hecha_ = std::exchange(incierta->enCurso_, std::nullopt);
+                incierta->hecha();
             } else {
                 auto respuesta = save();
-                incierta->hecha_ = std::exchange(incierta->enCurso_, std::nullopt);
+                incierta->hecha();
                 return respuesta;
             }
         } catch (const DbOutcomeUnknown&) {
@@ -91,8 +99,8 @@ public:
 
     // Inside the change's transaction, after its writes: the key of what it
     // wrote and what it wrote as it now stands (any value the window reads
-    // back with grabado<T>()). On a server it also reads the transaction's
-    // identity, which averigua asks about.
+    // back with grabado<T>()). On a server it also writes the change's mark
+    // and reads its transaction's number.
     static void anota(GrabacionIncierta* incierta, Connection& con, const QVariant& clave, std::any grabado = {});
 
     // Before the change, from the window's helper: the screen as the change
@@ -101,15 +109,22 @@ public:
 
     // Whether an earlier change's outcome is still unknown.
     bool pendiente() const { return pendiente_.has_value(); }
+    // Counts the changes that stood when made (not those found later): a
+    // caller compares it before and after a save to know it was made.
+    quint64 hechas() const { return hechas_; }
 
-    // Asks what became of the pending change. Grabada makes its note the
-    // one found (clave, grabado, enviado read it); NoGrabada and NoSeSabe
-    // forget it; EnCurso keeps it pending, after a short wait: the server
-    // is given a moment, and the session the lost connection left behind
-    // (its COMMIT still running, or idle and still holding its locks until
-    // the server notices the client gone) is ended, which settles it at
-    // once. Asked on another server than the one the change ran on (a
-    // restore, a fail-over), it is NoSeSabe. A failure of the look
+    // Asks what became of the pending change: whether its mark is in the
+    // database `con` is connected to. Grabada makes its note the one found
+    // (clave, grabado, enviado read it); NoGrabada and NoSeSabe forget it;
+    // EnCurso keeps it pending: the transaction that wrote the mark is still
+    // running. It is waited for a few seconds, and the session the lost
+    // connection left behind (its COMMIT still running, or idle and still
+    // holding its locks) is ended where this user may end it, which settles
+    // it at once; otherwise the server ends that session by itself once it
+    // has been idle for Connection::kSegundosInactivaEnTransaccion.
+    // SoloConsultas keeps it pending: the server takes no change now (a
+    // standby) and has not got the mark, which may still reach it. A note
+    // older than the marks are kept is NoSeSabe. A failure of the look
     // (DbError) leaves it pending for the next.
     Desenlace averigua(Connection& con);
 
@@ -127,25 +142,22 @@ public:
         return n ? std::any_cast<T>(&n->enviado) : nullptr;
     }
     // Whether the window had already gone to its saved state for that
-    // change, whose read-back failed (grabadaSinReleer): what its screen
-    // holds since is new typing, not the change.
+    // change, whose read-back failed (sigueGrabada with `mostrada`): what
+    // its screen holds since is new typing, not the change.
     bool mostrada() const
     {
         const Nota* n = nota();
         return n && n->mostrada;
     }
 
-    // The change that stood last (made, or found) left the window in its
-    // saved state, but what it stored could not be read back, most often
-    // the server going down right after the commit. It is kept pending,
-    // known to stand (asked of no server), so that a window still holding
-    // it typed finds it at its next save instead of storing it again.
-    void grabadaSinReleer();
-    // The change found could not be taken up on screen (what it stored
-    // could not be read), and the window still holds what it held before
-    // the look: kept pending, known to stand, to be found again by the
-    // next press.
-    void halladaSinRetomar();
+    // Keeps the change that stood last (made, or found) pending, known to
+    // stand (asked of no database), so that the next press finds it instead
+    // of storing it again: what the window read back after it failed, most
+    // often the server going down right after the commit. `mostrada`: the
+    // window had gone to its saved state all the same, so what its screen
+    // holds since is new typing; otherwise the screen still holds what it
+    // held before.
+    void sigueGrabada(bool mostrada);
 
     void olvida()
     {
@@ -154,19 +166,29 @@ public:
         enviado_.reset();
     }
 
-    // The server's transaction of a change: its id, the session that ran
-    // it (its process and start, which no later session shares) and the
-    // server it ran on.
-    struct Transaccion {
-        qint64 xid = 0;
-        qint64 pid = 0;
-        qint64 inicioUs = 0;
-        QString servidor;
-    };
+    // How long a mark is kept in the book (GrabacionIncierta::borraMarcasViejas),
+    // and how old a note may be and still be asked about: well within it,
+    // whatever the clocks of the workstation and the server say.
+    static constexpr int kDiasDeMarcas = 30;
+    static constexpr int kDiasDeNota = 7;
+    // Deletes the marks older than kDiasDeMarcas (at start-up, on a server).
+    static void borraMarcasViejas(Connection& con);
 
 private:
+    // The change under way returned: what it noted is the last that stood.
+    void hecha()
+    {
+        hecha_ = std::exchange(enCurso_, std::nullopt);
+        if (hecha_)
+            ++hechas_;
+    }
+
     struct Nota {
-        std::optional<Transaccion> transaccion;   // none: known to stand
+        QString marca;        // empty: known to stand (asked of no database)
+        qint64 xid = 0;       // the transaction that wrote it, and its session
+        qint64 pid = 0;
+        qint64 inicioUs = 0;
+        QDateTime momento;    // when it was made, by this workstation's clock (UTC)
         QVariant clave;
         std::any grabado;
         std::any enviado;
@@ -178,6 +200,7 @@ private:
     std::optional<Nota> enCurso_;
     std::optional<Nota> pendiente_;
     std::optional<Nota> hecha_;   // the last change that stood, until the next one
+    quint64 hechas_ = 0;
 };
 
 // "<registro> quedó <participio><o|a>." ("Los bienes quedaron grabados."),

@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "MessageBox.h"
+#include "platform/db/Connection.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool MuestraGrabado(GrabacionIncierta* incierta, const QString& quedoGrabado, co
         return true;
     } catch (const DbError& e) {
         if (incierta)
-            incierta->grabadaSinReleer();
+            incierta->sigueGrabada(true);
         MsgBox(GrabadoSinReleer(quedoGrabado, e.description()));
         return false;
     }
@@ -41,10 +42,10 @@ bool MuestraGrabado(GrabacionIncierta* incierta, const QString& quedoGrabado, co
 
 namespace TrasGrabarDetalle {
 
-bool Averigua(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
-              const QString& participio, const QString& boton, bool* hallada)
+std::optional<GrabacionIncierta::Desenlace> Averigua(GrabacionIncierta& incierta, Connection& con,
+                                                     const QString& registro, Genero genero, const QString& participio,
+                                                     const QString& boton)
 {
-    *hallada = false;
     GrabacionIncierta::Desenlace desenlace = GrabacionIncierta::Desenlace::Ninguna;
     try {
         WaitCursor espera;
@@ -52,16 +53,28 @@ bool Averigua(GrabacionIncierta& incierta, Connection& con, const QString& regis
     } catch (const DbError& e) {
         // Not known yet: still pending for the next press.
         MsgBox(e.description());
-        return false;
+        return std::nullopt;
     }
     switch (desenlace) {
     case GrabacionIncierta::Desenlace::Ninguna:
-    case GrabacionIncierta::Desenlace::NoGrabada: return true;
-    case GrabacionIncierta::Desenlace::Grabada: *hallada = true; return true;
-    case GrabacionIncierta::Desenlace::EnCurso: MsgBox(AunEnCurso(registro, genero, participio, boton)); return false;
-    case GrabacionIncierta::Desenlace::NoSeSabe: MsgBox(YaNoSeSabe(registro, genero, participio, boton)); return false;
+    case GrabacionIncierta::Desenlace::NoGrabada:
+    case GrabacionIncierta::Desenlace::Grabada: return desenlace;
+    case GrabacionIncierta::Desenlace::EnCurso: MsgBox(AunEnCurso(registro, genero, participio, boton)); break;
+    case GrabacionIncierta::Desenlace::SoloConsultas:
+        MsgBox(SinCambiosEnElServidor(registro, genero, participio, boton));
+        break;
+    case GrabacionIncierta::Desenlace::NoSeSabe: MsgBox(YaNoSeSabe(registro, genero, participio, boton)); break;
     }
-    return false;
+    return std::nullopt;
+}
+
+void HechaAhora(GrabacionIncierta& incierta, quint64 antes, const QString& registro, Genero genero,
+                const QString& participio)
+{
+    // Made now, and not left pending by a read-back that failed (which has
+    // said what it had to).
+    if (incierta.hechas() != antes && !incierta.pendiente())
+        MsgBox(NoHabiaQuedado(registro, genero, participio));
 }
 
 void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
@@ -70,7 +83,7 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
     const QString nombrado = h.nombre.isEmpty() ? h.registro : h.nombre;
     // The screen is as it was: the save stays found, for the next press.
     const auto sinRetomar = [&](const DbError& e) {
-        incierta.halladaSinRetomar();
+        incierta.sigueGrabada(false);
         MsgBox(GrabadoSinReleer(QuedoGrabado(nombrado, h.genero), e.description()));
     };
     // What another workstation did since is read before anything on screen
@@ -112,12 +125,16 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
 
 void BorraUnaVez(GrabacionIncierta& incierta, Connection& con, const BorradoUnaVez& v)
 {
-    bool hallada = false;
-    if (!TrasGrabarDetalle::Averigua(incierta, con, v.registro, v.genero, QStringLiteral("eliminad"), v.boton,
-                                     &hallada))
+    const QString participio = QStringLiteral("eliminad");
+    const std::optional<GrabacionIncierta::Desenlace> desenlace =
+        TrasGrabarDetalle::Averigua(incierta, con, v.registro, v.genero, participio, v.boton);
+    if (!desenlace)
         return;
-    if (!hallada) {
+    if (*desenlace != GrabacionIncierta::Desenlace::Grabada) {
+        const quint64 antes = incierta.hechas();
         v.borra();
+        if (*desenlace == GrabacionIncierta::Desenlace::NoGrabada)
+            TrasGrabarDetalle::HechaAhora(incierta, antes, v.registro, v.genero, participio);
         return;
     }
     const QString quedo = QuedoEliminado(v.registro, v.genero);
@@ -146,7 +163,7 @@ QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& 
     quedo.chop(1);
     QString texto =
         quedo +
-        (EsPlural(genero) ? QStringLiteral(" como se enviaron la primera vez.") : QStringLiteral(" como se envió la primera vez.")) +
+        QStringLiteral(" como se %1 la primera vez.").arg(EnNumero(genero, "envió", "enviaron")) +
         QStringLiteral(" Lo que cambió después sigue en la pantalla sin grabar: ") +
         diferencias.join(QStringLiteral(", ")) + QLatin1Char('.') +
         presioneOtraVez(boton, QStringLiteral(" Grábelo de nuevo."), QStringLiteral(" Presione \"%1\" para grabarlo."));
@@ -160,7 +177,7 @@ QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& 
                                         : QStringLiteral(", y \"%1\" la graba de nuevo si no la quita."));
     } else if (desde.estado == EstadoFila::Modificada) {
         texto += QStringLiteral(" Entre tanto %1 modificad%2 en otra estación de trabajo.")
-                     .arg(EsPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue"), Terminacion(genero));
+                     .arg(EnNumero(genero, "fue", "fueron"), Terminacion(genero));
     }
     return texto;
 }
@@ -171,9 +188,8 @@ QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& b
     quedo.chop(1);
     const QString t = Terminacion(genero);
     return quedo +
-           (EsPlural(genero) ? QStringLiteral(" como se enviaron la primera vez, pero después fueron eliminad%1")
-                             : QStringLiteral(" como se envió la primera vez, pero después fue eliminad%1"))
-               .arg(t) +
+           QStringLiteral(" como se %1 la primera vez, pero después %2 eliminad%3")
+               .arg(EnNumero(genero, "envió", "enviaron"), EnNumero(genero, "fue", "fueron"), t) +
            QStringLiteral(" en otra estación de trabajo. Lo que está en la pantalla no está grabado: ") +
            presioneOtraVez(boton, QStringLiteral("vuelva a grabarl%1 si así lo quiere.").arg(t),
                            QStringLiteral("presione \"%1\" para grabarl%2 de nuevo.").arg(QStringLiteral("%1"), t));
@@ -181,7 +197,7 @@ QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& b
 
 QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero, bool seMuestra)
 {
-    const QString fue = EsPlural(genero) ? QStringLiteral("fueron") : QStringLiteral("fue");
+    const QString fue = EnNumero(genero, "fue", "fueron");
     switch (estado) {
     case EstadoFila::SinCambios: return {};
     case EstadoFila::Modificada:
@@ -189,7 +205,7 @@ QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero, bool seMuestra)
             return QStringLiteral("Después %1 modificad%2 en otra estación de trabajo.").arg(fue, Terminacion(genero));
         return QStringLiteral("Después %1 modificad%2 en otra estación de trabajo; %3.")
             .arg(fue, Terminacion(genero),
-                 EsPlural(genero) ? QStringLiteral("se muestran como están ahora") : QStringLiteral("se muestra como está ahora"));
+                 EnNumero(genero, "se muestra como está ahora", "se muestran como están ahora"));
     case EstadoFila::YaNoExiste:
         return QStringLiteral("Después %1 eliminad%2 en otra estación de trabajo.").arg(fue, Terminacion(genero));
     }
@@ -205,19 +221,42 @@ QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero, bool seM
 
 QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton)
 {
+    // The session the lost connection left is ended by the server once idle
+    // for that long, if this workstation could not end it.
+    static_assert(Connection::kSegundosInactivaEnTransaccion == 60, "the message says a minute");
     QString quedo = Quedo(registroEnFrase(registro), genero, participio);
     quedo.chop(1);
     return QStringLiteral("Todavía no se sabe si %1: el servidor aún no termina con ese envío.").arg(quedo) +
-           presioneOtraVez(boton, QStringLiteral(" Espere un momento y vuelva a intentarlo."),
-                    QStringLiteral(" Espere un momento y presione \"%1\" otra vez."));
+           presioneOtraVez(boton, QStringLiteral(" Espere un minuto como máximo y vuelva a intentarlo."),
+                           QStringLiteral(" Espere un minuto como máximo y presione \"%1\" otra vez."));
+}
+
+QString SinCambiosEnElServidor(const QString& registro, Genero genero, const QString& participio,
+                               const QString& boton)
+{
+    QString quedo = Quedo(registroEnFrase(registro), genero, participio);
+    quedo.chop(1);
+    return QStringLiteral("Todavía no se sabe si %1: el servidor de la base de datos solo admite consultas en este "
+                          "momento (es una copia de otro servidor, o se está recuperando) y ese envío no está en él. "
+                          "No se grabó nada.")
+               .arg(quedo) +
+           presioneOtraVez(boton, QStringLiteral(" Vuelva a intentarlo cuando el servidor admita cambios."),
+                           QStringLiteral(" Presione \"%1\" otra vez cuando el servidor admita cambios."));
 }
 
 QString YaNoSeSabe(const QString& registro, Genero genero, const QString& participio, const QString& boton)
 {
     QString quedo = Quedo(registroEnFrase(registro), genero, participio);
     quedo.chop(1);
-    return QStringLiteral("Ya no se puede saber si %1: el servidor no conserva el resultado de un envío tan antiguo.")
+    return QStringLiteral("Ya no se puede saber si %1: la base de datos no guarda el rastro de un envío tan antiguo.")
                .arg(quedo) +
            presioneOtraVez(boton, QStringLiteral(" Revise la base de datos antes de volver a intentarlo."),
-                    QStringLiteral(" Revise la base de datos antes de presionar \"%1\" otra vez."));
+                           QStringLiteral(" Revise la base de datos antes de presionar \"%1\" otra vez."));
+}
+
+QString NoHabiaQuedado(const QString& registro, Genero genero, const QString& participio)
+{
+    const QString t = Terminacion(genero);
+    return QStringLiteral("%1 no %2 quedado %3%4; %5 %3%4 ahora.")
+        .arg(registro, EnNumero(genero, "había", "habían"), participio, t, EnNumero(genero, "quedó", "quedaron"));
 }

@@ -9,9 +9,11 @@
 // runs through the GrabacionIncierta (GrabacionIncierta::graba) and notes,
 // inside its transaction, the key it wrote and the record as it stored it
 // (GrabacionIncierta::anota). The press then goes:
-//   - nothing pending, or the earlier save found never stored: the window's
-//     save of what the screen holds now (graba), once;
-//   - the earlier save found stored (its own transaction committed, whatever
+//   - nothing pending, or the earlier save found never stored (not in the
+//     book the window is connected to): the window's save of what the
+//     screen holds now (graba), once; after the latter, the user reads that
+//     it had not been stored and is now;
+//   - the earlier save found stored (its mark is in the book, whatever
 //     another workstation did to the record since): first what another
 //     workstation did to it since is read (desdeGrabado: the record now,
 //     against the copy the save noted), then
@@ -34,8 +36,9 @@
 //         the next press stores what the screen holds anew. Rows of a grid
 //         deleted so (DesdeGrabado::eliminadas) are named the same way and
 //         stay on screen as rows never stored (sigueEditando);
-//   - the server not finished with it yet, or unable to tell any more, or the
-//     look failing: the user is told, and nothing is saved.
+//   - the transaction that made it still running, a server that takes no
+//     change and has no trace of it yet, a save too old to tell, or the look
+//     failing: the user is told, and nothing is saved.
 // The window forgets its notes (GrabacionIncierta::olvida) when what it
 // holds is replaced: "Nuevo", another record loaded, "Cancelar". A delete's
 // note is told only for the record it deleted (the window forgets it when
@@ -63,7 +66,7 @@
 // user reads that the save stood and why it is not shown, never the read's
 // failure alone, which reads as a save that failed and invites making it
 // again. The save is then kept as one known to stand
-// (GrabacionIncierta::grabadaSinReleer): a window still holding the record typed
+// (GrabacionIncierta::sigueGrabada): a window still holding the record typed
 // finds it at its next save instead of storing it twice.
 #include "platform/db/FilaCargada.h"
 #include "platform/db/GrabacionIncierta.h"
@@ -71,6 +74,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class Connection;
 
@@ -137,11 +141,18 @@ struct UnaVez {
 };
 
 namespace TrasGrabarDetalle {
-// The look: whether the save is to be made now (true), or the press ends
-// here, the user told why (a save not finished, unknowable, or the look
-// failing). Found, `hallada` is set.
-bool Averigua(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
-              const QString& participio, const QString& boton, bool* hallada);
+// The look: what became of the earlier save (Ninguna, NoGrabada: the save
+// is to be made now; Grabada: found), or none when the press ends here, the
+// user told why (a save not finished, a server that takes no change,
+// unknowable, or the look failing).
+std::optional<GrabacionIncierta::Desenlace> Averigua(GrabacionIncierta& incierta, Connection& con,
+                                                     const QString& registro, Genero genero, const QString& participio,
+                                                     const QString& boton);
+// After the save made because the earlier one was found never stored: the
+// user reads that it was not, and is now (when it was: `antes` is
+// incierta.hechas() before it).
+void HechaAhora(GrabacionIncierta& incierta, quint64 antes, const QString& registro, Genero genero,
+                const QString& participio);
 // Found: what the window does with it, and what the user reads.
 struct Hallazgo {
     QString registro;
@@ -162,10 +173,12 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h);
 template <class Pantalla>
 void GrabaUnaVez(GrabacionIncierta& incierta, Connection& con, const UnaVez<Pantalla>& v)
 {
-    bool hallada = false;
-    if (!TrasGrabarDetalle::Averigua(incierta, con, v.registro, v.genero, QStringLiteral("grabad"), v.boton, &hallada))
+    const QString participio = QStringLiteral("grabad");
+    const std::optional<GrabacionIncierta::Desenlace> desenlace =
+        TrasGrabarDetalle::Averigua(incierta, con, v.registro, v.genero, participio, v.boton);
+    if (!desenlace)
         return;
-    if (hallada) {
+    if (*desenlace == GrabacionIncierta::Desenlace::Grabada) {
         const Pantalla* enviada = incierta.enviado<Pantalla>();
         const QStringList diferencias = enviada ? v.diferencias(*enviada) : QStringList();
         // A save that was shown saved already left the window: what the
@@ -179,7 +192,10 @@ void GrabaUnaVez(GrabacionIncierta& incierta, Connection& con, const UnaVez<Pant
         incierta.olvida();
     }
     incierta.envia(v.pantalla());
+    const quint64 antes = incierta.hechas();
     v.graba();
+    if (*desenlace == GrabacionIncierta::Desenlace::NoGrabada)
+        TrasGrabarDetalle::HechaAhora(incierta, antes, v.registro, v.genero, participio);
 }
 
 // A window's part in a delete made once.
@@ -224,7 +240,13 @@ QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& b
 // deleted since are named.
 QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero, bool seMuestra = true);
 QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero, bool seMuestra = true);
-// The server has not finished with it yet.
+// The transaction that made it still runs on the server.
 QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton);
-// Too old for the server to tell.
+// The server takes no change now and has no trace of it (yet).
+QString SinCambiosEnElServidor(const QString& registro, Genero genero, const QString& participio,
+                               const QString& boton);
+// Too old for its trace to be kept.
 QString YaNoSeSabe(const QString& registro, Genero genero, const QString& participio, const QString& boton);
+// Found never stored, and made now ("La partida no había quedado grabada;
+// quedó grabada ahora.").
+QString NoHabiaQuedado(const QString& registro, Genero genero, const QString& participio);

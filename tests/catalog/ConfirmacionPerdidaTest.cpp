@@ -236,7 +236,7 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordWhoseCommitAnswerIsLostIsStoredOnce
                 // "Aceptar" again.
                 boxes.clear();
                 k.acepta(w.get());
-                EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo} : QStringList{});
+                EXPECT_EQ(boxes.texts(), QStringList{corte == Corte::TrasGrabar ? k.quedo : ahoraSi(k.quedo)});
             }
             EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "stored once";
             EXPECT_TRUE(k.grabado(w.get()));
@@ -464,8 +464,14 @@ TEST_F(CatalogoConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAn
                 // Pressed again: the rest.
                 boxes.clear();
                 k.acepta(w.get());
+                EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
+            } else {
+                // Found never stored: stored now, and said so.
+                ASSERT_EQ(boxes.texts().size(), 1);
+                EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral(" quedado grabad")) &&
+                            boxes.texts()[0].endsWith(QStringLiteral(" ahora.")))
+                    << boxes.texts()[0].toStdString();
             }
-            EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
             EXPECT_EQ(otra.scalar(k.todo).toInt(), 1) << "the rest stored";
             EXPECT_EQ(otra.scalar(k.cuantos).toInt(), k.registros) << "each once";
             EXPECT_TRUE(k.grabado(w.get()));
@@ -1095,7 +1101,8 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ADeleteWhoseAnswerIsLostSaysItWasDeleted)
             if (corte == Corte::AntesDeLlegar)
                 boxes.answer(MsgResult::Yes);
             k.borra(w.get());
-            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo} : QStringList{k.pregunta});
+            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo}
+                                                                : (QStringList{k.pregunta, ahoraSi(k.quedo)}));
             EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 0);
             EXPECT_TRUE(k.borrado(w.get()));
             w.reset();

@@ -111,7 +111,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryWhoseCommitAnswerIsLostIsStoredOnc
                 // "Acepta" again.
                 boxes.clear();
                 w->cmdOk->click();
-                EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{kQuedo} : QStringList{});
+                EXPECT_EQ(boxes.texts(), QStringList{corte == Corte::TrasGrabar ? kQuedo : ahoraSi(kQuedo)});
                 EXPECT_EQ(w->modo(), frmPartida::Consulta);
             }
             EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once";
@@ -167,7 +167,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, ASaveTheServerStillHoldsAfterALostAnswerIsE
 
     boxes.clear();
     w->cmdOk->click();
-    EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La partida no había quedado grabada; quedó grabada ahora.")});
     EXPECT_EQ(w->modo(), frmPartida::Consulta);
     EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once";
     EXPECT_EQ(enServidor(enPausa), 0);
@@ -253,7 +253,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
             w->cmdOk->click();
             EXPECT_EQ(boxes.texts(), QStringList{});
         } else {
-            EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
+            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La partida no había quedado grabada; quedó grabada ahora.")});
         }
         EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "still once";
         EXPECT_EQ(enServidor(lineasDe, {descripcion}), 4) << "with the lines the screen holds";
@@ -505,7 +505,8 @@ TEST_F(PartidaConfirmacionPerdidaDb, ADeleteWhoseAnswerIsLostSaysItWasDeleted)
             if (corte == Corte::AntesDeLlegar)
                 boxes.answer(MsgResult::Yes);
             k.borra();
-            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo(llave)} : QStringList{k.pregunta});
+            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo(llave)}
+                                                                : (QStringList{k.pregunta, ahoraSi(k.quedo(llave))}));
             EXPECT_EQ(enServidor(cuantas, {descripcion}), 0);
             EXPECT_TRUE(k.borrado(llave));
         }

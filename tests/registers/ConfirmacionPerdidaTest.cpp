@@ -195,7 +195,7 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ASaveWhoseCommitAnswerIsLostIsStoredOnceA
                 // "Guardar" again.
                 boxes.clear();
                 k.guarda(v);
-                EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo} : guardado);
+                EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo} : guardado + QStringList{ahoraSi(k.quedo)});
             }
             EXPECT_EQ(otra.scalar(k.cuantos).toInt(), k.guardados) << "stored once";
             EXPECT_TRUE(k.grabado(v));
@@ -398,7 +398,11 @@ TEST_F(RegistrosConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenA
                 k.guarda(v);
                 EXPECT_EQ(boxes.texts(), (k.pregunta.isEmpty() ? QStringList{} : QStringList{k.pregunta}) + guardado);
             } else {
-                EXPECT_EQ(boxes.texts(), guardado) << "saved now, as a save says";
+                // Found never stored: saved now, as a save says, and said so.
+                ASSERT_EQ(boxes.texts().size(), guardado.size() + 1);
+                EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral(" quedado grabad")) &&
+                            boxes.texts().last().endsWith(QStringLiteral(" ahora.")))
+                    << boxes.texts().last().toStdString();
             }
             EXPECT_EQ(otra.scalar(k.todo).toInt(), 1) << "the rest stored";
             EXPECT_EQ(otra.scalar(k.cuantos).toInt(), k.registros) << "each once";
@@ -537,8 +541,11 @@ TEST_F(RegistrosConfirmacionPerdidaDb, AnAssetTypeChosenAfterALostAnswerIsTheOne
 
             boxes.clear();
             v->CmdGuardar->click();
+            EXPECT_EQ(boxes.texts(), QStringList{});
+        } else {
+            EXPECT_EQ(boxes.texts(),
+                      QStringList{QStringLiteral("Los bienes no habían quedado grabados; quedaron grabados ahora.")});
         }
-        EXPECT_EQ(boxes.texts(), QStringList{});
         EXPECT_EQ(otra.scalar(deTipo.arg(5)).toInt(), 1) << "stored under the type chosen";
         EXPECT_EQ(otra.scalar("select count(*) from Inventario where NoInv = 'INV-0793'").toInt(), 1) << "once";
         EXPECT_FALSE(v->hasUnsavedWork());
@@ -1044,7 +1051,8 @@ TEST_F(RegistrosConfirmacionPerdidaDb, ADeleteWhoseAnswerIsLostSaysItWasDeleted)
             if (corte == Corte::AntesDeLlegar)
                 boxes.answer(MsgResult::Yes);
             k.borra(v);
-            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo} : QStringList{k.pregunta});
+            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{k.quedo}
+                                                                : (QStringList{k.pregunta, ahoraSi(k.quedo)}));
             EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 0);
             EXPECT_TRUE(k.borrado(v));
         }

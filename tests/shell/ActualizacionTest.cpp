@@ -480,3 +480,26 @@ TEST_F(ActualizacionDb, AnEarlierProgramUsingTheLinesStopsTheUpgradeSayingSoWith
     EXPECT_FALSE(numeradas());
     EXPECT_EQ(lineas(false), antes);
 }
+
+// The upgrade asks the user before its commit (a stop asked for), its
+// transaction open meanwhile. The server ends a session of the program that
+// idles inside a transaction (here after a second): the upgrade's own is
+// exempt, or an answer slower than that would throw the whole upgrade away.
+TEST_F(ActualizacionDb, AnUpgradeHeldForTheAnswerLongerThanTheServerLetsASessionIdleStillCommits)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no session for a server to end";
+    libroVersion3(300);
+    con().Close();
+    Connection c(QStringLiteral("Actualiza"));
+    c.setDataSource(DataSource::fromText(accountingUrl()));
+    c.ExecuteAction(QStringLiteral("set idle_in_transaction_session_timeout = '1s'"));
+    Schema::Seguimiento s;
+    // The user reads the question for longer than the server's idle limit.
+    s.autorizaGuardar = [] {
+        QThread::msleep(2500);
+        return true;
+    };
+    EXPECT_EQ(Schema::ensureAccounting(c, nullptr, &s), Schema::Resultado::Actualizada);
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+}

@@ -38,6 +38,22 @@
 #include <utility>
 #include <vector>
 
+// What the next press says when the earlier save was found not stored and
+// is stored now, from what it says when that save was found stored: "La
+// cuenta quedó grabada." gives "La cuenta no había quedado grabada; quedó
+// grabada ahora." (and the plural: "no habían quedado", "quedaron").
+inline QString ahoraSi(const QString& quedo)
+{
+    const bool plural = quedo.contains(QStringLiteral(" quedaron "));
+    const QString verbo = plural ? QStringLiteral(" quedaron ") : QStringLiteral(" quedó ");
+    const qsizetype en = quedo.indexOf(verbo);
+    const QString registro = quedo.left(en);
+    QString participio = quedo.mid(en + verbo.size());
+    participio.chop(1);   // the period
+    return registro + (plural ? QStringLiteral(" no habían quedado ") : QStringLiteral(" no había quedado ")) +
+           participio + QLatin1Char(';') + verbo + participio + QStringLiteral(" ahora.");
+}
+
 class ServidorQuePierdeLaConfirmacion {
 public:
     enum class Corte { TrasGrabar, AntesDeLlegar, AlCerrarse, EnCurso };
