@@ -5,8 +5,10 @@
 -- con sus tablas vacías (el README, "Primer inicio de un municipio real", dice
 -- los pasos en orden). Es SQL sencillo: se carga igual en PostgreSQL (psql) y
 -- en SQLite (sqlite3). Va en una sola transacción: si una línea falla no
--- queda nada escrito, con las órdenes del README y también sin -bail ni
--- ON_ERROR_STOP, y el archivo se puede corregir y cargar de nuevo.
+-- queda nada escrito, con las órdenes del README, también sin -bail ni
+-- ON_ERROR_STOP y con cualquier valor de ON_ERROR_STOP, ON_ERROR_ROLLBACK y
+-- AUTOCOMMIT en ~/.psqlrc o -v, y el archivo se puede corregir y cargar de
+-- nuevo. Cargado sin error, el cliente no muestra nada.
 --
 -- Sobre una base que ya tiene el municipio o sus parámetros contables (porque
 -- el archivo ya se cargó, o porque es la base de demostración) no escribe
@@ -17,16 +19,24 @@
 -- Cambie los valores marcados con CAMBIE. Las fechas se escriben
 -- 'AAAA-MM-DD'. Guarde el archivo en UTF-8.
 
--- Que sqlite3 se detenga en la primera línea que falle. No cambie las tres
--- líneas que siguen. sqlite3, sin -bail, sigue con las demás líneas después
--- de una que falla, y el COMMIT del final guardaría todo menos esa línea;
--- detenido, termina sin COMMIT y la base no guarda nada. Para sqlite3 el
--- comentario de la primera línea se cierra en ella misma, y ".bail on" es
--- la orden que lo detiene (como -bail). PostgreSQL anida los comentarios
--- /* */: para psql las tres líneas son un solo comentario.
+-- Que el cliente se detenga en la primera línea que falle. No cambie las
+-- cuatro líneas que siguen. Un cliente que sigue con las demás líneas después
+-- de una que falla llega al COMMIT del final, que guardaría todo menos esa
+-- línea; detenido, termina sin COMMIT y la base no guarda nada.
+-- sqlite3, sin -bail, sigue después de un error. Para sqlite3 el comentario
+-- de la primera línea se cierra en ella misma, ".bail on" es la orden que lo
+-- detiene (como -bail), y la línea que empieza con "#" no la lee.
+-- psql, sin ON_ERROR_STOP, sigue después de un error, y con ON_ERROR_ROLLBACK
+-- deshace solo la línea que falla y guarda las demás (los dos pueden venir de
+-- ~/.psqlrc o de -v). PostgreSQL anida los comentarios /* */: para psql las
+-- tres primeras líneas son un solo comentario. En la cuarta, cada "\" empieza
+-- una orden de psql, que vale más que ~/.psqlrc y -v: que no muestre lo que
+-- hace cada línea (QUIET), que se detenga en la que falla (ON_ERROR_STOP) sin
+-- deshacer solo esa (ON_ERROR_ROLLBACK); "\r" quita el "#".
 /* /* */
 .bail on
 -- */
+# \set QUIET on \set ON_ERROR_STOP on \set ON_ERROR_ROLLBACK off \r
 
 BEGIN;
 

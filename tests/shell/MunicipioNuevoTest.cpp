@@ -78,28 +78,51 @@ Salida corre(QProcess& p, const QString& programa, const QStringList& argumentos
     return s;
 }
 
+// How the database's own client runs the file: strict as the README gives
+// the commands (stop at the first error: -v ON_ERROR_STOP=1, -bail), as it
+// runs by default (going on after an error), or psql with a user's own
+// settings, given with -v or in the startup file (~/.psqlrc; here the file
+// PSQLRC names, empty unless given, so the developer's own does not count).
+struct Cliente {
+    const char* como;
+    bool estricto = false;
+    QStringList variables;   // psql -v
+    QString psqlrc;
+    bool soloPsql() const { return !variables.isEmpty() || !psqlrc.isEmpty(); }
+};
+
+bool escribe(const QString& ruta, const QString& texto)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) >= 0;
+}
+
 // The file loaded into the database with its own client: psql, or sqlite3
-// on the file. Strict as the README gives the commands (stop at the first
-// error: -v ON_ERROR_STOP=1, -bail), or as a client runs it by default
-// (going on after an error).
-Salida cargaConCliente(const QString& archivo, const QString& base, bool estricto)
+// on the file.
+Salida cargaConCliente(const QString& archivo, const QString& base, const Cliente& como)
 {
     QProcess cliente;
     QStringList argumentos;
     QString programa;
     if (base.startsWith(QLatin1String("sqlite:"))) {
         programa = QStringLiteral("sqlite3");
-        if (estricto)
+        if (como.estricto)
             argumentos << QStringLiteral("-bail");
         argumentos << base.mid(int(qstrlen("sqlite:")));
         cliente.setStandardInputFile(archivo);
     } else {
         programa = QStringLiteral("psql");
+        const QString psqlrc = archivo + QStringLiteral(".psqlrc");
+        if (!escribe(psqlrc, como.psqlrc))
+            return {};
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+        entorno.insert(QStringLiteral("PSQLRC"), psqlrc);
         cliente.setProcessEnvironment(entorno);
-        if (estricto)
+        if (como.estricto)
             argumentos << QStringLiteral("-v") << QStringLiteral("ON_ERROR_STOP=1");
+        for (const QString& v : como.variables)
+            argumentos << QStringLiteral("-v") << v;
         argumentos << QStringLiteral("-d") << base << QStringLiteral("-f") << archivo;
     }
     Salida s = corre(cliente, programa, argumentos);
@@ -108,11 +131,19 @@ Salida cargaConCliente(const QString& archivo, const QString& base, bool estrict
     return s;
 }
 
+Salida cargaConCliente(const QString& archivo, const QString& base, bool estricto)
+{
+    return cargaConCliente(archivo, base, Cliente{estricto ? "stopping at the first error" : "going on", estricto});
+}
+
+const char* const kTablasDelArchivo[] = {"Parametro", "ParametroCont", "TipoCuenta", "Documento",
+                                         "Catalogo",  "Usuario",       "UsuarioModulo"};
+
 // How many rows the file's tables hold, as one line.
 QString filasCargadas(Connection& c)
 {
     QStringList n;
-    for (const char* t : {"Parametro", "ParametroCont", "TipoCuenta", "Documento", "Catalogo", "Usuario", "UsuarioModulo"})
+    for (const char* t : kTablasDelArchivo)
         n << QLatin1String(t) + '=' + c.scalar(QStringLiteral("select count(*) from ") + QLatin1String(t)).toString();
     return n.join(' ');
 }
@@ -129,12 +160,6 @@ QString archivoConClave(const QString& clave)
     QString texto = leeTexto(QStringLiteral(VELKO_SOURCE_DIR "/config/municipio-nuevo.sql"));
     texto.replace(QStringLiteral("'CLAVE-CIFRADA'"), ClaveCifrada::ParaArchivo(clave, false).literal);
     return texto;
-}
-
-bool escribe(const QString& ruta, const QString& texto)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) >= 0;
 }
 
 QWidget* ventana(const char* nombre)
@@ -294,6 +319,7 @@ TEST_F(MunicipioNuevoDb, TheReadmeStepsOnEmptyDatabasesLetAUserLogInSaveAnEntryA
     ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
     ASSERT_EQ(carga.codigo, 0) << carga.errores.toStdString();
     EXPECT_TRUE(carga.errores.isEmpty()) << carga.errores.toStdString();
+    EXPECT_TRUE(carga.salida.isEmpty()) << carga.salida.toStdString();
 
     // The second start shows the login; the file's user logs in with the
     // password as typed.
@@ -372,6 +398,7 @@ TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheC
     ASSERT_TRUE(primera.termino) << primera.errores.toStdString();
     ASSERT_EQ(primera.codigo, 0) << primera.errores.toStdString();
     EXPECT_TRUE(primera.errores.isEmpty()) << primera.errores.toStdString();
+    EXPECT_TRUE(primera.salida.isEmpty()) << primera.salida.toStdString();
     const QString cargada = filasCargadas(con());
     EXPECT_EQ(cargada, kTodoCargado);
 
@@ -415,14 +442,17 @@ TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheC
     demo.Close();
 }
 
-// A line that fails, anywhere in the file: whatever the client and whether
-// or not it is told to stop at the first error, the client names that line
-// and nothing is written, so the corrected file loads whole. Two mistakes
-// of someone editing the chart of accounts: an account copied with its
-// code left as it was (the database refuses the row), and a column name
-// misspelt (the statement never runs). Both come after the municipality,
-// the types and the first accounts, which a client that went on and
-// committed the rest would have written.
+// A line that fails, anywhere in the file: whatever the client, whether or
+// not it is told to stop at the first error, and whatever the user's own psql
+// settings (psql can undo just the failing line, ON_ERROR_ROLLBACK, go on and
+// reach the COMMIT; a ~/.psqlrc read after -v can turn ON_ERROR_STOP off
+// again), the client names that line and nothing is written, so the corrected
+// file loads whole, with the client saying nothing. Two mistakes of someone
+// editing the chart of accounts: an account copied with its code left as it
+// was (the database refuses the row), and a column name misspelt (the
+// statement never runs). Both come after the municipality, the types and the
+// first accounts, which a client that went on and committed the rest would
+// have written.
 TEST_F(MunicipioNuevoDb, AFailingLineWritesNothingWhateverTheClientAndTheCorrectedFileLoads)
 {
     const QString bueno = archivoConClave(QStringLiteral("Gestion.2026"));
@@ -441,13 +471,22 @@ TEST_F(MunicipioNuevoDb, AFailingLineWritesNothingWhateverTheClientAndTheCorrect
         const char* falla;
         QString linea;
     } fallas[] = {{"an account code twice", repetida}, {"a column name misspelt", malEscrita}};
+    const Cliente clientes[] = {
+        {"going on after an error"},
+        {"stopping at the first error", true},
+        {"psql -v ON_ERROR_ROLLBACK=on", false, {QStringLiteral("ON_ERROR_ROLLBACK=on")}},
+        {"the README's psql with a ~/.psqlrc that undoes only the failing line and goes on", true, {},
+         QStringLiteral("\\set ON_ERROR_ROLLBACK on\n\\set ON_ERROR_STOP off\n\\set AUTOCOMMIT off\n")},
+    };
 
     const QString archivo = dir.filePath(QStringLiteral("municipio.sql"));
     for (const auto& f : fallas)
-        for (const bool estricto : {false, true}) {
-            SCOPED_TRACE(std::string(f.falla) + (estricto ? ", stopping at the first error" : ", going on after an error"));
+        for (const Cliente& cliente : clientes) {
+            if (cliente.soloPsql() && !isPostgres())
+                continue;
+            SCOPED_TRACE(std::string(f.falla) + ", " + cliente.como);
             ASSERT_TRUE(escribe(archivo, QString(bueno).insert(enBanco, f.linea)));
-            const Salida carga = cargaConCliente(archivo, accountingUrl(), estricto);
+            const Salida carga = cargaConCliente(archivo, accountingUrl(), cliente);
             ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
             const QStringList errores =
                 QString::fromUtf8(carga.errores).split(QLatin1Char('\n')).filter(QStringLiteral("error"), Qt::CaseInsensitive);
@@ -456,14 +495,19 @@ TEST_F(MunicipioNuevoDb, AFailingLineWritesNothingWhateverTheClientAndTheCorrect
             const QString enLinea = isPostgres() ? QStringLiteral(":%1: ERROR").arg(linea) : QStringLiteral("line %1:").arg(linea);
             EXPECT_TRUE(errores.first().contains(enLinea)) << enLinea.toStdString() << "\n" << carga.errores.toStdString();
             EXPECT_EQ(filasCargadas(con()), kNadaCargado);
+            if (filasCargadas(con()) != kNadaCargado)   // the next way starts on an empty database again
+                for (const char* t : kTablasDelArchivo)
+                    con().ExecuteAction(QStringLiteral("delete from ") + QLatin1String(t));
         }
 
-    // Corrected, the file loads whole, and the client says nothing.
+    // Corrected, the file loads whole, also with the user's own settings,
+    // and the client says nothing.
     ASSERT_TRUE(escribe(archivo, bueno));
-    const Salida carga = cargaConCliente(archivo, accountingUrl(), false);
+    const Salida carga = cargaConCliente(archivo, accountingUrl(), clientes[std::size(clientes) - 1]);
     ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
     EXPECT_EQ(carga.codigo, 0) << carga.errores.toStdString();
     EXPECT_TRUE(carga.errores.isEmpty()) << carga.errores.toStdString();
+    EXPECT_TRUE(carga.salida.isEmpty()) << carga.salida.toStdString();
     EXPECT_EQ(filasCargadas(con()), kTodoCargado);
 }
 
