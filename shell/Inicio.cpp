@@ -44,8 +44,8 @@ bool hayMunicipio(Connection& c)
 
 // An upgrade that writes the table of entry lines anew may take minutes on
 // a large book: it runs behind a window that says so, and says how it
-// ended. A stop ends the start-up.
-void actualizaConVentana(Connection& c, QStringList& avisos)
+// ended. A stop ends the start-up. Whether this workstation upgraded it.
+bool actualizaConVentana(Connection& c, QStringList& avisos)
 {
     ActualizacionEnHilo actualizacion(c.dataSource(), c.CommandTimeout());
     frmActualizacion ventana(actualizacion, c);
@@ -58,12 +58,13 @@ void actualizaConVentana(Connection& c, QStringList& avisos)
         MsgBox(QStringLiteral("La base de datos quedó actualizada en %1.")
                    .arg(frmActualizacion::duracion(ventana.transcurridoMs())),
                MsgButtons::OK, MsgIcon::Information, applicationTitle());
-        break;
+        return true;
     case Schema::Resultado::AlDia:
         MsgBox(QStringLiteral("La base de datos quedó actualizada por otra estación de trabajo."), MsgButtons::OK,
                MsgIcon::Information, applicationTitle());
         break;
     }
+    return false;
 }
 
 void prepareDataEnvironment()
@@ -75,11 +76,25 @@ void prepareDataEnvironment()
     // connections on.
     de.ConConta.setConnectionTimeout(450);
     de.ContaCon.setConnectionTimeout(450);
+    // Neither database is made on a server unless both can be: one made
+    // alone would be left waiting for the other.
+    Schema::revisaPermisoDeCrear(de.ConConta, de.ConBit);
+    const bool contaNueva = Schema::installedVersion(de.ConConta) == 0;
+    bool contaCambiada = false;
     QStringList avisos;
     if (Schema::actualizacionLarga(de.ConConta))
-        actualizaConVentana(de.ConConta, avisos);
-    Schema::ensureAccounting(de.ConConta, &avisos);
-    Schema::ensureAudit(de.ConBit);
+        contaCambiada = actualizaConVentana(de.ConConta, avisos);
+    if (Schema::ensureAccounting(de.ConConta, &avisos) == Schema::Resultado::Actualizada)
+        contaCambiada = true;
+    try {
+        Schema::ensureAudit(de.ConBit);
+    } catch (const Schema::SinPermisoDeCrear& e) {
+        // The right taken away since it was found: what this start did to
+        // the accounting database stays, and the user is told so.
+        if (!contaCambiada)
+            throw;
+        throw DbError(e.trasCambiar(de.ConConta.dataSource().database, contaNueva));
+    }
     // Said once the upgrade is committed, no lock held while it is read.
     for (const QString& aviso : avisos)
         MsgBox(aviso, MsgButtons::OK, MsgIcon::Exclamation, applicationTitle());

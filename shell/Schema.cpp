@@ -667,28 +667,88 @@ const QString kTablasOcupadas = QStringLiteral(
     "programa anterior). No se cambió nada. Cierre el programa en las demás estaciones de trabajo e inicie este de "
     "nuevo.");
 
-// What stops the first start on a server database where the program's user
-// may not create tables (since PostgreSQL 15, a user that may only connect
-// may not create them in schema public): who, where, and what the
-// administrator can do. The names are the server's own, asked once the
-// transaction is rolled back; the data source's when it cannot say.
-QString sinPermisoDeCrear(Connection& c)
+// Who was refused the creation of the tables on `c`, where: the server's
+// own names, asked once the transaction is rolled back; the data source's
+// when it cannot say.
+Schema::SinPermisoDeCrear::Negada negadaEn(Connection& c)
 {
-    QString usuario = c.dataSource().user, base = c.dataSource().database,
-            esquema = QStringLiteral("public");
+    Schema::SinPermisoDeCrear::Negada n{c.dataSource().user, c.dataSource().database, QStringLiteral("public")};
     try {
         Recordset r = c.Execute(QStringLiteral("select current_user as usuario, current_database() as base, "
                                                "coalesce(current_schema(), 'public') as esquema"));
-        usuario = r.text(QStringLiteral("usuario"));
-        base = r.text(QStringLiteral("base"));
-        esquema = r.text(QStringLiteral("esquema"));
+        n.usuario = r.text(QStringLiteral("usuario"));
+        n.base = r.text(QStringLiteral("base"));
+        n.esquema = r.text(QStringLiteral("esquema"));
     } catch (const DbError&) {
     }
-    return QStringLiteral("El usuario %1 no puede crear las tablas en la base de datos %2 del servidor: no tiene "
-                          "permiso de crear tablas en el esquema %3. No se creó nada. Pida al administrador del "
-                          "servidor que haga a ese usuario dueño de la base de datos (al crearla, o después) o que le "
-                          "dé permiso de crear en el esquema %3; después inicie el programa de nuevo.")
-        .arg(usuario, base, esquema);
+    return n;
+}
+
+// What stops the first start on server databases where the program's user
+// may not create tables (since PostgreSQL 15, a user that may only connect
+// may not create them in schema public): who, where, what became of the
+// databases (`hecho`, what the sentence says was done) and what the
+// administrator can do.
+QString sinPermiso(const QList<Schema::SinPermisoDeCrear::Negada>& n, const QString& hecho)
+{
+    const QString pide = QStringLiteral(" Pida al administrador del servidor que ");
+    const QString despues = QStringLiteral("; después inicie el programa de nuevo.");
+    if (n.size() == 1)
+        return QStringLiteral("El usuario %1 no puede crear las tablas en la base de datos %2 del servidor: no tiene "
+                              "permiso de crear tablas en el esquema %3. ")
+                   .arg(n[0].usuario, n[0].base, n[0].esquema) +
+               hecho + pide +
+               QStringLiteral("haga a ese usuario dueño de la base de datos (al crearla, o después) o que le dé "
+                              "permiso de crear en el esquema %1")
+                   .arg(n[0].esquema) +
+               despues;
+    if (n[0].usuario == n[1].usuario) {
+        const bool unEsquema = n[0].esquema == n[1].esquema;
+        return QStringLiteral("El usuario %1 no puede crear las tablas en las bases de datos %2 y %3 del servidor: no "
+                              "tiene permiso de crear tablas en ")
+                   .arg(n[0].usuario, n[0].base, n[1].base) +
+               (unEsquema ? QStringLiteral("el esquema %1 de ninguna de las dos. ").arg(n[0].esquema)
+                          : QStringLiteral("el esquema %1 de la primera ni en el esquema %2 de la segunda. ")
+                                .arg(n[0].esquema, n[1].esquema)) +
+               hecho + pide +
+               QStringLiteral("haga a ese usuario dueño de las dos bases de datos (al crearlas, o después) o que le "
+                              "dé permiso de crear en ") +
+               (unEsquema ? QStringLiteral("el esquema %1 de cada una").arg(n[0].esquema)
+                          : QStringLiteral("esos esquemas")) +
+               despues;
+    }
+    QString texto;
+    for (const auto& una : n)
+        texto += QStringLiteral("El usuario %1 no puede crear las tablas en la base de datos %2 del servidor: no "
+                                "tiene permiso de crear tablas en el esquema %3. ")
+                     .arg(una.usuario, una.base, una.esquema);
+    return texto + hecho + pide +
+           QStringLiteral("haga a cada usuario dueño de su base de datos (al crearla, o después) o que le dé permiso "
+                          "de crear en su esquema") +
+           despues;
+}
+
+const QString kNadaCreado = QStringLiteral("No se creó nada.");
+
+// Whether the server user of `c` may create a table where the program's
+// would go: one is made there and rolled back (PostgreSQL's DDL is part of
+// the transaction), so the trial meets whatever the creation would (the
+// schema's privilege, the schema the search path picks) and leaves nothing.
+// Any failure but a refused privilege is thrown as it is.
+bool puedeCrear(Connection& c)
+{
+    c.BeginTrans();
+    try {
+        c.ExecuteAction(QStringLiteral("CREATE TABLE VelkoPruebaDePermiso (Prueba INTEGER)"));
+    } catch (const DbNotPermitted&) {
+        TransactionDetail::rollBackAfterError(c);
+        return false;
+    } catch (...) {
+        TransactionDetail::rollBackAfterError(c);
+        throw;
+    }
+    c.RollbackTrans();
+    return true;
 }
 
 // The write-ahead log of a SQLite file holds every page the upgrade wrote,
@@ -759,7 +819,7 @@ Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo,
         TransactionDetail::rollBackAfterError(c);
         if (vista > 0)
             throw;
-        throw DbError(sinPermisoDeCrear(c));
+        throw Schema::SinPermisoDeCrear({negadaEn(c)});
     } catch (const DbError&) {
         // A stop cancels the statement under way on the server (or
         // interrupts SQLite's): its failure is the stop's.
@@ -801,6 +861,30 @@ Resultado ensureAccounting(Connection& c, QStringList* avisos, const Seguimiento
 }
 
 void ensureAudit(Connection& c) { migrate(c, auditSteps(), kCerrojoBitacora, nullptr, nullptr); }
+
+SinPermisoDeCrear::SinPermisoDeCrear(const QList<Negada>& negadas)
+    : DbError(sinPermiso(negadas, kNadaCreado)), negadas_(negadas)
+{
+}
+
+QString SinPermisoDeCrear::trasCambiar(const QString& otra, bool creada) const
+{
+    return sinPermiso(negadas_, (creada ? QStringLiteral("En ella no se creó nada, pero las tablas de la base de datos "
+                                                         "%1 sí quedaron creadas.")
+                                        : QStringLiteral("En ella no se creó nada, pero la base de datos %1 sí quedó "
+                                                         "actualizada."))
+                                    .arg(otra));
+}
+
+void revisaPermisoDeCrear(Connection& contabilidad, Connection& bitacora)
+{
+    QList<SinPermisoDeCrear::Negada> negadas;
+    for (Connection* c : {&contabilidad, &bitacora})
+        if (!c->isSqlite() && versionInstalada(*c) == 0 && !puedeCrear(*c))
+            negadas << negadaEn(*c);
+    if (!negadas.isEmpty())
+        throw SinPermisoDeCrear(negadas);
+}
 
 bool actualizacionLarga(Connection& c)
 {

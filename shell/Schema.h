@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/db/DbError.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -67,9 +70,37 @@ enum class Resultado {
 // administrator (in Spanish, once: the upgrade that says it is the one that
 // runs) is added to `avisos`. Throws DbError; a stop is no error. A server
 // user who may not create the tables of an empty database is told so in
-// Spanish, naming the user and the database.
+// Spanish, naming the user and the database (SinPermisoDeCrear).
 Resultado ensureAccounting(Connection& c, QStringList* avisos = nullptr, const Seguimiento* s = nullptr);
 void ensureAudit(Connection& c);
+
+// A server user who may not create the tables of a database that has none:
+// the description says so in Spanish, naming the user, each database
+// refused and its schema, says that nothing was created and what the
+// administrator can do.
+class SinPermisoDeCrear : public DbError {
+public:
+    struct Negada {
+        QString usuario, base, esquema;
+    };
+    explicit SinPermisoDeCrear(const QList<Negada>& negadas);
+    // The same refusal (of one database) when this start had already made
+    // the tables of database `otra` (`creada`), or upgraded it: says so
+    // rather than that nothing was created.
+    QString trasCambiar(const QString& otra, bool creada) const;
+
+private:
+    QList<Negada> negadas_;
+};
+
+// Before a start creates anything: whether the server user may create the
+// tables in each of the two databases that has none yet (version 0), so
+// that neither is made when the other cannot be. A database at a version
+// already, or a file, is not asked. Tried as the creation would meet it: a
+// throwaway table created where the tables would go and rolled back.
+// Throws SinPermisoDeCrear naming every database refused; DbError for any
+// other failure of the trial.
+void revisaPermisoDeCrear(Connection& contabilidad, Connection& bitacora);
 
 // Whether the accounting database is older than this program and its
 // upgrade rewrites the table of entry lines, which holds rows already: an

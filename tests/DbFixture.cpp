@@ -66,6 +66,8 @@ void DbTest::TearDown()
         admin.Open();
         for (const QString& db : pgDatabases_)
             admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+        for (const QString& rol : pgRoles_)
+            admin.ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
     }
 }
 
@@ -81,6 +83,19 @@ QString DbTest::emptyDatabase(const QString& name)
     if (postgres_)
         return createPgDatabase(stem_ + '_' + name);
     return QStringLiteral("sqlite:") + dir.filePath(name + QStringLiteral(".db"));
+}
+
+QString DbTest::serverUser(const QString& name)
+{
+    Connection admin(QStringLiteral("admin"));
+    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
+    admin.Open();
+    // The name is the test's stem and its own word, never input.
+    const QString rol = stem_ + '_' + name;
+    admin.ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
+    admin.ExecuteAction(QStringLiteral("CREATE ROLE %1 LOGIN").arg(rol));
+    pgRoles_ << rol;
+    return rol;
 }
 
 void DbTest::seedDemo(const QDate& base, bool showcase)

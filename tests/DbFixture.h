@@ -37,6 +37,11 @@ protected:
     // the test's folder, or a new database on the PostgreSQL server. Its
     // data source text, as the settings take it; the name is the test's own.
     QString emptyDatabase(const QString& name);
+    // A login role of the PostgreSQL server that may only connect, its name
+    // the test's own (roles belong to the whole server, which other tests
+    // share), dropped at the end after the test's databases, which it may
+    // own by then. Its name.
+    QString serverUser(const QString& name);
     // The demo municipality, dated around the given day.
     // The demo municipality; the showcase (fund accounts and the entries that
     // fill every report) only where a test asks for the program's whole demo.
@@ -82,5 +87,5 @@ private:
     QString createPgDatabase(const QString& name);
     bool postgres_ = false;
     QString stem_, accountingUrl_, auditUrl_;
-    QStringList pgDatabases_;
+    QStringList pgDatabases_, pgRoles_;
 };

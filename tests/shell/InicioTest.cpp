@@ -371,28 +371,7 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
     Connection admin(QStringLiteral("admin"));
     admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
     admin.Open();
-    // Names are made here from the process id, never from input.
-    const QString usuario = QStringLiteral("velko_t%1_solo_conecta").arg(QCoreApplication::applicationPid());
-    admin.ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(usuario));
-    admin.ExecuteAction(QStringLiteral("CREATE ROLE %1 LOGIN").arg(usuario));
-    // The role goes at the end, however the test ends: first the databases
-    // where it may own the tables, then the role.
-    struct FueraElUsuario {
-        Connection& admin;
-        QString usuario;
-        QStringList bases;
-        ~FueraElUsuario()
-        {
-            deConta().reset();
-            try {
-                for (const QString& base : bases)
-                    admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
-                admin.ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(usuario));
-            } catch (const DbError& e) {
-                ADD_FAILURE() << e.description().toStdString();
-            }
-        }
-    } fuera{admin, usuario, {}};
+    const QString usuario = serverUser(QStringLiteral("solo_conecta"));
 
     // The accounting database, then the audit one (the accounting one ready).
     for (const bool deContabilidad : {true, false}) {
@@ -400,7 +379,6 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
         const QString texto = emptyDatabase(deContabilidad ? QStringLiteral("cont_ajena") : QStringLiteral("bit_ajena"));
         QUrl url(texto);
         const QString base = url.path().mid(1);
-        fuera.bases << base;
         admin.ExecuteAction(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(base, usuario));
         url.setUserName(usuario);
         qputenv("VELKO_DB", (deContabilidad ? url.toString() : accountingUrl()).toUtf8());
@@ -446,6 +424,131 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
         comoAdmin.Close();
         deConta().reset();
     }
+}
+
+namespace {
+// Tables of a server database, as its owner sees them: in any schema but
+// the server's own.
+int tablasDe(const QString& texto)
+{
+    Connection c(QStringLiteral("cuentaTablas"));
+    c.setDataSource(DataSource::fromText(texto));
+    return c.scalar(QStringLiteral("select count(*) from pg_tables where schemaname not in ('pg_catalog', "
+                                   "'information_schema')"))
+        .toInt();
+}
+} // namespace
+
+// The program's user may create the tables in one of the two databases and
+// not in the other, or in neither: the first start creates nothing in
+// either (a database made alone would wait, half a program, for the
+// other) and names each database refused.
+TEST_F(ServerFirstStartDb, AUserRefusedInEitherDatabaseIsToldWhichAndNeitherGetsATable)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no users";
+    Connection admin(QStringLiteral("admin"));
+    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
+    admin.Open();
+    const QString usuario = serverUser(QStringLiteral("duena_de_una"));
+    struct Case { const char* caso; bool contaSuya, bitSuya; };
+    const Case cases[] = {{"audit refused", true, false}, {"accounting refused", false, true},
+                          {"both refused", false, false}};
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.caso);
+        ++n;
+        QStringList textos, urls, bases, negadas;
+        for (const bool contable : {true, false}) {
+            const bool suya = contable ? k.contaSuya : k.bitSuya;
+            textos << emptyDatabase(QStringLiteral("%1%2").arg(contable ? "cont" : "bit").arg(n));
+            QUrl url(textos.last());
+            bases << url.path().mid(1);
+            admin.ExecuteAction((suya ? QStringLiteral("ALTER DATABASE %1 OWNER TO %2")
+                                      : QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2"))
+                                    .arg(bases.last(), usuario));
+            if (!suya)
+                negadas << bases.last();
+            url.setUserName(usuario);
+            urls << url.toString();
+        }
+        qputenv("VELKO_DB", urls[0].toUtf8());
+        qputenv("VELKO_AUDIT_DB", urls[1].toUtf8());
+        qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
+
+        boxes.clear();
+        Inicio::resetRunState();
+        EXPECT_FALSE(Inicio::Main());
+        deConta().reset();
+        EXPECT_FALSE(openWindow("frmLogon"));
+        ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join("|").toStdString();
+        const QString m = boxes.shown()[0].text;
+        const QString donde = negadas.size() == 1
+                                  ? QStringLiteral("la base de datos %1").arg(negadas[0])
+                                  : QStringLiteral("las bases de datos %1 y %2").arg(negadas[0], negadas[1]);
+        EXPECT_TRUE(m.startsWith(QStringLiteral("El usuario %1 no puede crear las tablas en %2 del servidor")
+                                     .arg(usuario, donde)))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains("No se creó nada.")) << m.toStdString();
+        for (const QString& base : bases)
+            EXPECT_EQ(m.contains(base), negadas.contains(base)) << m.toStdString();
+        for (const char* ajeno : {"QPSQL", "ERROR", "permission", "denied"})
+            EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
+        for (const QString& texto : textos)
+            EXPECT_EQ(tablasDe(texto), 0) << texto.toStdString();
+    }
+}
+
+// The right to create the audit tables lost after the start found it there
+// (the administrator took it away in between; here the server refuses the
+// creation of the version table): the accounting tables this start made
+// stay, and the user is told they were made, not that nothing was.
+TEST_F(ServerFirstStartDb, ARefusalAfterTheAccountingTablesWereMadeSaysTheyWere)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no users";
+    Connection admin(QStringLiteral("admin"));
+    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
+    admin.Open();
+    const QString usuario = serverUser(QStringLiteral("pierde_permiso"));
+    QStringList textos, urls, bases;
+    for (const char* cual : {"conta", "bitacora"}) {
+        textos << emptyDatabase(QLatin1String(cual));
+        QUrl url(textos.last());
+        bases << url.path().mid(1);
+        admin.ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(bases.last(), usuario));
+        url.setUserName(usuario);
+        urls << url.toString();
+    }
+    {
+        Connection bit(QStringLiteral("bitAdmin"));
+        bit.setDataSource(DataSource::fromText(textos[1]));
+        bit.ExecuteAction(QStringLiteral(
+            "create function niega_version() returns event_trigger language plpgsql as $$ begin "
+            "if exists (select 1 from pg_event_trigger_ddl_commands() where object_identity like '%.velkoesquema') "
+            "then raise exception 'permission denied for schema public' using errcode = 'insufficient_privilege'; "
+            "end if; end $$"));
+        bit.ExecuteAction(QStringLiteral("create event trigger niega_version on ddl_command_end "
+                                         "execute function niega_version()"));
+    }
+    qputenv("VELKO_DB", urls[0].toUtf8());
+    qputenv("VELKO_AUDIT_DB", urls[1].toUtf8());
+    qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
+
+    boxes.clear();
+    Inicio::resetRunState();
+    EXPECT_FALSE(Inicio::Main());
+    deConta().reset();
+    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join("|").toStdString();
+    const QString m = boxes.shown()[0].text;
+    EXPECT_TRUE(m.startsWith(
+        QStringLiteral("El usuario %1 no puede crear las tablas en la base de datos %2 del servidor").arg(usuario, bases[1])))
+        << m.toStdString();
+    EXPECT_FALSE(m.contains("No se creó nada.")) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("las tablas de la base de datos %1 sí quedaron creadas").arg(bases[0])))
+        << m.toStdString();
+    EXPECT_GT(tablasDe(textos[0]), 0);
+    EXPECT_EQ(tablasDe(textos[1]), 0);
 }
 
 // The program as a user starts it: a fresh data folder, the real event loop
