@@ -133,7 +133,8 @@ Salida cargaConCliente(const QString& archivo, const QString& base, const Client
 
 Salida cargaConCliente(const QString& archivo, const QString& base, bool estricto)
 {
-    return cargaConCliente(archivo, base, Cliente{estricto ? "stopping at the first error" : "going on", estricto});
+    return cargaConCliente(archivo, base,
+                           Cliente{estricto ? "stopping at the first error" : "going on", estricto, {}, {}});
 }
 
 const char* const kTablasDelArchivo[] = {"Parametro", "ParametroCont", "TipoCuenta", "Documento",
