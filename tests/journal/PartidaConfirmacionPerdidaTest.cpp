@@ -10,6 +10,7 @@
 // entries, is said deleted when pressed again.
 #include "PartidaFixture.h"
 #include "journal/FrmDescua.h"
+#include "platform/db/BorradoEntreLecturas.h"
 #include "platform/db/ConfirmacionPerdida.h"
 
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PartidaConfirmacionPerdidaDb : public PartidaConOtraEstacion {
 protected:
@@ -369,7 +371,9 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryChangedElsewhereAfterALostAnswerIs
 
 // After the lost answer of a new entry's save, or of a modification's,
 // another line pair is typed, and another workstation deletes the entry the
-// save stored. The next "Acepta" says so, keeps what the screen holds and
+// save stored: before "Acepta" is pressed again, or while it looks, once
+// the look has read the entry and before the window reads it to go on
+// modifying it. The next "Acepta" says so, keeps what the screen holds and
 // stores nothing: a delete made on purpose is never undone in silence. The
 // "Acepta" after it, the user knowing, stores the screen as a new entry,
 // once.
@@ -380,7 +384,9 @@ TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSa
     ServidorQuePierdeLaConfirmacion relevo(con());
     int vez = 0;
     for (const bool modificada : {false, true}) {
-        SCOPED_TRACE(modificada ? "a modification" : "a new entry");
+    for (const bool alMirar : {false, true}) {
+        SCOPED_TRACE(std::string(modificada ? "a modification" : "a new entry") +
+                     (alMirar ? ", deleted between the look's read and the window's" : ", deleted before the press"));
         const QString descripcion = QStringLiteral("Compra de cemento %1").arg(++vez);
         const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
         abre();
@@ -404,11 +410,22 @@ TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSa
         ASSERT_GT(llave, 0);
         ponLinea(2, {"51200101", "7.00", ""});
         ponLinea(3, {"11100101", "", "7.00"});
-        otra.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
-        otra.ExecuteAction(QStringLiteral("delete from Partida where PartSequencial = ?"), {llave});
+        const auto borra = [llave](Connection& c) {
+            c.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
+            c.ExecuteAction(QStringLiteral("delete from Partida where PartSequencial = ?"), {llave});
+        };
+        std::optional<BorradoEntreLecturas> alLeer;
+        if (alMirar)
+            alLeer.emplace(accountingUrl(), QStringLiteral("Partida"), QStringLiteral("PartSequencial"), llave, borra);
+        else
+            borra(otra);
 
         boxes.clear();
         w->cmdOk->click();
+        if (alLeer) {
+            EXPECT_TRUE(alLeer->termina());
+            EXPECT_EQ(alLeer->error(), QString());
+        }
         EXPECT_EQ(boxes.texts(),
                   QStringList{QStringLiteral("La partida %1 quedó grabada como se envió la primera vez, pero después fue "
                                              "eliminada en otra estación de trabajo. Lo que está en la pantalla no está "
@@ -431,6 +448,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSa
         EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Transaccion where PartSequencial = ?"), {nueva}), 4);
         EXPECT_EQ(w->modo(), frmPartida::Consulta);
         EXPECT_EQ(w->txtSeq->text(), QString::number(nueva));
+    }
     }
 }
 
