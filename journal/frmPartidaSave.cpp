@@ -92,8 +92,11 @@ void frmPartida::cmdOk_Click()
         UnaVez<Pantalla> v;
         v.registro = QStringLiteral("La partida");
         v.genero = Genero::Femenino;
-        if (incierta_.pendiente())
-            v.nombre = QStringLiteral("La partida %1").arg(incierta_.clave().toLongLong());
+        // Named by its type and number as typed when it was sent: a new
+        // entry's key was never on screen, and the number may have been
+        // changed since.
+        if (const Pantalla* enviada = incierta_.pendiente() ? incierta_.enviado<Pantalla>() : nullptr)
+            v.nombre = Partidas::NombrePartida(enviada->encabezado.nombreTipo, enviada->encabezado.numero);
         v.boton = cmdOk->text();
         v.pantalla = [this] { return pantalla(); };
         v.diferencias = [this](const Pantalla& enviada) { return diferencias(enviada); };
