@@ -162,7 +162,9 @@ TEST_F(PartidaConfirmacionPerdidaDb, ASaveTheServerStillHoldsAfterALostAnswerIsE
     ASSERT_EQ(boxes.texts().size(), 1);
     ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado"))) << boxes.texts()[0].toStdString();
     // The COMMIT reaches the server as the client is cut off.
-    const QString enPausa = QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep'");
+    // This test's database only: other tests run beside it on the server.
+    const QString enPausa = QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep' "
+                                           "and datname = current_database()");
     for (int i = 0; i < 100 && enServidor(enPausa) == 0; ++i)
         QThread::msleep(50);
     ASSERT_EQ(enServidor(enPausa), 1) << "the server still commits the entry";
