@@ -30,11 +30,11 @@ public:
                          std::function<void(Connection&)> borra)
         : url_(url), tabla_(tabla), borra_(std::move(borra))
     {
-        const QString retiene =
+        const QString paraCambiar =
             QStringLiteral("select ") + clave + QStringLiteral(" from ") + tabla + QStringLiteral(" where ") + clave +
             QStringLiteral(" = ? for update");
-        retiene_ = QThread::create([this, retiene, valor] { sostiene(retiene, valor); });
-        retiene_->start();
+        retenedor_ = QThread::create([this, paraCambiar, valor] { retiene(paraCambiar, valor); });
+        retenedor_->start();
         retenido_.tryAcquire(1, 120000);
         borrador_ = QThread::create([this] { borraTrasEsperar(); });
         borrador_->start();
@@ -47,7 +47,7 @@ public:
     // minutes.
     bool termina()
     {
-        for (QThread** hilo : {&retiene_, &borrador_}) {
+        for (QThread** hilo : {&retenedor_, &borrador_}) {
             if (!*hilo)
                 continue;
             if (!(*hilo)->wait(120000))
@@ -57,11 +57,12 @@ public:
         }
         return true;
     }
-    // What failed on either connection, empty when nothing did.
+    // What failed on either connection, empty when nothing did; asked once
+    // termina() has returned.
     QString error() const { return (errorRetiene_ + QLatin1Char(' ') + errorBorra_).trimmed(); }
 
 private:
-    void sostiene(const QString& sql, const QVariant& valor)
+    void retiene(const QString& sql, const QVariant& valor)
     {
         Connection c(QStringLiteral("RetieneEntreLecturas"));
         c.setDataSource(DataSource::fromText(url_));
@@ -109,7 +110,7 @@ private:
     QString url_;
     QString tabla_;
     std::function<void(Connection&)> borra_;
-    QThread* retiene_ = nullptr;
+    QThread* retenedor_ = nullptr;
     QThread* borrador_ = nullptr;
     QSemaphore retenido_;
     // Each written by its own thread only, read once both have ended.
