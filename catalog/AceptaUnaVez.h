@@ -34,7 +34,9 @@ struct Aceptar {
     // Found, the screen changed since and the record still stored: the
     // screen stays and now modifies the record of that key as the save
     // stored it (`grabada`), unless it holds another record (another code).
-    // Database failures reach the caller.
+    // A window that reads the record again and finds it gone throws
+    // DbRowGone before it changes anything: told as deleted since
+    // (comoNoGrabado). Database failures reach the caller.
     std::function<void(const QVariantList& clave, const FilaCargada& grabada)> sigueEditando;
     // Found, the screen changed since and the record deleted since at
     // another workstation: the screen stays as typed, as a new record never

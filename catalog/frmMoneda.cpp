@@ -275,8 +275,13 @@ void frmMoneda::cmdOk_Click()
     a.sigueEditando = [this](const QVariantList& clave, const FilaCargada& grabada) {
         // Another code typed since is another currency: the stored one
         // stands, and the boxes save as a new one.
-        if (txtCodigoMoneda->text() != clave.value(0).toString() || !releeEn(clave.value(0).toString()))
+        if (txtCodigoMoneda->text() != clave.value(0).toString())
             return;
+        // Deleted at another workstation since the look read it: told as the
+        // look tells a delete it finds, never left for the next "Aceptar" to
+        // insert again unasked.
+        if (!releeEn(clave.value(0).toString()))
+            throw DbRowGone();
         // The currency that save stored is the one the boxes now modify, as
         // it stored it: another workstation's change since is refused at the
         // next "Aceptar". "Cancelar" goes back to it as stored.

@@ -285,6 +285,15 @@ QString MensajeDuplicado(const QString& nombreTipo, const QString& numero)
     return QLatin1Char(' ') + nombreTipo + QLatin1Char(' ') + numero + QStringLiteral(" ya existe. No puede haber duplicados.");
 }
 
+QString NombrePartida(const QString& nombreTipo, const QString& numero)
+{
+    // A blank number is no document number (ExisteDocumento).
+    const QString escrito = SinBlancosFinales(numero);
+    if (escrito.trimmed().isEmpty())
+        return QStringLiteral("La partida");
+    return QStringLiteral("La partida %1 %2").arg(nombreTipo.trimmed(), escrito);
+}
+
 QString RevisaEncabezado(const QString& tipo, const QString& numero, const QString& descripcion)
 {
     if (tipo.trimmed().isEmpty())

@@ -57,6 +57,10 @@ constexpr int kLargoDescripcion = 150;
 // " Cheque 000125 ya existe. No puede haber duplicados."
 QString MensajeDuplicado(const QString& nombreTipo, const QString& numero);
 
+// An entry as the user knows it, by its type's name and document number
+// as typed ("La partida Cheque 000125"); without a number, "La partida".
+QString NombrePartida(const QString& nombreTipo, const QString& numero);
+
 // What the header lacks or holds too much of for any engine to store it
 // (no type, a number or description too long); empty when it can be saved.
 QString RevisaEncabezado(const QString& tipo, const QString& numero, const QString& descripcion);

@@ -253,7 +253,8 @@ private:
     // mode.
     void muestraHallada();
     // Found with the screen changed since: the screen stays, and modifies
-    // the entry as that save stored it.
+    // the entry as that save stored it; DbRowGone, nothing changed, when
+    // the entry is no longer stored.
     void sigueEditando();
     // Found with the screen changed since, and the entry deleted since at
     // another workstation: the screen stays, as a new entry.

@@ -92,8 +92,11 @@ void frmPartida::cmdOk_Click()
         UnaVez<Pantalla> v;
         v.registro = QStringLiteral("La partida");
         v.genero = Genero::Femenino;
-        if (incierta_.pendiente())
-            v.nombre = QStringLiteral("La partida %1").arg(incierta_.clave().toLongLong());
+        // Named by its type and number as typed when it was sent: a new
+        // entry's key was never on screen, and the number may have been
+        // changed since.
+        if (const Pantalla* enviada = incierta_.pendiente() ? incierta_.enviado<Pantalla>() : nullptr)
+            v.nombre = Partidas::NombrePartida(enviada->encabezado.nombreTipo, enviada->encabezado.numero);
         v.boton = cmdOk->text();
         v.pantalla = [this] { return pantalla(); };
         v.diferencias = [this](const Pantalla& enviada) { return diferencias(enviada); };
@@ -217,11 +220,11 @@ void frmPartida::sigueEditando()
     const qint64 llave = incierta_.clave().toLongLong();
     Partidas::EntregaBitacora(deConta().ConConta, deConta().ConBit);
     const Recordset rs = con().Execute(QStringLiteral("select * from Partida where PartSequencial = ?"), {llave});
-    // Deleted at another workstation since it was looked at: what the
-    // screen holds goes on as it was, and the next "Acepta" finds its
-    // entry gone.
+    // Deleted at another workstation since the look read it: told as the
+    // look tells a delete it finds, the screen a new entry (comoNoGrabada),
+    // never left as it was for the next "Acepta" to store again unasked.
     if (rs.isEOF())
-        return;
+        throw DbRowGone(Partidas::kYaNoExiste);
     // The entry this save stored is the one the screen now modifies, as
     // that save left it: another workstation's change since is refused at
     // the next "Acepta".

@@ -102,11 +102,19 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
         }
         return;
     }
-    const bool eliminada = desde.estado == EstadoFila::YaNoExiste;
+    bool eliminada = desde.estado == EstadoFila::YaNoExiste;
     try {
-        if (!eliminada)
-            h.sigueEditando();
-        else if (h.comoNoGrabado)
+        if (!eliminada) {
+            try {
+                h.sigueEditando();
+            } catch (const DbRowGone&) {
+                // Deleted at another workstation after the look read it:
+                // the same delete, told the same way, never a screen left
+                // to store it again in silence.
+                eliminada = true;
+            }
+        }
+        if (eliminada && h.comoNoGrabado)
             h.comoNoGrabado();
     } catch (const DbError& e) {
         return sinRetomar(e);

@@ -30,7 +30,8 @@
 //         was changed elsewhere since when it was; the next press saves the
 //         rest, once;
 //       - the screen changed since, the record deleted since at another
-//         workstation: that delete is never undone in silence. The screen
+//         workstation (found so by desdeGrabado, or by sigueEditando's own
+//         read just after): that delete is never undone in silence. The screen
 //         stays as typed, as a record never stored (comoNoGrabado), and the
 //         user reads that it was stored and then deleted elsewhere, and that
 //         the next press stores what the screen holds anew. Rows of a grid
@@ -131,8 +132,11 @@ struct UnaVez {
     // stays as it is; the window passes to editing the record as the save
     // stored it (read from the GrabacionIncierta: clave(), grabado<T>()).
     // Rows of a grid deleted since stay on screen as rows never stored.
-    // Database failures are left to the caller, which keeps the save
-    // pending, found, for the next press.
+    // A window that reads the record again here and finds it gone (deleted
+    // after desdeGrabado read it) throws DbRowGone before it changes
+    // anything: the delete is told as one desdeGrabado found
+    // (comoNoGrabado). Other database failures are left to the caller,
+    // which keeps the save pending, found, for the next press.
     std::function<void()> sigueEditando;
     // Found, the screen changed since, the record deleted since at another
     // workstation: the screen stays as it is, as a record never stored, so

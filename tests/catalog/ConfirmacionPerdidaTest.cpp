@@ -8,6 +8,7 @@
 // record was saved, though it cannot read it back, and a window that still
 // offers "Aceptar" finds it there rather than saving it again.
 #include "CatalogoOtraEstacion.h"
+#include "platform/db/BorradoEntreLecturas.h"
 #include "platform/db/ConfirmacionPerdida.h"
 
 #include "catalog/FrmIng.h"
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CatalogoConfirmacionPerdidaDb : public CatalogoOtraEstacion {
 protected:
@@ -706,6 +708,10 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordDeletedElsewhereAfterALostAnswerIsS
         QString eliminado;    // what the next press says
         std::function<bool(QWidget*)> comoNuevo;   // what was typed, kept as a new record
         std::function<bool(QWidget*)> grabado;     // shown saved
+        // A window that reads the record again after the look (the
+        // currency's list): its table, key column and key, so that the
+        // delete also lands between the look's read and the window's.
+        QString tabla = {}, clave = {}, valor = {};
     };
     const auto abre = [](auto crea, auto tecleaHastaAceptar) {
         return [crea, tecleaHastaAceptar]() -> QWidget* {
@@ -842,7 +848,8 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordDeletedElsewhereAfterALostAnswerIsS
              auto* v = static_cast<frmMoneda*>(w);
              return !v->cmdOk->isEnabled() && v->txtCodigoMoneda->text() == "Z" &&
                     v->txtNombreMoneda->text() == "Zeta nueva";
-         }},
+         },
+         "Moneda", "CodigoMoneda", "Z"},
         {"a new rate whose selling rate is corrected",
          abre([] { return new frmTasaCambio; }, [](frmTasaCambio* v) { nuevaTasa(v, QStringLiteral("D")); }),
          [](QWidget* w) { static_cast<frmTasaCambio*>(w)->cmdOk->click(); },
@@ -875,7 +882,11 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordDeletedElsewhereAfterALostAnswerIsS
 
     ServidorQuePierdeLaConfirmacion relevo(con());
     for (const Caso& k : casos) {
-        SCOPED_TRACE(k.nombre);
+    for (const bool alMirar : {false, true}) {
+        if (alMirar && k.tabla.isEmpty())
+            continue;
+        SCOPED_TRACE(std::string(k.nombre) +
+                     (alMirar ? ", deleted between the look's read and the window's" : ", deleted before the press"));
         std::unique_ptr<QWidget> w(k.abreYTeclea());
         boxes.clear();
         relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
@@ -884,10 +895,19 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordDeletedElsewhereAfterALostAnswerIsS
         ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
         ASSERT_EQ(otra.scalar(k.cuantos).toInt(), 1) << "the first save stood";
         k.tecleaMas(w.get());
-        otra.ExecuteAction(k.borra);
+        std::optional<BorradoEntreLecturas> alLeer;
+        if (alMirar)
+            alLeer.emplace(accountingUrl(), k.tabla, k.clave, k.valor,
+                           [&k](Connection& c) { c.ExecuteAction(k.borra); });
+        else
+            otra.ExecuteAction(k.borra);
 
         boxes.clear();
         k.acepta(w.get());
+        if (alLeer) {
+            EXPECT_TRUE(alLeer->termina());
+            EXPECT_EQ(alLeer->error(), QString());
+        }
         EXPECT_EQ(boxes.texts(), QStringList{k.eliminado});
         EXPECT_EQ(otra.scalar(k.cuantos).toInt(), 0) << "the other workstation's delete stands";
         EXPECT_TRUE(k.comoNuevo(w.get())) << "what was typed stays, as a record never stored";
@@ -902,6 +922,7 @@ TEST_F(CatalogoConfirmacionPerdidaDb, ARecordDeletedElsewhereAfterALostAnswerIsS
 
         w.reset();
         otra.ExecuteAction(k.borra);
+    }
     }
 }
 

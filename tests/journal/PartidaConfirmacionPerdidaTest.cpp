@@ -10,6 +10,7 @@
 // entries, is said deleted when pressed again.
 #include "PartidaFixture.h"
 #include "journal/FrmDescua.h"
+#include "platform/db/BorradoEntreLecturas.h"
 #include "platform/db/ConfirmacionPerdida.h"
 
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PartidaConfirmacionPerdidaDb : public PartidaConOtraEstacion {
 protected:
@@ -160,7 +162,9 @@ TEST_F(PartidaConfirmacionPerdidaDb, ASaveTheServerStillHoldsAfterALostAnswerIsE
     ASSERT_EQ(boxes.texts().size(), 1);
     ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado"))) << boxes.texts()[0].toStdString();
     // The COMMIT reaches the server as the client is cut off.
-    const QString enPausa = QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep'");
+    // This test's database only: other tests run beside it on the server.
+    const QString enPausa = QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep' "
+                                           "and datname = current_database()");
     for (int i = 0; i < 100 && enServidor(enPausa) == 0; ++i)
         QThread::msleep(50);
     ASSERT_EQ(enServidor(enPausa), 1) << "the server still commits the entry";
@@ -184,11 +188,13 @@ TEST_F(PartidaConfirmacionPerdidaDb, ASaveTheServerStillHoldsAfterALostAnswerIsE
 }
 
 // After the lost answer of a new entry's save, or of a modification's,
-// another line pair is typed and "Acepta" pressed again. When the COMMIT
-// had reached the server, the entry stands as first sent: the window says
-// so, names what still waits on screen, keeps it and passes to modifying
-// the entry stored, and the next "Acepta" stores the rest, once. When it had
-// not, the next "Acepta" stores the entry once, as the screen holds it then.
+// another line pair is typed (and the new entry's document number changed)
+// and "Acepta" pressed again. When the COMMIT had reached the server, the
+// entry stands as first sent: the window says so, naming the entry by its
+// type and number as sent, names what still waits on screen, keeps it and
+// passes to modifying the entry stored, and the next "Acepta" stores the
+// rest, once. When it had not, the next "Acepta" stores the entry once, as
+// the screen holds it then.
 TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAndIsStoredOnce)
 {
     if (!isPostgres())
@@ -201,6 +207,8 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
         SCOPED_TRACE(std::string(modificada ? "a modification" : "a new entry") +
                      ServidorQuePierdeLaConfirmacion::que(corte));
         const QString descripcion = QStringLiteral("Compra de tubería %1").arg(++vez);
+        // The new entry with a document number, the modification of one without.
+        const QString numero = modificada ? QString() : QStringLiteral("PD-95%1").arg(vez);
         const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
         const QString lineasDe = QStringLiteral(
             "select count(*) from Transaccion t join Partida p on p.PartSequencial = t.PartSequencial "
@@ -209,7 +217,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
             "select count(*) from Transaccion t join Partida p on p.PartSequencial = t.PartSequencial "
             "where p.DescripcionPartida = ? and t.Debito = ?");
         abre();
-        nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+        nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), numero, descripcion,
               {{"51200101", "125.50", ""}, {"11100101", "", "125.50"}});
         if (modificada) {
             // Saved, then modified: its amounts raised.
@@ -230,6 +238,8 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
         // Another pair of lines, typed after the answer was lost.
         ponLinea(2, {"51200101", "40.00", ""});
         ponLinea(3, {"11100101", "", "40.00"});
+        if (!numero.isEmpty())
+            w->txtNumDoc->setText(numero + QStringLiteral("-B"));
         boxes.clear();
         w->cmdOk->click();
         EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once";
@@ -238,10 +248,15 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
                 .toLongLong();
         if (corte == Corte::TrasGrabar) {
             EXPECT_EQ(boxes.texts(),
-                      QStringList{QStringLiteral("La partida %1 quedó grabada como se envió la primera vez. Lo que "
-                                                 "cambió después sigue en la pantalla sin grabar: línea 3, línea 4. "
-                                                 "Presione \"Acepta\" para grabarlo.")
-                                      .arg(llave)});
+                      QStringList{numero.isEmpty()
+                                      ? QStringLiteral("La partida quedó grabada como se envió la primera vez. Lo que "
+                                                       "cambió después sigue en la pantalla sin grabar: línea 3, "
+                                                       "línea 4. Presione \"Acepta\" para grabarlo.")
+                                      : QStringLiteral("La partida Partida de Diario %1 quedó grabada como se envió la "
+                                                       "primera vez. Lo que cambió después sigue en la pantalla sin "
+                                                       "grabar: Numero de Documento, línea 3, línea 4. Presione "
+                                                       "\"Acepta\" para grabarlo.")
+                                            .arg(numero)});
             EXPECT_EQ(enServidor(lineasDe, {descripcion}), 2) << "the entry as first sent";
             EXPECT_EQ(enServidor(conDebito, {descripcion, debitoEnviado}), 1);
             EXPECT_EQ(w->modo(), frmPartida::Modifica) << "the stored entry, modified by what the screen holds";
@@ -257,6 +272,11 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
         }
         EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "still once";
         EXPECT_EQ(enServidor(lineasDe, {descripcion}), 4) << "with the lines the screen holds";
+        EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Partida where DescripcionPartida = ? and "
+                                            "NumDocumento = ?"),
+                             {descripcion, w->txtNumDoc->text()}),
+                  1)
+            << "with the number the screen holds";
         EXPECT_EQ(w->modo(), frmPartida::Consulta);
         EXPECT_EQ(w->txtSeq->text(), QString::number(llave));
     }
@@ -303,10 +323,9 @@ TEST_F(PartidaConfirmacionPerdidaDb, AFoundSaveWhoseRecordCannotBeReadKeepsTheTy
     }
     // The read found the table held: never "No se grabó nada" of a save
     // that stood.
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La partida %1 quedó grabada. No se pudo volver a leer de la "
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La partida quedó grabada. No se pudo volver a leer de la "
                                                         "base de datos: La base de datos está ocupada por otra estación "
-                                                        "de trabajo; intente de nuevo.")
-                                             .arg(llave)});
+                                                        "de trabajo; intente de nuevo.")});
     EXPECT_EQ(w->modo(), frmPartida::Nuevo) << "the window as it was";
     EXPECT_EQ(celda(3, 0), QStringLiteral("11100101")) << "what was typed stays";
     EXPECT_EQ(enServidor(lineas, {descripcion}), 2) << "nothing stored meanwhile";
@@ -314,10 +333,9 @@ TEST_F(PartidaConfirmacionPerdidaDb, AFoundSaveWhoseRecordCannotBeReadKeepsTheTy
     boxes.clear();
     w->cmdOk->click();
     EXPECT_EQ(boxes.texts(),
-              QStringList{QStringLiteral("La partida %1 quedó grabada como se envió la primera vez. Lo que cambió "
+              QStringList{QStringLiteral("La partida quedó grabada como se envió la primera vez. Lo que cambió "
                                          "después sigue en la pantalla sin grabar: línea 3, línea 4. Presione "
-                                         "\"Acepta\" para grabarlo.")
-                              .arg(llave)});
+                                         "\"Acepta\" para grabarlo.")});
     boxes.clear();
     w->cmdOk->click();
     EXPECT_EQ(boxes.texts(), QStringList{});
@@ -369,7 +387,9 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryChangedElsewhereAfterALostAnswerIs
 
 // After the lost answer of a new entry's save, or of a modification's,
 // another line pair is typed, and another workstation deletes the entry the
-// save stored. The next "Acepta" says so, keeps what the screen holds and
+// save stored: before "Acepta" is pressed again, or while it looks, once
+// the look has read the entry and before the window reads it to go on
+// modifying it. The next "Acepta" says so, keeps what the screen holds and
 // stores nothing: a delete made on purpose is never undone in silence. The
 // "Acepta" after it, the user knowing, stores the screen as a new entry,
 // once.
@@ -380,11 +400,15 @@ TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSa
     ServidorQuePierdeLaConfirmacion relevo(con());
     int vez = 0;
     for (const bool modificada : {false, true}) {
-        SCOPED_TRACE(modificada ? "a modification" : "a new entry");
+    for (const bool alMirar : {false, true}) {
+        SCOPED_TRACE(std::string(modificada ? "a modification" : "a new entry") +
+                     (alMirar ? ", deleted between the look's read and the window's" : ", deleted before the press"));
         const QString descripcion = QStringLiteral("Compra de cemento %1").arg(++vez);
+        // The new entry with a document number, the modification of one without.
+        const QString numero = modificada ? QString() : QStringLiteral("PD-96%1").arg(vez);
         const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
         abre();
-        nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+        nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), numero, descripcion,
               {{"51200101", "90.00", ""}, {"11100101", "", "90.00"}});
         if (modificada) {
             w->cmdOk->click();
@@ -404,16 +428,28 @@ TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSa
         ASSERT_GT(llave, 0);
         ponLinea(2, {"51200101", "7.00", ""});
         ponLinea(3, {"11100101", "", "7.00"});
-        otra.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
-        otra.ExecuteAction(QStringLiteral("delete from Partida where PartSequencial = ?"), {llave});
+        const auto borra = [llave](Connection& c) {
+            c.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});
+            c.ExecuteAction(QStringLiteral("delete from Partida where PartSequencial = ?"), {llave});
+        };
+        std::optional<BorradoEntreLecturas> alLeer;
+        if (alMirar)
+            alLeer.emplace(accountingUrl(), QStringLiteral("Partida"), QStringLiteral("PartSequencial"), llave, borra);
+        else
+            borra(otra);
 
         boxes.clear();
         w->cmdOk->click();
+        if (alLeer) {
+            EXPECT_TRUE(alLeer->termina());
+            EXPECT_EQ(alLeer->error(), QString());
+        }
         EXPECT_EQ(boxes.texts(),
-                  QStringList{QStringLiteral("La partida %1 quedó grabada como se envió la primera vez, pero después fue "
-                                             "eliminada en otra estación de trabajo. Lo que está en la pantalla no está "
-                                             "grabado: presione \"Acepta\" para grabarla de nuevo.")
-                                  .arg(llave)});
+                  QStringList{(numero.isEmpty() ? QStringLiteral("La partida")
+                                                : QStringLiteral("La partida Partida de Diario ") + numero) +
+                              QStringLiteral(" quedó grabada como se envió la primera vez, pero después fue eliminada "
+                                             "en otra estación de trabajo. Lo que está en la pantalla no está "
+                                             "grabado: presione \"Acepta\" para grabarla de nuevo.")});
         EXPECT_EQ(enServidor(cuantas, {descripcion}), 0) << "the delete stands";
         EXPECT_EQ(w->modo(), frmPartida::Nuevo) << "what the screen holds is a new entry";
         EXPECT_TRUE(w->txtSeq->text().isEmpty());
@@ -431,6 +467,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSa
         EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Transaccion where PartSequencial = ?"), {nueva}), 4);
         EXPECT_EQ(w->modo(), frmPartida::Consulta);
         EXPECT_EQ(w->txtSeq->text(), QString::number(nueva));
+    }
     }
 }
 

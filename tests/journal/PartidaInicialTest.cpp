@@ -661,7 +661,9 @@ TEST_F(PartidaInicialDb, TwoWorkstationsStartingANewVersionAtOnceUpgradeOneAfter
     });
     arranque->start();
     if (isPostgres())
-        for (int i = 0; i < 12000 && cuantas("select count(*) from pg_locks where not granted") < 2; ++i)
+        for (int i = 0; i < 12000 && cuantas("select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                                             "where not l.granted and a.datname = current_database()") < 2;
+             ++i)
             QThread::msleep(10);
     guarda.CommitTrans();
     arranque->wait();

@@ -407,7 +407,12 @@ TEST_F(PartidaSolidezDb, AfterTheServerDroppedItsConnectionsTheNextSaveWorksAndI
     for (Connection* c : {&con(), &deConta().ContaCon, &audit()}) {
         const qint64 pid = c->scalar("select pg_backend_pid()").toLongLong();
         ASSERT_TRUE(admin.scalar("select pg_terminate_backend(?)", {pid}).toBool());
-        for (int i = 0; i < 100 && admin.scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt(); ++i)
+        // Asked of the session's own database (the audit one is another):
+        // never of the whole server, where other tests run.
+        for (int i = 0; i < 100 && admin.scalar("select count(*) from pg_stat_activity where pid = ? and datname = ?",
+                                                {pid, c->dataSource().database})
+                                       .toInt();
+             ++i)
             QThread::msleep(20);
     }
 

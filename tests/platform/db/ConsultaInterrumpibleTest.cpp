@@ -141,7 +141,8 @@ TEST_F(ConsultaInterrumpibleDb, AStopWhileTheServerIsOutOfReachEndsWithTheStatem
     QElapsedTimer desdeElNo;
     bool completa = true;
     const auto corre = [&] {
-        return con().scalar("select count(*) from pg_stat_activity where state = 'active' and query like ?",
+        return con().scalar("select count(*) from pg_stat_activity where state = 'active' and query like ? "
+                            "and datname = current_database()",
                             {QStringLiteral("%pg_sleep(60)%")}).toInt() > 0;
     };
     EXPECT_NO_THROW(completa = ConsultaInterrumpible(
@@ -180,12 +181,14 @@ TEST_F(ConsultaInterrumpibleDb, LongStatementsShareAKeptServerConnectionThatOutl
         return pid;
     };
     Connection admin(QStringLiteral("admin"));
-    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
+    admin.setDataSource(DataSource::fromText(accountingUrl()));
     admin.Open();
     const auto vive = [&](qint64 pid) {
         // A backend that was told to end goes within moments.
         for (int i = 0; i < 100; ++i) {
-            if (admin.scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt() == 0)
+            if (admin.scalar("select count(*) from pg_stat_activity where pid = ? and datname = current_database()",
+                             {pid})
+                    .toInt() == 0)
                 return false;
             QThread::msleep(50);
         }

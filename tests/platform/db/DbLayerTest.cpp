@@ -108,7 +108,8 @@ TEST_F(DbLayerDb, ANameThatIsADateColumnsNeverChangesTheTypeOfAnotherValue)
     EXPECT_TRUE(con().Execute(QStringLiteral("SELECT NULL AS Inicio")).isNull("Inicio"));
     if (!isPostgres())
         return;
-    for (const char* sql : {"SELECT backend_start::text AS inicio FROM pg_stat_activity WHERE pid = pg_backend_pid()",
+    for (const char* sql : {"SELECT backend_start::text AS inicio FROM pg_stat_activity WHERE pid = pg_backend_pid() "
+                            "AND datname = current_database()",
                             "SELECT 7 AS Inicio"}) {
         try {
             con().Execute(QString::fromLatin1(sql));

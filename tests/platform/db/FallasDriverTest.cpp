@@ -33,7 +33,10 @@ protected:
         auto admin = otra("admin", accountingUrl());
         EXPECT_TRUE(admin->scalar("select pg_terminate_backend(?)", {pid}).toBool());
         // The session is gone once the server no longer lists it.
-        for (int i = 0; i < 100 && admin->scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt();
+        for (int i = 0; i < 100 && admin->scalar("select count(*) from pg_stat_activity where pid = ? and "
+                                                 "datname = current_database()",
+                                                 {pid})
+                                        .toInt();
              ++i)
             QThread::msleep(20);
     }
