@@ -203,9 +203,11 @@ Resultado borra(Connection& con, qint64 llave, const PartidaCargada& cargada, bo
         const QString tipo = partida.text(QStringLiteral("TipoDocumento"));
         const QString origen = SinBlancosFinales(partida.text(QStringLiteral("PosteadaDesde")));
         const QString numero = partida.text(QStringLiteral("NumDocumento"));
-        const Recordset suma = con.Execute(
-            QStringLiteral("select sum(Debito) as Total from Transaccion where PartSequencial = ?"), {llave});
-        const Money debitos = suma.isEOF() ? Money() : suma.money(QStringLiteral("Total"));
+        // The lines stand as loaded (compared above, and held until the
+        // commit): the debits stored are those.
+        Money debitos;
+        for (const Linea& l : cargada.lineas)
+            debitos += l.debito;
         if (esTipo(tipo, kPartidaInicial))
             ModConta::ReversaPartidaInicial(con, llave, QStringLiteral("No se eliminó la partida."));
         con.ExecuteAction(QStringLiteral("delete from Transaccion where PartSequencial = ?"), {llave});

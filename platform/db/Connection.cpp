@@ -27,6 +27,7 @@
 #include <poll.h>
 #include <sqlite3.h>
 #include <utility>
+#include <vector>
 
 namespace {
 QAtomicInt connectionSerial;
@@ -477,52 +478,67 @@ namespace {
 // otherwise hold the locks of that save, the entry counter among them,
 // until the operating system's keepalive gave up, about two hours. A
 // client gone while its session works or waits is noticed within a minute
-// too: probes after 30 s of silence, three of them 10 s apart, and a look
-// at the client's socket every 10 s while a statement runs. A server that
-// does not know a setting (an older one) is left without it.
+// too: probes after 30 s of silence, three of them 10 s apart, what the
+// server sends left unacknowledged for a minute (a report's rows to a
+// machine gone dark), and a look at the client's socket every 10 s while a
+// statement runs. A server that does not know a setting (an older one) is
+// left without it.
 const char* const kAjustesDeSesion[][2] = {
     {"client_min_messages", "warning"},
     {"DateStyle", "ISO, YMD"},
     {"tcp_keepalives_idle", "30"},
     {"tcp_keepalives_interval", "10"},
     {"tcp_keepalives_count", "3"},
+    {"tcp_user_timeout", "60000"},
     {"client_connection_check_interval", "10s"},
 };
 } // namespace
 
 void Connection::ajustaSesion(QSqlDatabase& db)
 {
-    // One statement for them all: an opening takes one round trip more.
+    sesionDelServidor_ = {};
+    PGconn* pg = manejador<PGconn>(db);
+    if (!pg)
+        return;
+    // One statement for them all, its values bound, and one for the
+    // session's start: an opening takes as many round trips as before.
+    QByteArrayList valores;
     QStringList filas;
-    QVariantList valores;
     for (const auto& [nombre, valor] : kAjustesDeSesion) {
-        filas << QStringLiteral("(?, ?)");
-        valores << QString::fromLatin1(nombre) << QString::fromLatin1(valor);
+        filas << QStringLiteral("($%1, $%2)").arg(valores.size() + 1).arg(valores.size() + 2);
+        valores << QByteArray(nombre) << QByteArray(valor);
     }
-    filas << QStringLiteral("(?, ?)");
-    valores << QStringLiteral("idle_in_transaction_session_timeout")
-            << QStringLiteral("%1s").arg(kSegundosInactivaEnTransaccion);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select set_config(n, v, false) from (values %1) as s(n, v) "
-                             "where current_setting(n, true) is not null")
-                  .arg(filas.join(QStringLiteral(", "))));
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    q.exec();
+    filas << QStringLiteral("($%1, $%2)").arg(valores.size() + 1).arg(valores.size() + 2);
+    valores << QByteArrayLiteral("idle_in_transaction_session_timeout")
+            << QByteArray::number(kSegundosInactivaEnTransaccion) + 's';
+    std::vector<const char*> punteros;
+    for (const QByteArray& v : valores)
+        punteros.push_back(v.constData());
+    const QByteArray sql = QStringLiteral("select set_config(n, v, false) from (values %1) as s(n, v) "
+                                          "where current_setting(n, true) is not null")
+                               .arg(filas.join(QStringLiteral(", ")))
+                               .toUtf8();
+    PQclear(PQexecParams(pg, sql.constData(), int(punteros.size()), nullptr, punteros.data(), nullptr, nullptr, 0));
     // The session's process and start, which no later session shares: what
     // a lost save's session is recognised by (GrabacionIncierta). The
     // process comes with the connection; its start is read where the server
     // lets this user read its own session, and left unknown otherwise.
-    sesionDelServidor_ = {};
-    if (PGconn* pg = manejador<PGconn>(db))
-        sesionDelServidor_.pid = PQbackendPID(pg);
-    QSqlQuery inicio(db);
-    inicio.setForwardOnly(true);
-    if (inicio.exec(QStringLiteral("select (extract(epoch from backend_start) * 1000000)::bigint from "
-                                   "pg_stat_activity where pid = pg_backend_pid()")) &&
-        inicio.next())
-        sesionDelServidor_.inicioUs = inicio.value(0).toLongLong();
+    sesionDelServidor_.pid = PQbackendPID(pg);
+    PGresult* r = PQexec(pg, "select (extract(epoch from backend_start) * 1000000)::bigint from pg_stat_activity "
+                             "where pid = pg_backend_pid()");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+        sesionDelServidor_.inicioUs = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+    PQclear(r);
+}
+
+bool Connection::servidorSoloConsultas()
+{
+    if (isSqlite())
+        return false;
+    ensureOpen();
+    PGconn* pg = manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+    const char* enEspera = pg ? PQparameterStatus(pg, "in_hot_standby") : nullptr;
+    return enEspera && qstrcmp(enEspera, "on") == 0;
 }
 
 const Connection::SesionDelServidor& Connection::sesionDelServidor()

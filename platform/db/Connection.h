@@ -122,6 +122,12 @@ public:
         qint64 inicioUs = 0;   // the session's start, microseconds since the epoch
     };
     const SesionDelServidor& sesionDelServidor();
+    // Whether the server takes no change now: a standby in recovery, as it
+    // says of itself when the connection opens (and again when promoted).
+    // Read without a round trip; false on a database file, and on a server
+    // too old to say.
+    bool servidorSoloConsultas();
+
     // How long the server lets a session of the program sit idle inside a
     // transaction before it ends it (see ajustaSesion).
     static constexpr int kSegundosInactivaEnTransaccion = 60;

@@ -142,7 +142,11 @@ Recordset LeeParaCambiar(Connection& con, const QString& select, const QVariantL
 {
     if (!con.inTransaction())
         throw DbError(QStringLiteral("Una revisión antes de grabar debe hacerse dentro de la transacción del cambio."));
-    return con.Execute(con.isSqlite() ? select : select + QStringLiteral(" for update"), params);
+    // A server that takes no change (a standby) takes no lock either, and
+    // nothing read there can change but by what it replays: it is read as
+    // it stands.
+    const bool bloquea = !con.isSqlite() && !con.servidorSoloConsultas();
+    return con.Execute(bloquea ? select + QStringLiteral(" for update") : select, params);
 }
 
 namespace {
@@ -205,26 +209,39 @@ QVariantList BloqueaParaUsar(Connection& con, const QString& tabla, const QStrin
 {
     if (!con.inTransaction())
         throw DbError(QStringLiteral("Lo que un cambio usa debe revisarse dentro de la transacción del cambio."));
-    // Only names of the program's own enter the text; the values are bound.
-    const QString sql = QStringLiteral("select count(*) as n from ") + tabla + QStringLiteral(" where ") + clave +
-                        QStringLiteral(" = ?");
-    const QString paraUsar = con.isSqlite() ? sql
-                                            : QStringLiteral("select ") + clave + QStringLiteral(" from ") + tabla +
-                                                  QStringLiteral(" where ") + clave + QStringLiteral(" = ? for share");
-    QVariantList faltan;
-    // A set: a batch of a million lines over a thousand accounts would
-    // otherwise spend seconds here, its transaction open and idle.
+    // Each value once, in the order given. A set: a batch of a million
+    // lines over a thousand accounts would otherwise spend seconds here,
+    // its transaction open and idle.
+    QVariantList unicos;
     QSet<QString> vistos;
     for (const QVariant& v : valores) {
         const QString texto = v.toString();
         if (vistos.contains(texto))
             continue;
         vistos.insert(texto);
-        const bool existe = con.isSqlite() ? con.scalar(paraUsar, {v}).toLongLong() > 0
-                                           : !con.Execute(paraUsar, {v}).isEOF();
-        if (!existe)
-            faltan << v;
+        unicos << v;
     }
+    // A few statements for all of them rather than one a value: a save's
+    // accounts cost one round trip to a server. Only names of the program's
+    // own enter the text; the values are bound.
+    constexpr qsizetype kPorSentencia = 500;
+    QSet<QString> hallados;
+    for (qsizetype desde = 0; desde < unicos.size(); desde += kPorSentencia) {
+        const QVariantList tramo = unicos.mid(desde, kPorSentencia);
+        QStringList marcas;
+        for (qsizetype i = 0; i < tramo.size(); ++i)
+            marcas << QStringLiteral("?");
+        const QString sql = QStringLiteral("select ") + clave + QStringLiteral(" from ") + tabla +
+                            QStringLiteral(" where ") + clave + QStringLiteral(" in (") +
+                            marcas.join(QStringLiteral(", ")) + QLatin1Char(')') +
+                            (con.isSqlite() ? QString() : QStringLiteral(" for share"));
+        for (Recordset rs = con.Execute(sql, tramo); !rs.isEOF(); rs.MoveNext())
+            hallados.insert(rs.value(0).toString());
+    }
+    QVariantList faltan;
+    for (const QVariant& v : unicos)
+        if (!hallados.contains(v.toString()))
+            faltan << v;
     return faltan;
 }
 
