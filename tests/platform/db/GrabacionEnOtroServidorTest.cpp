@@ -47,8 +47,6 @@ struct Ventana {
     QString cuantos;        // counts the record as typed, whole
     QStringList limpia;     // removes it
     QString quedo;          // what the press says of a save found stored
-    QString noHabia;        // what it says of one found never stored and stored now, or how that starts
-    bool noHabiaEntero;     // noHabia is the whole message
 };
 
 QWidget* activa(QWidget* w)
@@ -114,8 +112,7 @@ const std::vector<Ventana>& ventanas()
          {QStringLiteral("delete from Transaccion where PartSequencial in "
                          "(select PartSequencial from Partida where DescripcionPartida = 'Pago del agua de marzo')"),
           QStringLiteral("delete from Partida where DescripcionPartida = 'Pago del agua de marzo'")},
-         QStringLiteral("La partida quedó grabada."),
-         QStringLiteral("La partida no había quedado grabada; quedó grabada ahora."), true},
+         QStringLiteral("La partida quedó grabada.")},
         {"moneda", [] { return activa(new frmMoneda); },
          [](QWidget* w) {
              auto* m = static_cast<frmMoneda*>(w);
@@ -135,8 +132,7 @@ const std::vector<Ventana>& ventanas()
                     m->txtNombreMoneda->text() == QLatin1String("Zeta");
          },
          QStringLiteral("select count(*) from Moneda where CodigoMoneda = 'Z' and NombreMoneda = 'Zeta'"),
-         {QStringLiteral("delete from Moneda where CodigoMoneda = 'Z'")}, QStringLiteral("La moneda quedó grabada."),
-         QStringLiteral("La moneda no había quedado grabad"), false},
+         {QStringLiteral("delete from Moneda where CodigoMoneda = 'Z'")}, QStringLiteral("La moneda quedó grabada.")},
     };
     return v;
 }
@@ -283,11 +279,8 @@ TEST_P(ServidorReemplazadoDb, ASaveLostOnTheFirstServerIsStoredOnceOnTheOneInIts
 
     boxes.clear();
     v.acepta(w.get());
-    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join('/').toStdString();
-    if (v.noHabiaEntero)
-        EXPECT_EQ(boxes.texts()[0], v.noHabia);
-    else
-        EXPECT_TRUE(boxes.texts()[0].startsWith(v.noHabia)) << boxes.texts()[0].toStdString();
+    // "La partida no había quedado grabada; quedó grabada ahora."
+    EXPECT_EQ(boxes.texts(), QStringList{ahoraSi(v.quedo)});
     sinTextosAjenos(boxes.texts());
     EXPECT_EQ(cuenta(v.cuantos), 1) << "stored once, on the server in its place";
     EXPECT_TRUE(v.grabado(w.get())) << "shown saved";
@@ -475,7 +468,9 @@ TEST_F(SinFuncionesDeControlDb, AProgramUserWhoMayNotReadTheServersControlDataSa
                 boxes.clear();
             }
             v.acepta(w.get());
-            EXPECT_EQ(boxes.texts(), corte == Corte::TrasGrabar ? QStringList{v.quedo} : QStringList{});
+            EXPECT_EQ(boxes.texts(), !corte                        ? QStringList{}
+                                     : corte == Corte::TrasGrabar ? QStringList{v.quedo}
+                                                                  : QStringList{ahoraSi(v.quedo)});
             EXPECT_EQ(cuenta(v.cuantos), 1) << "stored once";
             EXPECT_TRUE(v.grabado(w.get())) << "shown saved";
             w.reset();
