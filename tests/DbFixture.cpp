@@ -17,7 +17,7 @@ int serial = 0;
 
 QString DbTest::createPgDatabase(const QString& name)
 {
-    const QString base = qEnvironmentVariable("VELKO_TEST_PG");
+    const QString base = servidorPg();
     Connection admin(QStringLiteral("admin"));
     admin.setDataSource(DataSource::fromText(base));
     admin.Open();
@@ -62,7 +62,7 @@ void DbTest::TearDown()
         qunsetenv(v);
     if (!pgDatabases_.isEmpty()) {
         Connection admin(QStringLiteral("admin"));
-        admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
+        admin.setDataSource(DataSource::fromText(servidorPg()));
         admin.Open();
         for (const QString& db : pgDatabases_)
             admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));

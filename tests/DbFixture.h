@@ -25,6 +25,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The PostgreSQL server the test's databases are made on: VELKO_TEST_PG's,
+    // unless a fixture runs a server of its own.
+    virtual QString servidorPg() const { return qEnvironmentVariable("VELKO_TEST_PG"); }
+
     Connection& con() { return deConta().ConConta; }
     Connection& audit() { return deConta().ConBit; }
     bool isPostgres() const { return postgres_; }

@@ -19,6 +19,9 @@
 // the server never hears that the client is gone, as when a network drops a
 // client without a word, and a COMMIT that takes long (one held by the
 // test) is still running on the server when the client asks again.
+//
+// And the connections made from some moment on can be sent to another
+// server (apunta): a server restored, or a standby, in the first one's place.
 #include "ServidorCaido.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
@@ -29,6 +32,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -70,7 +74,7 @@ public:
         return "";
     }
 
-    explicit ServidorQuePierdeLaConfirmacion(const DataSource& servidor) : servidor_(servidor)
+    explicit ServidorQuePierdeLaConfirmacion(const DataSource& servidor) : servidor_(servidor), destino_(servidor)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         const int uno = 1;
@@ -128,14 +132,27 @@ public:
     int cortes() const { return cortes_; }
     // The server that shut down takes connections again.
     void reanuda() { cerrado_ = false; }
+    // The connections made from now on go to that server (its address; the
+    // database and user are the client's); those already made stay where
+    // they are.
+    void apunta(const DataSource& otro)
+    {
+        const std::lock_guard<std::mutex> cierre(destinoMutex_);
+        destino_ = otro;
+    }
 
 private:
     int conecta() const
     {
-        if (servidor_.host.startsWith(QLatin1Char('/'))) {
+        DataSource destino;
+        {
+            const std::lock_guard<std::mutex> cierre(destinoMutex_);
+            destino = destino_;
+        }
+        if (destino.host.startsWith(QLatin1Char('/'))) {
             sockaddr_un a{};
             a.sun_family = AF_UNIX;
-            const QByteArray ruta = (servidor_.host + QStringLiteral("/.s.PGSQL.%1").arg(servidor_.port)).toLocal8Bit();
+            const QByteArray ruta = (destino.host + QStringLiteral("/.s.PGSQL.%1").arg(destino.port)).toLocal8Bit();
             ::strncpy(a.sun_path, ruta.constData(), sizeof a.sun_path - 1);
             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
@@ -146,8 +163,8 @@ private:
         }
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(servidor_.port));
-        ::inet_pton(AF_INET, servidor_.host.isEmpty() ? "127.0.0.1" : servidor_.host.toLatin1().constData(), &a.sin_addr);
+        a.sin_port = htons(uint16_t(destino.port));
+        ::inet_pton(AF_INET, destino.host.isEmpty() ? "127.0.0.1" : destino.host.toLatin1().constData(), &a.sin_addr);
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
             ::close(s);
@@ -276,6 +293,8 @@ private:
     }
 
     DataSource servidor_;
+    DataSource destino_;   // where new connections go (apunta)
+    mutable std::mutex destinoMutex_;
     Connection* conexion_ = nullptr;
     int fd_ = -1;
     int puerto_ = 0;
