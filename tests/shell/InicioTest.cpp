@@ -359,6 +359,19 @@ TEST_F(ServerFirstStartDb, AnEmptyDatabaseIsNamedOrGetsTheDemoWhenAskedButNeverO
     EXPECT_EQ(con().scalar("SELECT count(*) FROM ParametroCont").toInt(), 1);
 }
 
+namespace {
+// Tables of a server database, as its owner sees them: in any schema but
+// the server's own.
+int tablasDe(const QString& texto)
+{
+    Connection c(QStringLiteral("cuentaTablas"));
+    c.setDataSource(DataSource::fromText(texto));
+    return c.scalar(QStringLiteral("select count(*) from pg_tables where schemaname not in ('pg_catalog', "
+                                   "'information_schema')"))
+        .toInt();
+}
+} // namespace
+
 // A shared server whose administrator made the databases and let the
 // program's user only connect: since PostgreSQL 15 such a user may not
 // create tables in schema public. The first start says so in Spanish,
@@ -384,14 +397,6 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
         qputenv("VELKO_DB", (deContabilidad ? url.toString() : accountingUrl()).toUtf8());
         qputenv("VELKO_AUDIT_DB", (deContabilidad ? auditUrl() : url.toString()).toUtf8());
         qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
-        Connection comoAdmin(QStringLiteral("comoAdmin"));
-        comoAdmin.setDataSource(DataSource::fromText(texto));
-        auto tablas = [&comoAdmin] {
-            return comoAdmin
-                .scalar(QStringLiteral("select count(*) from pg_tables where schemaname not in ('pg_catalog', "
-                                       "'information_schema')"))
-                .toInt();
-        };
 
         boxes.clear();
         Inicio::resetRunState();
@@ -408,7 +413,7 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
         for (const char* ajeno : {"QPSQL", "ERROR", "permission", "denied"})
             EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
         EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("VELKO"));
-        EXPECT_EQ(tablas(), 0);
+        EXPECT_EQ(tablasDe(texto), 0);
 
         // The user made the database's owner: the next start makes the
         // tables and goes on to what the database lacks.
@@ -420,24 +425,10 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
         ASSERT_EQ(boxes.texts().size(), 1);
         EXPECT_TRUE(boxes.texts()[0].startsWith("La base de datos no tiene el registro de parámetros contables"))
             << boxes.texts()[0].toStdString();
-        EXPECT_GT(tablas(), 0);
-        comoAdmin.Close();
+        EXPECT_GT(tablasDe(texto), 0);
         deConta().reset();
     }
 }
-
-namespace {
-// Tables of a server database, as its owner sees them: in any schema but
-// the server's own.
-int tablasDe(const QString& texto)
-{
-    Connection c(QStringLiteral("cuentaTablas"));
-    c.setDataSource(DataSource::fromText(texto));
-    return c.scalar(QStringLiteral("select count(*) from pg_tables where schemaname not in ('pg_catalog', "
-                                   "'information_schema')"))
-        .toInt();
-}
-} // namespace
 
 // The program's user may create the tables in one of the two databases and
 // not in the other, or in neither: the first start creates nothing in
