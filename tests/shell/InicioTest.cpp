@@ -86,6 +86,32 @@ TEST_F(InicioDb, ReadsTheRunStateAndAppliesTheModuleTitleRule)
     }
 }
 
+// Every save on a server leaves its mark in the book, for a window whose
+// answer was lost to look for. A start deletes those older than any window
+// still asks about (thirty days), so they never grow without end, and
+// keeps the rest.
+TEST_F(InicioDb, AStartDeletesTheMarksOfSavesOlderThanAMonthAndKeepsTheRest)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "saves on a database file leave no mark";
+    minimalParameters(con());
+    useTestDatabasesInSettings();
+    struct Marca { const char* marca; int dias; bool queda; };
+    const Marca marcas[] = {{"vieja", 45, false}, {"de-un-mes", 31, false}, {"de-la-semana", 6, true},
+                            {"de-hoy", 0, true}};
+    for (const Marca& m : marcas)
+        con().ExecuteAction(QStringLiteral("insert into MarcaDeGrabacion (Marca, Momento) "
+                                           "values (?, localtimestamp - make_interval(days => ?))"),
+                            {QLatin1String(m.marca), m.dias});
+    ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
+    for (const Marca& m : marcas)
+        EXPECT_EQ(con().scalar(QStringLiteral("select count(*) from MarcaDeGrabacion where Marca = ?"),
+                               {QLatin1String(m.marca)})
+                      .toInt(),
+                  m.queda ? 1 : 0)
+            << m.marca;
+}
+
 TEST_F(InicioDb, FailuresShowTheirMessageAndOpenNoLogin)
 {
     struct Case { const char* why; const char* sql; QVariantList params; const char* message; };
