@@ -293,7 +293,7 @@ QString NombrePartida(const QString& nombreTipo, const QString& numero)
     const QString escrito = SinBlancosFinales(numero);
     if (escrito.trimmed().isEmpty())
         return QStringLiteral("La partida");
-    return QStringLiteral("La partida %1 %2").arg(nombreTipo.trimmed(), escrito);
+    return QStringLiteral("La partida %1 (%2)").arg(escrito, nombreTipo.trimmed());
 }
 
 QString RevisaEncabezado(const QString& tipo, const QString& numero, const QString& descripcion)

@@ -57,8 +57,9 @@ constexpr int kLargoDescripcion = 150;
 // " Cheque 000125 ya existe. No puede haber duplicados."
 QString MensajeDuplicado(const QString& nombreTipo, const QString& numero);
 
-// An entry as the user knows it, by its type's name and document number
-// as typed ("La partida Cheque 000125"); without a number, "La partida".
+// An entry as the user knows it, by its document number and its type's
+// name as typed ("La partida 000125 (Cheque)"); without a number, "La
+// partida".
 QString NombrePartida(const QString& nombreTipo, const QString& numero);
 
 // What the header lacks or holds too much of for any engine to store it

@@ -252,7 +252,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
                                       ? QStringLiteral("La partida quedó grabada como se envió la primera vez. Lo que "
                                                        "cambió después sigue en la pantalla sin grabar: línea 3, "
                                                        "línea 4. Presione \"Acepta\" para grabarlo.")
-                                      : QStringLiteral("La partida Partida de Diario %1 quedó grabada como se envió la "
+                                      : QStringLiteral("La partida %1 (Partida de Diario) quedó grabada como se envió la "
                                                        "primera vez. Lo que cambió después sigue en la pantalla sin "
                                                        "grabar: Numero de Documento, línea 3, línea 4. Presione "
                                                        "\"Acepta\" para grabarlo.")
@@ -446,7 +446,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSa
         }
         EXPECT_EQ(boxes.texts(),
                   QStringList{(numero.isEmpty() ? QStringLiteral("La partida")
-                                                : QStringLiteral("La partida Partida de Diario ") + numero) +
+                                                : QStringLiteral("La partida %1 (Partida de Diario)").arg(numero)) +
                               QStringLiteral(" quedó grabada como se envió la primera vez, pero después fue eliminada "
                                              "en otra estación de trabajo. Lo que está en la pantalla no está "
                                              "grabado: presione \"Acepta\" para grabarla de nuevo.")});
