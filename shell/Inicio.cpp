@@ -78,8 +78,8 @@ void prepareDataEnvironment()
     de.ContaCon.setConnectionTimeout(450);
     // Neither database is made on a server unless both can be: one made
     // alone would be left waiting for the other.
-    Schema::revisaPermisoDeCrear(de.ConConta, de.ConBit);
     const bool contaNueva = Schema::installedVersion(de.ConConta) == 0;
+    Schema::revisaPermisoDeCrear(de.ConConta, contaNueva, de.ConBit);
     bool contaCambiada = false;
     QStringList avisos;
     if (Schema::actualizacionLarga(de.ConConta))

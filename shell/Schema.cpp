@@ -493,13 +493,19 @@ using Step = std::function<void(Connection&, QStringList& avisos, const Pasos& x
 
 // Migration steps: step i takes a database from version i to version i + 1.
 // New versions are added at the end; existing steps never change.
+// Creates the tables of a list that are missing, with their indexes.
+void creaTablas(Connection& c, const std::vector<Table>& tablas)
+{
+    for (const Table& t : tablas)
+        for (const QString& sql : createStatements(t, c.isSqlite()))
+            c.ExecuteAction(sql);
+}
+
 std::vector<Step> accountingSteps()
 {
     return {
         [](Connection& c, QStringList&, const Pasos&) {
-            for (const Table& t : accounting())
-                for (const QString& sql : createStatements(t, c.isSqlite()))
-                    c.ExecuteAction(sql);
+            creaTablas(c, accounting());
         },
         // Version 2: counter-issued keys in 64 bits (SQLite's INTEGER already
         // is) and the table of audit rows not yet delivered.
@@ -510,17 +516,13 @@ std::vector<Step> accountingSteps()
                                                  QStringLiteral("…"),
                               4, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE BIGINT")
                                      .arg(QLatin1String(k.table), QLatin1String(k.column)));
-            for (const Table& t : accountingV2())
-                for (const QString& sql : createStatements(t, c.isSqlite()))
-                    c.ExecuteAction(sql);
+            creaTablas(c, accountingV2());
         },
         // Version 3: the record of each opening entry's posting, filled for
         // the postings an older program left in the chart; the entries whose
         // standing the chart cannot tell are named to the administrator.
         [](Connection& c, QStringList& avisos, const Pasos&) {
-            for (const Table& t : accountingV3())
-                for (const QString& sql : createStatements(t, c.isSqlite()))
-                    c.ExecuteAction(sql);
+            creaTablas(c, accountingV3());
             if (const QString aviso = ModConta::RegistraAperturasVigentes(c); !aviso.isEmpty())
                 avisos << aviso;
         },
@@ -530,9 +532,7 @@ std::vector<Step> accountingSteps()
         [](Connection& c, QStringList&, const Pasos& x) { agregaLlave(c, kLineaNumerada, x); },
         // Version 5: the marks of the saves.
         [](Connection& c, QStringList&, const Pasos&) {
-            for (const Table& t : accountingV5())
-                for (const QString& sql : createStatements(t, c.isSqlite()))
-                    c.ExecuteAction(sql);
+            creaTablas(c, accountingV5());
         },
     };
 }
@@ -541,9 +541,7 @@ std::vector<Step> auditSteps()
 {
     return {
         [](Connection& c, QStringList&, const Pasos&) {
-            for (const Table& t : audit())
-                for (const QString& sql : createStatements(t, c.isSqlite()))
-                    c.ExecuteAction(sql);
+            creaTablas(c, audit());
         },
     };
 }
@@ -737,17 +735,17 @@ const QString kNadaCreado = QStringLiteral("No se creó nada.");
 // Any failure but a refused privilege is thrown as it is.
 bool puedeCrear(Connection& c)
 {
-    c.BeginTrans();
     try {
-        c.ExecuteAction(QStringLiteral("CREATE TABLE VelkoPruebaDePermiso (Prueba INTEGER)"));
+        runInTransaction(
+            c,
+            [&] {
+                c.ExecuteAction(QStringLiteral("CREATE TABLE VelkoPruebaDePermiso (Prueba INTEGER)"));
+                return true;
+            },
+            [](bool) { return false; });
     } catch (const DbNotPermitted&) {
-        TransactionDetail::rollBackAfterError(c);
         return false;
-    } catch (...) {
-        TransactionDetail::rollBackAfterError(c);
-        throw;
     }
-    c.RollbackTrans();
     return true;
 }
 
@@ -876,12 +874,15 @@ QString SinPermisoDeCrear::trasCambiar(const QString& otra, bool creada) const
                                     .arg(otra));
 }
 
-void revisaPermisoDeCrear(Connection& contabilidad, Connection& bitacora)
+void revisaPermisoDeCrear(Connection& contabilidad, bool contabilidadVacia, Connection& bitacora)
 {
     QList<SinPermisoDeCrear::Negada> negadas;
-    for (Connection* c : {&contabilidad, &bitacora})
-        if (!c->isSqlite() && versionInstalada(*c) == 0 && !puedeCrear(*c))
-            negadas << negadaEn(*c);
+    const auto revisa = [&](Connection& c, bool vacia) {
+        if (!c.isSqlite() && vacia && !puedeCrear(c))
+            negadas << negadaEn(c);
+    };
+    revisa(contabilidad, contabilidadVacia);
+    revisa(bitacora, !bitacora.isSqlite() && versionInstalada(bitacora) == 0);
     if (!negadas.isEmpty())
         throw SinPermisoDeCrear(negadas);
 }

@@ -98,9 +98,10 @@ private:
 // that neither is made when the other cannot be. A database at a version
 // already, or a file, is not asked. Tried as the creation would meet it: a
 // throwaway table created where the tables would go and rolled back.
-// Throws SinPermisoDeCrear naming every database refused; DbError for any
-// other failure of the trial.
-void revisaPermisoDeCrear(Connection& contabilidad, Connection& bitacora);
+// `contabilidadVacia`: the accounting database has no version yet, as the
+// caller read it. Throws SinPermisoDeCrear naming every database refused;
+// DbError for any other failure of the trial.
+void revisaPermisoDeCrear(Connection& contabilidad, bool contabilidadVacia, Connection& bitacora);
 
 // Whether the accounting database is older than this program and its
 // upgrade rewrites the table of entry lines, which holds rows already: an

@@ -15,18 +15,22 @@ int serial = 0;
 
 } // namespace
 
+std::unique_ptr<Connection> DbTest::adminPg() const
+{
+    auto admin = std::make_unique<Connection>(QStringLiteral("admin"));
+    admin->setDataSource(DataSource::fromText(servidorPg()));
+    admin->Open();
+    return admin;
+}
+
 QString DbTest::createPgDatabase(const QString& name)
 {
-    const QString base = servidorPg();
-    Connection admin(QStringLiteral("admin"));
-    admin.setDataSource(DataSource::fromText(base));
-    admin.Open();
     // Names are made here from the process id and a counter, never from input.
-    admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-    admin.ExecuteAction(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'").arg(name));
-    admin.Close();
+    const std::unique_ptr<Connection> admin = adminPg();
+    admin->ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+    admin->ExecuteAction(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'").arg(name));
     pgDatabases_ << name;
-    QUrl url(base);
+    QUrl url(servidorPg());
     url.setPath('/' + name);
     return url.toString();
 }
@@ -60,14 +64,12 @@ void DbTest::TearDown()
     setMessageBoxes(nullptr);
     for (const char* v : {"VELKO_DB", "VELKO_AUDIT_DB", "VELKO_DATA_DIR"})
         qunsetenv(v);
-    if (!pgDatabases_.isEmpty()) {
-        Connection admin(QStringLiteral("admin"));
-        admin.setDataSource(DataSource::fromText(servidorPg()));
-        admin.Open();
+    if (!pgDatabases_.isEmpty() || !pgRoles_.isEmpty()) {
+        const std::unique_ptr<Connection> admin = adminPg();
         for (const QString& db : pgDatabases_)
-            admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+            admin->ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
         for (const QString& rol : pgRoles_)
-            admin.ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
+            admin->ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
     }
 }
 
@@ -87,13 +89,11 @@ QString DbTest::emptyDatabase(const QString& name)
 
 QString DbTest::serverUser(const QString& name)
 {
-    Connection admin(QStringLiteral("admin"));
-    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
-    admin.Open();
+    const std::unique_ptr<Connection> admin = adminPg();
     // The name is the test's stem and its own word, never input.
     const QString rol = stem_ + '_' + name;
-    admin.ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
-    admin.ExecuteAction(QStringLiteral("CREATE ROLE %1 LOGIN").arg(rol));
+    admin->ExecuteAction(QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
+    admin->ExecuteAction(QStringLiteral("CREATE ROLE %1 LOGIN").arg(rol));
     pgRoles_ << rol;
     return rol;
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 // What a statement that builds or reads hundreds of thousands of rows may
@@ -28,6 +29,9 @@ protected:
     // The PostgreSQL server the test's databases are made on: VELKO_TEST_PG's,
     // unless a fixture runs a server of its own.
     virtual QString servidorPg() const { return qEnvironmentVariable("VELKO_TEST_PG"); }
+    // A connection to that server's maintenance database, as its
+    // administrator, open.
+    std::unique_ptr<Connection> adminPg() const;
 
     Connection& con() { return deConta().ConConta; }
     Connection& audit() { return deConta().ConBit; }

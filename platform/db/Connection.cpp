@@ -37,9 +37,6 @@ QAtomicInt connectionSerial;
 const QString kOcupada = QStringLiteral("La base de datos está ocupada por otra estación de trabajo");
 const QString kSinRespuesta = QStringLiteral("La base de datos no respondió a tiempo");
 const QString kPerdida = QStringLiteral("Se perdió la conexión con el servidor de la base de datos");
-const QString kSoloConsultas = QStringLiteral(
-    "El servidor de la base de datos solo admite consultas en este momento (es una copia de otro servidor, o se "
-    "está recuperando)");
 
 QString aviso(const QString& hecho, bool cambio)
 {
@@ -89,7 +86,7 @@ void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
     if (code == QLatin1String("57014"))
         throw DbBusy(aviso(kSinRespuesta, change));
     if (code == QLatin1String("25006"))
-        throw DbReadOnly(aviso(kSoloConsultas, change));
+        throw DbReadOnly(aviso(kServidorSoloConsultas, change));
     // A data exception in a read is a fault of the query, not of a row.
     if (code.startsWith(QLatin1String("23")) || (change && code.startsWith(QLatin1String("22")))) {
         qWarning("%s", qPrintable(e.text()));
@@ -251,6 +248,10 @@ template <class Handle> Handle* manejador(const QSqlDatabase& db)
 }
 
 } // namespace
+
+const QString kServidorSoloConsultas = QStringLiteral(
+    "El servidor de la base de datos solo admite consultas en este momento (es una copia de otro servidor, o se "
+    "está recuperando)");
 
 void throwDriverError(const QSqlError& e, bool sqlite, bool change)
 {

@@ -71,6 +71,9 @@ class DbReadOnly : public DbError {
 public:
     using DbError::DbError;
 };
+// What such a server is, as the user reads it: "El servidor de la base de
+// datos solo admite consultas en este momento (...)".
+extern const QString kServidorSoloConsultas;
 
 // The connection to the database server broke (the server restarted, the
 // session was ended). The connection has been closed and opens again by

@@ -54,11 +54,15 @@ void terminaSesionPerdida(Connection& con, qint64 xid, qint64 pid, qint64 inicio
     // The transaction id is the 64-bit one, epoch included; a session
     // shows the 32 bits of its own.
     const QString xid32 = QString::number(quint64(xid) & 0xFFFFFFFFull);
+    QString sql = QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                 "where pid = ? and backend_xid::text = ? and pid <> pg_backend_pid()");
+    QVariantList valores = {pid, xid32};
+    if (inicioUs != 0) {
+        sql += QStringLiteral(" and (extract(epoch from backend_start) * 1000000)::bigint = ?");
+        valores << inicioUs;
+    }
     try {
-        con.Execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
-                                   "where pid = ? and backend_xid::text = ? and pid <> pg_backend_pid() "
-                                   "and (cast(? as bigint) = 0 or (extract(epoch from backend_start) * 1000000)::bigint = cast(? as bigint))"),
-                    {pid, xid32, inicioUs, inicioUs});
+        con.Execute(sql, valores);
     } catch (const DbError&) {
         // Not allowed to (another role's session, or a server that hides
         // the sessions): the server ends it by itself once idle long enough.

@@ -66,8 +66,10 @@ std::invoke_result_t<Work&> runInTransaction(Connection& con, Work&& work, Keep&
 
 // A read that compares stored rows with what a window holds: in a
 // transaction, so that the rows it reads cannot change while it compares
-// them (read for update), and rolled back whatever it answers, as it writes
-// nothing. Its failures are told as a read's (Connection::BeginReadTrans).
+// them (read for update), and rolled back whatever it answers, so that it
+// keeps nothing (a look that writes to learn, as GrabacionIncierta's, keeps
+// nothing either). Its failures are told as a read's
+// (Connection::BeginReadTrans).
 template <class Work>
 std::invoke_result_t<Work&> readInTransaction(Connection& con, Work&& work)
 {

@@ -6,10 +6,19 @@
 
 namespace {
 
-// "La partida" -> "la partida", inside a sentence.
+// "La partida" -> "la partida", inside a sentence (any text that opens
+// with a capital).
 QString registroEnFrase(const QString& registro)
 {
     return registro.isEmpty() ? registro : registro.left(1).toLower() + registro.mid(1);
+}
+
+// "la partida quedó grabada", inside a sentence and without its period.
+QString quedoEnFrase(const QString& registro, Genero genero, const QString& participio)
+{
+    QString quedo = Quedo(registroEnFrase(registro), genero, participio);
+    quedo.chop(1);
+    return quedo;
 }
 
 QString presioneOtraVez(const QString& boton, const QString& sin, const QString& con)
@@ -232,9 +241,8 @@ QString AunEnCurso(const QString& registro, Genero genero, const QString& partic
     // The session the lost connection left is ended by the server once idle
     // for that long, if this workstation could not end it.
     static_assert(Connection::kSegundosInactivaEnTransaccion == 60, "the message says a minute");
-    QString quedo = Quedo(registroEnFrase(registro), genero, participio);
-    quedo.chop(1);
-    return QStringLiteral("Todavía no se sabe si %1: el servidor aún no termina con ese envío.").arg(quedo) +
+    return QStringLiteral("Todavía no se sabe si %1: el servidor aún no termina con ese envío.")
+               .arg(quedoEnFrase(registro, genero, participio)) +
            presioneOtraVez(boton, QStringLiteral(" Espere un minuto como máximo y vuelva a intentarlo."),
                            QStringLiteral(" Espere un minuto como máximo y presione \"%1\" otra vez."));
 }
@@ -242,22 +250,16 @@ QString AunEnCurso(const QString& registro, Genero genero, const QString& partic
 QString SinCambiosEnElServidor(const QString& registro, Genero genero, const QString& participio,
                                const QString& boton)
 {
-    QString quedo = Quedo(registroEnFrase(registro), genero, participio);
-    quedo.chop(1);
-    return QStringLiteral("Todavía no se sabe si %1: el servidor de la base de datos solo admite consultas en este "
-                          "momento (es una copia de otro servidor, o se está recuperando) y ese envío no está en él. "
-                          "No se grabó nada.")
-               .arg(quedo) +
+    return QStringLiteral("Todavía no se sabe si %1: %2 y ese envío no está en él. No se grabó nada.")
+               .arg(quedoEnFrase(registro, genero, participio), registroEnFrase(kServidorSoloConsultas)) +
            presioneOtraVez(boton, QStringLiteral(" Vuelva a intentarlo cuando el servidor admita cambios."),
                            QStringLiteral(" Presione \"%1\" otra vez cuando el servidor admita cambios."));
 }
 
 QString YaNoSeSabe(const QString& registro, Genero genero, const QString& participio, const QString& boton)
 {
-    QString quedo = Quedo(registroEnFrase(registro), genero, participio);
-    quedo.chop(1);
     return QStringLiteral("Ya no se puede saber si %1: la base de datos no guarda el rastro de un envío tan antiguo.")
-               .arg(quedo) +
+               .arg(quedoEnFrase(registro, genero, participio)) +
            presioneOtraVez(boton, QStringLiteral(" Revise la base de datos antes de volver a intentarlo."),
                            QStringLiteral(" Revise la base de datos antes de presionar \"%1\" otra vez."));
 }

@@ -24,6 +24,13 @@ class PartidaConfirmacionPerdidaDb : public PartidaConOtraEstacion {
 protected:
     // Read beside the window, on a connection of its own to the server.
     int enServidor(const QString& sql, const QVariantList& params = {}) { return otra.scalar(sql, params).toInt(); }
+    // The key of the entry of that description, as the server holds it.
+    qint64 llaveDe(const QString& descripcion)
+    {
+        return otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"),
+                           {descripcion})
+            .toLongLong();
+    }
     // The audit rows of new entries, waiting or delivered.
     int altas()
     {
@@ -117,10 +124,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryWhoseCommitAnswerIsLostIsStoredOnc
                 EXPECT_EQ(w->modo(), frmPartida::Consulta);
             }
             EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once";
-            const qint64 llave = otra.scalar(QStringLiteral("select PartSequencial from Partida where "
-                                                            "DescripcionPartida = ?"),
-                                             {descripcion})
-                                     .toLongLong();
+            const qint64 llave = llaveDe(descripcion);
             EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Transaccion where PartSequencial = ?"), {llave}), 2);
             EXPECT_EQ(altas(), auditadas + 1) << "one audit row";
             if (corte != Corte::AlCerrarse) {
@@ -243,9 +247,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, WhatIsTypedAfterALostAnswerStaysOnScreenAnd
         boxes.clear();
         w->cmdOk->click();
         EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once";
-        const qint64 llave =
-            otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
-                .toLongLong();
+        const qint64 llave = llaveDe(descripcion);
         if (corte == Corte::TrasGrabar) {
             EXPECT_EQ(boxes.texts(),
                       QStringList{numero.isEmpty()
@@ -304,9 +306,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, AFoundSaveWhoseRecordCannotBeReadKeepsTheTy
           {{"51200101", "20.00", ""}, {"11100101", "", "20.00"}});
     relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
     w->cmdOk->click();
-    const qint64 llave =
-        otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
-            .toLongLong();
+    const qint64 llave = llaveDe(descripcion);
     ASSERT_GT(llave, 0);
     ponLinea(2, {"51200101", "3.00", ""});
     ponLinea(3, {"11100101", "", "3.00"});
@@ -364,9 +364,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, ANewEntryChangedElsewhereAfterALostAnswerIs
         relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
         w->cmdOk->click();
         ASSERT_EQ(boxes.texts().size(), 1);
-        const qint64 llave =
-            otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
-                .toLongLong();
+        const qint64 llave = llaveDe(descripcion);
         ASSERT_GT(llave, 0);
         otra.ExecuteAction(QStringLiteral("update Partida set DescripcionPartida = ? where PartSequencial = ?"),
                            {descripcion + QStringLiteral(" (revisado)"), llave});
@@ -422,9 +420,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSa
         w->cmdOk->click();
         ASSERT_EQ(boxes.texts().size(), 1);
         ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado")));
-        const qint64 llave =
-            otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
-                .toLongLong();
+        const qint64 llave = llaveDe(descripcion);
         ASSERT_GT(llave, 0);
         ponLinea(2, {"51200101", "7.00", ""});
         ponLinea(3, {"11100101", "", "7.00"});
@@ -460,9 +456,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, AnEntryDeletedElsewhereAfterALostAnswerIsSa
         w->cmdOk->click();
         EXPECT_EQ(boxes.texts(), QStringList{}) << "saved now, as a save says nothing";
         EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once, anew";
-        const qint64 nueva =
-            otra.scalar(QStringLiteral("select PartSequencial from Partida where DescripcionPartida = ?"), {descripcion})
-                .toLongLong();
+        const qint64 nueva = llaveDe(descripcion);
         EXPECT_NE(nueva, llave);
         EXPECT_EQ(enServidor(QStringLiteral("select count(*) from Transaccion where PartSequencial = ?"), {nueva}), 4);
         EXPECT_EQ(w->modo(), frmPartida::Consulta);

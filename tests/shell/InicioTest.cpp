@@ -338,6 +338,19 @@ protected:
         qunsetenv("VELKO_DEMO");
         DbTest::TearDown();
     }
+    // The program's settings name these two databases.
+    void apuntaA(const QString& contabilidad, const QString& bitacora)
+    {
+        qputenv("VELKO_DB", contabilidad.toUtf8());
+        qputenv("VELKO_AUDIT_DB", bitacora.toUtf8());
+        qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
+    }
+    // A message the user reads holds none of the driver's words.
+    static void sinPalabrasDelDriver(const QString& m)
+    {
+        for (const char* ajeno : {"QPSQL", "ERROR", "permission", "denied"})
+            EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
+    }
 };
 
 TEST_F(ServerFirstStartDb, AnEmptyDatabaseIsNamedOrGetsTheDemoWhenAskedButNeverOverAMunicipality)
@@ -407,9 +420,7 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
 {
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no users";
-    Connection admin(QStringLiteral("admin"));
-    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
-    admin.Open();
+    const std::unique_ptr<Connection> admin = adminPg();
     const QString usuario = serverUser(QStringLiteral("solo_conecta"));
 
     // The accounting database, then the audit one (the accounting one ready).
@@ -418,11 +429,9 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
         const QString texto = emptyDatabase(deContabilidad ? QStringLiteral("cont_ajena") : QStringLiteral("bit_ajena"));
         QUrl url(texto);
         const QString base = url.path().mid(1);
-        admin.ExecuteAction(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(base, usuario));
+        admin->ExecuteAction(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(base, usuario));
         url.setUserName(usuario);
-        qputenv("VELKO_DB", (deContabilidad ? url.toString() : accountingUrl()).toUtf8());
-        qputenv("VELKO_AUDIT_DB", (deContabilidad ? auditUrl() : url.toString()).toUtf8());
-        qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
+        apuntaA(deContabilidad ? url.toString() : accountingUrl(), deContabilidad ? auditUrl() : url.toString());
 
         boxes.clear();
         Inicio::resetRunState();
@@ -436,15 +445,14 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
             << m.toStdString();
         EXPECT_TRUE(m.contains("No se creó nada.")) << m.toStdString();
         EXPECT_TRUE(m.contains("esquema public")) << m.toStdString();
-        for (const char* ajeno : {"QPSQL", "ERROR", "permission", "denied"})
-            EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
+        sinPalabrasDelDriver(m);
         EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("VELKO"));
         EXPECT_EQ(tablasDe(texto), 0);
 
         // The user made the database's owner: the next start makes the
         // tables and goes on to what the database lacks.
         deConta().reset();
-        admin.ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(base, usuario));
+        admin->ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(base, usuario));
         boxes.clear();
         Inicio::resetRunState();
         EXPECT_FALSE(Inicio::Main());
@@ -464,9 +472,7 @@ TEST_F(ServerFirstStartDb, AUserRefusedInEitherDatabaseIsToldWhichAndNeitherGets
 {
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no users";
-    Connection admin(QStringLiteral("admin"));
-    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
-    admin.Open();
+    const std::unique_ptr<Connection> admin = adminPg();
     const QString usuario = serverUser(QStringLiteral("duena_de_una"));
     struct Case { const char* caso; bool contaSuya, bitSuya; };
     const Case cases[] = {{"audit refused", true, false}, {"accounting refused", false, true},
@@ -481,7 +487,7 @@ TEST_F(ServerFirstStartDb, AUserRefusedInEitherDatabaseIsToldWhichAndNeitherGets
             textos << emptyDatabase(QStringLiteral("%1%2").arg(contable ? "cont" : "bit").arg(n));
             QUrl url(textos.last());
             bases << url.path().mid(1);
-            admin.ExecuteAction((suya ? QStringLiteral("ALTER DATABASE %1 OWNER TO %2")
+            admin->ExecuteAction((suya ? QStringLiteral("ALTER DATABASE %1 OWNER TO %2")
                                       : QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2"))
                                     .arg(bases.last(), usuario));
             if (!suya)
@@ -489,9 +495,7 @@ TEST_F(ServerFirstStartDb, AUserRefusedInEitherDatabaseIsToldWhichAndNeitherGets
             url.setUserName(usuario);
             urls << url.toString();
         }
-        qputenv("VELKO_DB", urls[0].toUtf8());
-        qputenv("VELKO_AUDIT_DB", urls[1].toUtf8());
-        qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
+        apuntaA(urls[0], urls[1]);
 
         boxes.clear();
         Inicio::resetRunState();
@@ -509,8 +513,7 @@ TEST_F(ServerFirstStartDb, AUserRefusedInEitherDatabaseIsToldWhichAndNeitherGets
         EXPECT_TRUE(m.contains("No se creó nada.")) << m.toStdString();
         for (const QString& base : bases)
             EXPECT_EQ(m.contains(base), negadas.contains(base)) << m.toStdString();
-        for (const char* ajeno : {"QPSQL", "ERROR", "permission", "denied"})
-            EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
+        sinPalabrasDelDriver(m);
         for (const QString& texto : textos)
             EXPECT_EQ(tablasDe(texto), 0) << texto.toStdString();
     }
@@ -524,16 +527,14 @@ TEST_F(ServerFirstStartDb, ARefusalAfterTheAccountingTablesWereMadeSaysTheyWere)
 {
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no users";
-    Connection admin(QStringLiteral("admin"));
-    admin.setDataSource(DataSource::fromText(qEnvironmentVariable("VELKO_TEST_PG")));
-    admin.Open();
+    const std::unique_ptr<Connection> admin = adminPg();
     const QString usuario = serverUser(QStringLiteral("pierde_permiso"));
     QStringList textos, urls, bases;
     for (const char* cual : {"conta", "bitacora"}) {
         textos << emptyDatabase(QLatin1String(cual));
         QUrl url(textos.last());
         bases << url.path().mid(1);
-        admin.ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(bases.last(), usuario));
+        admin->ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(bases.last(), usuario));
         url.setUserName(usuario);
         urls << url.toString();
     }
@@ -548,9 +549,7 @@ TEST_F(ServerFirstStartDb, ARefusalAfterTheAccountingTablesWereMadeSaysTheyWere)
         bit.ExecuteAction(QStringLiteral("create event trigger niega_version on ddl_command_end "
                                          "execute function niega_version()"));
     }
-    qputenv("VELKO_DB", urls[0].toUtf8());
-    qputenv("VELKO_AUDIT_DB", urls[1].toUtf8());
-    qputenv("VELKO_DATA_DIR", dir.path().toUtf8());
+    apuntaA(urls[0], urls[1]);
 
     boxes.clear();
     Inicio::resetRunState();

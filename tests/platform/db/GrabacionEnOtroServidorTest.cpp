@@ -366,17 +366,6 @@ INSTANTIATE_TEST_SUITE_P(GrabacionEnOtroServidor, ReplicaDb, ::testing::Values(0
 // work as anywhere.
 class SinFuncionesDeControlDb : public VentanasConLibro {
 protected:
-    void TearDown() override
-    {
-        VentanasConLibro::TearDown();
-        if (usuario.isEmpty())
-            return;
-        // Its rights went with the test's databases.
-        Connection admin(QStringLiteral("admin"));
-        admin.setDataSource(DataSource::fromText(servidorPg()));
-        admin.ExecuteAction(QStringLiteral("drop role if exists %1").arg(usuario));
-        admin.Close();
-    }
     // The program's connections as that user.
     static DataSource como(const QString& url, const QString& usuario)
     {
@@ -395,13 +384,8 @@ TEST_F(SinFuncionesDeControlDb, AProgramUserWhoMayNotReadTheServersControlDataSa
     otra.ExecuteAction(QStringLiteral("revoke execute on function pg_control_system() from public"));
     otra.ExecuteAction(QStringLiteral("revoke execute on function pg_current_wal_lsn() from public"));
     {
-        // Names made from the test's own database names, never from input.
-        usuario = base() + QStringLiteral("_programa");
-        Connection admin(QStringLiteral("admin"));
-        admin.setDataSource(DataSource::fromText(servidorPg()));
-        admin.ExecuteAction(QStringLiteral("drop role if exists %1").arg(usuario));
-        admin.ExecuteAction(QStringLiteral("create role %1 login").arg(usuario));
-        admin.Close();
+        // Its rights go with the test's databases, and it after them.
+        usuario = serverUser(QStringLiteral("programa"));
         for (const QString& url : {accountingUrl(), auditUrl()}) {
             Connection libro(QStringLiteral("libro"));
             libro.setDataSource(DataSource::fromText(url));
