@@ -606,7 +606,7 @@ bool tomaCerrojo(Connection& c, qint64 cerrojo, const Pasos& x)
     if (c.isSqlite()) {
         for (;;) {
             try {
-                PlazoDeSentencias sinEspera(c, 0);
+                SinEsperar sinEspera(c);
                 c.BeginTrans();
                 return true;
             } catch (const DbBusy&) {
@@ -755,7 +755,7 @@ bool puedeCrear(Connection& c)
 // is not waited for, and the log is used again from its start anyway.
 void devuelveDisco(Connection& c)
 {
-    PlazoDeSentencias sinEspera(c, 0);
+    SinEsperar sinEspera(c);
     try {
         c.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     } catch (const DbError&) {

@@ -152,6 +152,8 @@ void DbTest::retienePorOtroPrograma(Connection& otra, const QStringList& tablas)
 {
     otra.setDataSource(con().dataSource());
     if (postgres_) {
+        // Another program: its session is not named as the program's are.
+        otra.Execute(QStringLiteral("select set_config('application_name', 'otro programa', false)"));
         otra.BeginTrans();
         QStringList nombres = tablas;
         if (nombres.isEmpty()) {

@@ -8,17 +8,48 @@
 #include <algorithm>
 #include <iterator>
 
+// What every connection of the program tells libpq besides where to go. A
+// server that stops answering (a cable pulled, a machine gone dark) is
+// given up within about a minute: probes after 30 s of silence, three of
+// them 10 s apart, and what was sent left unacknowledged for a minute
+// (a COMMIT on its way), the bounds the server keeps for its own side of
+// the session; without them the client waited on the operating system,
+// from a quarter of an hour to two hours, its window frozen. Over a local
+// socket libpq ignores them. The program names itself, so that the server
+// (and another workstation asking it) can tell the program's sessions.
+inline constexpr const char* kClienteLibpq[][2] = {
+    {"keepalives", "1"},
+    {"keepalives_idle", "30"},
+    {"keepalives_interval", "10"},
+    {"keepalives_count", "3"},
+    {"tcp_user_timeout", "60000"},
+    {"application_name", "VELKO"},
+};
+inline constexpr int kClavesCliente = int(std::size(kClienteLibpq));
+// The name the program's sessions carry on a server (application_name).
+inline constexpr const char* kNombreDeSesion = "VELKO";
+
 struct ClavesLibpq {
     explicit ClavesLibpq(const DataSource& ds)
         : host(ds.host.toUtf8()), port(QByteArray::number(ds.port)), base(ds.database.toUtf8()),
           usuario(ds.user.toUtf8()), clave(ds.password.toUtf8())
     {
+        const char* c[] = {"host", "port", "dbname", "user", "password", "connect_timeout"};
         const char* v[] = {host.isEmpty() ? nullptr : host.constData(), port.constData(), base.constData(),
                            usuario.isEmpty() ? nullptr : usuario.constData(),
-                           clave.isEmpty() ? nullptr : clave.constData(), "5", nullptr};
-        std::copy(std::begin(v), std::end(v), valores);
+                           clave.isEmpty() ? nullptr : clave.constData(), "5"};
+        int n = 0;
+        for (int i = 0; i < int(std::size(c)); ++i, ++n) {
+            claves[n] = c[i];
+            valores[n] = v[i];
+        }
+        for (const auto& [k, valor] : kClienteLibpq) {
+            claves[n] = k;
+            valores[n++] = valor;
+        }
     }
     QByteArray host, port, base, usuario, clave;
-    const char* claves[7] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
-    const char* valores[7] = {};
+    static constexpr int kTodas = 6 + kClavesCliente + 1;   // null-terminated
+    const char* claves[kTodas] = {};
+    const char* valores[kTodas] = {};
 };

@@ -43,6 +43,18 @@ QString aviso(const QString& hecho, bool cambio)
     return hecho + (cambio ? QStringLiteral(". No se grabó nada; intente de nuevo.") : QStringLiteral("; intente de nuevo."));
 }
 
+// Busy, held by a session the server ends within `ms` at the latest.
+QString ocupadaHasta(qint64 ms, bool cambio)
+{
+    return kOcupada + QStringLiteral("; el servidor la libera en %1 como máximo").arg(TiempoComoMaximo(ms)) +
+           (cambio ? QStringLiteral(". No se grabó nada; intente de nuevo entonces.")
+                   : QStringLiteral("; intente de nuevo entonces."));
+}
+
+// How much longer than its lock time-out a statement may run, so that a
+// wait for a lock is reported as such rather than as a slow statement.
+constexpr qint64 kMasQueElBloqueoMs = 500;
+
 const QString kRechazada = QStringLiteral(
     "La base de datos rechazó el registro: un dato falta, se repite o no cabe en su columna. "
     "No se grabó nada; revise los datos e intente de nuevo.");
@@ -86,7 +98,7 @@ void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
     if (code == QLatin1String("57014"))
         throw DbBusy(aviso(kSinRespuesta, change));
     if (code == QLatin1String("25006"))
-        throw DbReadOnly(aviso(kServidorSoloConsultas, change));
+        throw DbReadOnly(aviso(kServidorSoloConsultas, change), kServidorSoloConsultas);
     // A data exception in a read is a fault of the query, not of a row.
     if (code.startsWith(QLatin1String("23")) || (change && code.startsWith(QLatin1String("22")))) {
         qWarning("%s", qPrintable(e.text()));
@@ -249,9 +261,21 @@ template <class Handle> Handle* manejador(const QSqlDatabase& db)
 
 } // namespace
 
-const QString kServidorSoloConsultas = QStringLiteral(
-    "El servidor de la base de datos solo admite consultas en este momento (es una copia de otro servidor, o se "
-    "está recuperando)");
+const QString kServidorSoloConsultas =
+    QStringLiteral("El servidor de la base de datos solo admite consultas en este momento");
+
+QString TiempoComoMaximo(qint64 ms)
+{
+    const qint64 segundos = qMax<qint64>(1, (ms + 999) / 1000);
+    if (segundos == 1)
+        return QStringLiteral("1 segundo");
+    if (segundos < 60)
+        return QStringLiteral("%1 segundos").arg(segundos);
+    if (segundos == 60)
+        return QStringLiteral("un minuto");
+    const qint64 minutos = (segundos + 59) / 60;
+    return QStringLiteral("%1 minutos").arg(minutos);
+}
 
 void throwDriverError(const QSqlError& e, bool sqlite, bool change)
 {
@@ -321,7 +345,11 @@ void Connection::Open()
         db.setDatabaseName(ds_.database);
         db.setUserName(ds_.user);
         db.setPassword(ds_.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(limiteDeApertura_ > 0 ? limiteDeApertura_ : timeoutSeconds_));
+        QStringList opciones{
+            QStringLiteral("connect_timeout=%1").arg(limiteDeApertura_ > 0 ? limiteDeApertura_ : timeoutSeconds_)};
+        for (const auto& [clave, valor] : kClienteLibpq)
+            opciones << QStringLiteral("%1=%2").arg(QLatin1String(clave), QLatin1String(valor));
+        db.setConnectOptions(opciones.join(QLatin1Char(';')));
     }
     if (!db.isValid())
         throw DbError(QStringLiteral("No está instalado el controlador de base de datos para %1.").arg(ds_.describe()));
@@ -357,12 +385,15 @@ void Connection::Open()
         // mapping the file counts every page read in the process's memory.
         // The long reads of a big book go through plans that read its pages
         // in order (ModConta::LineasDePrefijo).
-    } else {
-        ajustaSesion(db);
+        inTrans_ = false;
+        abierta_ = true;
+        applyCommandTimeout();
+        return;
     }
+    // The session's settings, its time limits among them, in one round trip.
+    ajustaSesion(db);
     inTrans_ = false;
     abierta_ = true;
-    applyCommandTimeout();
 }
 
 void Connection::setCommandTimeout(int seconds)
@@ -372,26 +403,38 @@ void Connection::setCommandTimeout(int seconds)
         applyCommandTimeout();
 }
 
-void Connection::applyCommandTimeout()
+std::pair<qint64, qint64> Connection::tiemposDeSesion() const
 {
-    cortaFlujo();
-    QSqlDatabase db = QSqlDatabase::database(qtName_, false);
-    // SQLite's busy handler reads the time-out at each wait.
-    if (ds_.isSqlite())
-        return;
     // In milliseconds: a statement that waits longer for a row or table
     // another session holds, or runs longer, fails instead of hanging. The
     // statement's own limit has half a second more, so that a wait for a lock
-    // is reported as such rather than as a slow statement.
+    // is reported as such rather than as a slow statement. No command
+    // time-out, no limit (0 is none to the server too).
     const qint64 ms = qint64(commandTimeoutSeconds_) * 1000;
-    for (const auto& [nombre, valor] : {std::pair{"lock_timeout", ms}, std::pair{"statement_timeout", ms + 500}}) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select set_config(?, ?, false)"));
-        q.addBindValue(QString::fromLatin1(nombre));
-        q.addBindValue(QString::number(valor));
-        q.exec();
+    return {ms, ms > 0 ? ms + kMasQueElBloqueoMs : 0};
+}
+
+void Connection::applyCommandTimeout()
+{
+    cortaFlujo();
+    // SQLite's busy handler reads the time-out at each wait.
+    if (ds_.isSqlite())
+        return;
+    PGconn* pg = manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+    if (!pg)
+        return;
+    const auto [bloqueo, sentencia] = tiemposDeSesion();
+    const QByteArray b = QByteArray::number(bloqueo), t = QByteArray::number(sentencia);
+    const char* valores[] = {b.constData(), t.constData()};
+    PGresult* r = PQexecParams(pg, "select set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)",
+                               2, nullptr, valores, nullptr, nullptr, 0);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        esperaDeBloqueoMs_ = bloqueo;
+        tiempoDeSentenciaMs_ = sentencia;
+    } else {
+        esperaDeBloqueoMs_ = tiempoDeSentenciaMs_ = -1;
     }
-    esperaDeBloqueoMs_ = ms;
+    PQclear(r);
 }
 
 void Connection::Close()
@@ -482,8 +525,10 @@ namespace {
 // too: probes after 30 s of silence, three of them 10 s apart, what the
 // server sends left unacknowledged for a minute (a report's rows to a
 // machine gone dark), and a look at the client's socket every 10 s while a
-// statement runs. A server that does not know a setting (an older one) is
-// left without it.
+// statement runs. Each setting takes or fails alone: a server that does not
+// know one (an older one) or refuses its value (PostgreSQL on Windows
+// refuses any client_connection_check_interval but 0) is left without that
+// one only.
 const char* const kAjustesDeSesion[][2] = {
     {"client_min_messages", "warning"},
     {"DateStyle", "ISO, YMD"},
@@ -493,43 +538,92 @@ const char* const kAjustesDeSesion[][2] = {
     {"tcp_user_timeout", "60000"},
     {"client_connection_check_interval", "10s"},
 };
+
+// Whether the server says of the session that it takes no change, from
+// what it reports of itself without being asked: a standby (in recovery,
+// or promoted since), or a database or user set to read only.
+bool enEspera(PGconn* pg)
+{
+    const char* v = pg ? PQparameterStatus(pg, "in_hot_standby") : nullptr;
+    return v && qstrcmp(v, "on") == 0;
+}
+bool soloLecturaPorOmision(PGconn* pg)
+{
+    const char* v = pg ? PQparameterStatus(pg, "default_transaction_read_only") : nullptr;
+    return v && qstrcmp(v, "on") == 0;
+}
+
+// One statement of the pipeline an opening sends (see ajustaSesion).
+struct Ajuste {
+    const char* sql;
+    QByteArrayList valores;
+};
+
+// Sends the statements in one round trip, each followed by its own sync so
+// that a failure ends only its own, and gives each one's first value, or
+// none when it failed.
+QList<std::optional<QByteArray>> enUnViaje(PGconn* pg, const QList<Ajuste>& ajustes)
+{
+    QList<std::optional<QByteArray>> respuestas(ajustes.size());
+    if (!PQenterPipelineMode(pg))
+        return respuestas;
+    qsizetype enviadas = 0;
+    for (const Ajuste& a : ajustes) {
+        std::vector<const char*> valores;
+        for (const QByteArray& v : a.valores)
+            valores.push_back(v.constData());
+        if (!PQsendQueryParams(pg, a.sql, int(valores.size()), nullptr, valores.data(), nullptr, nullptr, 0) ||
+            !PQpipelineSync(pg))
+            break;
+        ++enviadas;
+    }
+    for (qsizetype i = 0; i < enviadas && PQstatus(pg) == CONNECTION_OK; ++i) {
+        // The statement's results up to its end, then its sync's.
+        while (PGresult* r = PQgetResult(pg)) {
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+                respuestas[i] = QByteArray(PQgetvalue(r, 0, 0));
+            PQclear(r);
+        }
+        PQclear(PQgetResult(pg));
+    }
+    PQexitPipelineMode(pg);
+    return respuestas;
+}
 } // namespace
 
 void Connection::ajustaSesion(QSqlDatabase& db)
 {
     sesionDelServidor_ = {};
+    abiertaSoloLectura_ = false;
+    esperaDeBloqueoMs_ = tiempoDeSentenciaMs_ = -1;
     PGconn* pg = manejador<PGconn>(db);
     if (!pg)
         return;
-    // One statement for them all, its values bound, and one for the
-    // session's start: an opening takes as many round trips as before.
-    QByteArrayList valores;
-    QStringList filas;
-    for (const auto& [nombre, valor] : kAjustesDeSesion) {
-        filas << QStringLiteral("($%1, $%2)").arg(valores.size() + 1).arg(valores.size() + 2);
-        valores << QByteArray(nombre) << QByteArray(valor);
-    }
-    filas << QStringLiteral("($%1, $%2)").arg(valores.size() + 1).arg(valores.size() + 2);
-    valores << QByteArrayLiteral("idle_in_transaction_session_timeout")
-            << QByteArray::number(kSegundosInactivaEnTransaccion) + 's';
-    std::vector<const char*> punteros;
-    for (const QByteArray& v : valores)
-        punteros.push_back(v.constData());
-    const QByteArray sql = QStringLiteral("select set_config(n, v, false) from (values %1) as s(n, v) "
-                                          "where current_setting(n, true) is not null")
-                               .arg(filas.join(QStringLiteral(", ")))
-                               .toUtf8();
-    PQclear(PQexecParams(pg, sql.constData(), int(punteros.size()), nullptr, punteros.data(), nullptr, nullptr, 0));
-    // The session's process and start, which no later session shares: what
-    // a lost save's session is recognised by (GrabacionIncierta). The
-    // process comes with the connection; its start is read where the server
-    // lets this user read its own session, and left unknown otherwise.
+    const auto [bloqueo, sentencia] = tiemposDeSesion();
+    QList<Ajuste> ajustes;
+    const char* kUno = "select set_config($1, $2, false)";
+    for (const auto& [nombre, valor] : kAjustesDeSesion)
+        ajustes << Ajuste{kUno, {QByteArray(nombre), QByteArray(valor)}};
+    const qsizetype inactividad = ajustes.size();
+    ajustes << Ajuste{kUno, {QByteArrayLiteral("idle_in_transaction_session_timeout"),
+                             QByteArray::number(kSegundosInactivaEnTransaccion) + 's'}};
+    const qsizetype tiempos = ajustes.size();
+    ajustes << Ajuste{"select set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)",
+                      {QByteArray::number(bloqueo), QByteArray::number(sentencia)}};
+    // The start of the server instance the session runs in: what a lost
+    // save's session is recognised by, with its process (GrabacionIncierta).
+    const qsizetype instancia = ajustes.size();
+    ajustes << Ajuste{"select (extract(epoch from pg_postmaster_start_time()) * 1000000)::bigint", {}};
+    const QList<std::optional<QByteArray>> r = enUnViaje(pg, ajustes);
     sesionDelServidor_.pid = PQbackendPID(pg);
-    PGresult* r = PQexec(pg, "select (extract(epoch from backend_start) * 1000000)::bigint from pg_stat_activity "
-                             "where pid = pg_backend_pid()");
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
-        sesionDelServidor_.inicioUs = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
-    PQclear(r);
+    sesionDelServidor_.limiteDeInactividad = r[inactividad].has_value();
+    if (r[tiempos]) {
+        esperaDeBloqueoMs_ = bloqueo;
+        tiempoDeSentenciaMs_ = sentencia;
+    }
+    if (r[instancia])
+        sesionDelServidor_.instanciaUs = r[instancia]->toLongLong();
+    abiertaSoloLectura_ = enEspera(pg) || soloLecturaPorOmision(pg);
 }
 
 bool Connection::servidorSoloConsultas()
@@ -538,14 +632,29 @@ bool Connection::servidorSoloConsultas()
         return false;
     ensureOpen();
     PGconn* pg = manejador<PGconn>(QSqlDatabase::database(qtName_, false));
-    const char* enEspera = pg ? PQparameterStatus(pg, "in_hot_standby") : nullptr;
-    return enEspera && qstrcmp(enEspera, "on") == 0;
+    return enEspera(pg) || soloLecturaPorOmision(pg);
+}
+
+QString Connection::soloConsultasAhora()
+{
+    PGconn* pg = isSqlite() ? nullptr : manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+    if (enEspera(pg))
+        return kServidorSoloConsultas + QStringLiteral(" (es una copia de otro servidor, o se está recuperando)");
+    if (soloLecturaPorOmision(pg))
+        return kServidorSoloConsultas + QStringLiteral(" (la base de datos está puesta en solo lectura)");
+    return kServidorSoloConsultas;
 }
 
 const Connection::SesionDelServidor& Connection::sesionDelServidor()
 {
     ensureOpen();
     return sesionDelServidor_;
+}
+
+void Connection::renuevaSiSoloLectura(const QString& sql)
+{
+    if (abiertaSoloLectura_ && !inTrans_ && !soloLee(sql) && State())
+        Close();
 }
 
 QVariant Connection::bindable(const QVariant& v) const
@@ -626,6 +735,12 @@ bool Connection::lost(const QSqlError& e) const
 
 void Connection::throwFailure(const QSqlError& e, bool change)
 {
+    // A change the server refuses because it takes none now: said with why,
+    // as the session knows it.
+    if (!ds_.isSqlite() && e.nativeErrorCode() == QLatin1String("25006") && !lost()) {
+        const QString servidor = soloConsultasAhora();
+        throw DbReadOnly(aviso(servidor, esCambio(change)), servidor);
+    }
     if (lost(e)) {
         // The server has dropped whatever transaction this connection had;
         // closed now, the connection opens afresh at its next statement.
@@ -723,7 +838,8 @@ Connection::Sentencia::Sentencia(Connection& c, bool cambio) : c_(c), previa_(c.
         limite_ = accion.limite;
         heredado_ = true;
     } else {
-        limite_ = QDeadlineTimer(qint64(c.commandTimeoutSeconds_) * 1000);
+        limite_ = c.commandTimeoutSeconds_ > 0 ? QDeadlineTimer(qint64(c.commandTimeoutSeconds_) * 1000)
+                                               : QDeadlineTimer(QDeadlineTimer::Forever);
     }
     enLaVentana_ = avisoDeEspera() && enHiloDeVentana();
     c.sentencia_ = this;
@@ -782,6 +898,8 @@ bool Connection::esperaOtraEstacion(int veces)
     // SQLite found the file held by another connection. A statement of the
     // program waits until its deadline, the user told; one outside any span
     // (the opening's pragmas aside) waits its command time-out.
+    if (sinEspera_)
+        return false;
     QDeadlineTimer limite;
     if (Sentencia* s = sentencia_) {
         // Two workstations writing at once wait each other out in moments:
@@ -793,72 +911,97 @@ bool Connection::esperaOtraEstacion(int veces)
         limite = s->limite();
     } else {
         if (veces == 0)
-            esperaSuelta_ = QDeadlineTimer(qint64(commandTimeoutSeconds_) * 1000);
+            esperaSuelta_ = commandTimeoutSeconds_ > 0 ? QDeadlineTimer(qint64(commandTimeoutSeconds_) * 1000)
+                                                       : QDeadlineTimer(QDeadlineTimer::Forever);
         limite = esperaSuelta_;
     }
     if (limite.hasExpired())
         return false;
-    QThread::msleep(qulonglong(qBound<qint64>(1, limite.remainingTime(), qint64(kPausaMs))));
+    QThread::msleep(qulonglong(limite.isForever() ? kPausaMs : qBound<qint64>(1, limite.remainingTime(), qint64(kPausaMs))));
     return true;
 }
 
-void Connection::esperaRespuesta(pg_conn* pg)
+void Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
 {
     // Nearly every statement answers at once: until it has gone unanswered
     // for a moment nothing else happens. Then, in the window's thread, a
     // second connection asks the server whether this session waits for a
     // lock; once it does, the user is told and the window's painting and
     // timers go on while it waits. The wait itself ends with the answer, or
-    // with the session's lock time-out (ajustaEsperaDeBloqueo).
+    // with the session's lock time-out (ajustaTiempos), or, past `limite`,
+    // with the statement cancelled.
     Sentencia* s = sentencia_;
     const bool pregunta = s && s->enLaVentana();
     QElapsedTimer reloj;
     reloj.start();
     qint64 siguiente = kSondeoMs;
+    bool cancelada = false;
     for (;;) {
         if (!PQconsumeInput(pg) || !PQisBusy(pg))
             return;
+        if (!cancelada && limite.hasExpired()) {
+            RowStreamPostgres::cancela(pg);
+            cancelada = true;
+        }
         pollfd fds[2] = {{PQsocket(pg), POLLIN, 0}, {-1, 0, 0}};
-        int ms = 1000;
+        int ms = cancelada || limite.isForever() ? 1000 : int(qBound<qint64>(1, limite.remainingTime(), qint64(1000)));
         if (pregunta) {
             if (s->avisando()) {
                 s->dejaPasar();
-                ms = kPausaMs;
+                ms = qMin(ms, kPausaMs);
             } else if (reloj.elapsed() >= siguiente) {
                 if (!vigia_)
                     vigia_ = std::make_unique<VigiaDeBloqueos>(ds_);
-                if (const std::optional<bool> bloqueada = vigia_->pregunta(PQbackendPID(pg))) {
-                    if (*bloqueada) {
+                if (const std::optional<VigiaDeBloqueos::Respuesta> r =
+                        vigia_->pregunta(PQbackendPID(pg), qint64(kSegundosInactivaEnTransaccion) * 1000)) {
+                    if (r->bloqueada) {
                         s->esperaVista();
                         s->avisa();
                     }
+                    // Those who hold it are sessions of the program left idle
+                    // inside a transaction: the server ends them by then,
+                    // when this session's own idle limit took, which the
+                    // same program on the same server sets on each.
+                    if (r->bloqueada && r->liberaEnMs && sesionDelServidor_.limiteDeInactividad)
+                        liberacion_ = QDeadlineTimer(qMax<qint64>(0, *r->liberaEnMs));
+                    else
+                        liberacion_.reset();
                     siguiente = reloj.elapsed() + kRepreguntaMs;
                 }
                 fds[1] = vigia_->espera();
-                ms = kPausaMs;
+                ms = qMin(ms, kPausaMs);
             } else {
-                ms = int(qMax<qint64>(1, siguiente - reloj.elapsed()));
+                ms = qMin(ms, int(qMax<qint64>(1, siguiente - reloj.elapsed())));
             }
         }
         ::poll(fds, fds[1].fd >= 0 ? 2 : 1, ms);
     }
 }
 
-void Connection::ajustaEsperaDeBloqueo(pg_conn* pg, const Sentencia& s, int intento)
+qint64 Connection::msRestantes(const QDeadlineTimer& limite)
+{
+    return limite.isForever() ? 0 : qMax<qint64>(1, limite.remainingTime());
+}
+
+void Connection::ajustaTiempos(pg_conn* pg, const Sentencia& s, int intento, bool flujo)
 {
     // A statement's first attempt waits its command time-out, as the session
     // is set; a later attempt, or a statement of an action that has waited
-    // already, only what is left of the deadline.
-    const qint64 quiero = s.heredado() || intento > 0 ? qMax<qint64>(1, s.limite().remainingTime())
-                                                      : qint64(commandTimeoutSeconds_) * 1000;
-    if (quiero == esperaDeBloqueoMs_)
+    // already, only what is left of the deadline. Told not to wait, the
+    // least the server takes (0 would be no limit).
+    const auto [bloqueo, sentencia] = tiemposDeSesion();
+    const qint64 quiero = sinEspera_ ? 1 : s.heredado() || intento > 0 ? msRestantes(s.limite()) : bloqueo;
+    const qint64 tiempo = flujo ? 0 : sentencia;
+    if (quiero == esperaDeBloqueoMs_ && tiempo == tiempoDeSentenciaMs_)
         return;
-    const QByteArray valor = QByteArray::number(quiero);
-    const char* valores[] = {valor.constData()};
-    PGresult* r = PQexecParams(pg, "select set_config('lock_timeout', $1, false)", 1, nullptr, valores, nullptr,
-                               nullptr, 0);
-    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+    const QByteArray b = QByteArray::number(quiero), t = QByteArray::number(tiempo);
+    const char* valores[] = {b.constData(), t.constData()};
+    PGresult* r = PQexecParams(pg, "select set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)",
+                               2, nullptr, valores, nullptr, nullptr, 0);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
         esperaDeBloqueoMs_ = quiero;
+        tiempoDeSentenciaMs_ = tiempo;
+    }
     PQclear(r);
 }
 
@@ -869,7 +1012,7 @@ void Connection::reabre(const Sentencia& s)
         int& limite;
         ~Fin() { limite = 0; }
     } fin{limiteDeApertura_};
-    const qint64 quedan = (s.limite().remainingTime() + 999) / 1000;
+    const qint64 quedan = s.limite().isForever() ? timeoutSeconds_ : (s.limite().remainingTime() + 999) / 1000;
     limiteDeApertura_ = int(qBound<qint64>(2, quedan, qint64(qMax(2, timeoutSeconds_))));
     Open();
 }
@@ -895,12 +1038,14 @@ pg_conn* Connection::sesionPostgres()
 }
 
 std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sql, const QVariantList& params,
-                                                               Sentencia& s, const QByteArray& preparada)
+                                                               Sentencia& s, const QByteArray& preparada, bool flujo)
 {
     const QVariantList valores = ligados(params);
+    renuevaSiSoloLectura(sql);
     for (int intento = 0;; ++intento) {
         PGconn* handle = sesionPostgres();
-        ajustaEsperaDeBloqueo(handle, s, intento);
+        ajustaTiempos(handle, s, intento, flujo);
+        liberacion_.reset();
         auto pg = std::make_unique<RowStream::Postgres>();
         QSqlError e;
         bool enviada = true;
@@ -911,7 +1056,12 @@ std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sq
             enviada = preparada.isEmpty() ? RowStreamPostgres::envia(handle, sql, valores, e)
                                           : RowStreamPostgres::enviaPreparada(handle, preparada, valores, e);
         if (enviada) {
-            esperaRespuesta(handle);
+            // A stream has no time limit on the server: its first row is
+            // waited for as long as a statement may run, here.
+            QDeadlineTimer limite(QDeadlineTimer::Forever);
+            if (flujo && !s.limite().isForever())
+                limite = QDeadlineTimer(s.limite().remainingTime() + kMasQueElBloqueoMs);
+            esperaRespuesta(handle, limite);
             if (RowStreamPostgres::recibe(*pg, handle, e)) {
                 if (pg->pg) {
                     pg->con = this;
@@ -920,10 +1070,14 @@ std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sq
                 return pg;
             }
         }
-        // The session's lock time-out ended a wait the user may not have been
-        // told of yet: it counts against the action all the same.
-        if (e.nativeErrorCode() == QLatin1String("55P03"))
+        if (e.nativeErrorCode() == QLatin1String("55P03")) {
+            // The session's lock time-out ended a wait the user may not have
+            // been told of yet: it counts against the action all the same.
             s.esperaVista();
+            // Held by sessions the server is to end: the user reads by when.
+            if (liberacion_ && !lost())
+                throw DbBusy(ocupadaHasta(liberacion_->remainingTime(), esCambio(!soloLee(sql))));
+        }
         if (!otraVez(e, sql, intento))
             throwFailure(e, !soloLee(sql));
         Close();
@@ -948,7 +1102,7 @@ void Connection::preparaPostgres(const QString& sql, const QByteArray& nombre)
     Sentencia s(*this, true);
     for (int intento = 0;; ++intento) {
         PGconn* handle = sesionPostgres();
-        ajustaEsperaDeBloqueo(handle, s, intento);
+        ajustaTiempos(handle, s, intento, false);
         QSqlError e;
         if (prepara(handle, sql, nombre, e))
             return;
@@ -1022,8 +1176,12 @@ RowStream Connection::Stream(const QString& sql, const QVariantList& params)
         return RowStream(std::move(q), this);
     }
     // PostgreSQL's rows read through libpq on the connection's own session
-    // (RowStreamPostgres.cpp).
-    std::unique_ptr<RowStream::Postgres> pg = enviaPostgres(sql, params, s);
+    // (RowStreamPostgres.cpp), as fast as the caller takes them: a report
+    // that lays out its pages or writes its cells while they arrive must
+    // finish however long that takes, so the statement has no time limit on
+    // the server, and the client bounds each of its waits for the server
+    // instead (esperaRespuesta, RowStreamPostgres::avanza).
+    std::unique_ptr<RowStream::Postgres> pg = enviaPostgres(sql, params, s, {}, true);
     if (!pg->devuelveFilas)
         throw DbError(QStringLiteral("La instrucción no devuelve filas."));
     return RowStream(std::move(pg), this);

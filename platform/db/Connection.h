@@ -79,6 +79,10 @@ public:
     // one deadline (see Espera.h).
     int CommandTimeout() const { return commandTimeoutSeconds_; }
     void setCommandTimeout(int seconds);
+    // While set, a statement that finds what it needs held by another
+    // workstation (a lock, the database file) fails at once with DbBusy
+    // instead of waiting (see SinEsperar).
+    void setSinEspera(bool sinEspera) { sinEspera_ = sinEspera; }
     // The connection text a private connection opens on (DataSource::fromText
     // takes it back, password included): the password itself is never part
     // of the text.
@@ -113,20 +117,28 @@ public:
     // been run once more on a new connection before anyone gets here.
     [[noreturn]] void throwFailure(const QSqlError& e, bool change);
 
-    // The server session this connection is on: its backend's process and
-    // the moment it started, which no later session shares. Read when the
-    // connection opens (the start only where the server lets the user read
-    // its own session; 0 otherwise). Empty on a database file.
+    // The server session this connection is on, as it was when it opened:
+    // its backend's process, the start of the server instance it runs in
+    // (by which a process number of another instance, a server restored
+    // in its place included, is never taken for it), and whether the
+    // server ends it once it sits idle inside a transaction (see
+    // ajustaSesion). Read when the connection opens, in the round trip of
+    // its settings: the instance's start where the server lets the user
+    // read it, 0 otherwise. Empty on a database file.
     struct SesionDelServidor {
         qint64 pid = 0;
-        qint64 inicioUs = 0;   // the session's start, microseconds since the epoch
+        qint64 instanciaUs = 0;   // the instance's start, microseconds since the epoch
+        bool limiteDeInactividad = false;
     };
     const SesionDelServidor& sesionDelServidor();
-    // Whether the server takes no change now: a standby in recovery, as it
-    // says of itself when the connection opens (and again when promoted).
-    // Read without a round trip; false on a database file, and on a server
-    // too old to say.
+    // Whether the session takes no change: a standby in recovery, or a
+    // database set to take only reads, as the server says of the session
+    // (when it opens, and again when that changes). Read without a round
+    // trip; false on a database file, and on a server too old to say.
     bool servidorSoloConsultas();
+    // The same in the user's words, with what is known of why ("El servidor
+    // de la base de datos solo admite consultas en este momento (...)").
+    QString soloConsultasAhora();
 
     // How long the server lets a session of the program sit idle inside a
     // transaction before it ends it (see ajustaSesion).
@@ -198,6 +210,7 @@ private:
 
     int timeoutSeconds_ = 15;
     int commandTimeoutSeconds_ = 30;
+    bool sinEspera_ = false;
     bool inTrans_ = false;
     bool soloLectura_ = false;   // the transaction begun (or beginning) only reads
     bool abierta_ = false;   // opened by the program and not closed by it since
@@ -209,11 +222,20 @@ private:
     static int alEsperarSqlite(void* conexion, int veces);
     bool esperaOtraEstacion(int veces);
     // PostgreSQL: waits for the answer to the statement just sent, the user
-    // told once the server says the session waits for a lock.
-    void esperaRespuesta(pg_conn* pg);
-    // The session's lock time-out for the statement about to be sent: the
-    // command time-out, or what is left of a deadline already running.
-    void ajustaEsperaDeBloqueo(pg_conn* pg, const Sentencia& s, int intento);
+    // told once the server says the session waits for a lock. Past
+    // `limite` (a stream's, which has no time limit on the server) the
+    // statement is cancelled, and its answer is that failure.
+    void esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
+    // The session's time limits for the statement about to be sent (one
+    // round trip, only when they change): its lock time-out, the command
+    // time-out or what is left of a deadline already running; its own time
+    // limit, none for a stream (`flujo`), whose rows arrive as fast as the
+    // caller reads them (a report laying out its pages): the client bounds
+    // its waits for them instead (RowStreamPostgres::avanza).
+    void ajustaTiempos(pg_conn* pg, const Sentencia& s, int intento, bool flujo);
+    // The statement's deadline in the server's terms: milliseconds, 0 for
+    // none.
+    static qint64 msRestantes(const QDeadlineTimer& limite);
     // Opens the connection again for a new attempt of the statement, the
     // opening itself bounded by what is left of its deadline.
     void reabre(const Sentencia& s);
@@ -222,6 +244,12 @@ private:
     bool enEspera_ = false;            // events are let in while it waits
     QDeadlineTimer esperaSuelta_;      // a wait outside any statement span
     qint64 esperaDeBloqueoMs_ = -1;    // the session's lock time-out as set
+    qint64 tiempoDeSentenciaMs_ = -1;  // the session's statement time-out as set
+    // When the session that waits for a lock will be let go at the latest,
+    // when the server said so while it waited: every session holding it is
+    // one of the program's, idle inside a transaction, which the server
+    // ends after kSegundosInactivaEnTransaccion.
+    std::optional<QDeadlineTimer> liberacion_;
     int limiteDeApertura_ = 0;         // seconds an opening may take, when bounded
     std::unique_ptr<VigiaDeBloqueos> vigia_;
 
@@ -234,7 +262,15 @@ private:
     // first result: a statement that gives rows stands on its first row.
     // Runs once more on a new connection as otraVez allows; throws otherwise.
     std::unique_ptr<RowStream::Postgres> enviaPostgres(const QString& sql, const QVariantList& params, Sentencia& s,
-                                                       const QByteArray& preparada = {});
+                                                       const QByteArray& preparada = {}, bool flujo = false);
+    // A session opened while the server took no change is not kept for one:
+    // a database set read-only for a while (ALTER DATABASE ... SET
+    // default_transaction_read_only) leaves the setting in every session
+    // opened meanwhile, and a change on it would be refused long after the
+    // server takes changes again. Before a change begins on such a session
+    // outside a transaction, it is closed, to open afresh.
+    void renuevaSiSoloLectura(const QString& sql);
+    bool abiertaSoloLectura_ = false;
     // Prepared statements (PreparedStatement): prepared on the session by
     // name, again when the session was replaced since.
     void preparaPostgres(const QString& sql, const QByteArray& nombre);
@@ -249,11 +285,14 @@ private:
     // What every session of the program sets on a server, and reads of
     // itself, as it opens.
     void ajustaSesion(QSqlDatabase& db);
+    // The session's lock and statement time-outs for the command time-out.
+    std::pair<qint64, qint64> tiemposDeSesion() const;
     QHash<QByteArray, quint64> preparadas_;   // by name: the session they were prepared on
 };
 
 // While it lives, every statement of the connection may run `segundos`
-// (0: without a limit) instead of its command time-out, which it gets back
+// (0: without a limit, neither for its run nor for a lock another
+// workstation holds) instead of its command time-out, which it gets back
 // after. Create and end it with no stream open on the connection: changing
 // the time-out ends the stream.
 class PlazoDeSentencias {
@@ -266,4 +305,18 @@ public:
 private:
     Connection& c_;
     const int antes_;
+};
+
+// While it lives, a statement of the connection that finds what it needs
+// held by another workstation fails at once (DbBusy) instead of waiting for
+// it: whoever tries again and again, telling the user meanwhile.
+class SinEsperar {
+public:
+    explicit SinEsperar(Connection& c) : c_(c) { c_.setSinEspera(true); }
+    ~SinEsperar() { c_.setSinEspera(false); }
+    SinEsperar(const SinEsperar&) = delete;
+    SinEsperar& operator=(const SinEsperar&) = delete;
+
+private:
+    Connection& c_;
 };

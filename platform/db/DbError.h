@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <stdexcept>
+#include <utility>
 
 class QSqlError;
 
@@ -65,15 +66,25 @@ public:
 };
 
 // The server takes no change at the moment: a standby copy of another
-// server, or one recovering. The description says so in Spanish, and that
-// nothing was written when the statement belonged to a change.
+// server, one recovering, or a database set to take only reads. The
+// description says so in Spanish, and that nothing was written when the
+// statement belonged to a change; servidor() is what the server is, as the
+// user reads it ("El servidor de la base de datos solo admite consultas en
+// este momento (...)", with why when it is known).
 class DbReadOnly : public DbError {
 public:
-    using DbError::DbError;
+    DbReadOnly(const QString& description, QString servidor) : DbError(description), servidor_(std::move(servidor)) {}
+    const QString& servidor() const { return servidor_; }
+
+private:
+    QString servidor_;
 };
-// What such a server is, as the user reads it: "El servidor de la base de
-// datos solo admite consultas en este momento (...)".
+// What such a server is, when nothing more is known of why.
 extern const QString kServidorSoloConsultas;
+
+// A wait of at most `ms`, as a message says how long to wait ("1 segundo",
+// "35 segundos", "un minuto"): never less than it is.
+QString TiempoComoMaximo(qint64 ms);
 
 // The connection to the database server broke (the server restarted, the
 // session was ended). The connection has been closed and opens again by

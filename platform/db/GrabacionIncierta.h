@@ -38,9 +38,10 @@
 //         });
 //     });
 //
-// A save whose CommitTrans returned stood, on either engine, and needs no
-// question (sigueGrabada). A database file never loses an answer: there
-// the note holds no mark and is kept only by sigueGrabada.
+// A save whose CommitTrans returned stood on the server that answered; kept
+// pending after all (sigueGrabada), its mark is still looked up. A database
+// file never loses an answer: there the note holds no mark and is kept only
+// by sigueGrabada.
 #include "DbError.h"
 #include "FilaCargada.h"
 
@@ -123,10 +124,18 @@ public:
     // it at once; otherwise the server ends that session by itself once it
     // has been idle for Connection::kSegundosInactivaEnTransaccion.
     // SoloConsultas keeps it pending: the server takes no change now (a
-    // standby) and has not got the mark, which may still reach it. A note
-    // older than the marks are kept is NoSeSabe. A failure of the look
-    // (DbError) leaves it pending for the next.
+    // standby, a database set read-only) and has not got the mark, which may
+    // still reach it. A note older than the marks are kept is NoSeSabe. A
+    // failure of the look (DbError) leaves it pending for the next.
     Desenlace averigua(Connection& con);
+    // After EnCurso: how long at most until the server ends the session
+    // still inside that change, when that is known (it sits idle in the
+    // change, and the server's idle limit took on it); nullopt otherwise
+    // (its COMMIT still running, or nothing known of it).
+    std::optional<qint64> enCursoHastaMs() const { return enCursoHastaMs_; }
+    // After SoloConsultas: what the server is, as the user reads it
+    // (DbReadOnly::servidor()).
+    const QString& servidorSoloConsultas() const { return servidor_; }
 
     // The note of the pending change, else of the last that stood (made, or
     // found by averigua).
@@ -150,10 +159,12 @@ public:
         return n && n->mostrada;
     }
 
-    // Keeps the change that stood last (made, or found) pending, known to
-    // stand (asked of no database), so that the next press finds it instead
-    // of storing it again: what the window read back after it failed, most
-    // often the server going down right after the commit. `mostrada`: the
+    // Keeps the change that stood last (made, or found) pending, so that the
+    // next press finds it instead of storing it again: what the window read
+    // back after it failed, most often the server going down right after the
+    // commit. Its mark is looked up all the same (a server restored since
+    // from an older copy may not have it); a database file has none and
+    // knows it stands. `mostrada`: the
     // window had gone to its saved state all the same, so what its screen
     // holds since is new typing; otherwise the screen still holds what it
     // held before.
@@ -187,7 +198,8 @@ private:
         QString marca;        // empty: known to stand (asked of no database)
         qint64 xid = 0;       // the transaction that wrote it, and its session
         qint64 pid = 0;
-        qint64 inicioUs = 0;
+        qint64 instanciaUs = 0;
+        bool limiteDeInactividad = false;
         QDateTime momento;    // when it was made, by this workstation's clock (UTC)
         QVariant clave;
         std::any grabado;
@@ -201,6 +213,8 @@ private:
     std::optional<Nota> pendiente_;
     std::optional<Nota> hecha_;   // the last change that stood, until the next one
     quint64 hechas_ = 0;
+    std::optional<qint64> enCursoHastaMs_;
+    QString servidor_;
 };
 
 // "<registro> quedó <participio><o|a>." ("Los bienes quedaron grabados."),

@@ -4,9 +4,11 @@
 #include "Recordset.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <poll.h>
 
 // ------------------------------------------------------------ PostgreSQL
 //
@@ -324,6 +326,42 @@ bool recibe(SentenciaPostgres& s, pg_conn* pg, QSqlError& error)
     return false;
 }
 
+void cancela(pg_conn* pg)
+{
+    PGcancel* c = PQgetCancel(pg);
+    if (!c)
+        return;
+    char error[256];
+    PQcancel(c, error, int(sizeof error));
+    PQfreeCancel(c);
+}
+
+namespace {
+// Waits for the server's next rows of the statement on `pg` for `segundos`
+// at most (none: as long as it takes), cancelling the statement past that.
+// Only this wait counts: the time the caller spends on the rows it has is
+// the caller's. The socket is read only when what libpq holds is not a
+// whole row, as libpq itself reads it: a reader slower than the server
+// leaves the rows in the server's hands, and memory stays flat.
+void esperaFilas(pg_conn* pg, int segundos)
+{
+    if (segundos <= 0)
+        return;
+    const QDeadlineTimer limite(qint64(segundos) * 1000);
+    bool cancelada = false;
+    while (PQisBusy(pg)) {
+        if (!cancelada && limite.hasExpired()) {
+            cancela(pg);
+            cancelada = true;
+        }
+        pollfd p{PQsocket(pg), POLLIN, 0};
+        ::poll(&p, 1, cancelada ? 1000 : int(qBound<qint64>(1, limite.remainingTime(), qint64(1000))));
+        if (!PQconsumeInput(pg))
+            return;
+    }
+}
+} // namespace
+
 int avanza(SentenciaPostgres& s, QSqlError& error)
 {
     if (s.pendiente) {
@@ -336,6 +374,8 @@ int avanza(SentenciaPostgres& s, QSqlError& error)
         PQclear(s.fila);
         s.fila = nullptr;
     }
+    if (s.con)
+        esperaFilas(s.pg, s.con->CommandTimeout());
     PGresult* r = PQgetResult(s.pg);
     const ExecStatusType estado = r ? PQresultStatus(r) : PGRES_TUPLES_OK;
     if (estado == PGRES_SINGLE_TUPLE) {

@@ -54,8 +54,15 @@ bool recibe(SentenciaPostgres& s, pg_conn* pg, QSqlError& error);
 
 // Moves `s` to its next row: 1 on a row, 0 after the last one (the session
 // is then free), -1 on a failure, described in `error` (the session is free
-// too).
+// too). The statement has no time limit on the server, which would count the
+// time the caller spends on each row: a wait for the server's next rows
+// longer than the connection's command time-out cancels it instead, and
+// the row is that failure.
 int avanza(SentenciaPostgres& s, QSqlError& error);
+
+// Asks the server to cancel the statement running on `pg`; its answer is
+// then the statement's failure (57014).
+void cancela(pg_conn* pg);
 
 // Reads and drops the rows `s` has still to give and frees the session;
 // `cortada` when another statement takes it (the stream's next row then

@@ -27,7 +27,7 @@ pollfd VigiaDeBloqueos::espera() const
     return p;
 }
 
-std::optional<bool> VigiaDeBloqueos::pregunta(int pid)
+std::optional<VigiaDeBloqueos::Respuesta> VigiaDeBloqueos::pregunta(int pid, qint64 inactivaMs)
 {
     // A step is taken only once what it waits for is there: the calls come
     // every few hundredths of a second, and none may hold the window.
@@ -38,14 +38,14 @@ std::optional<bool> VigiaDeBloqueos::pregunta(int pid)
     for (;;) {
         switch (estado_) {
         case Estado::Rota:
-            return false;
+            return Respuesta{};
         case Estado::Nada: {
             const ClavesLibpq k(ds_);
             conn_ = PQconnectStartParams(k.claves, k.valores, 0);
             if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) {
                 rompe();
                 estado_ = Estado::Rota;
-                return false;
+                return Respuesta{};
             }
             estado_ = Estado::Conectando;
             leyendo_ = false;
@@ -58,7 +58,7 @@ std::optional<bool> VigiaDeBloqueos::pregunta(int pid)
             if (paso == PGRES_POLLING_FAILED) {
                 rompe();
                 estado_ = Estado::Rota;
-                return false;
+                return Respuesta{};
             }
             if (paso == PGRES_POLLING_OK) {
                 PQsetnonblocking(conn_, 1);
@@ -69,15 +69,23 @@ std::optional<bool> VigiaDeBloqueos::pregunta(int pid)
             return std::nullopt;
         }
         case Estado::Lista: {
-            const QByteArray valor = QByteArray::number(pid);
-            const char* valores[] = {valor.constData()};
+            const QByteArray valor = QByteArray::number(pid), inactiva = QByteArray::number(inactivaMs);
+            const char* valores[] = {valor.constData(), kNombreDeSesion, inactiva.constData()};
             // A heavyweight lock (a table, a row, a transaction another
-            // session has not ended): what another workstation holds.
-            if (!PQsendQueryParams(conn_, "select wait_event_type = 'Lock' from pg_stat_activity where pid = $1", 1,
-                                   nullptr, valores, nullptr, nullptr, 0)) {
+            // session has not ended): what another workstation holds. And
+            // when the sessions holding it are all the program's, idle
+            // inside a transaction (a workstation gone quiet in the middle
+            // of a change), how long until the server ends the last of them.
+            const char* sql =
+                "select a.wait_event_type = 'Lock', "
+                "(select case when count(*) > 0 and bool_and(b.state like 'idle in transaction%' and "
+                "b.application_name = $2) then (extract(epoch from max(b.state_change) - clock_timestamp()) * "
+                "1000)::bigint + $3::bigint end from pg_stat_activity b where b.pid = any(pg_blocking_pids(a.pid))) "
+                "from pg_stat_activity a where a.pid = $1";
+            if (!PQsendQueryParams(conn_, sql, 3, nullptr, valores, nullptr, nullptr, 0)) {
                 rompe();
                 estado_ = Estado::Rota;
-                return false;
+                return Respuesta{};
             }
             while (PQflush(conn_) > 0) {
                 pollfd p{PQsocket(conn_), POLLOUT, 0};
@@ -90,18 +98,21 @@ std::optional<bool> VigiaDeBloqueos::pregunta(int pid)
             if (!PQconsumeInput(conn_)) {
                 rompe();
                 estado_ = Estado::Rota;
-                return false;
+                return Respuesta{};
             }
             if (PQisBusy(conn_))
                 return std::nullopt;
-            bool bloqueada = false;
+            Respuesta respuesta;
             while (PGresult* r = PQgetResult(conn_)) {
-                if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
-                    bloqueada = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+                if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)) {
+                    respuesta.bloqueada = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+                    if (!PQgetisnull(r, 0, 1))
+                        respuesta.liberaEnMs = QByteArray(PQgetvalue(r, 0, 1)).toLongLong();
+                }
                 PQclear(r);
             }
             estado_ = Estado::Lista;
-            return bloqueada;
+            return respuesta;
         }
         }
     }

@@ -13,12 +13,26 @@ QString registroEnFrase(const QString& registro)
     return registro.isEmpty() ? registro : registro.left(1).toLower() + registro.mid(1);
 }
 
+// "La partida quedó grabada", without its period.
+QString quedoSinPunto(const QString& registro, Genero genero, const QString& participio)
+{
+    QString quedo = Quedo(registro, genero, participio);
+    quedo.chop(1);
+    return quedo;
+}
+
 // "la partida quedó grabada", inside a sentence and without its period.
 QString quedoEnFrase(const QString& registro, Genero genero, const QString& participio)
 {
-    QString quedo = Quedo(registroEnFrase(registro), genero, participio);
-    quedo.chop(1);
-    return quedo;
+    return quedoSinPunto(registroEnFrase(registro), genero, participio);
+}
+
+// What was not done, as a message that ends one says it: "No se grabó
+// nada.", "No se eliminó nada.".
+QString nadaHecho(const QString& participio)
+{
+    return participio == QLatin1String("eliminad") ? QStringLiteral("No se eliminó nada.")
+                                                   : QStringLiteral("No se grabó nada.");
 }
 
 QString presioneOtraVez(const QString& boton, const QString& sin, const QString& con)
@@ -49,8 +63,11 @@ bool MuestraGrabado(GrabacionIncierta* incierta, const QString& quedoGrabado, co
     }
 }
 
-namespace TrasGrabarDetalle {
+namespace {
 
+// The look: what became of the earlier change (Ninguna, NoGrabada: the
+// change is to be made now; Grabada: found), or none when the press ends
+// here, the user told why.
 std::optional<GrabacionIncierta::Desenlace> Averigua(GrabacionIncierta& incierta, Connection& con,
                                                      const QString& registro, Genero genero, const QString& participio,
                                                      const QString& boton)
@@ -68,21 +85,36 @@ std::optional<GrabacionIncierta::Desenlace> Averigua(GrabacionIncierta& incierta
     case GrabacionIncierta::Desenlace::Ninguna:
     case GrabacionIncierta::Desenlace::NoGrabada:
     case GrabacionIncierta::Desenlace::Grabada: return desenlace;
-    case GrabacionIncierta::Desenlace::EnCurso: MsgBox(AunEnCurso(registro, genero, participio, boton)); break;
+    case GrabacionIncierta::Desenlace::EnCurso:
+        MsgBox(AunEnCurso(registro, genero, participio, boton, incierta.enCursoHastaMs()));
+        break;
     case GrabacionIncierta::Desenlace::SoloConsultas:
-        MsgBox(SinCambiosEnElServidor(registro, genero, participio, boton));
+        MsgBox(SinCambiosEnElServidor(registro, genero, participio, boton, incierta.servidorSoloConsultas()));
         break;
     case GrabacionIncierta::Desenlace::NoSeSabe: MsgBox(YaNoSeSabe(registro, genero, participio, boton)); break;
     }
     return std::nullopt;
 }
 
-void HechaAhora(GrabacionIncierta& incierta, quint64 antes, const QString& registro, Genero genero,
-                const QString& participio)
+} // namespace
+
+namespace TrasGrabarDetalle {
+
+void UnaVez(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
+            const QString& participio, const QString& boton, const std::function<bool()>& hallada,
+            const std::function<void()>& haz)
 {
+    const std::optional<GrabacionIncierta::Desenlace> desenlace =
+        Averigua(incierta, con, registro, genero, participio, boton);
+    if (!desenlace)
+        return;
+    if (*desenlace == GrabacionIncierta::Desenlace::Grabada && hallada())
+        return;
+    const quint64 antes = incierta.hechas();
+    haz();
     // Made now, and not left pending by a read-back that failed (which has
     // said what it had to).
-    if (incierta.hechas() != antes && !incierta.pendiente())
+    if (*desenlace == GrabacionIncierta::Desenlace::NoGrabada && incierta.hechas() != antes && !incierta.pendiente())
         MsgBox(NoHabiaQuedado(registro, genero, participio));
 }
 
@@ -142,26 +174,20 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
 
 void BorraUnaVez(GrabacionIncierta& incierta, Connection& con, const BorradoUnaVez& v)
 {
-    const QString participio = QStringLiteral("eliminad");
-    const std::optional<GrabacionIncierta::Desenlace> desenlace =
-        TrasGrabarDetalle::Averigua(incierta, con, v.registro, v.genero, participio, v.boton);
-    if (!desenlace)
-        return;
-    if (*desenlace != GrabacionIncierta::Desenlace::Grabada) {
-        const quint64 antes = incierta.hechas();
-        v.borra();
-        if (*desenlace == GrabacionIncierta::Desenlace::NoGrabada)
-            TrasGrabarDetalle::HechaAhora(incierta, antes, v.registro, v.genero, participio);
-        return;
-    }
-    const QString quedo = QuedoEliminado(v.registro, v.genero);
-    try {
-        v.trasBorrar();
-    } catch (const DbError& e) {
-        MsgBox(GrabadoSinReleer(quedo, e.description()));
-        return;
-    }
-    MsgBox(quedo);
+    TrasGrabarDetalle::UnaVez(
+        incierta, con, v.registro, v.genero, QStringLiteral("eliminad"), v.boton,
+        [&] {
+            const QString quedo = QuedoEliminado(v.registro, v.genero);
+            try {
+                v.trasBorrar();
+            } catch (const DbError& e) {
+                MsgBox(GrabadoSinReleer(quedo, e.description()));
+                return true;
+            }
+            MsgBox(quedo);
+            return true;
+        },
+        v.borra);
 }
 
 QStringList Distintos(const QStringList& nombres, const QStringList& enviado, const QStringList& ahora)
@@ -176,10 +202,8 @@ QStringList Distintos(const QStringList& nombres, const QStringList& enviado, co
 QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& diferencias, const QString& boton,
                        const DesdeGrabado& desde)
 {
-    QString quedo = QuedoGrabado(nombre, genero);
-    quedo.chop(1);
     QString texto =
-        quedo +
+        quedoSinPunto(nombre, genero, QStringLiteral("grabad")) +
         QStringLiteral(" como se %1 la primera vez.").arg(EnNumero(genero, "envió", "enviaron")) +
         QStringLiteral(" Lo que cambió después sigue en la pantalla sin grabar: ") +
         diferencias.join(QStringLiteral(", ")) + QLatin1Char('.') +
@@ -201,10 +225,8 @@ QString GrabadoEnParte(const QString& nombre, Genero genero, const QStringList& 
 
 QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& boton)
 {
-    QString quedo = QuedoGrabado(nombre, genero);
-    quedo.chop(1);
     const QString t = Terminacion(genero);
-    return quedo +
+    return quedoSinPunto(nombre, genero, QStringLiteral("grabad")) +
            QStringLiteral(" como se %1 la primera vez, pero después %2 eliminad%3")
                .arg(EnNumero(genero, "envió", "enviaron"), EnNumero(genero, "fue", "fueron"), t) +
            QStringLiteral(" en otra estación de trabajo. Lo que está en la pantalla no está grabado: ") +
@@ -236,22 +258,31 @@ QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero, bool seM
     return filasEliminadas(desde.eliminadas) + QLatin1Char('.');
 }
 
-QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton)
+QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton,
+                   std::optional<qint64> hastaMs)
 {
-    // The session the lost connection left is ended by the server once idle
-    // for that long, if this workstation could not end it.
-    static_assert(Connection::kSegundosInactivaEnTransaccion == 60, "the message says a minute");
-    return QStringLiteral("Todavía no se sabe si %1: el servidor aún no termina con ese envío.")
-               .arg(quedoEnFrase(registro, genero, participio)) +
-           presioneOtraVez(boton, QStringLiteral(" Espere un minuto como máximo y vuelva a intentarlo."),
-                           QStringLiteral(" Espere un minuto como máximo y presione \"%1\" otra vez."));
+    const QString hecho = QStringLiteral("Todavía no se sabe si %1: el servidor aún no termina con ese envío.")
+                              .arg(quedoEnFrase(registro, genero, participio));
+    // A bound only where the server keeps it: the session left behind sits
+    // idle inside the change, and the server ends it once idle that long.
+    // Its COMMIT still running, or its session out of sight, nothing says
+    // how long it takes.
+    if (hastaMs) {
+        const QString espere = QStringLiteral(" Espere %1 como máximo").arg(TiempoComoMaximo(*hastaMs));
+        return hecho + presioneOtraVez(boton, espere + QStringLiteral(" y vuelva a intentarlo."),
+                                       espere + QStringLiteral(" y presione \"%1\" otra vez."));
+    }
+    return hecho + presioneOtraVez(boton, QStringLiteral(" Espere unos momentos y vuelva a intentarlo"),
+                                   QStringLiteral(" Espere unos momentos y presione \"%1\" otra vez")) +
+           QStringLiteral("; si sigue igual, avise al administrador del servidor.");
 }
 
 QString SinCambiosEnElServidor(const QString& registro, Genero genero, const QString& participio,
-                               const QString& boton)
+                               const QString& boton, const QString& servidor)
 {
-    return QStringLiteral("Todavía no se sabe si %1: %2 y ese envío no está en él. No se grabó nada.")
-               .arg(quedoEnFrase(registro, genero, participio), registroEnFrase(kServidorSoloConsultas)) +
+    return QStringLiteral("Todavía no se sabe si %1: %2 y ese envío no está en él. %3")
+               .arg(quedoEnFrase(registro, genero, participio),
+                    registroEnFrase(servidor.isEmpty() ? kServidorSoloConsultas : servidor), nadaHecho(participio)) +
            presioneOtraVez(boton, QStringLiteral(" Vuelva a intentarlo cuando el servidor admita cambios."),
                            QStringLiteral(" Presione \"%1\" otra vez cuando el servidor admita cambios."));
 }

@@ -145,18 +145,16 @@ struct UnaVez {
 };
 
 namespace TrasGrabarDetalle {
-// The look: what became of the earlier save (Ninguna, NoGrabada: the save
-// is to be made now; Grabada: found), or none when the press ends here, the
-// user told why (a save not finished, a server that takes no change,
-// unknowable, or the look failing).
-std::optional<GrabacionIncierta::Desenlace> Averigua(GrabacionIncierta& incierta, Connection& con,
-                                                     const QString& registro, Genero genero, const QString& participio,
-                                                     const QString& boton);
-// After the save made because the earlier one was found never stored: the
-// user reads that it was not, and is now (when it was: `antes` is
-// incierta.hechas() before it).
-void HechaAhora(GrabacionIncierta& incierta, quint64 antes, const QString& registro, Genero genero,
-                const QString& participio);
+// The press as a whole: the look for the earlier change whose answer was
+// lost (the user told why, and the press ends, when it cannot be settled
+// now: a change not finished, a server that takes no change, unknowable, or
+// the look failing); found stored, `hallada` deals with it and says whether
+// that ends the press (true); otherwise the change is made now (`haz`), and
+// when the earlier one was found never stored the user reads that it had
+// not been and is now. `participio` names the change ("grabad", "eliminad").
+void UnaVez(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
+            const QString& participio, const QString& boton, const std::function<bool()>& hallada,
+            const std::function<void()>& haz);
 // Found: what the window does with it, and what the user reads.
 struct Hallazgo {
     QString registro;
@@ -177,29 +175,25 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h);
 template <class Pantalla>
 void GrabaUnaVez(GrabacionIncierta& incierta, Connection& con, const UnaVez<Pantalla>& v)
 {
-    const QString participio = QStringLiteral("grabad");
-    const std::optional<GrabacionIncierta::Desenlace> desenlace =
-        TrasGrabarDetalle::Averigua(incierta, con, v.registro, v.genero, participio, v.boton);
-    if (!desenlace)
-        return;
-    if (*desenlace == GrabacionIncierta::Desenlace::Grabada) {
-        const Pantalla* enviada = incierta.enviado<Pantalla>();
-        const QStringList diferencias = enviada ? v.diferencias(*enviada) : QStringList();
-        // A save that was shown saved already left the window: what the
-        // screen holds since is new, and saved as such.
-        if (!(incierta.mostrada() && !diferencias.isEmpty())) {
-            TrasGrabarDetalle::Hallada(incierta, {v.registro, v.genero, v.nombre, v.boton, diferencias,
-                                                  v.desdeGrabado, v.muestra, v.sigueEditando, v.comoNoGrabado,
-                                                  v.muestraElRegistro});
-            return;
-        }
-        incierta.olvida();
-    }
-    incierta.envia(v.pantalla());
-    const quint64 antes = incierta.hechas();
-    v.graba();
-    if (*desenlace == GrabacionIncierta::Desenlace::NoGrabada)
-        TrasGrabarDetalle::HechaAhora(incierta, antes, v.registro, v.genero, participio);
+    TrasGrabarDetalle::UnaVez(
+        incierta, con, v.registro, v.genero, QStringLiteral("grabad"), v.boton,
+        [&] {
+            const Pantalla* enviada = incierta.enviado<Pantalla>();
+            const QStringList diferencias = enviada ? v.diferencias(*enviada) : QStringList();
+            // A save that was shown saved already left the window: what the
+            // screen holds since is new, and saved as such.
+            if (incierta.mostrada() && !diferencias.isEmpty()) {
+                incierta.olvida();
+                return false;
+            }
+            TrasGrabarDetalle::Hallada(incierta, {v.registro, v.genero, v.nombre, v.boton, diferencias, v.desdeGrabado,
+                                                  v.muestra, v.sigueEditando, v.comoNoGrabado, v.muestraElRegistro});
+            return true;
+        },
+        [&] {
+            incierta.envia(v.pantalla());
+            v.graba();
+        });
 }
 
 // A window's part in a delete made once.
@@ -244,11 +238,14 @@ QString GrabadoYEliminado(const QString& nombre, Genero genero, const QString& b
 // deleted since are named.
 QString DespuesEnOtraEstacion(EstadoFila estado, Genero genero, bool seMuestra = true);
 QString DespuesEnOtraEstacion(const DesdeGrabado& desde, Genero genero, bool seMuestra = true);
-// The transaction that made it still runs on the server.
-QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton);
-// The server takes no change now and has no trace of it (yet).
+// The transaction that made it still runs on the server; `hastaMs`, how
+// long at most until the server ends it, when that is known.
+QString AunEnCurso(const QString& registro, Genero genero, const QString& participio, const QString& boton,
+                   std::optional<qint64> hastaMs = std::nullopt);
+// The server takes no change now and has no trace of it (yet); `servidor`,
+// what the server is, as the user reads it (DbReadOnly::servidor()).
 QString SinCambiosEnElServidor(const QString& registro, Genero genero, const QString& participio,
-                               const QString& boton);
+                               const QString& boton, const QString& servidor = {});
 // Too old for its trace to be kept.
 QString YaNoSeSabe(const QString& registro, Genero genero, const QString& participio, const QString& boton);
 // Found never stored, and made now ("La partida no había quedado grabada;

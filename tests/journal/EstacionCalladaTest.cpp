@@ -5,6 +5,9 @@
 // minute idle, and another workstation's new entry is then saved, however
 // long the silent one keeps its connection.
 #include "PartidaFixture.h"
+#include "platform/db/ServidorCaido.h"
+
+#include <QRegularExpression>
 
 class EstacionCalladaDb : public PartidaConOtraEstacion {};
 
@@ -43,4 +46,51 @@ TEST_F(EstacionCalladaDb, AStationSilentInsideItsSaveIsEndedByTheServerAndAnothe
     EXPECT_EQ(otra.scalar(QStringLiteral("select SeqPartidaActual from ParametroCont")).toLongLong(),
               w->txtSeq->text().toLongLong())
         << "the counter as the saved entry left it";
+}
+
+// The same where the server refuses one of the settings every session of
+// the program makes (PostgreSQL on Windows refuses any
+// client_connection_check_interval but 0; here a relay hands the server a
+// value it refuses): the silent station's session still has the idle limit.
+// Another station that gives up waiting for the counter is told by when at
+// the latest the server lets it go, and the save after that goes through.
+TEST_F(EstacionCalladaDb, OnAServerThatRefusesOneSettingTheSilentStationIsStillEndedAndTheOthersAreToldByWhen)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no session for a server to end";
+    const auto ajusteDe = [](const char* valor) {
+        return QByteArray("client_connection_check_interval") + QByteArray("\0\0\0\x03", 4) + QByteArray(valor);
+    };
+    ServidorQueSeAleja relevo(DataSource::fromText(accountingUrl()));
+    relevo.cambia(ajusteDe("10s"), ajusteDe("-1s"));
+    Connection callada(QStringLiteral("Callada"));
+    callada.setDataSource(relevo.fuente());
+    callada.BeginTrans();
+    callada.ExecuteAction(QStringLiteral("update ParametroCont set SeqPartidaActual = SeqPartidaActual + 1"));
+    ASSERT_EQ(callada.scalar(QStringLiteral("show client_connection_check_interval")).toString(), QStringLiteral("0"))
+        << "the server refused that one";
+
+    nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), QStringLiteral("Pago de vigilancia"),
+          {{"51200101", "30.00", ""}, {"11100101", "", "30.00"}});
+    con().setCommandTimeout(3);
+    boxes.clear();
+    w->cmdOk->click();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    static const QRegularExpression kHasta(QStringLiteral(
+        "^La base de datos está ocupada por otra estación de trabajo; el servidor la libera "
+        "en (\\d+) segundos como máximo\\. No se grabó nada; intente de nuevo entonces\\.$"));
+    const QRegularExpressionMatch m = kHasta.match(boxes.texts()[0]);
+    ASSERT_TRUE(m.hasMatch()) << boxes.texts()[0].toStdString();
+    EXPECT_LE(m.captured(1).toInt(), 58) << "a minute from the silent station's last word, three seconds waited";
+    EXPECT_GE(m.captured(1).toInt(), 30);
+
+    con().setCommandTimeout(100);
+    boxes.clear();
+    w->cmdOk->click();
+    con().setCommandTimeout(30);
+    EXPECT_EQ(boxes.texts(), QStringList{}) << "saved, as a save says nothing";
+    EXPECT_EQ(otra.scalar(QStringLiteral("select count(*) from Partida where DescripcionPartida = ?"),
+                          {QStringLiteral("Pago de vigilancia")})
+                  .toInt(),
+              1);
 }

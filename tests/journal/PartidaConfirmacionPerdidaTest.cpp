@@ -15,6 +15,7 @@
 
 #include <QPushButton>
 #include <QThread>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -542,6 +543,77 @@ TEST_F(PartidaConfirmacionPerdidaDb, ADeleteWhoseAnswerIsLostSaysItWasDeleted)
             EXPECT_TRUE(k.borrado(llave));
         }
     }
+}
+
+// The answers of a save and of a delete are lost, and the administrator
+// then sets the database to take only reads for a while (ALTER DATABASE ...
+// SET default_transaction_read_only), which every session opened meanwhile
+// keeps. While it lasts, the next press says the server only takes reads,
+// and why, and that nothing was saved, or deleted. The press after the
+// administrator resets it makes the change once, on a session opened since.
+TEST_F(PartidaConfirmacionPerdidaDb, AChangeLostWhileTheDatabaseTakesOnlyReadsIsMadeOnceByThePressAfterItTakesChanges)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    const QString base = QUrl(accountingUrl()).path().mid(1);
+    const auto soloLectura = [&](bool si) {
+        otra.ExecuteAction(QStringLiteral("alter database %1 %2")
+                               .arg(base, si ? QStringLiteral("set default_transaction_read_only = on")
+                                             : QStringLiteral("reset default_transaction_read_only")));
+    };
+    const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
+    const QString descripcion = QStringLiteral("Pago de limpieza");
+    const auto todavia = [](const char* quedo, const char* nada, const char* boton) {
+        return QStringLiteral("Todavía no se sabe si la partida %1: el servidor de la base de datos solo admite "
+                              "consultas en este momento (la base de datos está puesta en solo lectura) y ese envío "
+                              "no está en él. %2 Presione \"%3\" otra vez cuando el servidor admita cambios.")
+            .arg(QString::fromUtf8(quedo), QString::fromUtf8(nada), QString::fromUtf8(boton));
+    };
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    using Corte = ServidorQuePierdeLaConfirmacion::Corte;
+    abre();
+
+    nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+          {{"51200101", "40.00", ""}, {"11100101", "", "40.00"}});
+    relevo.arma(Corte::AntesDeLlegar);
+    boxes.clear();
+    w->cmdOk->click();
+    ASSERT_EQ(relevo.cortes(), 1);
+    soloLectura(true);
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{todavia("quedó grabada", "No se grabó nada.", "Acepta")});
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo) << "what was typed stays";
+    EXPECT_EQ(enServidor(cuantas, {descripcion}), 0);
+    soloLectura(false);
+    boxes.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La partida no había quedado grabada; quedó grabada ahora.")});
+    EXPECT_EQ(w->modo(), frmPartida::Consulta);
+    EXPECT_EQ(enServidor(cuantas, {descripcion}), 1);
+
+    const QString pregunta = QStringLiteral("Realmente desea borrar este registro...?");
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    boxes.onShow = [&](const ShownMessage& m) {
+        if (m.text == pregunta)
+            relevo.arma(Corte::AntesDeLlegar);
+    };
+    w->cmdBorrar->click();
+    boxes.onShow = nullptr;
+    ASSERT_EQ(relevo.cortes(), 2);
+    soloLectura(true);
+    boxes.clear();
+    w->cmdBorrar->click();
+    EXPECT_EQ(boxes.texts(), QStringList{todavia("quedó eliminada", "No se eliminó nada.", "Borrar")});
+    EXPECT_EQ(enServidor(cuantas, {descripcion}), 1);
+    soloLectura(false);
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    w->cmdBorrar->click();
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{pregunta, QStringLiteral("La partida no había quedado eliminada; quedó eliminada ahora.")}));
+    EXPECT_EQ(enServidor(cuantas, {descripcion}), 0);
 }
 
 // The server shuts down right after the review's delete committed: the

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QProgressDialog>
+#include <QThread>
 #include <QRegularExpression>
 
 namespace {
@@ -285,6 +286,32 @@ TEST_F(LibroLargoDb, TheProgressCountsTheLinesAndCancelLeavesNothing)
     previews.clear();
     delete p;
     EXPECT_EQ(spools(), 0);
+}
+
+// Laying out the pages takes longer than a statement may run: the book's
+// rows arrive as fast as the pages take them, and the book comes out whole
+// however long that is. The command time-out is for a server that does not
+// answer, not for the pages.
+TEST_F(LibroLargoDb, ABookWhosePagesTakeLongerThanTheCommandTimeOutComesOutWhole)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server to time a statement";
+    int ultima = 0;
+    LibroImpreso::setObservador([&](QProgressDialog&, int, int pagina) {
+        if (pagina != ultima) {
+            ultima = pagina;
+            QThread::msleep(60);
+        }
+    });
+    con().setCommandTimeout(1);
+    RprLibroMayor l;
+    ReportPreview* p = l.Muestra(campos);
+    con().setCommandTimeout(30);
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join('/').toStdString();
+    ASSERT_TRUE(p);
+    EXPECT_GT(ultima, 50) << "three seconds and more spent on the pages";
+    previews.clear();
+    delete p;
 }
 
 TEST_F(LibroLargoDb, AFailingStatementShowsItsDescriptionAndNoBook)

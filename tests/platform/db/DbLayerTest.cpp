@@ -6,6 +6,7 @@
 #include "shell/Schema.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 class DbLayerDb : public DbTest {};
@@ -404,8 +405,15 @@ TEST_F(DbLayerDb, ABusyDatabaseWaitsItsCommandTimeOutAndSaysSoInSpanish)
         con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZY', 'Espera')");
         ADD_FAILURE() << "the second writer did not wait";
     } catch (const DbBusy& e) {
-        EXPECT_EQ(e.description(), "La base de datos está ocupada por otra estación de trabajo. "
-                                   "No se grabó nada; intente de nuevo.");
+        // On a server the holder is a session of the program idle inside its
+        // transaction, which the server ends within a minute: the user is
+        // told by when, once the server has said so.
+        static const QRegularExpression kHasta(QStringLiteral(
+            "^La base de datos está ocupada por otra estación de trabajo; el servidor la libera en \\d+ segundos "
+            "como máximo\\. No se grabó nada; intente de nuevo entonces\\.$"));
+        if (!isPostgres() || !kHasta.match(e.description()).hasMatch())
+            EXPECT_EQ(e.description(), "La base de datos está ocupada por otra estación de trabajo. "
+                                       "No se grabó nada; intente de nuevo.");
     }
     EXPECT_GE(reloj.elapsed(), 900);
     EXPECT_LT(reloj.elapsed(), 10000);
@@ -413,6 +421,38 @@ TEST_F(DbLayerDb, ABusyDatabaseWaitsItsCommandTimeOutAndSaysSoInSpanish)
     EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento WHERE CodigoDoc IN ('ZY', 'ZZ')").toInt(), 0);
     EXPECT_EQ(con().CommandTimeout(), 1);
     EXPECT_EQ(Connection(QStringLiteral("nueva")).CommandTimeout(), 30);
+}
+
+// A time-out of 0 is no limit at all, for a statement's run as for a lock
+// another workstation holds; told not to wait, a statement that meets such a
+// lock fails at once, on either engine.
+TEST_F(DbLayerDb, NoTimeLimitMeansNoneAndNoWaitMeansNone)
+{
+    if (isPostgres()) {
+        const PlazoDeSentencias sinLimite(con(), 0);
+        EXPECT_EQ(con().scalar("SELECT current_setting('statement_timeout')").toString(), "0");
+        EXPECT_EQ(con().scalar("SELECT current_setting('lock_timeout')").toString(), "0");
+        EXPECT_NO_THROW(con().Execute("SELECT pg_sleep(1)"));
+    }
+    Connection otra(QStringLiteral("otra"));
+    otra.setDataSource(con().dataSource());
+    otra.BeginTrans();
+    otra.ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZZ', 'Bloqueo')");
+    if (isPostgres())
+        otra.ExecuteAction("LOCK TABLE Documento IN EXCLUSIVE MODE");
+    QElapsedTimer reloj;
+    reloj.start();
+    {
+        const SinEsperar sinEspera(con());
+        EXPECT_THROW(runInTransaction(con(), [&] {
+                         con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZY', 'Espera')");
+                     }),
+                     DbBusy);
+    }
+    EXPECT_LT(reloj.elapsed(), 5000) << "the command time-out is 30 s";
+    otra.RollbackTrans();
+    con().ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZY', 'Libre')");
+    EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento WHERE CodigoDoc = 'ZY'").toInt(), 1);
 }
 
 TEST_F(DbLayerDb, APreparedStatementHeldBackByAnotherWorkstationSaysSoInSpanishToo)

@@ -286,6 +286,54 @@ TEST_P(ServidorReemplazadoDb, ASaveLostOnTheFirstServerIsStoredOnceOnTheOneInIts
     EXPECT_TRUE(v.grabado(w.get())) << "shown saved";
 }
 
+// The entry's save is found stored at the next press, but what became of it
+// since cannot be read (another program holds the entries' table): the
+// window keeps the typing, and the save pending, for the press after.
+// Before that press the server is replaced by one restored from a dump
+// taken before the save: the press asks it, finds the save is not there,
+// and stores it once, never trusting what the first server had said.
+class LecturaFallidaDb : public EnServidorPropio {};
+
+TEST_F(LecturaFallidaDb, AFoundSaveWhoseReadFailedIsAskedForAgainOnTheServerInItsPlace)
+{
+    const Ventana& v = ventanas()[0];
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    std::unique_ptr<QWidget> w(v.abre());
+    v.teclea(w.get());
+    const QString volcado = primario->vuelca(base()), volcadoBit = primario->vuelca(baseBit());
+
+    relevo.arma(ServidorQuePierdeLaConfirmacion::Corte::TrasGrabar);
+    v.acepta(w.get());
+    ASSERT_EQ(relevo.cortes(), 1);
+    ASSERT_EQ(cuenta(v.cuantos), 1) << "stored on the first server";
+    {
+        Connection programa(QStringLiteral("OtroPrograma"));
+        retienePorOtroPrograma(programa, {QStringLiteral("Partida")});
+        con().setCommandTimeout(1);
+        boxes.clear();
+        v.acepta(w.get());
+        con().setCommandTimeout(30);
+        programa.RollbackTrans();
+        programa.Close();
+    }
+    ASSERT_EQ(boxes.texts().size(), 1);
+    ASSERT_TRUE(boxes.texts()[0].startsWith(v.quedo + QStringLiteral(" No se pudo volver a leer")))
+        << boxes.texts()[0].toStdString();
+    ASSERT_TRUE(v.tecleado(w.get()));
+
+    primario->detiene();
+    ServidorPropio* enSuLugar = otros.emplace_back(ServidorPropio::nuevo(primario.get())).get();
+    enSuLugar->restaura(volcado, base());
+    enSuLugar->restaura(volcadoBit, baseBit());
+    ASSERT_EQ(cuenta(v.cuantos), 0) << "the server in its place never had the save";
+
+    boxes.clear();
+    v.acepta(w.get());
+    EXPECT_EQ(boxes.texts(), QStringList{ahoraSi(v.quedo)});
+    EXPECT_EQ(cuenta(v.cuantos), 1) << "stored once, on the server in its place";
+    EXPECT_TRUE(v.grabado(w.get()));
+}
+
 const char* nombreDe(Reemplazo r)
 {
     static const char* const nombres[] = {"respaldoAntesDeReusar", "respaldoYaReusado", "volcadoEnElMismo",

@@ -4,6 +4,7 @@
 #include "platform/db/RowStream.h"
 
 #include <QFile>
+#include <QThread>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -467,4 +468,43 @@ TEST_F(RowStreamDb, EveryAmountMoneyHoldsReadsExactlyAndNoneBeyondIt)
             EXPECT_FALSE(filas.next());
         }
     }
+}
+
+// A report lays out its pages, or writes its cells, while the rows of its
+// statement arrive: however long that takes, the stream reads to the end.
+// The command time-out still catches a server that does not answer: a
+// statement whose first row, or next rows, do not come within it fails as
+// a statement out of time, and the connection goes on.
+TEST_F(RowStreamDb, ARowReaderSlowerThanTheCommandTimeOutStillReadsToTheEnd)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server to time a statement";
+    con().setCommandTimeout(1);
+    {
+        RowStream filas = con().Stream(QStringLiteral("select g, repeat('x', 200) as relleno from generate_series(1, 60000) g"));
+        qint64 leidas = 0, suma = 0;
+        while (filas.next()) {
+            suma += filas.integer(0);
+            // Three seconds in all spent on the rows, past the time-out.
+            if (++leidas % 10000 == 0)
+                QThread::msleep(500);
+        }
+        EXPECT_EQ(leidas, 60000);
+        EXPECT_EQ(suma, qint64(60000) * 60001 / 2);
+    }
+    for (const char* sql : {"select pg_sleep(3)",
+                            "select g, case when g = 40000 then (select 1 from pg_sleep(3)) end as pausa, repeat('x', 200) as relleno "
+                            "from generate_series(1, 40001) g"}) {
+        SCOPED_TRACE(sql);
+        try {
+            RowStream filas = con().Stream(QString::fromLatin1(sql));
+            while (filas.next()) {
+            }
+            ADD_FAILURE() << "a server that keeps the rows past the time-out";
+        } catch (const DbBusy& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("La base de datos no respondió a tiempo; intente de nuevo."));
+        }
+        EXPECT_EQ(con().scalar(QStringLiteral("select 1")).toInt(), 1) << "the connection goes on";
+    }
+    con().setCommandTimeout(30);
 }

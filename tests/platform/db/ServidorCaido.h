@@ -13,7 +13,9 @@
 #include <QString>
 
 #include <arpa/inet.h>
+#include <QByteArray>
 #include <atomic>
+#include <mutex>
 #include <initializer_list>
 #include <netinet/in.h>
 #include <poll.h>
@@ -222,6 +224,14 @@ public:
         ds.port = puerto_;
         return ds;
     }
+    // What the clients send through the relay from now on has the bytes
+    // `de` changed into `a` (as long), as a server reached so receives them.
+    void cambia(const QByteArray& de, const QByteArray& a)
+    {
+        const std::lock_guard<std::mutex> cierre(cambioMutex_);
+        de_ = de;
+        a_ = a;
+    }
     void aisla()
     {
         aislado_ = true;
@@ -298,6 +308,14 @@ private:
                         continue;
                     char b[65536];
                     const ssize_t n = ::recv(desde, b, sizeof b, 0);
+                    if (n > 0 && desde == cliente) {
+                        const std::lock_guard<std::mutex> cierre(cambioMutex_);
+                        if (!de_.isEmpty() && de_.size() == a_.size()) {
+                            QByteArray datos(b, int(n));
+                            datos.replace(de_, a_);
+                            std::memcpy(b, datos.constData(), size_t(n));
+                        }
+                    }
                     if (n <= 0 || ::send(hacia, b, size_t(n), MSG_NOSIGNAL) != n)
                         abierto = false;
                 }
@@ -316,6 +334,8 @@ private:
     int fd_ = -1;
     int puerto_ = 0;
     int tapon_ = -1;
+    std::mutex cambioMutex_;
+    QByteArray de_, a_;
     std::atomic<bool> fin_{false};
     std::atomic<bool> aislado_{false};
     std::vector<std::pair<int, int>> pares_;   // client and server side of each relayed connection
