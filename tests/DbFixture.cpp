@@ -5,6 +5,7 @@
 #include "shell/Schema.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
 #include <QUrl>
@@ -21,6 +22,21 @@ std::unique_ptr<Connection> DbTest::adminPg() const
     admin->setDataSource(DataSource::fromText(servidorPg()));
     admin->Open();
     return admin;
+}
+
+bool MismoAviso(const QString& leido, const QString& esperado)
+{
+    if (leido == esperado)
+        return true;
+    const QString ocupada = QStringLiteral("La base de datos está ocupada por otra estación de trabajo");
+    if (!esperado.startsWith(ocupada) || !esperado.endsWith(QLatin1Char('.')))
+        return false;
+    const QString resto = esperado.mid(ocupada.size()).chopped(1);
+    const QRegularExpression conPlazo(
+        QLatin1Char('^') + QRegularExpression::escape(ocupada) +
+        QStringLiteral("; el servidor la libera en (\\d+ segundos?|un minuto) como máximo") +
+        QRegularExpression::escape(resto) + QStringLiteral(" entonces\\.$"));
+    return conPlazo.match(leido).hasMatch();
 }
 
 QString DbTest::createPgDatabase(const QString& name)

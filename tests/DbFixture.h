@@ -21,6 +21,15 @@
 // on the clock.
 constexpr int kPlazoParaVolumen = 600;
 
+// Whether the user read `esperado`, or, where `esperado` is what the user
+// reads when another workstation holds what a statement needs, the same
+// saying by when at the latest the server lets it go, as it says where the
+// holder is a session of the program idle inside its transaction ("La base
+// de datos está ocupada por otra estación de trabajo; el servidor la libera
+// en 59 segundos como máximo. No se grabó nada; intente de nuevo
+// entonces.").
+bool MismoAviso(const QString& leido, const QString& esperado);
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -468,6 +468,20 @@ void Connection::Close()
     abierta_ = false;
 }
 
+void Connection::abandonaSesion()
+{
+    // The server rolls back whatever the session had open when it sees the
+    // session end; nothing is sent on it meanwhile.
+    if (SentenciaPostgres* flujo = flujo_) {
+        flujo->pg = nullptr;
+        flujo->con = nullptr;
+        flujo->cortada = true;
+        flujo_ = nullptr;
+    }
+    inTrans_ = false;
+    Close();
+}
+
 bool Connection::State() const
 {
     return QSqlDatabase::contains(qtName_) && QSqlDatabase::database(qtName_, false).isOpen();
@@ -921,7 +935,7 @@ bool Connection::esperaOtraEstacion(int veces)
     return true;
 }
 
-void Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
+bool Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
 {
     // Nearly every statement answers at once: until it has gone unanswered
     // for a moment nothing else happens. Then, in the window's thread, a
@@ -929,22 +943,20 @@ void Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
     // lock; once it does, the user is told and the window's painting and
     // timers go on while it waits. The wait itself ends with the answer, or
     // with the session's lock time-out (ajustaTiempos), or, past `limite`,
-    // with the statement cancelled.
+    // with the statement cancelled (RowStreamPostgres::LimiteCliente).
     Sentencia* s = sentencia_;
     const bool pregunta = s && s->enLaVentana();
     QElapsedTimer reloj;
     reloj.start();
     qint64 siguiente = kSondeoMs;
-    bool cancelada = false;
+    RowStreamPostgres::LimiteCliente cliente(limite);
     for (;;) {
         if (!PQconsumeInput(pg) || !PQisBusy(pg))
-            return;
-        if (!cancelada && limite.hasExpired()) {
-            RowStreamPostgres::cancela(pg);
-            cancelada = true;
-        }
+            return true;
+        if (!cliente.sigue(pg))
+            return false;
         pollfd fds[2] = {{PQsocket(pg), POLLIN, 0}, {-1, 0, 0}};
-        int ms = cancelada || limite.isForever() ? 1000 : int(qBound<qint64>(1, limite.remainingTime(), qint64(1000)));
+        int ms = cliente.pausa(1000);
         if (pregunta) {
             if (s->avisando()) {
                 s->dejaPasar();
@@ -1061,7 +1073,10 @@ std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sq
             QDeadlineTimer limite(QDeadlineTimer::Forever);
             if (flujo && !s.limite().isForever())
                 limite = QDeadlineTimer(s.limite().remainingTime() + kMasQueElBloqueoMs);
-            esperaRespuesta(handle, limite);
+            if (!esperaRespuesta(handle, limite)) {
+                abandonaSesion();
+                throw DbBusy(aviso(kSinRespuesta, esCambio(!soloLee(sql))));
+            }
             if (RowStreamPostgres::recibe(*pg, handle, e)) {
                 if (pg->pg) {
                     pg->con = this;

@@ -100,6 +100,11 @@ public:
     void cortaFlujo();
     // The stream `s` no longer reads on this connection.
     void flujoSuelto(const SentenciaPostgres* s);
+    // A server that gave no answer in time, nor to the cancel of the
+    // statement: the session is closed without a word more on it (its
+    // transaction, if any, the server rolls back), to open afresh at the
+    // next statement.
+    void abandonaSesion();
 
     // The values as bound to the driver: money exact, dates as ISO text.
     QVariant bindable(const QVariant& v) const;
@@ -225,7 +230,9 @@ private:
     // told once the server says the session waits for a lock. Past
     // `limite` (a stream's, which has no time limit on the server) the
     // statement is cancelled, and its answer is that failure.
-    void esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
+    // False when the server was given up, neither answering nor taking the
+    // cancel in time.
+    bool esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
     // The session's time limits for the statement about to be sent (one
     // round trip, only when they change): its lock time-out, the command
     // time-out or what is left of a deadline already running; its own time

@@ -1,6 +1,7 @@
 #include "ConsultaInterrumpible.h"
 
 #include "Connection.h"
+#include "RowStreamPostgres.h"
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
@@ -174,27 +175,11 @@ bool ConexionDeTrabajo::espera(int ms)
 
 // A cancel request sent by a thread of its own, so that nobody waits for it
 // longer than they choose to.
-struct PeticionDeCancelacion {
-    std::atomic<bool> hecha{false};
-    std::atomic<bool> entregada{false};
-};
-
 namespace {
 // How long a cancel request may take to reach the server before the stop
 // gives up asking: libpq's request opens a connection of its own, which a
 // server out of reach leaves waiting for the system's connect time-out.
 constexpr int kLimiteCancelacionMs = 2000;
-
-std::shared_ptr<PeticionDeCancelacion> pideCancelacion(std::shared_ptr<pg_cancel> cancel)
-{
-    auto p = std::make_shared<PeticionDeCancelacion>();
-    std::thread([p, cancel = std::move(cancel)] {
-        char motivo[256];
-        p->entregada = PQcancel(cancel.get(), motivo, int(sizeof motivo)) == 1;
-        p->hecha = true;
-    }).detach();
-    return p;
-}
 } // namespace
 
 void ConexionDeTrabajo::detiene()
@@ -217,7 +202,7 @@ void ConexionDeTrabajo::detiene()
         if (peticion && !peticion->hecha && desde.hasExpired(kLimiteCancelacionMs))
             sinSalida = true;
         if (cancel_ && !sinSalida && (!peticion || peticion->hecha)) {
-            peticion = pideCancelacion(cancel_);
+            peticion = RowStreamPostgres::pideCancelacion(cancel_);
             desde.start();
         }
         cv_.wait_for(l, std::chrono::milliseconds(kIntervaloMs), [this] { return hecha_; });
@@ -229,7 +214,7 @@ void ConexionDeTrabajo::cancela()
     std::lock_guard<std::mutex> l(m_);
     if (hecha_ || !cancel_ || (peticion_ && !peticion_->hecha))
         return;
-    peticion_ = pideCancelacion(cancel_);
+    peticion_ = RowStreamPostgres::pideCancelacion(cancel_);
 }
 
 bool ConexionDeTrabajo::toma()

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <thread>
 
 // ------------------------------------------------------------ PostgreSQL
 //
@@ -326,39 +327,67 @@ bool recibe(SentenciaPostgres& s, pg_conn* pg, QSqlError& error)
     return false;
 }
 
-void cancela(pg_conn* pg)
+std::shared_ptr<PeticionDeCancelacion> pideCancelacion(std::shared_ptr<pg_cancel> cancel)
 {
-    PGcancel* c = PQgetCancel(pg);
-    if (!c)
-        return;
-    char error[256];
-    PQcancel(c, error, int(sizeof error));
-    PQfreeCancel(c);
+    auto p = std::make_shared<PeticionDeCancelacion>();
+    std::thread([p, cancel = std::move(cancel)] {
+        char motivo[256];
+        p->entregada = cancel && PQcancel(cancel.get(), motivo, int(sizeof motivo)) == 1;
+        p->hecha = true;
+    }).detach();
+    return p;
+}
+
+std::shared_ptr<PeticionDeCancelacion> pideCancelacion(pg_conn* pg)
+{
+    return pideCancelacion(std::shared_ptr<pg_cancel>(PQgetCancel(pg), PQfreeCancel));
+}
+
+namespace {
+// How long a cancelled statement's answer is waited for before the server
+// is given up.
+constexpr int kGraciaMs = 1000;
+} // namespace
+
+bool LimiteCliente::sigue(pg_conn* pg)
+{
+    if (!peticion_) {
+        if (!limite_.hasExpired())
+            return true;
+        peticion_ = pideCancelacion(pg);
+        gracia_ = QDeadlineTimer(kGraciaMs);
+    }
+    return !gracia_.hasExpired();
+}
+
+int LimiteCliente::pausa(int tope) const
+{
+    const QDeadlineTimer& hasta = peticion_ ? gracia_ : limite_;
+    return hasta.isForever() ? tope : int(qBound<qint64>(1, hasta.remainingTime(), qint64(tope)));
 }
 
 namespace {
 // Waits for the server's next rows of the statement on `pg` for `segundos`
-// at most (none: as long as it takes), cancelling the statement past that.
-// Only this wait counts: the time the caller spends on the rows it has is
-// the caller's. The socket is read only when what libpq holds is not a
-// whole row, as libpq itself reads it: a reader slower than the server
-// leaves the rows in the server's hands, and memory stays flat.
-void esperaFilas(pg_conn* pg, int segundos)
+// at most (none: as long as it takes), then cancels it (LimiteCliente);
+// false when the server is given up. Only this wait counts: the time the
+// caller spends on the rows it has is the caller's. The socket is read only
+// when what libpq holds is not a whole row, as libpq itself reads it: a
+// reader slower than the server leaves the rows in the server's hands, and
+// memory stays flat.
+bool esperaFilas(pg_conn* pg, int segundos)
 {
     if (segundos <= 0)
-        return;
-    const QDeadlineTimer limite(qint64(segundos) * 1000);
-    bool cancelada = false;
+        return true;
+    LimiteCliente limite{QDeadlineTimer(qint64(segundos) * 1000)};
     while (PQisBusy(pg)) {
-        if (!cancelada && limite.hasExpired()) {
-            cancela(pg);
-            cancelada = true;
-        }
+        if (!limite.sigue(pg))
+            return false;
         pollfd p{PQsocket(pg), POLLIN, 0};
-        ::poll(&p, 1, cancelada ? 1000 : int(qBound<qint64>(1, limite.remainingTime(), qint64(1000))));
+        ::poll(&p, 1, limite.pausa(1000));
         if (!PQconsumeInput(pg))
-            return;
+            return true;
     }
+    return true;
 }
 } // namespace
 
@@ -374,8 +403,19 @@ int avanza(SentenciaPostgres& s, QSqlError& error)
         PQclear(s.fila);
         s.fila = nullptr;
     }
-    if (s.con)
-        esperaFilas(s.pg, s.con->CommandTimeout());
+    if (s.con && !esperaFilas(s.pg, s.con->CommandTimeout())) {
+        // Nothing more is read from a session given up: the connection is
+        // closed under the stream, which fails as a statement out of time.
+        Connection* con = s.con;
+        s.pg = nullptr;
+        con->flujoSuelto(&s);
+        s.con = nullptr;
+        con->abandonaSesion();
+        error = QSqlError(QStringLiteral("QPSQL: Unable to get result"),
+                          QStringLiteral("el servidor no respondió a tiempo"), QSqlError::StatementError,
+                          QStringLiteral("57014"));
+        return -1;
+    }
     PGresult* r = PQgetResult(s.pg);
     const ExecStatusType estado = r ? PQresultStatus(r) : PGRES_TUPLES_OK;
     if (estado == PGRES_SINGLE_TUPLE) {

@@ -13,13 +13,23 @@
 #include "RowStream.h"
 #include "RowStreamFila.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QVariantList>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 class QSqlError;
+
+// A cancel request on its way (RowStreamPostgres::pideCancelacion).
+struct PeticionDeCancelacion {
+    std::atomic<bool> hecha{false};       // the request is over
+    std::atomic<bool> entregada{false};   // and the server took it
+};
 
 struct SentenciaPostgres : FilaDeFlujo {
     Connection* con = nullptr;   // the connection it reads on, while it does
@@ -56,13 +66,37 @@ bool recibe(SentenciaPostgres& s, pg_conn* pg, QSqlError& error);
 // is then free), -1 on a failure, described in `error` (the session is free
 // too). The statement has no time limit on the server, which would count the
 // time the caller spends on each row: a wait for the server's next rows
-// longer than the connection's command time-out cancels it instead, and
-// the row is that failure.
+// longer than the connection's command time-out cancels it instead
+// (LimiteCliente), and the row is that failure; a server given up leaves
+// the connection closed.
 int avanza(SentenciaPostgres& s, QSqlError& error);
 
-// Asks the server to cancel the statement running on `pg`; its answer is
-// then the statement's failure (57014).
-void cancela(pg_conn* pg);
+// Asks the server to cancel the statement `cancel` stands for, from a
+// thread of its own that nobody waits for: libpq's request opens a
+// connection of its own, which a server out of reach leaves waiting for the
+// system's connect time-out. Cancelled, the statement's answer is its
+// failure (57014).
+std::shared_ptr<PeticionDeCancelacion> pideCancelacion(std::shared_ptr<pg_cancel> cancel);
+// The same for the statement running on `pg`.
+std::shared_ptr<PeticionDeCancelacion> pideCancelacion(pg_conn* pg);
+
+// A wait for the server's answer that the client bounds (a stream's, which
+// has no time limit on the server): past `limite` the statement is
+// cancelled, and a server that still gives no answer a moment later (out of
+// reach, its cancel request with it) is given up.
+class LimiteCliente {
+public:
+    explicit LimiteCliente(const QDeadlineTimer& limite) : limite_(limite) {}
+    // At each turn of the wait: false once the server is given up.
+    bool sigue(pg_conn* pg);
+    // How long the wait's next look may sleep, `tope` at most.
+    int pausa(int tope) const;
+
+private:
+    QDeadlineTimer limite_;
+    QDeadlineTimer gracia_;
+    std::shared_ptr<PeticionDeCancelacion> peticion_;
+};
 
 // Reads and drops the rows `s` has still to give and frees the session;
 // `cortada` when another statement takes it (the stream's next row then

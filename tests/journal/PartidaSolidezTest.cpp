@@ -57,8 +57,10 @@ TEST_F(PartidaSolidezDb, AnotherWorkstationHoldingTheDatabaseGivesTheSpanishBusy
     nuevaPD("PD-900");
     boxes.clear();
     w->cmdOk->click();
-    EXPECT_EQ(boxes.texts(), QStringList{"La base de datos está ocupada por otra estación de trabajo. "
-                                         "No se grabó nada; intente de nuevo."});
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(MismoAviso(boxes.texts()[0], "La base de datos está ocupada por otra estación de trabajo. "
+                                             "No se grabó nada; intente de nuevo."))
+        << boxes.texts()[0].toStdString();
     EXPECT_EQ(w->modo(), frmPartida::Nuevo) << "the window stays with what was typed";
     EXPECT_EQ(w->txtNumDoc->text(), "PD-900");
     EXPECT_EQ(celda(0, 0), "51200101");

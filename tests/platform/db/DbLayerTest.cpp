@@ -6,7 +6,6 @@
 #include "shell/Schema.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 class DbLayerDb : public DbTest {};
@@ -406,14 +405,11 @@ TEST_F(DbLayerDb, ABusyDatabaseWaitsItsCommandTimeOutAndSaysSoInSpanish)
         ADD_FAILURE() << "the second writer did not wait";
     } catch (const DbBusy& e) {
         // On a server the holder is a session of the program idle inside its
-        // transaction, which the server ends within a minute: the user is
-        // told by when, once the server has said so.
-        static const QRegularExpression kHasta(QStringLiteral(
-            "^La base de datos está ocupada por otra estación de trabajo; el servidor la libera en \\d+ segundos "
-            "como máximo\\. No se grabó nada; intente de nuevo entonces\\.$"));
-        if (!isPostgres() || !kHasta.match(e.description()).hasMatch())
-            EXPECT_EQ(e.description(), "La base de datos está ocupada por otra estación de trabajo. "
-                                       "No se grabó nada; intente de nuevo.");
+        // transaction, which the server ends within a minute: the user may be
+        // told by when.
+        EXPECT_TRUE(MismoAviso(e.description(), "La base de datos está ocupada por otra estación de trabajo. "
+                                                "No se grabó nada; intente de nuevo."))
+            << e.description().toStdString();
     }
     EXPECT_GE(reloj.elapsed(), 900);
     EXPECT_LT(reloj.elapsed(), 10000);

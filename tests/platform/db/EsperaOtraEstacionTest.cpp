@@ -243,7 +243,7 @@ TEST_F(EsperaOtraEstacionDb, TheUserSeesTheWaitAtOnceAndOneActionWaitsTheTimeOut
                 avisos << m.text;
         EXPECT_FALSE(avisos.isEmpty());
         for (const QString& a : std::as_const(avisos))
-            EXPECT_EQ(a, c.dice);
+            EXPECT_TRUE(MismoAviso(a, c.dice)) << a.toStdString();
         EXPECT_EQ(GuardedApplication::caught(), atrapadas);
         suelta();
         c.queda(w);

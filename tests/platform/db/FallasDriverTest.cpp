@@ -214,7 +214,8 @@ TEST_F(FallasDriverDb, EveryDriverFailureReadsTrueInSpanishAndLeavesStoredWhatIt
             c.prepara();
         QElapsedTimer reloj;
         reloj.start();
-        EXPECT_EQ(mensajeDe(c.accion), c.mensaje);
+        const QString leido = mensajeDe(c.accion);
+        EXPECT_TRUE(MismoAviso(leido, c.mensaje)) << leido.toStdString();
         EXPECT_LT(reloj.elapsed(), 5000) << "waited the command time-out, not longer";
         if (c.despues)
             c.despues();
