@@ -192,6 +192,24 @@ TEST_F(PartidaDerechosDb, TheOwnersUpgradeLeavesTheProgramsUserAbleToSaveAndNoOt
     grabaModificaYBorra();
 }
 
+// The accounting database is current and the audit one is not: the audit
+// database is the one named, and left as it was.
+TEST_F(PartidaDerechosDb, AnAuditDatabaseTheUserMayNotUpgradeIsNamedAndLeftAsItWas)
+{
+    libroDeVersion(Schema::currentVersion(), 1);
+    tablasDeOtroDueno();
+    EXPECT_FALSE(arranca(programa));
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("|").toStdString();
+    const QString m = boxes.texts()[0];
+    EXPECT_TRUE(m.startsWith(QStringLiteral("El usuario %1 no puede actualizar la base de datos %2 del servidor a esta "
+                                            "versión del programa: sus tablas son del usuario %3 y solo su dueño "
+                                            "puede cambiarlas. No se cambió nada.")
+                                 .arg(programa, QUrl(auditUrl()).path().mid(1), dueno)))
+        << m.toStdString();
+    sinPalabrasDelDriver(m);
+    EXPECT_EQ(versiones(), std::pair(Schema::currentVersion(), 1));
+}
+
 // A book an earlier program's upgrade, run by the owner, left at version 5
 // with the table of save marks the program's user may not touch: the
 // owner's next start gives it the rights the book's tables have, and the
