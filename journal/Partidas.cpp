@@ -462,6 +462,26 @@ QString RevisaLoQueUsa(Connection& con, const QStringList& tipos, const QStringL
     return {};
 }
 
+BusquedaEnBitacora BuscaEnBitacora(const Recordset& fila)
+{
+    // Every column compared as it is, a missing value as such: a column
+    // wrapped in a function or a comparison that also matches NULLs would
+    // keep the moment's index out of the look.
+    QStringList condiciones;
+    BusquedaEnBitacora b;
+    for (const QString& columna : kColumnasBitacora) {
+        const QVariant v = fila.value(columna);
+        if (v.isNull()) {
+            condiciones << columna + QStringLiteral(" is null");
+        } else {
+            condiciones << columna + QStringLiteral(" = ?");
+            b.valores << v;
+        }
+    }
+    b.sql = QStringLiteral("select count(*) from Bitacora where ") + condiciones.join(QStringLiteral(" and "));
+    return b;
+}
+
 QString MensajeBitacoraPendiente(Accion accion, const QString& motivo)
 {
     const QString hecho = accion == Accion::Creada     ? QStringLiteral("grabada")
@@ -500,22 +520,12 @@ private:
 // delivering the same row at once take turns and the second finds it.
 void entregaFila(Connection& bitacora, const Recordset& p)
 {
-    QStringList condiciones;
-    QVariantList valores, filtro;
-    for (const QString& columna : kColumnasBitacora) {
-        const QVariant v = p.value(columna);
-        valores << v;
-        if (v.isNull()) {
-            condiciones << columna + QStringLiteral(" is null");
-        } else {
-            condiciones << columna + QStringLiteral(" = ?");
-            filtro << v;
-        }
-    }
+    QVariantList valores;
+    for (const QString& columna : kColumnasBitacora)
+        valores << p.value(columna);
+    const BusquedaEnBitacora busca = BuscaEnBitacora(p);
     runInTransaction(bitacora, [&] {
-        const int yaEsta = bitacora.scalar(QStringLiteral("select count(*) from Bitacora where ") +
-                                               condiciones.join(QStringLiteral(" and ")),
-                                           filtro).toInt();
+        const int yaEsta = bitacora.scalar(busca.sql, busca.valores).toInt();
         if (yaEsta == 0)
             bitacora.ExecuteAction(QStringLiteral("insert into Bitacora") + kValoresBitacora, valores);
     });

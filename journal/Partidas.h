@@ -9,6 +9,7 @@
 
 class Connection;
 class GrabacionIncierta;
+class Recordset;
 
 // Journal entries as stored: a Partida header and its Transaccion lines,
 // joined on the internal key PartSequencial, which only the counter
@@ -192,6 +193,16 @@ enum class Accion { Creada = 1, Modificada = 2, Borrada = 3 };
 // only busy or out of reach (the row simply follows later).
 bool EntregaBitacora(Connection& con, Connection& bitacora, QString* error = nullptr, int espera = 1,
                      const QList<qint64>& propias = {});
+
+// What a delivery asks Bitacora before it writes the waiting row `fila` (a
+// row of BitacoraPendiente as read, IdPendiente aside): how many of its rows
+// are that one already. The row's moment, which tells rows apart, is looked
+// up through its index, so the look costs the same on a table of any age.
+struct BusquedaEnBitacora {
+    QString sql;
+    QVariantList valores;
+};
+BusquedaEnBitacora BuscaEnBitacora(const Recordset& fila);
 
 // What the user reads when a change was committed but its audit row could
 // not reach the audit database yet (motivo: the database's reason, left out

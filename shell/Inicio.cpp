@@ -88,9 +88,11 @@ void prepareDataEnvironment()
         contaCambiada = true;
     try {
         Schema::ensureAudit(de.ConBit);
-    } catch (const Schema::SinPermisoDeCrear& e) {
-        // The right taken away since it was found: what this start did to
-        // the accounting database stays, and the user is told so.
+    } catch (const Schema::PermisoNegado& e) {
+        // The right taken away since it was found, or an upgrade of the
+        // audit database refused after the accounting one went through:
+        // what this start did to the accounting database stays, and the
+        // user is told so.
         if (!contaCambiada)
             throw;
         throw DbError(e.trasCambiar(de.ConConta.dataSource().database, contaNueva));

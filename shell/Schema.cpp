@@ -233,6 +233,10 @@ const std::vector<Table>& accountingV5()
     return t;
 }
 
+// Version 6: the marks found by their moment, as the start-up's delete of
+// the old ones looks for them: it costs the same whatever their number.
+const char* const kIndiceMarcas = "ix_marcadegrabacion_momento(Momento)";
+
 // Columns added by later versions at the end of tables of version 1.
 struct Agregada {
     const char* table;
@@ -272,6 +276,11 @@ const std::vector<Table>& audit()
     return t;
 }
 
+// Version 2 of the audit database: the audit rows found by their moment,
+// which tells them apart, as a delivery looks for a row already there: the
+// look costs the same on a table of any age.
+const char* const kIndiceBitacora = "ix_bitacora_fecha(FechaRegistro)";
+
 QString columnType(const Col& c, bool sqlite)
 {
     switch (c.type) {
@@ -295,6 +304,14 @@ QString columnType(const Col& c, bool sqlite)
     return QString();
 }
 
+// The statement that makes index `ix` ("name(columns)") of table `table`.
+QString indexStatement(const char* table, const char* ix)
+{
+    const QString indexColumns = QLatin1String(ix);
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3")
+        .arg(indexColumns.section('(', 0, 0), QLatin1String(table), indexColumns.section('(', 1));
+}
+
 QStringList createStatements(const Table& t, bool sqlite)
 {
     QStringList cols;
@@ -308,12 +325,8 @@ QStringList createStatements(const Table& t, bool sqlite)
         cols << QStringLiteral("PRIMARY KEY (%1)").arg(QLatin1String(t.primaryKey));
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)").arg(QLatin1String(t.name), cols.join(",\n  "));
-    for (const char* ix : t.indexes) {
-        const QString indexColumns = QLatin1String(ix);
-        const QString name = indexColumns.section('(', 0, 0);
-        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3")
-                   .arg(name, QLatin1String(t.name), indexColumns.section('(', 1));
-    }
+    for (const char* ix : t.indexes)
+        out << indexStatement(t.name, ix);
     return out;
 }
 
@@ -534,6 +547,10 @@ std::vector<Step> accountingSteps()
         [](Connection& c, QStringList&, const Pasos&) {
             creaTablas(c, accountingV5());
         },
+        // Version 6: the old marks found without reading them all.
+        [](Connection& c, QStringList&, const Pasos&) {
+            c.ExecuteAction(indexStatement("MarcaDeGrabacion", kIndiceMarcas));
+        },
     };
 }
 
@@ -542,6 +559,10 @@ std::vector<Step> auditSteps()
     return {
         [](Connection& c, QStringList&, const Pasos&) {
             creaTablas(c, audit());
+        },
+        // Version 2: an audit row found by its moment.
+        [](Connection& c, QStringList&, const Pasos&) {
+            c.ExecuteAction(indexStatement("Bitacora", kIndiceBitacora));
         },
     };
 }
@@ -749,6 +770,103 @@ bool puedeCrear(Connection& c)
     return true;
 }
 
+// A table an upgrade makes on a server belongs to the user who ran it, and
+// nobody else may use it. Every user allowed the model table (its owner,
+// who owns the book, and whoever was granted it) gets on each table that
+// upgrades added what it has on the model, so that whoever could save
+// before an upgrade still can after it. Every upgrade does it, which also
+// mends a table an earlier upgrade left without them. A table's identity
+// column needs no right on its sequence: the table's INSERT is enough.
+// The statements are written by the server, names quoted by it.
+void concedeComo(Connection& c, const char* modelo, const QStringList& agregadas)
+{
+    for (const QString& tabla : agregadas) {
+        QStringList ordenes;
+        for (Recordset r = c.Execute(
+                 QStringLiteral("select distinct format('GRANT %s ON TABLE %s TO %s%s', a.privilege_type, ?::regclass, "
+                                "case when a.grantee = 0 then 'PUBLIC' else quote_ident(pg_get_userbyid(a.grantee)) end, "
+                                "case when a.is_grantable then ' WITH GRANT OPTION' else '' end) as Orden "
+                                "from pg_class m cross join lateral "
+                                "aclexplode(coalesce(m.relacl, acldefault('r', m.relowner))) a where m.oid = ?::regclass"),
+                 {tabla, QLatin1String(modelo)});
+             !r.isEOF(); r.MoveNext())
+            ordenes << r.text(QStringLiteral("Orden"));
+        for (const QString& orden : ordenes)
+            c.ExecuteAction(orden);
+    }
+}
+
+// Who was refused the upgrade of `c`, where, and what the administrator
+// can do about it, asked once the transaction is rolled back: the server's
+// own names, and the owner of `modelo`, a table of the first version, for
+// the owner of the book's tables.
+Schema::SinPermisoDeActualizar::Negada negadaAlActualizar(Connection& c, const char* modelo)
+{
+    using Negada = Schema::SinPermisoDeActualizar::Negada;
+    const Schema::SinPermisoDeCrear::Negada quien = negadaEn(c);
+    Negada n{quien.usuario, quien.base, quien.esquema, QString(), QString(), Negada::Falta::Otro};
+    try {
+        Recordset r = c.Execute(
+            QStringLiteral("select pg_get_userbyid(t.relowner) as Dueno, pg_has_role(t.relowner, 'USAGE') as "
+                           "SuDueno, has_schema_privilege(t.relnamespace, 'CREATE') as Crea, "
+                           "format('GRANT %I TO %I', pg_get_userbyid(t.relowner), current_user) as Miembro, "
+                           "format('GRANT CREATE ON SCHEMA %I TO %I', s.nspname, current_user) as Esquema "
+                           "from pg_class t inner join pg_namespace s on s.oid = t.relnamespace "
+                           "where t.oid = to_regclass(?)"),
+            {QString::fromLatin1(modelo).toLower()});
+        if (r.isEOF())
+            return n;
+        n.dueno = r.text(QStringLiteral("Dueno"));
+        if (!r.value(QStringLiteral("SuDueno")).toBool()) {
+            n.falta = Negada::Falta::Dueno;
+            n.orden = r.text(QStringLiteral("Miembro"));
+        } else if (!r.value(QStringLiteral("Crea")).toBool()) {
+            n.falta = Negada::Falta::Esquema;
+            n.orden = r.text(QStringLiteral("Esquema"));
+        }
+    } catch (const DbError&) {
+    }
+    return n;
+}
+
+// What stops the upgrade of a server database that the program's user may
+// not make: who, where, why, what became of the databases (`hecho`) and
+// what the administrator can do.
+QString sinPermisoDeActualizar(const Schema::SinPermisoDeActualizar::Negada& n, const QString& hecho)
+{
+    using Falta = Schema::SinPermisoDeActualizar::Negada::Falta;
+    const QString pide = QStringLiteral(" Pida al administrador del servidor que ");
+    const QString despues = QStringLiteral("; después inicie el programa de nuevo.");
+    QString texto = QStringLiteral("El usuario %1 no puede actualizar la base de datos %2 del servidor a esta versión "
+                                   "del programa: ")
+                        .arg(n.usuario, n.base);
+    switch (n.falta) {
+    case Falta::Dueno:
+        return texto +
+               QStringLiteral("sus tablas son del usuario %1 y solo su dueño puede cambiarlas. ").arg(n.dueno) +
+               hecho + pide +
+               QStringLiteral("inicie este programa una vez con el usuario %1 (el usuario %2 conserva después los "
+                              "permisos que tiene sobre las tablas), o que haga al usuario %2 miembro de %1 (%3)")
+                   .arg(n.dueno, n.usuario, n.orden) +
+               despues;
+    case Falta::Esquema:
+        return texto + QStringLiteral("no tiene permiso de crear tablas en el esquema %1. ").arg(n.esquema) + hecho +
+               pide + QStringLiteral("le dé permiso de crear en el esquema %1 (%2)").arg(n.esquema, n.orden) + despues;
+    case Falta::Otro:
+        break;
+    }
+    return texto + QStringLiteral("el servidor le negó un permiso que la actualización necesita. ") + hecho + pide +
+           QStringLiteral("inicie este programa una vez con un usuario que pueda cambiar todas sus tablas") + despues;
+}
+
+// What a refusal says of the other database, which this start made or
+// upgraded before it.
+QString otraCambiada(const QString& otra, bool creada)
+{
+    return creada ? QStringLiteral(", pero las tablas de la base de datos %1 sí quedaron creadas.").arg(otra)
+                  : QStringLiteral(", pero la base de datos %1 sí quedó actualizada.").arg(otra);
+}
+
 // The write-ahead log of a SQLite file holds every page the upgrade wrote,
 // and keeps its size once they are in the file: it goes back to the disk
 // now. A reader still on an older snapshot keeps it for the time being; it
@@ -767,8 +885,11 @@ void devuelveDisco(Connection& c)
 // moment would both find the old version and both upgrade, one then
 // failing on what the other created: the lock, held to the end of the
 // transaction, makes the second wait and then find the work done.
-Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo, QStringList* avisos,
-                  const Seguimiento* s)
+// On a server, `modelo` is a table of the first version, whose owner owns
+// the database's tables and whose rights on the server are the ones the
+// tables later versions added (`agregadas`) get.
+Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo, const char* modelo,
+                  const QStringList& agregadas, QStringList* avisos, const Seguimiento* s)
 {
     const Pasos x(s);
     const int vista = versionInstalada(c);
@@ -791,6 +912,8 @@ Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo,
         const int from = version;
         for (; version < int(steps.size()); ++version)
             steps[version](c, dichos, x);
+        if (!c.isSqlite() && from > 0)
+            concedeComo(c, modelo, agregadas);
         if (from == 0)
             c.ExecuteAction(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(QLatin1String(kVersionTable)), {version});
         else
@@ -816,7 +939,7 @@ Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo,
     } catch (const DbNotPermitted&) {
         TransactionDetail::rollBackAfterError(c);
         if (vista > 0)
-            throw;
+            throw Schema::SinPermisoDeActualizar(negadaAlActualizar(c, modelo));
         throw Schema::SinPermisoDeCrear({negadaEn(c)});
     } catch (const DbError&) {
         // A stop cancels the statement under way on the server (or
@@ -855,23 +978,30 @@ int installedVersion(Connection& c) { return versionInstalada(c); }
 
 Resultado ensureAccounting(Connection& c, QStringList* avisos, const Seguimiento* s)
 {
-    return migrate(c, accountingSteps(), kCerrojoContable, avisos, s);
+    return migrate(c, accountingSteps(), kCerrojoContable, "Partida",
+                   names(accountingV2()) + names(accountingV3()) + names(accountingV5()), avisos, s);
 }
 
-void ensureAudit(Connection& c) { migrate(c, auditSteps(), kCerrojoBitacora, nullptr, nullptr); }
+void ensureAudit(Connection& c) { migrate(c, auditSteps(), kCerrojoBitacora, "Bitacora", {}, nullptr, nullptr); }
 
 SinPermisoDeCrear::SinPermisoDeCrear(const QList<Negada>& negadas)
-    : DbError(sinPermiso(negadas, kNadaCreado)), negadas_(negadas)
+    : PermisoNegado(sinPermiso(negadas, kNadaCreado)), negadas_(negadas)
 {
 }
 
 QString SinPermisoDeCrear::trasCambiar(const QString& otra, bool creada) const
 {
-    return sinPermiso(negadas_, (creada ? QStringLiteral("En ella no se creó nada, pero las tablas de la base de datos "
-                                                         "%1 sí quedaron creadas.")
-                                        : QStringLiteral("En ella no se creó nada, pero la base de datos %1 sí quedó "
-                                                         "actualizada."))
-                                    .arg(otra));
+    return sinPermiso(negadas_, QStringLiteral("En ella no se creó nada") + otraCambiada(otra, creada));
+}
+
+SinPermisoDeActualizar::SinPermisoDeActualizar(const Negada& negada)
+    : PermisoNegado(sinPermisoDeActualizar(negada, QStringLiteral("No se cambió nada."))), negada_(negada)
+{
+}
+
+QString SinPermisoDeActualizar::trasCambiar(const QString& otra, bool creada) const
+{
+    return sinPermisoDeActualizar(negada_, QStringLiteral("En ella no se cambió nada") + otraCambiada(otra, creada));
 }
 
 void revisaPermisoDeCrear(Connection& contabilidad, bool contabilidadVacia, Connection& bitacora)

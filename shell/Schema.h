@@ -70,27 +70,65 @@ enum class Resultado {
 // administrator (in Spanish, once: the upgrade that says it is the one that
 // runs) is added to `avisos`. Throws DbError; a stop is no error. A server
 // user who may not create the tables of an empty database is told so in
-// Spanish, naming the user and the database (SinPermisoDeCrear).
+// Spanish, naming the user and the database (SinPermisoDeCrear); one who
+// may not upgrade a database of an earlier version likewise, naming the
+// owner of its tables (SinPermisoDeActualizar). An upgrade on a server
+// gives the tables that versions after the first added the rights the
+// book's first tables have, so every server user who could save before it
+// still can.
 Resultado ensureAccounting(Connection& c, QStringList* avisos = nullptr, const Seguimiento* s = nullptr);
 void ensureAudit(Connection& c);
+
+// A server user refused the making or the upgrade of a database's tables
+// for want of a right: the description says so in Spanish, and that nothing
+// was made or changed.
+class PermisoNegado : public DbError {
+public:
+    using DbError::DbError;
+    // The same refusal (of one database) when this start had already made
+    // the tables of database `otra` (`creada`), or upgraded it: says so
+    // rather than that nothing was made or changed.
+    virtual QString trasCambiar(const QString& otra, bool creada) const = 0;
+};
 
 // A server user who may not create the tables of a database that has none:
 // the description says so in Spanish, naming the user, each database
 // refused and its schema, says that nothing was created and what the
 // administrator can do.
-class SinPermisoDeCrear : public DbError {
+class SinPermisoDeCrear : public PermisoNegado {
 public:
     struct Negada {
         QString usuario, base, esquema;
     };
     explicit SinPermisoDeCrear(const QList<Negada>& negadas);
-    // The same refusal (of one database) when this start had already made
-    // the tables of database `otra` (`creada`), or upgraded it: says so
-    // rather than that nothing was created.
-    QString trasCambiar(const QString& otra, bool creada) const;
+    QString trasCambiar(const QString& otra, bool creada) const override;
 
 private:
     QList<Negada> negadas_;
+};
+
+// A server user who may not upgrade a database of an earlier version: the
+// description says so in Spanish, naming the user and the database, whose
+// the tables are (another user's: the administrator starts the program once
+// as that user) or the right the user lacks, that nothing was changed, and
+// the statement the administrator can run instead.
+class SinPermisoDeActualizar : public PermisoNegado {
+public:
+    struct Negada {
+        QString usuario, base, esquema;
+        QString dueno;   // owner of the tables
+        QString orden;   // what the administrator can run, names quoted by the server
+        enum class Falta {
+            Dueno,     // the tables are another user's
+            Esquema,   // the user may not create tables in their schema
+            Otro,
+        } falta;
+    };
+    explicit SinPermisoDeActualizar(const Negada& negada);
+    QString trasCambiar(const QString& otra, bool creada) const override;
+
+private:
+    Negada negada_;
 };
 
 // Before a start creates anything: whether the server user may create the

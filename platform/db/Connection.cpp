@@ -65,11 +65,12 @@ const QString kPerdidaAlConfirmar = QStringLiteral(
     "Se perdió la conexión con el servidor de la base de datos mientras confirmaba el cambio; "
     "no se sabe si quedó grabado. Revise antes de repetirlo.");
 
-// A lock held elsewhere, a statement out of time or a refused row reaches
-// the user in Spanish, never in the driver's words: SQLite's busy and locked
-// codes and its constraint failures (not a trigger's refusal, which speaks
-// for itself); PostgreSQL's lock time-out, deadlock and serialization
-// failure, its statement time-out, and its integrity and data exceptions.
+// A lock held elsewhere, a statement out of time, a refused row or a
+// missing right reaches the user in Spanish, never in the driver's words:
+// SQLite's busy and locked codes and its constraint failures (not a
+// trigger's refusal, which speaks for itself); PostgreSQL's lock time-out,
+// deadlock and serialization failure, its statement time-out, its integrity
+// and data exceptions, and its insufficient privilege.
 void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
 {
     const QString code = e.nativeErrorCode();
@@ -99,6 +100,38 @@ void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
         throw DbBusy(aviso(kSinRespuesta, change));
     if (code == QLatin1String("25006"))
         throw DbReadOnly(aviso(kServidorSoloConsultas, change), kServidorSoloConsultas);
+    if (code == QLatin1String("42501")) {
+        // Only the administrator can give the right: the object refused is
+        // named for him as the server names it (in its English messages),
+        // or the server's own words are quoted.
+        static const QRegularExpression negado(QStringLiteral(
+            "^(permission denied for|must be owner of) (table|relation|view|sequence|schema|function|procedure|"
+            "database) (.+)$"));
+        // The server's first line, without its severity ("ERROR:").
+        static const QRegularExpression severidad(QStringLiteral("^[A-Z]+:\\s+"));
+        const QString texto = e.databaseText().trimmed().section(QLatin1Char('\n'), 0, 0).remove(severidad).trimmed();
+        QString que;
+        if (const QRegularExpressionMatch m = negado.match(texto); m.hasMatch()) {
+            const QString clase = m.captured(2);
+            const QString objeto = clase == QLatin1String("sequence")   ? QStringLiteral("la secuencia")
+                                   : clase == QLatin1String("schema")   ? QStringLiteral("el esquema")
+                                   : clase == QLatin1String("view")     ? QStringLiteral("la vista")
+                                   : clase == QLatin1String("database") ? QStringLiteral("la base de datos")
+                                   : clase == QLatin1String("function") || clase == QLatin1String("procedure")
+                                       ? QStringLiteral("la función")
+                                       : QStringLiteral("la tabla");
+            que = (m.captured(1).startsWith(QLatin1String("must")) ? QStringLiteral("cambiar ")
+                                                                    : QStringLiteral("usar ")) +
+                  objeto + QLatin1Char(' ') + m.captured(3);
+        } else {
+            que = QStringLiteral("hacer lo que el programa le pidió (el servidor respondió: «%1»)").arg(texto);
+        }
+        qWarning("%s", qPrintable(e.text()));
+        const QString hecho =
+            QStringLiteral("El servidor de la base de datos no le permite al usuario del programa ") + que;
+        const QString pide = QStringLiteral("avise al administrador del servidor para que le dé ese permiso.");
+        throw DbNotPermitted(hecho + (change ? QStringLiteral(". No se grabó nada; ") : QStringLiteral("; ")) + pide);
+    }
     // A data exception in a read is a fault of the query, not of a row.
     if (code.startsWith(QLatin1String("23")) || (change && code.startsWith(QLatin1String("22")))) {
         qWarning("%s", qPrintable(e.text()));
@@ -300,8 +333,6 @@ void throwDriverError(const QSqlError& e, bool sqlite, bool change)
                               .arg(text.mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()));
     }
     throwIfKnown(e, sqlite, change);
-    if (!sqlite && e.nativeErrorCode() == QLatin1String("42501"))
-        throw DbNotPermitted(errorText(e));
     throw DbError(errorText(e));
 }
 

@@ -58,8 +58,10 @@ public:
 };
 
 // The server refused the statement to this user for want of a privilege
-// (PostgreSQL's insufficient_privilege). The description is the driver's
-// own: whoever knows what the statement was for says it in Spanish.
+// (PostgreSQL's insufficient_privilege). The description says so in
+// Spanish, naming what was refused, that nothing was written when the
+// statement belonged to a change, and that the administrator gives the
+// right; whoever knows better what the statement was for says it instead.
 class DbNotPermitted : public DbError {
 public:
     using DbError::DbError;
@@ -108,9 +110,9 @@ public:
 // by another workstation or a statement out of time; DbReadOnly, in Spanish,
 // for a change sent to a server that takes none now; DbError in Spanish for
 // a row the database refuses (DbDuplicateKey for a duplicate key; an empty
-// required column, a value that does not fit); DbNotPermitted, with the
-// driver's own description, for a privilege the user lacks; DbError with
-// the driver's own description otherwise. `change` tells whether the
+// required column, a value that does not fit); DbNotPermitted, in Spanish,
+// for a privilege the user lacks; DbError with the driver's own description
+// otherwise. `change` tells whether the
 // failing statement belonged to a change (a transaction or a statement that
 // writes) or was a plain read.
 // Every statement of the database layer (a recordset's, a prepared

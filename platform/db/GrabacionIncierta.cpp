@@ -184,13 +184,16 @@ void GrabacionIncierta::sigueGrabada(bool mostrada)
     pendiente_->mostrada = pendiente_->mostrada || mostrada;
 }
 
+QString GrabacionIncierta::sentenciaMarcasViejas()
+{
+    return QStringLiteral("delete from MarcaDeGrabacion where Momento < localtimestamp - make_interval(days => ?)");
+}
+
 void GrabacionIncierta::borraMarcasViejas(Connection& con)
 {
     if (con.isSqlite())
         return;
-    con.ExecuteAction(
-        QStringLiteral("delete from MarcaDeGrabacion where Momento < localtimestamp - make_interval(days => ?)"),
-        {kDiasDeMarcas});
+    con.ExecuteAction(sentenciaMarcasViejas(), {kDiasDeMarcas});
 }
 
 QString Quedo(const QString& registro, Genero genero, const QString& participio)

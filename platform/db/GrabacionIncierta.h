@@ -184,6 +184,9 @@ public:
     static constexpr int kDiasDeNota = 7;
     // Deletes the marks older than kDiasDeMarcas (at start-up, on a server).
     static void borraMarcasViejas(Connection& con);
+    // The statement it runs, its one value the days kept: the marks found
+    // through the index of their moment.
+    static QString sentenciaMarcasViejas();
 
 private:
     // The change under way returned: what it noted is the last that stood.
