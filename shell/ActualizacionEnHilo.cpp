@@ -85,7 +85,7 @@ void ActualizacionEnHilo::pregunta()
     preguntando_ = true;
 }
 
-bool ActualizacionEnHilo::responde(bool detener)
+void ActualizacionEnHilo::responde(bool detener)
 {
     {
         // Decided under the lock the wait before the commit holds: a stop
@@ -99,7 +99,6 @@ bool ActualizacionEnHilo::responde(bool detener)
     cv_.notify_all();
     if (detener)
         trabajo_->cancela();
-    return detener;
 }
 
 void ActualizacionEnHilo::detiene()

@@ -51,10 +51,10 @@ public:
 
     // A question on stopping opens.
     void pregunta();
-    // The question closes with its answer: `detener` stops the upgrade.
-    // False when the stop came too late: the upgrade went on to its commit
-    // without the answer (Estado::sinRespuesta) and is not stopped.
-    bool responde(bool detener);
+    // The question closes with its answer: `detener` stops the upgrade,
+    // unless it came too late: the upgrade went on to its commit without
+    // the answer (Estado::sinRespuesta).
+    void responde(bool detener);
     // Stops the upgrade. Called again while it still runs, the server is
     // asked again to cancel the statement under way.
     void detiene();

@@ -577,7 +577,7 @@ TEST_F(ActualizacionDb, AQuestionLeftOpenPastTheIdleLimitHoldsTheBookBrieflyAndA
     OtraActualiza tercera(accountingUrl());
     ASSERT_TRUE(tercera.retenida());
     useTestDatabasesInSettings();
-    const SinColgarse sinColgarse(accountingUrl(), isPostgres(), 180);
+    const SinColgarse sinColgarse(accountingUrl(), isPostgres(), 120);
 
     frmActualizacion* suya = nullptr;   // the window of the workstation whose question stays open
     QString retenida, otraDice;
@@ -626,10 +626,17 @@ TEST_F(ActualizacionDb, AQuestionLeftOpenPastTheIdleLimitHoldsTheBookBrieflyAndA
     Connection estacion(QStringLiteral("EstacionQueActualiza"));
     estacion.setDataSource(DataSource::fromText(accountingUrl()));
     QStringList avisos;
-    const bool actualizo = Inicio::ActualizaConVentana(estacion, avisos);
+    bool actualizo = false;
+    QString fallo;
+    try {
+        actualizo = Inicio::ActualizaConVentana(estacion, avisos);
+    } catch (const DbError& e) {
+        fallo = e.description();
+    }
     mira.stop();
     boxes.onShow = nullptr;
 
+    EXPECT_EQ(fallo, QString());
     EXPECT_TRUE(actualizo);
     EXPECT_EQ(retenida, kRetenida);
     EXPECT_EQ(otraDice, esperaOtra()) << "the starting workstation showed that it waits";
