@@ -47,7 +47,9 @@ ActualizacionEnHilo::ActualizacionEnHilo(const DataSource& ds, int tiempoDeOrden
     seguimiento_.autorizaGuardar = [this] {
         std::unique_lock<std::mutex> l(m_);
         retenida_ = preguntando_;
-        cv_.wait(l, [this] { return !preguntando_ || detener_.load(); });
+        if (!cv_.wait_for(l, std::chrono::seconds(kSegundosSinRespuesta),
+                          [this] { return !preguntando_ || detener_.load(); }))
+            sinRespuesta_ = true;
         retenida_ = false;
         return !detener_.load();
     };
@@ -73,16 +75,30 @@ ActualizacionEnHilo::Estado ActualizacionEnHilo::estado() const
     e.avance = avance_;
     e.retenida = retenida_;
     e.deteniendo = detener_.load();
+    e.sinRespuesta = sinRespuesta_;
     return e;
 }
 
-void ActualizacionEnHilo::pregunta(bool abierta)
+void ActualizacionEnHilo::pregunta()
+{
+    std::lock_guard<std::mutex> l(m_);
+    preguntando_ = true;
+}
+
+void ActualizacionEnHilo::responde(bool detener)
 {
     {
+        // Decided under the lock the wait before the commit holds: a stop
+        // is either taken before that wait gives up, or refused after it.
         std::lock_guard<std::mutex> l(m_);
-        preguntando_ = abierta;
+        preguntando_ = false;
+        detener = detener && !sinRespuesta_;
+        if (detener)
+            detener_ = true;
     }
     cv_.notify_all();
+    if (detener)
+        trabajo_->cancela();
 }
 
 void ActualizacionEnHilo::detiene()

@@ -1,5 +1,6 @@
 #pragma once
 #include "Schema.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 
 #include <QStringList>
@@ -19,9 +20,18 @@ class ConexionDeTrabajo;
 // committed after a stop, and the statement under way is cancelled (on
 // PostgreSQL through the server, on SQLite between two steps of its
 // program). While the user is being asked whether to stop, the upgrade goes
-// on but does not commit until the answer comes.
+// on; once its work is done it waits for the answer before the commit, but
+// only kSegundosSinRespuesta: its transaction holds the book and idles
+// meanwhile, and every other workstation's start waits for it. Past that it
+// commits without the answer, and the answer can no longer stop it.
 class ActualizacionEnHilo {
 public:
+    // How long the done work waits for the answer before it commits: well
+    // under the server's limit for a session idle in a transaction, which
+    // would end the upgrade's session and throw its work away.
+    static constexpr int kSegundosSinRespuesta = 25;
+    static_assert(kSegundosSinRespuesta * 2 <= Connection::kSegundosInactivaEnTransaccion);
+
     // Starts at once; `tiempoDeOrden` is the command time-out (seconds) of
     // the upgrade's connection, as the program's connections have it.
     ActualizacionEnHilo(const DataSource& ds, int tiempoDeOrden);
@@ -35,11 +45,16 @@ public:
         bool terminada = false;   // the worker is done (upgraded, stopped or failed)
         bool retenida = false;    // the work is done; its commit waits for the answer to the question
         bool deteniendo = false;  // a stop was asked for
+        bool sinRespuesta = false;   // committed (or committing) without the answer: the question stayed open too long
     };
     Estado estado() const;
 
-    // A question on stopping opens (true) or closes (false).
-    void pregunta(bool abierta);
+    // A question on stopping opens.
+    void pregunta();
+    // The question closes with its answer: `detener` stops the upgrade,
+    // unless it came too late: the upgrade went on to its commit without
+    // the answer (Estado::sinRespuesta).
+    void responde(bool detener);
     // Stops the upgrade. Called again while it still runs, the server is
     // asked again to cancel the statement under way.
     void detiene();
@@ -53,6 +68,7 @@ private:
     Schema::Avance avance_;
     bool preguntando_ = false;
     bool retenida_ = false;
+    bool sinRespuesta_ = false;
     std::atomic<bool> detener_{false};
     Schema::Seguimiento seguimiento_;
     Schema::Resultado resultado_ = Schema::Resultado::AlDia;

@@ -42,29 +42,18 @@ bool hayMunicipio(Connection& c)
     return c.scalar(QStringLiteral("select count(*) from Parametro")).toInt() > 0;
 }
 
-// An upgrade that writes the table of entry lines anew may take minutes on
-// a large book: it runs behind a window that says so, and says how it
-// ended. A stop ends the start-up. Whether this workstation upgraded it.
-bool actualizaConVentana(Connection& c, QStringList& avisos)
+// An upgrade that must wait for another workstation's is found without
+// waiting: the upgrade is tried at once, and given up (nothing done) when
+// another workstation holds it. Whether it had to be given up; `r` is the
+// result otherwise.
+bool otraActualiza(Connection& c, QStringList& avisos, Schema::Resultado& r)
 {
-    ActualizacionEnHilo actualizacion(c.dataSource(), c.CommandTimeout());
-    frmActualizacion ventana(actualizacion, c);
-    ventana.exec();
-    switch (actualizacion.resultado(&avisos)) {
-    case Schema::Resultado::Detenida:
-        throw DbError(QStringLiteral("Se detuvo la actualización de la base de datos y no se cambió nada. El programa "
-                                     "termina; la actualización empezará de nuevo la próxima vez que lo inicie."));
-    case Schema::Resultado::Actualizada:
-        MsgBox(QStringLiteral("La base de datos quedó actualizada en %1.")
-                   .arg(frmActualizacion::duracion(ventana.transcurridoMs())),
-               MsgButtons::OK, MsgIcon::Information, applicationTitle());
-        return true;
-    case Schema::Resultado::AlDia:
-        MsgBox(QStringLiteral("La base de datos quedó actualizada por otra estación de trabajo."), MsgButtons::OK,
-               MsgIcon::Information, applicationTitle());
-        break;
-    }
-    return false;
+    bool ocupada = false;
+    Schema::Seguimiento s;
+    s.avisa = [&](const Schema::Avance& a) { ocupada = ocupada || a.fase == Schema::Avance::Fase::Espera; };
+    s.sigue = [&] { return !ocupada; };
+    r = Schema::ensureAccounting(c, &avisos, &s);
+    return ocupada;
 }
 
 void prepareDataEnvironment()
@@ -82,9 +71,16 @@ void prepareDataEnvironment()
     Schema::revisaPermisoDeCrear(de.ConConta, contaNueva, de.ConBit);
     bool contaCambiada = false;
     QStringList avisos;
+    // An upgrade that may take minutes runs behind its window; so does any
+    // upgrade that must wait for another workstation's, which may take as
+    // long, so that the wait is seen. A quick one of a lone workstation runs
+    // here, unseen.
     if (Schema::actualizacionLarga(de.ConConta))
-        contaCambiada = actualizaConVentana(de.ConConta, avisos);
-    if (Schema::ensureAccounting(de.ConConta, &avisos) == Schema::Resultado::Actualizada)
+        contaCambiada = Inicio::ActualizaConVentana(de.ConConta, avisos);
+    Schema::Resultado r = Schema::Resultado::AlDia;
+    if (otraActualiza(de.ConConta, avisos, r))
+        contaCambiada = Inicio::ActualizaConVentana(de.ConConta, avisos) || contaCambiada;
+    else if (r == Schema::Resultado::Actualizada)
         contaCambiada = true;
     try {
         Schema::ensureAudit(de.ConBit);
@@ -145,6 +141,32 @@ void revisaRegistrosBasicos(Connection& c)
 } // namespace
 
 namespace Inicio {
+
+bool ActualizaConVentana(Connection& c, QStringList& avisos)
+{
+    ActualizacionEnHilo actualizacion(c.dataSource(), c.CommandTimeout());
+    frmActualizacion ventana(actualizacion, c);
+    ventana.exec();
+    switch (actualizacion.resultado(&avisos)) {
+    case Schema::Resultado::Detenida:
+        throw DbError(QStringLiteral("Se detuvo la actualización de la base de datos y no se cambió nada. El programa "
+                                     "termina; la actualización empezará de nuevo la próxima vez que lo inicie."));
+    case Schema::Resultado::Actualizada: {
+        QString texto = QStringLiteral("La base de datos quedó actualizada en %1.")
+                            .arg(frmActualizacion::duracion(ventana.transcurridoMs()));
+        if (actualizacion.estado().sinRespuesta)
+            texto += QStringLiteral(" La actualización terminó y quedó guardada mientras la pregunta de si detenerla "
+                                    "seguía abierta, así que ya no se puede detener.");
+        MsgBox(texto, MsgButtons::OK, MsgIcon::Information, applicationTitle());
+        return true;
+    }
+    case Schema::Resultado::AlDia:
+        MsgBox(QStringLiteral("La base de datos quedó actualizada por otra estación de trabajo."), MsgButtons::OK,
+               MsgIcon::Information, applicationTitle());
+        break;
+    }
+    return false;
+}
 
 QString moduleTitleFor(quint8 moduloEnUso)
 {

@@ -3,7 +3,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+class Connection;
 
 // Run state of the program and its start-up procedure.
 struct DatosEmpresaT {
@@ -63,6 +66,12 @@ namespace Inicio {
 // On any failure the error is shown with the application title and no
 // window is opened; returns whether the login window is showing.
 bool Main();
+
+// Brings the accounting database of `c` up to date behind the upgrade's
+// window (frmActualizacion), the upgrade in a thread of its own, and tells
+// the user how it ended; a stop throws DbError saying so. Whether this
+// workstation upgraded it (not when another one did meanwhile).
+bool ActualizaConVentana(Connection& c, QStringList& avisos);
 
 // Resets the run state to its starting values (a new start in tests).
 void resetRunState();

@@ -641,12 +641,12 @@ bool tomaCerrojo(Connection& c, qint64 cerrojo, const Pasos& x)
     c.BeginTrans();
     try {
         c.ExecuteAction(QStringLiteral("SET LOCAL statement_timeout = 0"));
-        // The upgrade holds the book on purpose for as long as it lasts, and
-        // waits between statements for the user (a stop asked for, just
-        // before the commit): the server's end of a session idle in a
-        // transaction would throw its work away. A workstation that
-        // vanishes meanwhile is still noticed by the session's keepalive.
-        c.ExecuteAction(QStringLiteral("SET LOCAL idle_in_transaction_session_timeout = 0"));
+        // The session keeps the program's limit on idling inside a
+        // transaction: the upgrade's statements run back to back, and its
+        // one wait between them (for the user's answer, before the commit)
+        // is kept well under that limit by its follower. A workstation that
+        // freezes inside its upgrade is ended by the server, and the others'
+        // upgrades, waiting for its lock, go on.
         // A table rewritten here is written in the order its old rows are
         // read, and the lines are numbered in that order. A plain scan of a
         // large table joins any other scan of it under way, or starts where

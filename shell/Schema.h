@@ -49,7 +49,9 @@ struct Seguimiento {
     std::function<bool()> sigue;                // false once the upgrade is to stop
     // Asked right before the commit, once the work is done: whether the
     // upgrade is committed (false stops it). It may wait (for the user's
-    // answer to a question on stopping).
+    // answer to a question on stopping), but briefly: the transaction idles
+    // meanwhile, and on a server a session idle in a transaction longer than
+    // Connection::kSegundosInactivaEnTransaccion is ended, its upgrade lost.
     std::function<bool()> autorizaGuardar;
 };
 

@@ -26,8 +26,9 @@ const QString kAviso = QStringLiteral(
 const QString kPregunta = QStringLiteral(
     "¿Detener la actualización de la base de datos? No se cambiará nada y el programa terminará; la actualización "
     "empezará de nuevo la próxima vez que lo inicie.");
-const QString kRetenida =
-    QStringLiteral("La actualización está hecha, pero no se guardará hasta que responda la pregunta.");
+const QString kRetenida = QStringLiteral("La actualización está hecha. Se guardará cuando responda la pregunta; si "
+                                         "no la responde, se guardará de todos modos en %1 s.")
+                              .arg(ActualizacionEnHilo::kSegundosSinRespuesta);
 const QString kDeteniendo = QStringLiteral("Deteniendo la actualización; no se cambiará nada…");
 const QString kTablasEnUso = QStringLiteral(
     "Esperando a que otras estaciones de trabajo dejen de usar las tablas del libro (pueden tener abierto el "
@@ -96,6 +97,12 @@ QString frmActualizacion::duracion(qint64 ms)
 void frmActualizacion::refresca()
 {
     const ActualizacionEnHilo::Estado e = a_.estado();
+    // The upgrade went on to its commit while the question was open: the
+    // answer no longer matters, and the question goes.
+    if (preguntando_ && e.sinRespuesta && !preguntaCerrada_) {
+        preguntaCerrada_ = true;
+        messageBoxes().closeOpen();
+    }
     if (e.terminada) {
         if (!preguntando_)
             accept();
@@ -157,12 +164,10 @@ void frmActualizacion::preguntaSiDetener()
     if (preguntando_ || e.terminada || e.deteniendo || e.avance.fase == Schema::Avance::Fase::Guardado)
         return;
     preguntando_ = true;
-    a_.pregunta(true);
-    const bool detener =
-        MsgBox(kPregunta, MsgButtons::YesNo, MsgIcon::Question, applicationTitle(), MsgDefault::Second) == MsgResult::Yes;
-    if (detener)
-        a_.detiene();
-    a_.pregunta(false);
+    preguntaCerrada_ = false;
+    a_.pregunta();
+    a_.responde(MsgBox(kPregunta, MsgButtons::YesNo, MsgIcon::Question, applicationTitle(), MsgDefault::Second) ==
+                MsgResult::Yes);
     preguntando_ = false;
     refresca();
 }

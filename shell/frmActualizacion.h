@@ -19,8 +19,10 @@ class QPushButton;
 // (SQLite's copy counts its lines; a PostgreSQL rewrite is seen growing
 // through `observador`, a connection of this thread to the same database),
 // the time it has taken, and that another workstation's upgrade is waited
-// for. "Detener", the title bar's close button and Esc ask first, on "No".
-// It closes by itself once the upgrade has ended, however it ended.
+// for. "Detener", the title bar's close button and Esc ask first, on "No";
+// a question left open once the upgrade has gone on to its commit without
+// the answer (ActualizacionEnHilo::kSegundosSinRespuesta) is closed by the
+// window. It closes by itself once the upgrade has ended, however it ended.
 class frmActualizacion : public QDialog {
     Q_OBJECT
 public:
@@ -54,4 +56,5 @@ private:
     qint64 observadoDesde_ = 0;      // and the size it started from
     Schema::Observado vista_;
     bool preguntando_ = false;
+    bool preguntaCerrada_ = false;   // the open question was closed by the window
 };

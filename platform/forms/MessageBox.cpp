@@ -46,6 +46,17 @@ MsgResult defaultAnswerOf(MsgButtons buttons, MsgDefault def)
     return order.at(std::min<qsizetype>(qsizetype(def), order.size() - 1));
 }
 
+MsgResult closedAnswerOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OK: return MsgResult::OK;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::OKCancel:
+    case MsgButtons::YesNoCancel: break;
+    }
+    return MsgResult::Cancel;
+}
+
 MsgResult QtMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                                MsgDefault def)
 {
@@ -86,14 +97,20 @@ MsgResult QtMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon 
         if (r == porDefecto)
             box.setDefaultButton(b);
     }
+    open_.push_back(&box);
     box.exec();
+    open_.removeOne(&box);
     QAbstractButton* c = box.clickedButton();
     if (c && c == yes) return MsgResult::Yes;
     if (c && c == no) return MsgResult::No;
     if (c && c == ok) return MsgResult::OK;
-    if (cancel) return MsgResult::Cancel;
-    if (no) return MsgResult::No;
-    return MsgResult::OK;
+    return closedAnswerOf(buttons);
+}
+
+void QtMessageBoxes::closeOpen()
+{
+    if (!open_.isEmpty())
+        open_.last()->reject();
 }
 
 MsgResult ScriptedMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
@@ -104,17 +121,27 @@ MsgResult ScriptedMessageBoxes::show(const QString& text, MsgButtons buttons, Ms
     if (!script_.empty() && buttons != MsgButtons::OK) {
         r = script_.front().value_or(porDefecto);
         script_.pop_front();
-    } else if (buttons == MsgButtons::YesNo) {
-        r = MsgResult::No;
-        ++unexpected_;
-    } else if (buttons == MsgButtons::OKCancel || buttons == MsgButtons::YesNoCancel) {
-        r = MsgResult::Cancel;
+    } else if (buttons != MsgButtons::OK) {
+        r = closedAnswerOf(buttons);
         ++unexpected_;
     }
     shown_.push_back({text, title, buttons, icon, r, porDefecto});
+    const qsizetype esta = shown_.size() - 1;
+    open_.push_back(esta);
     if (onShow)
         onShow(shown_.last());
+    open_.removeOne(esta);
+    if (esta < shown_.size() && shown_[esta].closedByProgram) {
+        r = closedAnswerOf(buttons);
+        shown_[esta].answer = r;
+    }
     return r;
+}
+
+void ScriptedMessageBoxes::closeOpen()
+{
+    if (!open_.isEmpty() && open_.last() < shown_.size())
+        shown_[open_.last()].closedByProgram = true;
 }
 
 QStringList ScriptedMessageBoxes::texts() const

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // Message boxes go through one interface so that tests can answer them from
@@ -27,16 +28,25 @@ struct ShownMessage {
     MsgResult answer;
     // What Enter would have answered: the default button's result.
     MsgResult defaultAnswer;
+    // The program closed the box before it was answered (closeOpen).
+    bool closedByProgram = false;
 };
 
 // What pressing the box's default button answers.
 MsgResult defaultAnswerOf(MsgButtons buttons, MsgDefault def);
+// What a box closed without a button answers: its last button (No or
+// Cancel), OK on a box that has only that.
+MsgResult closedAnswerOf(MsgButtons buttons);
 
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual MsgResult show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                            MsgDefault def) = 0;
+    // Closes the box shown last that is still on screen, unanswered, from
+    // the program (its question stopped mattering while it was open): its
+    // show returns closedAnswerOf its buttons. Nothing when none is open.
+    virtual void closeOpen() = 0;
 };
 
 // The application title every box without a title of its own shows.
@@ -59,6 +69,10 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     MsgResult show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                    MsgDefault def) override;
+    void closeOpen() override;
+
+private:
+    QVector<QDialog*> open_;   // the boxes on screen, the last shown last
 };
 
 // Answers from a script, in order; an OK-only box needs no scripted answer.
@@ -78,9 +92,13 @@ public:
     void clear() { shown_.clear(); script_.clear(); unexpected_ = 0; }
     // Runs while each box is on screen (what else may happen meanwhile).
     std::function<void(const ShownMessage&)> onShow;
+    // The box on screen is closed: marked closedByProgram, and answered as
+    // closed once its onShow returns.
+    void closeOpen() override;
 
 private:
     std::deque<std::optional<MsgResult>> script_;
     QVector<ShownMessage> shown_;
+    QVector<qsizetype> open_;   // which of shown_ are on screen, the last shown last
     int unexpected_ = 0;
 };

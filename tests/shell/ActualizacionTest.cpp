@@ -16,8 +16,15 @@
 #include <QTimer>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
+const QString kRetenida = QStringLiteral("La actualización está hecha. Se guardará cuando responda la pregunta; si "
+                                         "no la responde, se guardará de todos modos en 25 s.");
+const QString kPregunta = QStringLiteral(
+    "¿Detener la actualización de la base de datos? No se cambiará nada y el programa terminará; la actualización "
+    "empezará de nuevo la próxima vez que lo inicie.");
+
 frmActualizacion* ventana()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -139,6 +146,16 @@ protected:
                             {lineas});
         con().ExecuteAction("delete from Transaccion where PartSequencial % 10 = 3");
         con().ExecuteAction("update VelkoEsquema set Version = 3");
+    }
+
+    // The book as the program of version 4 left it: its lines numbered,
+    // without the table of the saves' marks. Its upgrade is a quick one.
+    void libroVersion4(int lineas)
+    {
+        libroVersion3(lineas);
+        Schema::ensureAccounting(con());
+        con().ExecuteAction("drop table MarcaDeGrabacion");
+        con().ExecuteAction("update VelkoEsquema set Version = 4");
     }
 
     // The whole book's lines in one fingerprint, in the order the table
@@ -309,11 +326,6 @@ TEST_F(ActualizacionDb, TheWindowSaysWhatGoesOnAndAStopLeavesTheBookAsItWas)
     libroVersion3(300);
     const QStringList antes = lineas(false);
     useTestDatabasesInSettings();
-    const QString kRetenida =
-        QStringLiteral("La actualización está hecha, pero no se guardará hasta que responda la pregunta.");
-    const QString kPregunta = QStringLiteral(
-        "¿Detener la actualización de la base de datos? No se cambiará nada y el programa terminará; la "
-        "actualización empezará de nuevo la próxima vez que lo inicie.");
     struct Caso {
         const char* como;
         bool porLaBarra;   // the title bar's close button, or "Detener"
@@ -481,25 +493,170 @@ TEST_F(ActualizacionDb, AnEarlierProgramUsingTheLinesStopsTheUpgradeSayingSoWith
     EXPECT_EQ(lineas(false), antes);
 }
 
-// The upgrade asks the user before its commit (a stop asked for), its
-// transaction open meanwhile. The server ends a session of the program that
-// idles inside a transaction (here after a second): the upgrade's own is
-// exempt, or an answer slower than that would throw the whole upgrade away.
-TEST_F(ActualizacionDb, AnUpgradeHeldForTheAnswerLongerThanTheServerLetsASessionIdleStillCommits)
+// The upgrade holds the book while it waits before its commit, as every
+// transaction of the program does while it idles: a workstation that
+// freezes there, its session silent past the server's limit (here a
+// second), is ended by the server. Nothing of its upgrade stands, and the
+// next workstation's upgrade is not held by it.
+TEST_F(ActualizacionDb, AnUpgradeFrozenBeforeItsCommitPastTheIdleLimitIsEndedByTheServerAndTheNextOneUpgrades)
 {
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no session for a server to end";
     libroVersion3(300);
+    const QStringList antes = lineas(false);
     con().Close();
     Connection c(QStringLiteral("Actualiza"));
     c.setDataSource(DataSource::fromText(accountingUrl()));
     c.ExecuteAction(QStringLiteral("set idle_in_transaction_session_timeout = '1s'"));
     Schema::Seguimiento s;
-    // The user reads the question for longer than the server's idle limit.
     s.autorizaGuardar = [] {
         QThread::msleep(2500);
         return true;
     };
-    EXPECT_EQ(Schema::ensureAccounting(c, nullptr, &s), Schema::Resultado::Actualizada);
+    EXPECT_THROW(Schema::ensureAccounting(c, nullptr, &s), DbConnectionLost);
+    EXPECT_EQ(Schema::installedVersion(con()), 3);
+    EXPECT_EQ(lineas(false), antes);
+    EXPECT_EQ(Schema::ensureAccounting(con()), Schema::Resultado::Actualizada);
+    EXPECT_EQ(lineas(true), antes);
+}
+
+namespace {
+// Turns a test that would hang into a failing one: past `segundos`, every
+// session of the test's database on a server that waits for an advisory
+// lock (a workstation waiting for another's upgrade) has its wait
+// cancelled. Nothing on a database file, nor once the test is done.
+class SinColgarse {
+public:
+    SinColgarse(const QString& url, bool postgres, int segundos)
+    {
+        if (!postgres)
+            return;
+        hilo_ = std::thread([this, url, segundos] {
+            std::unique_lock<std::mutex> l(m_);
+            if (cv_.wait_for(l, std::chrono::seconds(segundos), [this] { return hecho_; }))
+                return;
+            Connection c(QStringLiteral("SinColgarse"));
+            c.setDataSource(DataSource::fromText(url));
+            c.Execute(QStringLiteral("select pg_cancel_backend(pid) from pg_stat_activity where datname = "
+                                     "current_database() and wait_event = 'advisory'"));
+        });
+    }
+    ~SinColgarse()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            hecho_ = true;
+        }
+        cv_.notify_all();
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+
+private:
+    std::thread hilo_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool hecho_ = false;
+};
+} // namespace
+
+// A workstation's upgrade, its work done, waits for the answer to the
+// question on stopping it, which the user leaves open past the server's
+// limit for a session idle in a transaction. Another workstation starts
+// meanwhile; its own upgrade is a quick one, run without a window when
+// nothing holds the book. The upgrade waits for the answer a short while
+// only: it is saved without it, the question closes and the user reads
+// why; the other workstation shows that it waits for an upgrade and goes
+// on once it is saved. The book is upgraded once, nothing of it lost. The
+// question opens while a third workstation's upgrade holds the book, so
+// that the whole upgrade runs with it open.
+TEST_F(ActualizacionDb, AQuestionLeftOpenPastTheIdleLimitHoldsTheBookBrieflyAndAStationStartingMeanwhileSaysItWaits)
+{
+    libroVersion4(300);
+    const QStringList antes = lineas(true);
+    OtraActualiza tercera(accountingUrl());
+    ASSERT_TRUE(tercera.retenida());
+    useTestDatabasesInSettings();
+    const SinColgarse sinColgarse(accountingUrl(), isPostgres(), 120);
+
+    frmActualizacion* suya = nullptr;   // the window of the workstation whose question stays open
+    QString retenida, otraDice;
+    bool otraEntro = false;
+    // Were the question still open when the user is back, the answer would
+    // stop the upgrade.
+    boxes.answer(MsgResult::Yes);
+    boxes.onShow = [&](const ShownMessage& m) {
+        if (m.text != kPregunta)
+            return;
+        const qsizetype pregunta = boxes.shown().size() - 1;
+        tercera.suelta(false);
+        QElapsedTimer t;
+        t.start();
+        while (suya->lblEtapa->text() != kRetenida && !t.hasExpired(60000)) {
+            QApplication::processEvents();
+            QThread::msleep(5);
+        }
+        retenida = suya->lblEtapa->text();
+        t.restart();
+        otraEntro = Inicio::Main();
+        // The user is away past the server's idle limit, unless the
+        // question goes first.
+        while (!boxes.shown()[pregunta].closedByProgram && !t.hasExpired(65000)) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+    };
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* v = qobject_cast<frmActualizacion*>(w);
+            if (!v || !v->isVisible() || v->lblEtapa->text() != esperaOtra())
+                continue;
+            if (!suya) {
+                // Asked from a timer of its own: this one goes on looking
+                // while the question is open.
+                suya = v;
+                QTimer::singleShot(0, v->cmdDetener, &QPushButton::click);
+            } else if (v != suya) {
+                otraDice = v->lblEtapa->text();
+            }
+        }
+    });
+    mira.start(20);
+    Connection estacion(QStringLiteral("EstacionQueActualiza"));
+    estacion.setDataSource(DataSource::fromText(accountingUrl()));
+    QStringList avisos;
+    bool actualizo = false;
+    QString fallo;
+    try {
+        actualizo = Inicio::ActualizaConVentana(estacion, avisos);
+    } catch (const DbError& e) {
+        fallo = e.description();
+    }
+    mira.stop();
+    boxes.onShow = nullptr;
+
+    EXPECT_EQ(fallo, QString());
+    EXPECT_TRUE(actualizo);
+    EXPECT_EQ(retenida, kRetenida);
+    EXPECT_EQ(otraDice, esperaOtra()) << "the starting workstation showed that it waits";
+    EXPECT_TRUE(otraEntro);
+    sinTiempoAgotado();
+    ASSERT_EQ(boxes.shown().size(), 3) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, kPregunta);
+    EXPECT_TRUE(boxes.shown()[0].closedByProgram);
+    EXPECT_EQ(boxes.shown()[0].answer, MsgResult::No);
+    EXPECT_EQ(boxes.shown()[1].text, "La base de datos quedó actualizada por otra estación de trabajo.");
+    EXPECT_TRUE(boxes.shown()[2].text.startsWith("La base de datos quedó actualizada en "))
+        << boxes.shown()[2].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[2].text.endsWith(". La actualización terminó y quedó guardada mientras la pregunta de si "
+                                               "detenerla seguía abierta, así que ya no se puede detener."))
+        << boxes.shown()[2].text.toStdString();
+    QString error;
+    EXPECT_EQ(tercera.termina(&error), Schema::Resultado::Detenida);
+    EXPECT_EQ(error, QString());
     EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+    EXPECT_EQ(con().scalar("select count(*) from VelkoEsquema").toInt(), 1);
+    EXPECT_EQ(con().scalar("select count(*) from MarcaDeGrabacion").toInt(), 0);
+    EXPECT_EQ(lineas(true), antes);
 }

@@ -68,3 +68,36 @@ TEST(MessageBoxes, TheScriptTellsTheDefaultOfEachQuestionAndAnswersEnterWithIt)
     EXPECT_EQ(defaultAnswerOf(MsgButtons::YesNoCancel, MsgDefault::Third), MsgResult::Cancel);
     EXPECT_EQ(defaultAnswerOf(MsgButtons::OK, MsgDefault::Second), MsgResult::OK);
 }
+
+// A box the program closes while it is on screen, its question no longer
+// mattering, answers as a box closed without a button: with its last
+// button, never with the one that has the focus.
+TEST(MessageBoxes, ABoxTheProgramClosesAnswersWithItsLastButton)
+{
+    struct Caso {
+        MsgButtons botones;
+        MsgResult respuesta;
+    };
+    for (const Caso& k : {Caso{MsgButtons::YesNo, MsgResult::No}, Caso{MsgButtons::YesNoCancel, MsgResult::Cancel},
+                          Caso{MsgButtons::OK, MsgResult::OK}}) {
+        SCOPED_TRACE(int(k.botones));
+        QtMessageBoxes real;
+        int vistas = 0;   // looks at the box on screen
+        QTimer espera;
+        espera.setInterval(10);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (++vistas == 1)
+                real.closeOpen();
+            else if (vistas > 200)   // still open: answered as a user would, so the test ends
+                box->buttons().first()->click();
+        });
+        espera.start();
+        EXPECT_EQ(real.show(QStringLiteral("¿Detener la actualización?"), k.botones, MsgIcon::Question,
+                            QStringLiteral("VELKO"), MsgDefault::First),
+                  k.respuesta);
+        EXPECT_LE(vistas, 200);
+    }
+}
