@@ -158,6 +158,35 @@ bool existePostgres(Connection& admin, const QString& base)
 {
     return admin.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {base}).toInt() > 0;
 }
+
+// A statement on the books' databases: the text with each "%I" replaced
+// by a database's name, quoted by the server.
+QString sobreBases(Connection& admin, const QString& plantilla, const QStringList& bases)
+{
+    QString sql = QStringLiteral("select format(?::text");
+    QVariantList valores{plantilla};
+    for (const QString& base : bases) {
+        sql += QStringLiteral(", ?::text");
+        valores << base;
+    }
+    return admin.scalar(sql + QLatin1Char(')'), valores).toString();
+}
+
+// Drops a book's database, when there is one, for a role that may create
+// databases without being a superuser. The benchmark's own sessions on it,
+// of the same role, are ended first; the drop itself then ends a worker of
+// the server's autovacuum there and waits for the sessions to go. DROP ...
+// WITH (FORCE) would end them all, but it refuses a role that is not a
+// superuser whenever the autovacuum is at work on the database, as it often
+// is right after a book was written. A session of another role still there
+// makes the drop fail with the server's words.
+void quitaBase(Connection& admin, const QString& base)
+{
+    admin.scalar(QStringLiteral("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = ? "
+                                "and usename = current_user and pid <> pg_backend_pid()"),
+                 {base});
+    admin.ExecuteAction(sobreBases(admin, QStringLiteral("DROP DATABASE IF EXISTS %I"), {base}));
+}
 } // namespace
 
 QString difiereDelRegistro(Connection& c, qint64 lineas)
@@ -199,8 +228,8 @@ DataSource copiaDelLibro(const QString& nombre, const QString& copia)
         Connection admin(QStringLiteral("admin-bench"));
         admin.setDataSource(servidor());
         const QString base = nombrePostgres(copia);
-        admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
-        admin.ExecuteAction(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(base, nombrePostgres(nombre)));
+        quitaBase(admin, base);
+        admin.ExecuteAction(sobreBases(admin, QStringLiteral("CREATE DATABASE %I TEMPLATE %I"), {base, nombrePostgres(nombre)}));
         return fuentePostgres(base);
     }
     ds.file = archivoDelLibro(copia);
@@ -218,7 +247,7 @@ void quitaCopia(const DataSource& copia)
     }
     Connection admin(QStringLiteral("admin-bench"));
     admin.setDataSource(servidor());
-    admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copia.database));
+    quitaBase(admin, copia.database);
 }
 
 void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function<void(Connection&)>& construye,
@@ -259,10 +288,11 @@ void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function
     }
     // Built afresh under the temporary name.
     if (pg) {
-        admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(baseParcial));
-        admin.ExecuteAction(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' "
-                                           "LC_CTYPE 'C.UTF-8'")
-                                .arg(baseParcial));
+        quitaBase(admin, baseParcial);
+        admin.ExecuteAction(sobreBases(admin,
+                                       QStringLiteral("CREATE DATABASE %I TEMPLATE template0 ENCODING 'UTF8' "
+                                                      "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"),
+                                       {baseParcial}));
     } else {
         quitaArchivo(archivoParcial);
     }
@@ -275,12 +305,17 @@ void abreLibroCacheado(const QString& nombre, qint64 lineas, const std::function
     c.ExecuteAction(QStringLiteral("insert into ") + kTablaRegistro +
                         QStringLiteral(" (Pedidas, Partidas, Lineas, Debitos) values (?, ?, ?, ?)"),
                     {r.pedidas, r.partidas, r.lineas, r.debitos});
+    // The book's own tables: the whole database's would warn, for a role
+    // that is not a superuser, of every shared catalog it may not analyze.
     if (pg)
-        c.ExecuteAction(QStringLiteral("analyze"));
+        c.ExecuteAction(QStringLiteral("analyze ") +
+                        c.scalar(QStringLiteral("select string_agg(format('%I', tablename), ', ') from pg_tables "
+                                                "where schemaname = current_schema()"))
+                            .toString());
     deConta().reset();
     if (pg) {
-        admin.ExecuteAction(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
-        admin.ExecuteAction(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(baseParcial, base));
+        quitaBase(admin, base);
+        admin.ExecuteAction(sobreBases(admin, QStringLiteral("ALTER DATABASE %I RENAME TO %I"), {baseParcial, base}));
     } else {
         // The last connection closed has written the log into the file.
         quitaArchivo(archivo);

@@ -151,7 +151,7 @@ double referenciaMayor(const QString& carpeta)
         "Transaccion.Debito, Transaccion.Credito from Partida inner join Transaccion on Partida.PartSequencial = "
         "Transaccion.PartSequencial where substr(Transaccion.CtaContable, 1, ?) = ? and Partida.FechaPartida between ? and ? "
         "order by Partida.FechaPartida, case when Partida.NumDocumento is null then 0 else 1 end, Partida.NumDocumento, "
-        "Partida.PartSequencial, Transaccion.CtaContable, Transaccion.Debito, Transaccion.Credito"));
+        "Partida.PartSequencial, Transaccion.CtaContable, Transaccion.IdTransaccion"));
     q.addBindValue(int(kCuenta.size()));
     q.addBindValue(kCuenta);
     q.addBindValue(QStringLiteral("2025-01-01"));

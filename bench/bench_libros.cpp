@@ -110,7 +110,8 @@ Medida mide(const QString& path)
             "from Transaccion B cross join Partida A on A.PartSequencial = B.PartSequencial where ");
         const QString resto = QStringLiteral(
             "substr(B.CtaContable, 1, 4) = ? and A.FechaPartida between ? and ? "
-            "order by A.FechaPartida, coalesce(A.NumDocumento, ''), A.PartSequencial, B.CtaContable");
+            "order by A.FechaPartida, case when A.NumDocumento is null then 0 else 1 end, A.NumDocumento, "
+            "A.PartSequencial, B.CtaContable, B.IdTransaccion");
         const QStringList planes{columnas + QStringLiteral("B.CtaContable >= ? and B.CtaContable < ? and ") + resto,
                                  columnas + resto};
         const QList<QVariantList> valores{{kCuenta, QStringLiteral("1102"), kCuenta, kDesde, kHasta},

@@ -68,10 +68,10 @@ double lecturaNativa(LineasPiso& out)
     const QString columnas = QStringLiteral(
         "select A.FechaPartida, A.NumPartida, A.NumDocumento, A.DescripcionPartida, B.Debito, B.Credito, "
         "A.TipoDocumento from ");
-    // The book's order; lines of one entry on one account, which the book
-    // prints in any order, by their amounts, so that the plans compare.
-    const QString orden = QStringLiteral(" order by A.FechaPartida, coalesce(A.NumDocumento, ''), A.PartSequencial, "
-                                         "B.CtaContable, B.Debito, B.Credito");
+    // The book's order: lines of one entry on one account as they were
+    // written.
+    const QString orden = QStringLiteral(" order by A.FechaPartida, case when A.NumDocumento is null then 0 else 1 end, "
+                                         "A.NumDocumento, A.PartSequencial, B.CtaContable, B.IdTransaccion");
     const QString prefijo = QStringLiteral("substr(B.CtaContable, 1, 1) = ?");
     const QString porCuenta = QStringLiteral("B.CtaContable >= ? and B.CtaContable < ? and ");
     // The lines in table order with their entry by key; the prefix's lines

@@ -8,7 +8,9 @@
 -- queda nada escrito, con las órdenes del README, también sin -bail ni
 -- ON_ERROR_STOP y con cualquier valor de ON_ERROR_STOP, ON_ERROR_ROLLBACK y
 -- AUTOCOMMIT en ~/.psqlrc o -v, y el archivo se puede corregir y cargar de
--- nuevo. Cargado sin error, el cliente no muestra nada.
+-- nuevo. Cargado sin error, el cliente no muestra nada por el archivo,
+-- tampoco con \timing en ~/.psqlrc ni con psql -1 (lo que ~/.psqlrc mismo
+-- muestre al leerse, como el "Timing is on." de \timing, sí aparece antes).
 --
 -- Sobre una base que ya tiene el municipio o sus parámetros contables (porque
 -- el archivo ya se cargó, o porque es la base de demostración) no escribe
@@ -19,24 +21,31 @@
 -- Cambie los valores marcados con CAMBIE. Las fechas se escriben
 -- 'AAAA-MM-DD'. Guarde el archivo en UTF-8.
 
--- Que el cliente se detenga en la primera línea que falle. No cambie las
--- cuatro líneas que siguen. Un cliente que sigue con las demás líneas después
--- de una que falla llega al COMMIT del final, que guardaría todo menos esa
--- línea; detenido, termina sin COMMIT y la base no guarda nada.
+-- Que el cliente se detenga en la primera línea que falle y no muestre nada
+-- más que el error. No cambie las cinco líneas que siguen. Un cliente que
+-- sigue con las demás líneas después de una que falla llega al COMMIT del
+-- final, que guardaría todo menos esa línea; detenido, termina sin COMMIT y
+-- la base no guarda nada.
 -- sqlite3, sin -bail, sigue después de un error. Para sqlite3 el comentario
 -- de la primera línea se cierra en ella misma, ".bail on" es la orden que lo
--- detiene (como -bail), y la línea que empieza con "#" no la lee.
+-- detiene (como -bail), la línea que empieza con "#" no la lee, y la quinta
+-- es un comentario cerrado seguido de uno de línea ("--").
 -- psql, sin ON_ERROR_STOP, sigue después de un error, y con ON_ERROR_ROLLBACK
 -- deshace solo la línea que falla y guarda las demás (los dos pueden venir de
 -- ~/.psqlrc o de -v). PostgreSQL anida los comentarios /* */: para psql las
 -- tres primeras líneas son un solo comentario. En la cuarta, cada "\" empieza
 -- una orden de psql, que vale más que ~/.psqlrc y -v: que no muestre lo que
 -- hace cada línea (QUIET), que se detenga en la que falla (ON_ERROR_STOP) sin
--- deshacer solo esa (ON_ERROR_ROLLBACK); "\r" quita el "#".
+-- deshacer solo esa (ON_ERROR_ROLLBACK), que no muestre cuánto tardó cada
+-- una (\timing off); "\r" quita el "#". En la quinta, PostgreSQL cierra los
+-- dos comentarios y lee una orden: que no mande avisos, sino solo errores
+-- (client_min_messages), como los dos que daría psql -1, que envuelve el
+-- archivo en una transacción suya cuando el archivo ya trae la propia.
 /* /* */
 .bail on
 -- */
-# \set QUIET on \set ON_ERROR_STOP on \set ON_ERROR_ROLLBACK off \r
+# \set QUIET on \set ON_ERROR_STOP on \set ON_ERROR_ROLLBACK off \timing off \r
+/* /* */ -- */ SET client_min_messages = error;
 
 BEGIN;
 

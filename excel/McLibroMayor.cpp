@@ -52,15 +52,12 @@ ModConta::SeleccionLineas McLibroMayor::lineasDelLibro(Connection& con) const
 
 QString McLibroMayor::sqlLineas(const ModConta::SeleccionLineas& lineas) const
 {
-    // By date and document number as text ("10" before "9"), entries without
-    // a document first as the old server put them; ties by entry key and then
-    // by the line's own values, so that two runs give the same sheet.
+    // The printed book lists the same lines in the same order: both show
+    // the same running balance after each line.
     return QStringLiteral("select A.FechaPartida as FechaPartida, A.NumPartida as NumPartida, "
                           "A.TipoDocumento as TipoDocumento, A.NumDocumento as NumDocumento, "
                           "A.DescripcionPartida as DescripcionPartida, B.Debito as Debito, B.Credito as Credito ")
-        + lineas.sql
-        + QStringLiteral(" order by A.FechaPartida, case when A.NumDocumento is null then 0 else 1 end, "
-                         "A.NumDocumento, A.PartSequencial, B.CtaContable, B.Debito, B.Credito");
+        + lineas.sql + ModConta::OrdenLibroMayor();
 }
 
 void McLibroMayor::CrearReporte(const QDate&, const QDate&)

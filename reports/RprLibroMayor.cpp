@@ -96,17 +96,14 @@ RprLibroMayor::RprLibroMayor()
 
 RowStream RprLibroMayor::Lineas(Connection& con, const QString& cuenta, const QDate& desde, const QDate& hasta)
 {
-    // Date, then document number as text ("10" before "9", none first);
-    // ties broken by the entry's key and the account, so every run prints
-    // the same.
+    // The workbook lists the same lines in the same order: both show the
+    // same running balance after each line.
     const ModConta::SeleccionLineas lineas = seleccion(con, Utilities::SinBlancosFinales(cuenta), desde, hasta);
     return con.Stream(QStringLiteral("select A.NumPartida as NumPartida, A.TipoDocumento as TipoDocumento, "
                                      "A.NumDocumento as NumDocumento, A.DescripcionPartida as DescripcionPartida, "
                                      "A.FechaPartida as FechaPartida, B.Debito as Debito, B.Credito as Credito, "
                                      "count(*) over () as Lineas ") +
-                          lineas.sql +
-                          QStringLiteral(" order by A.FechaPartida, coalesce(A.NumDocumento, ''), A.PartSequencial, "
-                                         "B.CtaContable"),
+                          lineas.sql + ModConta::OrdenLibroMayor(),
                       lineas.valores);
 }
 

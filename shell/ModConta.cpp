@@ -189,6 +189,12 @@ SeleccionLineas LineasDePrefijo(Connection& c, const QString& codigo, int largo,
     return {lineasPrimero + prefijo + QStringLiteral(" and ") + fechas, valoresPrefijo + valoresFechas};
 }
 
+QString OrdenLibroMayor()
+{
+    return QStringLiteral(" order by A.FechaPartida, case when A.NumDocumento is null then 0 else 1 end, A.NumDocumento, "
+                          "A.PartSequencial, B.CtaContable, B.IdTransaccion");
+}
+
 SumasPorCuenta SumaPorCuentaYVentana(Connection& c, const QVector<VentanaFechas>& ventanas)
 {
     return *SumaPorCuentaYVentana(c, ventanas, {});

@@ -79,6 +79,16 @@ struct SeleccionLineas {
 SeleccionLineas LineasDePrefijo(Connection& c, const QString& codigo, int largo, const QDate& desde, const QDate& hasta,
                                 bool antesDeHasta = false);
 
+// The order in which the general-ledger book lists the lines of such a
+// selection, printed and in its workbook alike: by date, then document
+// number as text ("10" before "9"; an entry without one first, before an
+// empty one too), then entry; an entry's lines by account and, on one
+// account, in the order they were written (IdTransaccion), which is the
+// order they were typed. The running balance after each line is then the
+// same on the page and in the sheet, however the rows lie in the table (a
+// copy restored from a dump lays them down in the order it read them).
+QString OrdenLibroMayor();
+
 // ---------------------------------------------- sums by prefix and window
 //
 // The statements sum the entry lines by account-code prefix ("11" collects

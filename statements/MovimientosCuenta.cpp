@@ -43,7 +43,7 @@ Recordset Lineas(Connection& c, const QString& cuenta, const QDate& desde, const
                        "from Partida inner join Transaccion on Transaccion.PartSequencial = Partida.PartSequencial "
                        "where Transaccion.CtaContable like ? escape '\\' and Partida.FechaPartida between ? and ? "
                        "order by Partida.FechaPartida, Partida.PartSequencial, Transaccion.CtaContable, "
-                       "Transaccion.Debito, Transaccion.Credito")
+                       "Transaccion.IdTransaccion")
             .arg(neto),
         {Patron(cuenta), desde, hasta});
 }

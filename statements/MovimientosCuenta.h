@@ -20,7 +20,9 @@ QString Patron(const QString& cuenta);
 
 // The entry lines whose account code matches the pattern of the code, dated
 // from `desde` to `hasta` (both included; none when desde is after hasta),
-// by date, then entry key (same-date lines in a reproducible order). Fields:
+// by date, then entry key (same-date lines in a reproducible order), an
+// entry's lines by account and, on one account, in the order they were
+// typed. Fields:
 // NumPartida, TipoDocumento, NumDocumento, DescripcionPartida, FechaPartida,
 // Debito, Credito and Saldo (Debito - Credito). Errors reach the caller.
 Recordset Lineas(Connection& c, const QString& cuenta, const QDate& desde, const QDate& hasta);

@@ -4,6 +4,7 @@
 
 #include "excel/McLibroMayor.h"
 #include "platform/sheet/SheetError.h"
+#include "reports/RprLibroMayor.h"
 #include "platform/sheet/XlsxReader.h"
 #include "shell/Inicio.h"
 
@@ -160,6 +161,57 @@ TEST_F(McLibroMayorDb, LinesByDateAndDocumentAsTextWithTheRunningBalance)
     EXPECT_EQ(celda(f, "G16"), "1180");
 }
 
+// Two lines of one entry on one account, as a copy restored from a dump
+// holds them: each numbered in the order it was typed, lying in the table in
+// the reverse order (on SQLite the number is the row's place, so they lie as
+// typed there). The printed book and the workbook list them as they were
+// typed, with the same running balance after each.
+TEST_F(McLibroMayorDb, AnEntrysLinesOfOneAccountComeAsTypedOnThePageAndInTheSheet)
+{
+    municipio();
+    parametros("", "");
+    cuenta("110101", "Caja general", 4, 10);
+    cuenta("4101", "Ingresos", 3, 40);
+    const struct {
+        int clave;
+        QDate fecha;
+        std::vector<Linea> tecleadas;
+    } partidas[] = {
+        {1, QDate(2026, 1, 5), {{"110101", "1", "0"}, {"110101", "20", "0"}, {"4101", "0", "21"}}},
+        {2, QDate(2026, 1, 6), {{"110101", "20", "0"}, {"110101", "1", "0"}, {"4101", "0", "21"}}},
+    };
+    for (const auto& p : partidas) {
+        partida(p.clave, p.fecha, "PD", QString::number(p.clave), {}, p.clave);
+        for (int i = int(p.tecleadas.size()) - 1; i >= 0; --i) {
+            const Linea& l = p.tecleadas[size_t(i)];
+            con().ExecuteAction("INSERT INTO Transaccion (IdTransaccion, PartSequencial, CtaContable, Debito, Credito) "
+                                "VALUES (?, ?, ?, ?, ?)",
+                                {p.clave * 10 + i, p.clave, QString::fromLatin1(l.cuenta),
+                                 QVariant::fromValue(dinero(l.debito)), QVariant::fromValue(dinero(l.credito))});
+        }
+    }
+    // Entry, debit and the running balance after the line.
+    const QStringList esperadas = {"1|1.00|1.00", "1|20.00|21.00", "2|20.00|41.00", "2|1.00|42.00"};
+
+    RprLibroMayor impreso;
+    impreso.setCampos({"01/01/2026", "31/01/2026", "110101"});
+    const std::optional<PrintedDocument> doc = impreso.run();
+    ASSERT_TRUE(doc);
+    const QStringList partida = doc->texts("TxtCuenta"), debito = doc->texts("TxtDebito"), saldo = doc->texts("TxtSaldo");
+    QStringList enLaPagina;
+    for (int i = 0; i < partida.size(); ++i)
+        enLaPagina << partida[i] + '|' + debito[i] + '|' + saldo[i];
+    EXPECT_EQ(enLaPagina, esperadas);
+
+    const XlsxFile f(corre("110101", "01/01/2026", "31/01/2026"));
+    ASSERT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+    QStringList enLaHoja;
+    for (int fila = 12; fila < 12 + esperadas.size(); ++fila)
+        enLaHoja << QString::fromStdString(celda(f, fila, 2) + '|' + celda(f, fila, 5) + '|' + celda(f, fila, 7));
+    EXPECT_EQ(enLaHoja, (QStringList{"1|1|1", "1|20|21", "2|20|41", "2|1|42"}));
+    EXPECT_EQ(celda(f, 16, 4), "'T O T A L:");
+}
+
 TEST_F(McLibroMayorDb, OpeningAmountsOfBranchesAndOfOpeningEntriesThatNetToZero)
 {
     libro();
@@ -174,8 +226,7 @@ TEST_F(McLibroMayorDb, OpeningAmountsOfBranchesAndOfOpeningEntriesThatNetToZero)
     };
     const Case cases[] = {
         // The opening entry's lines on "110102" net 0: the balance before
-        // stays, and they move nothing. Lines of one entry come by account
-        // and amount.
+        // stays, and they move nothing.
         {"110102", "01/01/2026", "Caja chica", "80", "80", "150", 3},
         // A parent code: the lines of its branch, whose opening entries open
         // the book.

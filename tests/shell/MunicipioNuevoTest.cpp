@@ -81,14 +81,16 @@ Salida corre(QProcess& p, const QString& programa, const QStringList& argumentos
 // How the database's own client runs the file: strict as the README gives
 // the commands (stop at the first error: -v ON_ERROR_STOP=1, -bail), as it
 // runs by default (going on after an error), or psql with a user's own
-// settings, given with -v or in the startup file (~/.psqlrc; here the file
-// PSQLRC names, empty unless given, so the developer's own does not count).
+// settings, given with -v, as other options or in the startup file
+// (~/.psqlrc; here the file PSQLRC names, empty unless given, so the
+// developer's own does not count).
 struct Cliente {
     const char* como;
     bool estricto = false;
     QStringList variables;   // psql -v
     QString psqlrc;
-    bool soloPsql() const { return !variables.isEmpty() || !psqlrc.isEmpty(); }
+    QStringList opciones;    // psql's other options
+    bool soloPsql() const { return !variables.isEmpty() || !psqlrc.isEmpty() || !opciones.isEmpty(); }
 };
 
 bool escribe(const QString& ruta, const QString& texto)
@@ -123,6 +125,7 @@ Salida cargaConCliente(const QString& archivo, const QString& base, const Client
             argumentos << QStringLiteral("-v") << QStringLiteral("ON_ERROR_STOP=1");
         for (const QString& v : como.variables)
             argumentos << QStringLiteral("-v") << v;
+        argumentos << como.opciones;
         argumentos << QStringLiteral("-d") << base << QStringLiteral("-f") << archivo;
     }
     Salida s = corre(cliente, programa, argumentos);
@@ -134,7 +137,7 @@ Salida cargaConCliente(const QString& archivo, const QString& base, const Client
 Salida cargaConCliente(const QString& archivo, const QString& base, bool estricto)
 {
     return cargaConCliente(archivo, base,
-                           Cliente{estricto ? "stopping at the first error" : "going on", estricto, {}, {}});
+                           Cliente{estricto ? "stopping at the first error" : "going on", estricto, {}, {}, {}});
 }
 
 const char* const kTablasDelArchivo[] = {"Parametro", "ParametroCont", "TipoCuenta", "Documento",
@@ -448,7 +451,9 @@ TEST_F(MunicipioNuevoDb, TheFileLoadedOverAMunicipalityWritesNothingWhateverTheC
 // settings (psql can undo just the failing line, ON_ERROR_ROLLBACK, go on and
 // reach the COMMIT; a ~/.psqlrc read after -v can turn ON_ERROR_STOP off
 // again), the client names that line and nothing is written, so the corrected
-// file loads whole, with the client saying nothing. Two mistakes of someone
+// file loads whole, with the client saying nothing (psql's own timing of
+// each line turned off, and in a transaction of psql's own without a
+// warning). Two mistakes of someone
 // editing the chart of accounts: an account copied with its code left as it
 // was (the database refuses the row), and a column name misspelt (the
 // statement never runs). Both come after the municipality, the types and the
@@ -478,6 +483,12 @@ TEST_F(MunicipioNuevoDb, AFailingLineWritesNothingWhateverTheClientAndTheCorrect
         {"psql -v ON_ERROR_ROLLBACK=on", false, {QStringLiteral("ON_ERROR_ROLLBACK=on")}},
         {"the README's psql with a ~/.psqlrc that undoes only the failing line and goes on", true, {},
          QStringLiteral("\\set ON_ERROR_ROLLBACK on\n\\set ON_ERROR_STOP off\n\\set AUTOCOMMIT off\n")},
+        {"the README's psql with \\timing in ~/.psqlrc", true, {}, QStringLiteral("\\timing\n")},
+        {"the README's psql in a transaction of its own (psql -1)", true, {}, {}, {QStringLiteral("-1")}},
+    };
+    const auto vacia = [this] {
+        for (const char* t : kTablasDelArchivo)
+            con().ExecuteAction(QStringLiteral("delete from ") + QLatin1String(t));
     };
 
     const QString archivo = dir.filePath(QStringLiteral("municipio.sql"));
@@ -497,19 +508,30 @@ TEST_F(MunicipioNuevoDb, AFailingLineWritesNothingWhateverTheClientAndTheCorrect
             EXPECT_TRUE(errores.first().contains(enLinea)) << enLinea.toStdString() << "\n" << carga.errores.toStdString();
             EXPECT_EQ(filasCargadas(con()), kNadaCargado);
             if (filasCargadas(con()) != kNadaCargado)   // the next way starts on an empty database again
-                for (const char* t : kTablasDelArchivo)
-                    con().ExecuteAction(QStringLiteral("delete from ") + QLatin1String(t));
+                vacia();
         }
 
     // Corrected, the file loads whole, also with the user's own settings,
-    // and the client says nothing.
+    // and the client shows nothing of it: neither the time each line took
+    // nor a warning of the file's transaction inside the one psql -1 opens.
+    // What the startup file itself shows as it is read comes first.
     ASSERT_TRUE(escribe(archivo, bueno));
-    const Salida carga = cargaConCliente(archivo, accountingUrl(), clientes[std::size(clientes) - 1]);
-    ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
-    EXPECT_EQ(carga.codigo, 0) << carga.errores.toStdString();
-    EXPECT_TRUE(carga.errores.isEmpty()) << carga.errores.toStdString();
-    EXPECT_TRUE(carga.salida.isEmpty()) << carga.salida.toStdString();
-    EXPECT_EQ(filasCargadas(con()), kTodoCargado);
+    const struct {
+        const Cliente& cliente;
+        const char* salida;
+    } cargas[] = {{clientes[1], ""}, {clientes[3], ""}, {clientes[4], "Timing is on.\n"}, {clientes[5], ""}};
+    for (const auto& c : cargas) {
+        if (c.cliente.soloPsql() && !isPostgres())
+            continue;
+        SCOPED_TRACE(c.cliente.como);
+        const Salida carga = cargaConCliente(archivo, accountingUrl(), c.cliente);
+        ASSERT_TRUE(carga.termino) << carga.errores.toStdString();
+        EXPECT_EQ(carga.codigo, 0) << carga.errores.toStdString();
+        EXPECT_EQ(carga.errores.toStdString(), "");
+        EXPECT_EQ(carga.salida.toStdString(), c.salida);
+        EXPECT_EQ(filasCargadas(con()), kTodoCargado);
+        vacia();
+    }
 }
 
 // A municipality that starts in October, as the README says: the file with

@@ -79,7 +79,7 @@ TEST_F(TransCuentaDb, EarlierLinesNettingToZeroGiveWayToTheMonthsOpeningEntry)
     EXPECT_EQ(cifras(), (QStringList{"385.01", "0.00", "0.00", "0.00", "385.01"}));
 }
 
-TEST_F(TransCuentaDb, TypedWildcardsStillMatchAndSameDayLinesComeInEntryOrder)
+TEST_F(TransCuentaDb, TypedWildcardsStillMatchAndSameDayLinesComeInEntryAndTypedOrder)
 {
     // "1_1" matches "111" (and would match "101"); "%" matches everything.
     consulta("1_1", "01/01/2026", "31/03/2026");
@@ -90,6 +90,11 @@ TEST_F(TransCuentaDb, TypedWildcardsStillMatchAndSameDayLinesComeInEntryOrder)
     consulta("110", "12/03/2026", "12/03/2026");
     EXPECT_EQ(filasGrid(w->DataGrid1), (QStringList{" | PD | C-40 | Partida 40 | 12/03/2026 | 2.00 | 0.00",
                                                 " | PD | C-41 | Partida 41 | 12/03/2026 | 1.00 | 0.00"}));
+    // An entry's lines on one account in the order they were typed.
+    partida(42, QDate(2026, 3, 13), "PD", "C-42", {{"110", "3", "0"}, {"110", "1", "0"}, {"41", "0", "4"}});
+    consulta("110", "13/03/2026", "13/03/2026");
+    EXPECT_EQ(filasGrid(w->DataGrid1), (QStringList{" | PD | C-42 | Partida 42 | 13/03/2026 | 3.00 | 0.00",
+                                                " | PD | C-42 | Partida 42 | 13/03/2026 | 1.00 | 0.00"}));
     // A code with a quote or 25 characters is just a code that matches nothing.
     for (const char* code : {"1'1", "' or 1=1 --", "1234567890123456789012345"}) {
         boxes.clear();
