@@ -51,6 +51,11 @@ QString ocupadaHasta(qint64 ms, bool cambio)
                    : QStringLiteral("; intente de nuevo entonces."));
 }
 
+// Sets the session's lock time-out ($1) and statement time-out ($2), in
+// milliseconds.
+constexpr const char* kFijaTiempos =
+    "select set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)";
+
 // How much longer than its lock time-out a statement may run, so that a
 // wait for a lock is reported as such rather than as a slow statement.
 constexpr qint64 kMasQueElBloqueoMs = 500;
@@ -451,20 +456,21 @@ void Connection::applyCommandTimeout()
     // SQLite's busy handler reads the time-out at each wait.
     if (ds_.isSqlite())
         return;
-    PGconn* pg = manejador<PGconn>(QSqlDatabase::database(qtName_, false));
-    if (!pg)
-        return;
-    const auto [bloqueo, sentencia] = tiemposDeSesion();
+    if (PGconn* pg = manejador<PGconn>(QSqlDatabase::database(qtName_, false))) {
+        const auto [bloqueo, sentencia] = tiemposDeSesion();
+        fijaTiempos(pg, bloqueo, sentencia);
+    }
+}
+
+void Connection::fijaTiempos(pg_conn* pg, qint64 bloqueo, qint64 sentencia)
+{
     const QByteArray b = QByteArray::number(bloqueo), t = QByteArray::number(sentencia);
     const char* valores[] = {b.constData(), t.constData()};
-    PGresult* r = PQexecParams(pg, "select set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)",
-                               2, nullptr, valores, nullptr, nullptr, 0);
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-        esperaDeBloqueoMs_ = bloqueo;
-        tiempoDeSentenciaMs_ = sentencia;
-    } else {
-        esperaDeBloqueoMs_ = tiempoDeSentenciaMs_ = -1;
-    }
+    PGresult* r = PQexecParams(pg, kFijaTiempos, 2, nullptr, valores, nullptr, nullptr, 0);
+    // Not known to stand: set again before the next statement.
+    const bool hecho = PQresultStatus(r) == PGRES_TUPLES_OK;
+    esperaDeBloqueoMs_ = hecho ? bloqueo : -1;
+    tiempoDeSentenciaMs_ = hecho ? sentencia : -1;
     PQclear(r);
 }
 
@@ -653,8 +659,7 @@ void Connection::ajustaSesion(QSqlDatabase& db)
     ajustes << Ajuste{kUno, {QByteArrayLiteral("idle_in_transaction_session_timeout"),
                              QByteArray::number(kSegundosInactivaEnTransaccion) + 's'}};
     const qsizetype tiempos = ajustes.size();
-    ajustes << Ajuste{"select set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)",
-                      {QByteArray::number(bloqueo), QByteArray::number(sentencia)}};
+    ajustes << Ajuste{kFijaTiempos, {QByteArray::number(bloqueo), QByteArray::number(sentencia)}};
     // The start of the server instance the session runs in: what a lost
     // save's session is recognised by, with its process (GrabacionIncierta).
     const qsizetype instancia = ajustes.size();
@@ -1035,17 +1040,8 @@ void Connection::ajustaTiempos(pg_conn* pg, const Sentencia& s, int intento, boo
     const auto [bloqueo, sentencia] = tiemposDeSesion();
     const qint64 quiero = sinEspera_ ? 1 : s.heredado() || intento > 0 ? msRestantes(s.limite()) : bloqueo;
     const qint64 tiempo = flujo ? 0 : sentencia;
-    if (quiero == esperaDeBloqueoMs_ && tiempo == tiempoDeSentenciaMs_)
-        return;
-    const QByteArray b = QByteArray::number(quiero), t = QByteArray::number(tiempo);
-    const char* valores[] = {b.constData(), t.constData()};
-    PGresult* r = PQexecParams(pg, "select set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)",
-                               2, nullptr, valores, nullptr, nullptr, 0);
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-        esperaDeBloqueoMs_ = quiero;
-        tiempoDeSentenciaMs_ = tiempo;
-    }
-    PQclear(r);
+    if (quiero != esperaDeBloqueoMs_ || tiempo != tiempoDeSentenciaMs_)
+        fijaTiempos(pg, quiero, tiempo);
 }
 
 void Connection::reabre(const Sentencia& s)

@@ -240,6 +240,8 @@ private:
     // caller reads them (a report laying out its pages): the client bounds
     // its waits for them instead (RowStreamPostgres::avanza).
     void ajustaTiempos(pg_conn* pg, const Sentencia& s, int intento, bool flujo);
+    // Sets those two on the session and notes them as set.
+    void fijaTiempos(pg_conn* pg, qint64 bloqueo, qint64 sentencia);
     // The statement's deadline in the server's terms: milliseconds, 0 for
     // none.
     static qint64 msRestantes(const QDeadlineTimer& limite);

@@ -382,6 +382,19 @@ TEST_F(DbLayerDb, AmountsAtTheLimitsOfAMoneyColumnReadBackOrFailByName)
     }
 }
 
+namespace {
+// Another workstation in the middle of a change of the document types: it
+// has written one and holds the table.
+void retieneDocumentos(Connection& otra, Connection& con, bool postgres)
+{
+    otra.setDataSource(con.dataSource());
+    otra.BeginTrans();
+    otra.ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZZ', 'Bloqueo')");
+    if (postgres)
+        otra.ExecuteAction("LOCK TABLE Documento IN EXCLUSIVE MODE");
+}
+} // namespace
+
 TEST_F(DbLayerDb, ABusyDatabaseWaitsItsCommandTimeOutAndSaysSoInSpanish)
 {
     if (!isPostgres()) {
@@ -390,11 +403,7 @@ TEST_F(DbLayerDb, ABusyDatabaseWaitsItsCommandTimeOutAndSaysSoInSpanish)
         EXPECT_EQ(audit().scalar("PRAGMA journal_mode").toString().toLower(), "wal");
     }
     Connection otra(QStringLiteral("otra"));
-    otra.setDataSource(con().dataSource());
-    otra.BeginTrans();
-    otra.ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZZ', 'Bloqueo')");
-    if (isPostgres())
-        otra.ExecuteAction("LOCK TABLE Documento IN EXCLUSIVE MODE");
+    retieneDocumentos(otra, con(), isPostgres());
     // A reader is not held back by the writer.
     EXPECT_EQ(con().scalar("SELECT count(*) FROM Documento WHERE CodigoDoc = 'ZZ'").toInt(), 0);
     con().setCommandTimeout(1);
@@ -431,11 +440,7 @@ TEST_F(DbLayerDb, NoTimeLimitMeansNoneAndNoWaitMeansNone)
         EXPECT_NO_THROW(con().Execute("SELECT pg_sleep(1)"));
     }
     Connection otra(QStringLiteral("otra"));
-    otra.setDataSource(con().dataSource());
-    otra.BeginTrans();
-    otra.ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZZ', 'Bloqueo')");
-    if (isPostgres())
-        otra.ExecuteAction("LOCK TABLE Documento IN EXCLUSIVE MODE");
+    retieneDocumentos(otra, con(), isPostgres());
     QElapsedTimer reloj;
     reloj.start();
     {
@@ -454,11 +459,7 @@ TEST_F(DbLayerDb, NoTimeLimitMeansNoneAndNoWaitMeansNone)
 TEST_F(DbLayerDb, APreparedStatementHeldBackByAnotherWorkstationSaysSoInSpanishToo)
 {
     Connection otra(QStringLiteral("otra"));
-    otra.setDataSource(con().dataSource());
-    otra.BeginTrans();
-    otra.ExecuteAction("INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES ('ZZ', 'Bloqueo')");
-    if (isPostgres())
-        otra.ExecuteAction("LOCK TABLE Documento IN EXCLUSIVE MODE");
+    retieneDocumentos(otra, con(), isPostgres());
     con().setCommandTimeout(1);
     try {
         PreparedStatement alta(con(), "INSERT INTO Documento (CodigoDoc, NombreDoc) VALUES (?, ?)");
