@@ -18,7 +18,9 @@
 // and the server's side of the connection stays open until the relay ends:
 // the server never hears that the client is gone, as when a network drops a
 // client without a word, and a COMMIT that takes long (one held by the
-// test) is still running on the server when the client asks again.
+// test) is still running on the server when the client asks again. Or the
+// same with the COMMIT lost on the way (Callada): the session sits on the
+// server idle inside the save, until the server ends it.
 //
 // And the connections made from some moment on can be sent to another
 // server (apunta): a server restored, or a standby, in the first one's place.
@@ -60,7 +62,7 @@ inline QString ahoraSi(const QString& quedo)
 
 class ServidorQuePierdeLaConfirmacion {
 public:
-    enum class Corte { TrasGrabar, AntesDeLlegar, AlCerrarse, EnCurso };
+    enum class Corte { TrasGrabar, AntesDeLlegar, AlCerrarse, EnCurso, Callada };
     static constexpr Corte kCortes[] = {Corte::TrasGrabar, Corte::AntesDeLlegar, Corte::AlCerrarse};
     // What became of the change, for a test's trace.
     static const char* que(Corte corte)
@@ -70,6 +72,7 @@ public:
         case Corte::AntesDeLlegar: return ", never stored";
         case Corte::AlCerrarse: return ", stored as the server shut down";
         case Corte::EnCurso: return ", still committing when asked again";
+        case Corte::Callada: return ", its session idle inside the save when asked again";
         }
         return "";
     }
@@ -239,8 +242,9 @@ private:
                             terminaSesion(cliente);
                         } else if (corte_ == Corte::TrasGrabar) {
                             entregaYEspera(servidor, b, n);
-                        } else if (corte_ == Corte::EnCurso) {
-                            ::send(servidor, b, size_t(n), MSG_NOSIGNAL);
+                        } else if (corte_ == Corte::EnCurso || corte_ == Corte::Callada) {
+                            if (corte_ == Corte::EnCurso)
+                                ::send(servidor, b, size_t(n), MSG_NOSIGNAL);
                             ::close(cliente);
                             retenidos_.push_back(servidor);
                             continue;
@@ -304,6 +308,6 @@ private:
     std::atomic<int> cortes_{0};
     std::atomic<bool> cerrado_{false};   // shut down after a COMMIT (AlCerrarse)
     std::vector<std::pair<int, int>> pares_;   // client and server side of each relayed connection
-    std::vector<int> retenidos_;               // server sides of the clients cut off while committing (EnCurso)
+    std::vector<int> retenidos_;               // server sides of the clients cut off at their COMMIT (EnCurso, Callada)
     std::thread hilo_;
 };

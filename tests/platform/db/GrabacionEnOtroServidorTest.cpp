@@ -29,6 +29,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <QThread>
+#include <QRegularExpression>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -421,18 +424,11 @@ protected:
         ds.user = usuario;
         return ds;
     }
-
-    QString usuario;
-};
-
-TEST_F(SinFuncionesDeControlDb, AProgramUserWhoMayNotReadTheServersControlDataSavesAndSettlesALostAnswer)
-{
-    if (!isPostgres())
-        GTEST_SKIP() << "a database file has no users";
-    otra.ExecuteAction(QStringLiteral("revoke execute on function pg_control_system() from public"));
-    otra.ExecuteAction(QStringLiteral("revoke execute on function pg_current_wal_lsn() from public"));
+    // The program connects as a login role that is not superuser, allowed
+    // the book's tables; its rights go with the test's databases, and it
+    // after them.
+    void comoUsuarioDelPrograma()
     {
-        // Its rights go with the test's databases, and it after them.
         usuario = serverUser(QStringLiteral("programa"));
         for (const QString& url : {accountingUrl(), auditUrl()}) {
             Connection libro(QStringLiteral("libro"));
@@ -443,9 +439,21 @@ TEST_F(SinFuncionesDeControlDb, AProgramUserWhoMayNotReadTheServersControlDataSa
             libro.ExecuteAction(QStringLiteral("grant usage, select, update on all sequences in schema public to %1").arg(usuario));
             libro.Close();
         }
+        deConta().configure(como(accountingUrl(), usuario), como(auditUrl(), usuario));
+        ASSERT_EQ(con().scalar(QStringLiteral("select rolsuper from pg_roles where rolname = current_user")).toBool(),
+                  false);
     }
-    deConta().configure(como(accountingUrl(), usuario), como(auditUrl(), usuario));
-    ASSERT_EQ(con().scalar(QStringLiteral("select rolsuper from pg_roles where rolname = current_user")).toBool(), false);
+
+    QString usuario;
+};
+
+TEST_F(SinFuncionesDeControlDb, AProgramUserWhoMayNotReadTheServersControlDataSavesAndSettlesALostAnswer)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no users";
+    otra.ExecuteAction(QStringLiteral("revoke execute on function pg_control_system() from public"));
+    otra.ExecuteAction(QStringLiteral("revoke execute on function pg_current_wal_lsn() from public"));
+    comoUsuarioDelPrograma();
     QStringList vistos;
     boxes.onShow = [&vistos](const ShownMessage& m) { vistos << m.text; };
 
@@ -512,4 +520,99 @@ TEST_F(SinFuncionesDeControlDb, AProgramUserWhoMayNotReadTheServersControlDataSa
     }
     boxes.onShow = nullptr;
     sinTextosAjenos(vistos);
+}
+
+// The connection is lost at the save's COMMIT, and this user may not end the
+// session it left on the server (the administrator keeps
+// pg_terminate_backend from ordinary users). The next press cannot settle
+// it, and says how long to wait only where the server keeps that bound:
+// the session sits idle inside the save, which the server ends after a
+// minute idle, and does end by then; a session still running its COMMIT
+// gets no bound. Once the session is gone, the press stores the entry once.
+TEST_F(SinFuncionesDeControlDb, ASaveHeldByTheSessionItLostIsToldWithABoundOnlyWhereTheServerKeepsIt)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server connection to lose";
+    otra.ExecuteAction(QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public"));
+    comoUsuarioDelPrograma();
+    const Ventana& v = ventanas()[0];
+    const QString todavia = QStringLiteral(
+        "Todavía no se sabe si la partida quedó grabada: el servidor aún no termina con ese envío. ");
+    // The orphan session, of this test's database.
+    const QString retenida = QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                            "and usename = '%1' and backend_xid is not null");
+    using Corte = ServidorQuePierdeLaConfirmacion::Corte;
+
+    {
+        SCOPED_TRACE("idle inside the save");
+        ServidorQuePierdeLaConfirmacion relevo(con());
+        std::unique_ptr<QWidget> w(v.abre());
+        v.teclea(w.get());
+        relevo.arma(Corte::Callada);
+        boxes.clear();
+        v.acepta(w.get());
+        ASSERT_EQ(relevo.cortes(), 1);
+        ASSERT_EQ(cuenta(retenida.arg(usuario)), 1);
+        QElapsedTimer desde;
+        desde.start();
+        boxes.clear();
+        v.acepta(w.get());
+        ASSERT_EQ(boxes.texts().size(), 1);
+        static const QRegularExpression kPlazo(
+            QStringLiteral("Espere (\\d+) segundos como máximo y presione \"Acepta\" otra vez\\.$"));
+        const QRegularExpressionMatch m = kPlazo.match(boxes.texts()[0]);
+        ASSERT_TRUE(boxes.texts()[0].startsWith(todavia) && m.hasMatch()) << boxes.texts()[0].toStdString();
+        const int segundos = m.captured(1).toInt();
+        EXPECT_LE(segundos, 60);
+        EXPECT_TRUE(v.tecleado(w.get()));
+        EXPECT_EQ(cuenta(v.cuantos), 0);
+        // The server keeps the bound.
+        while (cuenta(retenida.arg(usuario)) > 0 && desde.elapsed() < (segundos + 5) * 1000)
+            QThread::msleep(200);
+        EXPECT_EQ(cuenta(retenida.arg(usuario)), 0) << "ended within the " << segundos << " s told";
+        boxes.clear();
+        v.acepta(w.get());
+        EXPECT_EQ(boxes.texts(), QStringList{ahoraSi(v.quedo)});
+        EXPECT_EQ(cuenta(v.cuantos), 1);
+        for (const QString& sql : v.limpia)
+            otra.ExecuteAction(sql);
+    }
+    {
+        SCOPED_TRACE("still committing");
+        otra.ExecuteAction(QStringLiteral("create sequence retenciones"));
+        otra.ExecuteAction(QStringLiteral(
+            "create function retiene_al_confirmar() returns trigger language plpgsql as $$ begin "
+            "if nextval('retenciones') = 1 then perform pg_sleep(60); end if; return null; end $$"));
+        otra.ExecuteAction(QStringLiteral("create constraint trigger retiene_al_confirmar after insert on Partida "
+                                          "deferrable initially deferred for each row "
+                                          "execute function retiene_al_confirmar()"));
+        otra.ExecuteAction(QStringLiteral("grant usage on sequence retenciones to %1").arg(usuario));
+        ServidorQuePierdeLaConfirmacion relevo(con());
+        std::unique_ptr<QWidget> w(v.abre());
+        v.teclea(w.get());
+        relevo.arma(Corte::EnCurso);
+        boxes.clear();
+        v.acepta(w.get());
+        ASSERT_EQ(relevo.cortes(), 1);
+        const QString enPausa = QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep' "
+                                               "and datname = current_database()");
+        for (int i = 0; i < 100 && cuenta(enPausa) == 0; ++i)
+            QThread::msleep(50);
+        ASSERT_EQ(cuenta(enPausa), 1) << "the server still commits the entry";
+        boxes.clear();
+        v.acepta(w.get());
+        EXPECT_EQ(boxes.texts(), QStringList{todavia + QStringLiteral(
+                                                           "Espere unos momentos y presione \"Acepta\" otra vez; si "
+                                                           "sigue igual, avise al administrador del servidor.")});
+        EXPECT_TRUE(v.tecleado(w.get()));
+        // The administrator ends it: its commit does not happen.
+        otra.Execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where wait_event = 'PgSleep' "
+                                    "and datname = current_database()"));
+        for (int i = 0; i < 100 && cuenta(enPausa) > 0; ++i)
+            QThread::msleep(50);
+        boxes.clear();
+        v.acepta(w.get());
+        EXPECT_EQ(boxes.texts(), QStringList{ahoraSi(v.quedo)});
+        EXPECT_EQ(cuenta(v.cuantos), 1);
+    }
 }
