@@ -36,8 +36,8 @@ private:
 };
 } // namespace
 
-ActualizacionEnHilo::ActualizacionEnHilo(const DataSource& ds, int tiempoDeOrden)
-    : trabajo_(std::make_unique<ConexionDeTrabajo>(QStringLiteral("Actualizacion")))
+ActualizacionEnHilo::ActualizacionEnHilo(const DataSource& ds, int tiempoDeOrden, Schema::Base base)
+    : base_(base), trabajo_(std::make_unique<ConexionDeTrabajo>(QStringLiteral("Actualizacion")))
 {
     seguimiento_.avisa = [this](const Schema::Avance& a) {
         std::lock_guard<std::mutex> l(m_);
@@ -55,7 +55,7 @@ ActualizacionEnHilo::ActualizacionEnHilo(const DataSource& ds, int tiempoDeOrden
     };
     trabajo_->inicia(ds, tiempoDeOrden, [this](Connection& con) {
         const InterrupcionSqlite interrupcion(con, detener_);
-        resultado_ = Schema::ensureAccounting(con, &avisos_, &seguimiento_);
+        resultado_ = Schema::actualiza(base_, con, &avisos_, &seguimiento_);
     });
 }
 

@@ -12,8 +12,8 @@
 
 class ConexionDeTrabajo;
 
-// The upgrade of the accounting database (Schema::ensureAccounting) run in
-// a worker thread on a connection of its own to the data source (a
+// The upgrade of the accounting or the audit database (Schema::actualiza)
+// run in a worker thread on a connection of its own to the data source (a
 // connection belongs to the thread that opened it), so that a window can
 // stay painted and answer the user while one long statement runs. Whoever
 // shows it reads how far it has gone (estado) and may stop it: nothing is
@@ -32,9 +32,10 @@ public:
     static constexpr int kSegundosSinRespuesta = 25;
     static_assert(kSegundosSinRespuesta * 2 <= Connection::kSegundosInactivaEnTransaccion);
 
-    // Starts at once; `tiempoDeOrden` is the command time-out (seconds) of
-    // the upgrade's connection, as the program's connections have it.
-    ActualizacionEnHilo(const DataSource& ds, int tiempoDeOrden);
+    // Starts the upgrade of database `base` at once; `tiempoDeOrden` is the
+    // command time-out (seconds) of the upgrade's connection, as the
+    // program's connections have it.
+    ActualizacionEnHilo(const DataSource& ds, int tiempoDeOrden, Schema::Base base = Schema::Base::Contabilidad);
     // Stops what still runs and waits for it.
     ~ActualizacionEnHilo();
     ActualizacionEnHilo(const ActualizacionEnHilo&) = delete;
@@ -48,6 +49,7 @@ public:
         bool sinRespuesta = false;   // committed (or committing) without the answer: the question stayed open too long
     };
     Estado estado() const;
+    Schema::Base base() const { return base_; }
 
     // A question on stopping opens.
     void pregunta();
@@ -63,6 +65,7 @@ public:
     Schema::Resultado resultado(QStringList* avisos);
 
 private:
+    const Schema::Base base_;
     mutable std::mutex m_;
     std::condition_variable cv_;
     Schema::Avance avance_;

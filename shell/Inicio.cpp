@@ -46,14 +46,32 @@ bool hayMunicipio(Connection& c)
 // waiting: the upgrade is tried at once, and given up (nothing done) when
 // another workstation holds it. Whether it had to be given up; `r` is the
 // result otherwise.
-bool otraActualiza(Connection& c, QStringList& avisos, Schema::Resultado& r)
+bool otraActualiza(Connection& c, Schema::Base base, QStringList& avisos, Schema::Resultado& r)
 {
     bool ocupada = false;
     Schema::Seguimiento s;
     s.avisa = [&](const Schema::Avance& a) { ocupada = ocupada || a.fase == Schema::Avance::Fase::Espera; };
     s.sigue = [&] { return !ocupada; };
-    r = Schema::ensureAccounting(c, &avisos, &s);
+    r = Schema::actualiza(base, c, &avisos, &s);
     return ocupada;
+}
+
+// Brings database `base` of `c` up to date. An upgrade that may take long
+// runs behind its window; so does any upgrade that must wait for another
+// workstation's, which may take as long, so that the wait is seen. A quick
+// one of a lone workstation runs here, unseen. Whether this start changed
+// the database.
+bool actualizaBase(Connection& c, Schema::Base base, QStringList& avisos, const QString& otraCambiada = QString())
+{
+    bool cambiada = false;
+    if (Schema::actualizacionLarga(c, base))
+        cambiada = Inicio::ActualizaConVentana(c, avisos, base, otraCambiada);
+    Schema::Resultado r = Schema::Resultado::AlDia;
+    if (otraActualiza(c, base, avisos, r))
+        cambiada = Inicio::ActualizaConVentana(c, avisos, base, otraCambiada) || cambiada;
+    else if (r == Schema::Resultado::Actualizada)
+        cambiada = true;
+    return cambiada;
 }
 
 void prepareDataEnvironment()
@@ -69,29 +87,20 @@ void prepareDataEnvironment()
     // alone would be left waiting for the other.
     const bool contaNueva = Schema::installedVersion(de.ConConta) == 0;
     Schema::revisaPermisoDeCrear(de.ConConta, contaNueva, de.ConBit);
-    bool contaCambiada = false;
     QStringList avisos;
-    // An upgrade that may take minutes runs behind its window; so does any
-    // upgrade that must wait for another workstation's, which may take as
-    // long, so that the wait is seen. A quick one of a lone workstation runs
-    // here, unseen.
-    if (Schema::actualizacionLarga(de.ConConta))
-        contaCambiada = Inicio::ActualizaConVentana(de.ConConta, avisos);
-    Schema::Resultado r = Schema::Resultado::AlDia;
-    if (otraActualiza(de.ConConta, avisos, r))
-        contaCambiada = Inicio::ActualizaConVentana(de.ConConta, avisos) || contaCambiada;
-    else if (r == Schema::Resultado::Actualizada)
-        contaCambiada = true;
+    const bool contaCambiada = actualizaBase(de.ConConta, Schema::Base::Contabilidad, avisos);
+    // The right taken away since it was found, an upgrade of the audit
+    // database refused or stopped after the accounting one went through:
+    // what this start did to the accounting database stays, and the user is
+    // told so.
+    const QString contabilidad = de.ConConta.dataSource().database;
     try {
-        Schema::ensureAudit(de.ConBit);
+        actualizaBase(de.ConBit, Schema::Base::Bitacora, avisos,
+                      contaCambiada ? Schema::otraCambiada(contabilidad, contaNueva) : QString());
     } catch (const Schema::PermisoNegado& e) {
-        // The right taken away since it was found, or an upgrade of the
-        // audit database refused after the accounting one went through:
-        // what this start did to the accounting database stays, and the
-        // user is told so.
         if (!contaCambiada)
             throw;
-        throw DbError(e.trasCambiar(de.ConConta.dataSource().database, contaNueva));
+        throw DbError(e.trasCambiar(contabilidad, contaNueva));
     }
     // Said once the upgrade is committed, no lock held while it is read.
     for (const QString& aviso : avisos)
@@ -142,18 +151,23 @@ void revisaRegistrosBasicos(Connection& c)
 
 namespace Inicio {
 
-bool ActualizaConVentana(Connection& c, QStringList& avisos)
+bool ActualizaConVentana(Connection& c, QStringList& avisos, Schema::Base base, const QString& otraCambiada)
 {
-    ActualizacionEnHilo actualizacion(c.dataSource(), c.CommandTimeout());
+    // The accounting database is the book's, and named as such.
+    const QString cual = base == Schema::Base::Bitacora ? QStringLiteral(" de la bitácora") : QString();
+    ActualizacionEnHilo actualizacion(c.dataSource(), c.CommandTimeout(), base);
     frmActualizacion ventana(actualizacion, c);
     ventana.exec();
     switch (actualizacion.resultado(&avisos)) {
     case Schema::Resultado::Detenida:
-        throw DbError(QStringLiteral("Se detuvo la actualización de la base de datos y no se cambió nada. El programa "
-                                     "termina; la actualización empezará de nuevo la próxima vez que lo inicie."));
+        throw DbError(QStringLiteral("Se detuvo la actualización de la base de datos%1").arg(cual) +
+                      (otraCambiada.isEmpty() ? QStringLiteral(" y no se cambió nada.")
+                                              : QStringLiteral(". En ella no se cambió nada") + otraCambiada) +
+                      QStringLiteral(" El programa termina; la actualización empezará de nuevo la próxima vez que "
+                                     "lo inicie."));
     case Schema::Resultado::Actualizada: {
-        QString texto = QStringLiteral("La base de datos quedó actualizada en %1.")
-                            .arg(frmActualizacion::duracion(ventana.transcurridoMs()));
+        QString texto = QStringLiteral("La base de datos%1 quedó actualizada en %2.")
+                            .arg(cual, frmActualizacion::duracion(ventana.transcurridoMs()));
         if (actualizacion.estado().sinRespuesta)
             texto += QStringLiteral(" La actualización terminó y quedó guardada mientras la pregunta de si detenerla "
                                     "seguía abierta, así que ya no se puede detener.");
@@ -161,8 +175,8 @@ bool ActualizaConVentana(Connection& c, QStringList& avisos)
         return true;
     }
     case Schema::Resultado::AlDia:
-        MsgBox(QStringLiteral("La base de datos quedó actualizada por otra estación de trabajo."), MsgButtons::OK,
-               MsgIcon::Information, applicationTitle());
+        MsgBox(QStringLiteral("La base de datos%1 quedó actualizada por otra estación de trabajo.").arg(cual),
+               MsgButtons::OK, MsgIcon::Information, applicationTitle());
         break;
     }
     return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Schema.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -67,11 +68,15 @@ namespace Inicio {
 // window is opened; returns whether the login window is showing.
 bool Main();
 
-// Brings the accounting database of `c` up to date behind the upgrade's
-// window (frmActualizacion), the upgrade in a thread of its own, and tells
-// the user how it ended; a stop throws DbError saying so. Whether this
-// workstation upgraded it (not when another one did meanwhile).
-bool ActualizaConVentana(Connection& c, QStringList& avisos);
+// Brings database `base` of `c` (the accounting one, or the audit one) up
+// to date behind the upgrade's window (frmActualizacion), the upgrade in a
+// thread of its own, and tells the user how it ended; a stop throws DbError
+// saying so, and saying what this start did to the other database
+// (`otraCambiada`, as Schema::otraCambiada words it; empty: nothing).
+// Whether this workstation upgraded it (not when another one did
+// meanwhile).
+bool ActualizaConVentana(Connection& c, QStringList& avisos, Schema::Base base = Schema::Base::Contabilidad,
+                         const QString& otraCambiada = QString());
 
 // Resets the run state to its starting values (a new start in tests).
 void resetRunState();

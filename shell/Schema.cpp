@@ -280,6 +280,7 @@ const std::vector<Table>& audit()
 // which tells them apart, as a delivery looks for a row already there: the
 // look costs the same on a table of any age.
 const char* const kIndiceBitacora = "ix_bitacora_fecha(FechaRegistro)";
+constexpr int kBitacoraIndexada = 2;   // the version that has it
 
 QString columnType(const Col& c, bool sqlite)
 {
@@ -561,7 +562,8 @@ std::vector<Step> auditSteps()
             creaTablas(c, audit());
         },
         // Version 2: an audit row found by its moment.
-        [](Connection& c, QStringList&, const Pasos&) {
+        [](Connection& c, QStringList&, const Pasos& x) {
+            x.etapa(QStringLiteral("Creando el índice de la bitácora por fecha…"));
             c.ExecuteAction(indexStatement("Bitacora", kIndiceBitacora));
         },
     };
@@ -859,14 +861,6 @@ QString sinPermisoDeActualizar(const Schema::SinPermisoDeActualizar::Negada& n, 
            QStringLiteral("inicie este programa una vez con un usuario que pueda cambiar todas sus tablas") + despues;
 }
 
-// What a refusal says of the other database, which this start made or
-// upgraded before it.
-QString otraCambiada(const QString& otra, bool creada)
-{
-    return creada ? QStringLiteral(", pero las tablas de la base de datos %1 sí quedaron creadas.").arg(otra)
-                  : QStringLiteral(", pero la base de datos %1 sí quedó actualizada.").arg(otra);
-}
-
 // The write-ahead log of a SQLite file holds every page the upgrade wrote,
 // and keeps its size once they are in the file: it goes back to the disk
 // now. A reader still on an older snapshot keeps it for the time being; it
@@ -982,7 +976,21 @@ Resultado ensureAccounting(Connection& c, QStringList* avisos, const Seguimiento
                    names(accountingV2()) + names(accountingV3()) + names(accountingV5()), avisos, s);
 }
 
-void ensureAudit(Connection& c) { migrate(c, auditSteps(), kCerrojoBitacora, "Bitacora", {}, nullptr, nullptr); }
+Resultado ensureAudit(Connection& c, QStringList* avisos, const Seguimiento* s)
+{
+    return migrate(c, auditSteps(), kCerrojoBitacora, "Bitacora", {}, avisos, s);
+}
+
+Resultado actualiza(Base base, Connection& c, QStringList* avisos, const Seguimiento* s)
+{
+    return base == Base::Bitacora ? ensureAudit(c, avisos, s) : ensureAccounting(c, avisos, s);
+}
+
+QString otraCambiada(const QString& otra, bool creada)
+{
+    return creada ? QStringLiteral(", pero las tablas de la base de datos %1 sí quedaron creadas.").arg(otra)
+                  : QStringLiteral(", pero la base de datos %1 sí quedó actualizada.").arg(otra);
+}
 
 SinPermisoDeCrear::SinPermisoDeCrear(const QList<Negada>& negadas)
     : PermisoNegado(sinPermiso(negadas, kNadaCreado)), negadas_(negadas)
@@ -1017,9 +1025,19 @@ void revisaPermisoDeCrear(Connection& contabilidad, bool contabilidadVacia, Conn
         throw SinPermisoDeCrear(negadas);
 }
 
-bool actualizacionLarga(Connection& c)
+bool actualizacionLarga(Connection& c, Base base)
 {
     const int version = versionInstalada(c);
+    if (base == Base::Bitacora) {
+        // Only the index reads the rows, and a table that an earlier
+        // program made before any version was recorded holds them too. They
+        // are counted up to the threshold only, which costs the same on a
+        // table of any size.
+        return version < kBitacoraIndexada && tableExists(c, QStringLiteral("Bitacora")) &&
+               c.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Bitacora LIMIT ?) t"),
+                        {kLineasDeBitacoraLarga})
+                       .toLongLong() >= kLineasDeBitacoraLarga;
+    }
     bool reescribe = false;
     for (int paso = version; paso < currentVersion(); ++paso)
         reescribe = reescribe || reescribeLineas(paso, c.isSqlite());

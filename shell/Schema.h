@@ -79,7 +79,20 @@ enum class Resultado {
 // book's first tables have, so every server user who could save before it
 // still can.
 Resultado ensureAccounting(Connection& c, QStringList* avisos = nullptr, const Seguimiento* s = nullptr);
-void ensureAudit(Connection& c);
+Resultado ensureAudit(Connection& c, QStringList* avisos = nullptr, const Seguimiento* s = nullptr);
+
+// The two databases of a book, each upgraded on its own.
+enum class Base {
+    Contabilidad,
+    Bitacora,
+};
+// ensureAccounting or ensureAudit, as `base` says.
+Resultado actualiza(Base base, Connection& c, QStringList* avisos = nullptr, const Seguimiento* s = nullptr);
+
+// What a message that nothing was made or changed in one database adds of
+// the other, which this start made (`creada`) or upgraded before:
+// ", pero la base de datos velko sí quedó actualizada."
+QString otraCambiada(const QString& otra, bool creada);
 
 // A server user refused the making or the upgrade of a database's tables
 // for want of a right: the description says so in Spanish, and that nothing
@@ -143,10 +156,16 @@ private:
 // DbError for any other failure of the trial.
 void revisaPermisoDeCrear(Connection& contabilidad, bool contabilidadVacia, Connection& bitacora);
 
-// Whether the accounting database is older than this program and its
-// upgrade rewrites the table of entry lines, which holds rows already: an
-// upgrade that may take minutes on a large book. Read without any lock.
-bool actualizacionLarga(Connection& c);
+// Whether the database is older than this program and its upgrade may
+// take more than a moment on a large book. The accounting database's
+// rewrites the table of entry lines, which holds rows already; the audit
+// database's builds an index over Bitacora, which holds at least
+// kLineasDeBitacoraLarga rows (counted no further). Read without any lock.
+bool actualizacionLarga(Connection& c, Base base = Base::Contabilidad);
+// The audit rows from which building their index takes about a second or
+// more (a server indexes some 700,000 a second, a database file fewer):
+// the upgrade of fewer runs unseen.
+constexpr qint64 kLineasDeBitacoraLarga = 500'000;
 
 // The progress of a table rewrite (Avance::reescritura) as connection `c`,
 // not the upgrade's own, sees it: the share of the new files written so far

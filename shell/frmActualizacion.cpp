@@ -19,10 +19,15 @@ namespace {
 constexpr int kRefrescoMs = 200;
 constexpr int kObservacionMs = 1000;
 
-const QString kAviso = QStringLiteral(
-    "Se está actualizando la base de datos de contabilidad para esta versión del programa. En un libro grande "
-    "puede tardar varios minutos. No cierre el programa mientras tanto: si se interrumpe no se pierde nada, pero "
-    "la actualización empieza de nuevo la próxima vez que se inicie.");
+// What the window says of the database it upgrades.
+QString aviso(Schema::Base base)
+{
+    return QStringLiteral("Se está actualizando la base de datos %1 para esta versión del programa. En un libro "
+                          "grande puede tardar varios minutos. No cierre el programa mientras tanto: si se "
+                          "interrumpe no se pierde nada, pero la actualización empieza de nuevo la próxima vez que "
+                          "se inicie.")
+        .arg(base == Schema::Base::Bitacora ? QStringLiteral("de la bitácora") : QStringLiteral("de contabilidad"));
+}
 const QString kPregunta = QStringLiteral(
     "¿Detener la actualización de la base de datos? No se cambiará nada y el programa terminará; la actualización "
     "empezará de nuevo la próxima vez que lo inicie.");
@@ -47,7 +52,7 @@ frmActualizacion::frmActualizacion(ActualizacionEnHilo& actualizacion, Connectio
     setFormBackground(this);
     setModal(true);
 
-    lblAviso = new QLabel(kAviso, this);
+    lblAviso = new QLabel(aviso(a_.base()), this);
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
     lblAviso->setWordWrap(true);
     lblAviso->setStyleSheet(QStringLiteral("font-weight: bold;"));

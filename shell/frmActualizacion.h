@@ -11,13 +11,15 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The window of an upgrade of the accounting database that may take
-// minutes (Schema::actualizacionLarga), shown at start-up while the upgrade
-// runs in its own thread: it says that the book is being brought up to
-// date, that it may take minutes and that the program must not be closed,
-// what is being done, how far it has gone where the engine lets it be seen
-// (SQLite's copy counts its lines; a PostgreSQL rewrite is seen growing
-// through `observador`, a connection of this thread to the same database),
+// The window of an upgrade of the accounting or the audit database that
+// may take minutes (Schema::actualizacionLarga), shown at start-up while
+// the upgrade runs in its own thread: it says which of the book's databases
+// is being brought up to date, that it may take minutes and that the
+// program must not be closed, what is being done, how far it has gone where
+// the engine lets it be seen (SQLite's copy counts its lines; a PostgreSQL
+// rewrite is seen growing through `observador`, a connection of this thread
+// to the same database; an index being built moves the bar without a
+// measure),
 // the time it has taken, and that another workstation's upgrade is waited
 // for. "Detener", the title bar's close button and Esc ask first, on "No";
 // a question left open once the upgrade has gone on to its commit without

@@ -33,6 +33,19 @@ frmActualizacion* ventana()
     return nullptr;
 }
 
+// Lets the program run until the upgrade's window shows one of `etapas` (a
+// minute at most): what it shows then, nothing once it has closed.
+QString esperaEtapa(const QStringList& etapas)
+{
+    QElapsedTimer t;
+    t.start();
+    while (ventana() && !etapas.contains(ventana()->lblEtapa->text()) && !t.hasExpired(60000)) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return ventana() ? ventana()->lblEtapa->text() : QString();
+}
+
 void cierraVentanas()
 {
     QApplication::closeAllWindows();
@@ -40,15 +53,15 @@ void cierraVentanas()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Another workstation upgrading the same book with the program's own
-// routine, on a connection of its own in a thread of its own: its work
-// done, it holds the upgrade (and the lock) before its commit until the
-// test lets it go, to commit or to stop.
+// Another workstation upgrading the same book (its database `base`, at
+// `url`) with the program's own routine, on a connection of its own in a
+// thread of its own: its work done, it holds the upgrade (and the lock)
+// before its commit until the test lets it go, to commit or to stop.
 class OtraActualiza {
 public:
-    explicit OtraActualiza(const QString& url)
+    explicit OtraActualiza(const QString& url, Schema::Base base = Schema::Base::Contabilidad)
     {
-        hilo_.reset(QThread::create([this, url] {
+        hilo_.reset(QThread::create([this, url, base] {
             Connection c(QStringLiteral("OtraEstacion"));
             c.setDataSource(DataSource::fromText(url));
             Schema::Seguimiento s;
@@ -60,7 +73,7 @@ public:
                 return guarda_;
             };
             try {
-                resultado_ = Schema::ensureAccounting(c, nullptr, &s);
+                resultado_ = Schema::actualiza(base, c, nullptr, &s);
             } catch (const DbError& e) {
                 error_ = e.description();
             }
@@ -137,15 +150,62 @@ protected:
             con().ExecuteAction("alter table Transaccion set (autovacuum_enabled = false)");
         con().ExecuteAction("create index ix_transaccion_part on Transaccion (PartSequencial)");
         con().ExecuteAction("create index ix_transaccion_cta on Transaccion (CtaContable)");
-        const QString filas = isPostgres() ? QStringLiteral("generate_series(1, ?) n(g)")
-                                           : QStringLiteral("(with recursive n(g) as (select 1 union all select g + 1 "
-                                                            "from n where g < ?) select g from n)");
         con().ExecuteAction(QStringLiteral("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
                                            "select 1 + ((g % 997) * 940) % 997, '1110010' || (g % 7), (g % 50) * 1.25, "
-                                           "(g % 30) * 2.5 from ") + filas,
+                                           "(g % 30) * 2.5 from ") + serie(),
                             {lineas});
         con().ExecuteAction("delete from Transaccion where PartSequencial % 10 = 3");
         con().ExecuteAction("update VelkoEsquema set Version = 3");
+    }
+
+    // The numbers from 1 to the statement's parameter, as column g of a
+    // FROM clause: a table of millions of rows written in one statement.
+    QString serie() const
+    {
+        return isPostgres() ? QStringLiteral("generate_series(1, ?) n(g)")
+                            : QStringLiteral("(with recursive n(g) as (select 1 union all select g + 1 from n where "
+                                             "g < ?) select g from n)");
+    }
+
+    // The audit database as the program of audit version 1 left it: no
+    // index of the rows' moment, and `lineas` audit rows, each of its own
+    // moment.
+    void bitacoraVersion1(qint64 lineas)
+    {
+        PlazoDeSentencias volumen(audit(), kPlazoParaVolumen);
+        audit().ExecuteAction("drop index if exists ix_bitacora_fecha");
+        audit().ExecuteAction("delete from Bitacora");
+        const QString momento = isPostgres() ? QStringLiteral("timestamp '2015-01-01' + g * interval '37 seconds'")
+                                             : QStringLiteral("datetime('2015-01-01', '+' || (g * 37) || ' seconds')");
+        audit().ExecuteAction(QStringLiteral("insert into Bitacora (CodModulo, Usuario, CodAccion, NoDoc, TipoDoc, "
+                                             "ValorActual, FechaRegistro) select 'CG', 'CONTA', 1 + g % 3, 'PD-' || g, "
+                                             "'P', g % 1000, %1 from ")
+                                  .arg(momento) +
+                                  serie(),
+                              {lineas});
+        audit().ExecuteAction("update VelkoEsquema set Version = 1");
+    }
+
+    // The audit database as the test reads it: its version, whether it has
+    // the index of the rows' moment, and its rows.
+    struct Bitacora {
+        int version;
+        bool indexada;
+        qint64 lineas;
+        bool operator==(const Bitacora&) const = default;
+        friend void PrintTo(const Bitacora& b, std::ostream* os)
+        {
+            *os << "version " << b.version << (b.indexada ? ", indexed, " : ", not indexed, ") << b.lineas << " rows";
+        }
+    };
+    Bitacora bitacora()
+    {
+        return {Schema::installedVersion(audit()),
+                audit().scalar(isPostgres() ? "select count(*) from pg_indexes where indexname = 'ix_bitacora_fecha'"
+                                            : "select count(*) from sqlite_master where type = 'index' and name = "
+                                              "'ix_bitacora_fecha'")
+                        .toInt() > 0,
+                audit().scalar("select count(*) from Bitacora").toLongLong()};
     }
 
     // The book as the program of version 4 left it: its lines numbered,
@@ -347,14 +407,7 @@ TEST_F(ActualizacionDb, TheWindowSaysWhatGoesOnAndAStopLeavesTheBookAsItWas)
             // The other workstation gives up its upgrade; this one's runs
             // while the question is open, and holds before its commit.
             otra.suelta(false);
-            QElapsedTimer t;
-            t.start();
-            while (ventana() && ventana()->lblEtapa->text() != kRetenida && !t.hasExpired(60000)) {
-                QApplication::processEvents();
-                QThread::msleep(5);
-            }
-            if (ventana())
-                retenida = ventana()->lblEtapa->text();
+            retenida = esperaEtapa({kRetenida});
         };
         QTimer mira;
         QObject::connect(&mira, &QTimer::timeout, [&] {
@@ -659,4 +712,118 @@ TEST_F(ActualizacionDb, AQuestionLeftOpenPastTheIdleLimitHoldsTheBookBrieflyAndA
     EXPECT_EQ(con().scalar("select count(*) from VelkoEsquema").toInt(), 1);
     EXPECT_EQ(con().scalar("select count(*) from MarcaDeGrabacion").toInt(), 0);
     EXPECT_EQ(lineas(true), antes);
+}
+
+namespace {
+const QString kAvisoBitacora = QStringLiteral(
+    "Se está actualizando la base de datos de la bitácora para esta versión del programa. En un libro grande puede "
+    "tardar varios minutos. No cierre el programa mientras tanto: si se interrumpe no se pierde nada, pero la "
+    "actualización empieza de nuevo la próxima vez que se inicie.");
+} // namespace
+
+// The audit database's upgrade builds an index over every audit row: over a
+// table that holds many it runs behind the window, which names the audit
+// database, and ends with the index built; over a small one it runs unseen.
+TEST_F(ActualizacionDb, AnAuditDatabaseWithManyRowsIsUpgradedAtStartBehindTheWindowAndASmallOneUnseen)
+{
+    useTestDatabasesInSettings();
+    struct Caso {
+        const char* cual;
+        qint64 lineas;
+        bool ventana;
+    };
+    const Caso casos[] = {{"small", 300, false}, {"large", Schema::kLineasDeBitacoraLarga, true}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.cual);
+        bitacoraVersion1(k.lineas);
+        boxes.clear();
+        QString aviso;
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            if (frmActualizacion* w = ventana())
+                aviso = w->lblAviso->text();
+        });
+        mira.start(20);
+        ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
+        mira.stop();
+        if (k.ventana) {
+            EXPECT_EQ(aviso, kAvisoBitacora);
+            ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("|").toStdString();
+            EXPECT_TRUE(boxes.texts()[0].startsWith("La base de datos de la bitácora quedó actualizada en "))
+                << boxes.texts()[0].toStdString();
+        } else {
+            EXPECT_EQ(aviso, QString());
+            EXPECT_EQ(boxes.texts(), QStringList());
+        }
+        EXPECT_EQ(bitacora(), (Bitacora{Schema::auditVersion(), true, k.lineas}));
+        cierraVentanas();
+    }
+}
+
+// A start finds another workstation upgrading the audit database, whose
+// table holds many rows, and its window shows that it waits. Stopped from
+// the window while its own upgrade builds the index (or once it is built),
+// it leaves the audit database as it was, and the program ends saying so;
+// where the start upgraded the accounting database first, the message says
+// that that upgrade stays.
+TEST_F(ActualizacionDb, AStoppedUpgradeOfTheAuditDatabaseLeavesItAsItWasAndSaysSo)
+{
+    bitacoraVersion1(Schema::kLineasDeBitacoraLarga);
+    const Bitacora antes = bitacora();
+    useTestDatabasesInSettings();
+    const QString enElla = QStringLiteral(". En ella no se cambió nada, pero la base de datos %1 sí quedó actualizada.")
+                               .arg(con().dataSource().database);
+    struct Caso {
+        const char* cual;
+        int versionContable;   // the accounting database's before the start
+        QString dice;          // what the stop says between its two sentences
+    };
+    const Caso casos[] = {{"accounting database current", Schema::currentVersion(), " y no se cambió nada."},
+                          {"accounting database upgraded first", 5, enElla}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.cual);
+        if (k.versionContable < 6)
+            con().ExecuteAction("drop index ix_marcadegrabacion_momento");
+        con().ExecuteAction("update VelkoEsquema set Version = ?", {k.versionContable});
+        boxes.clear();
+        OtraActualiza otra(auditUrl(), Schema::Base::Bitacora);
+        ASSERT_TRUE(otra.retenida());
+        QString aviso, respondida;
+        boxes.answer(MsgResult::Yes);
+        boxes.onShow = [&](const ShownMessage& m) {
+            if (m.text != kPregunta)
+                return;
+            // The other workstation gives up its upgrade; this one's runs
+            // and is stopped once it builds the index, or holds before its
+            // commit while the question is open.
+            otra.suelta(false);
+            respondida = esperaEtapa({QStringLiteral("Creando el índice de la bitácora por fecha…"), kRetenida});
+        };
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            frmActualizacion* w = ventana();
+            if (!w || !aviso.isEmpty() || w->lblEtapa->text() != esperaOtra())
+                return;
+            aviso = w->lblAviso->text();
+            w->cmdDetener->click();
+        });
+        mira.start(20);
+        EXPECT_FALSE(Inicio::Main());
+        mira.stop();
+        boxes.onShow = nullptr;
+        EXPECT_EQ(aviso, kAvisoBitacora);
+        EXPECT_FALSE(respondida.isEmpty());
+        EXPECT_EQ(boxes.texts(),
+                  (QStringList{kPregunta, QStringLiteral("Se detuvo la actualización de la base de datos de la "
+                                                         "bitácora") +
+                                              k.dice +
+                                              QStringLiteral(" El programa termina; la actualización empezará de "
+                                                             "nuevo la próxima vez que lo inicie.")}));
+        QString error;
+        EXPECT_EQ(otra.termina(&error), Schema::Resultado::Detenida);
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(bitacora(), antes);
+        EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+        cierraVentanas();
+    }
 }
