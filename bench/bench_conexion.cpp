@@ -22,7 +22,10 @@
 // An iteration is a round of 100 openings of each, by turns (which goes
 // first changes every second opening); its time is the program's openings.
 // Counters, medians per opening: abre_ms, ref_abre_ms, and their ratio
-// razon. The run fails when either side does not open (the program's
+// razon; and extra_ms, the median of what each opening of the program took
+// beyond the reference's opening next to it: on a server, where most of an
+// opening is the server starting the session's process and that varies
+// with the machine's load, what the program adds shows there best. The run fails when either side does not open (the program's
 // connection not open after Open, the reference's status not good, or the
 // journal mode not "wal").
 #include "BenchLedger.h"
@@ -159,10 +162,14 @@ void BM_AbreConexion(benchmark::State& state)
     if (programa.empty())
         return;
     const double abre = mediana(programa), ref = mediana(desnuda);
+    std::vector<double> extra;
+    for (size_t i = 0; i < programa.size() && i < desnuda.size(); ++i)
+        extra.push_back(programa[i] - desnuda[i]);
     state.counters["aperturas"] = double(programa.size());
     state.counters["abre_ms"] = abre;
     state.counters["ref_abre_ms"] = ref;
     state.counters["razon"] = abre / ref;
+    state.counters["extra_ms"] = mediana(extra);
 }
 
 } // namespace

@@ -47,6 +47,10 @@ const QString kCuenta = QStringLiteral("1");
 
 void escribe(Connection& c, qint64 lineas)
 {
+    // Each of the two inserts writes a whole book in one statement, longer
+    // than the program lets a statement run.
+    const int limite = c.CommandTimeout();
+    c.setCommandTimeout(0);
     c.BeginTrans();
     QStringList hojas;
     buildChart(c, &hojas);
@@ -80,6 +84,7 @@ void escribe(Connection& c, qint64 lineas)
                         "cross join generate_series(1, 3) n order by k, n"),
                     {deUno, int(hojas.size()), deUno, partidas});
     c.CommitTrans();
+    c.setCommandTimeout(limite);
 }
 
 // The pages a PDF file holds, counted from its page objects.
