@@ -74,9 +74,11 @@ MedidaMemoria::MedidaMemoria()
     antes_ = estadoKb("VmRSS:");
 }
 
+long memoriaPicoKb() { return estadoKb("VmHWM:"); }
+
 long MedidaMemoria::crecimientoKb() const
 {
-    const long pico = estadoKb("VmHWM:");
+    const long pico = memoriaPicoKb();
     return pico < 0 || antes_ < 0 ? -1 : pico - antes_;
 }
 

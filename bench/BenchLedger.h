@@ -54,6 +54,8 @@ public:
 private:
     long antes_ = -1;
 };
+// The process's peak resident size (VmHWM), -1 when the system gives none.
+long memoriaPicoKb();
 
 // Whether the statement benchmarks run on PostgreSQL: VELKO_BENCH_PG names
 // a server (postgresql://user@host/db?host=socket-folder), on which each

@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QtEndian>
 #include <algorithm>
 #include <iterator>
 #include <libpq-fe.h>
@@ -565,6 +566,10 @@ QString Connection::DefaultDatabase() const
     return ds_.database;
 }
 
+// The server's timestamps count from 2000-01-01 00:00 UTC: that moment in
+// microseconds since the epoch.
+constexpr qint64 kEpocaDelServidorUs = 946'684'800'000'000;
+
 namespace {
 // What every session of the program sets on a server. The server ends a
 // session left idle inside a transaction for a minute: a workstation that
@@ -608,6 +613,7 @@ bool soloLecturaPorOmision(PGconn* pg)
 struct Ajuste {
     const char* sql;
     QByteArrayList valores;
+    bool binario = false;   // its value in the server's binary form
 };
 
 // Sends the statements in one round trip, each followed by its own sync so
@@ -623,7 +629,8 @@ QList<std::optional<QByteArray>> enUnViaje(PGconn* pg, const QList<Ajuste>& ajus
         std::vector<const char*> valores;
         for (const QByteArray& v : a.valores)
             valores.push_back(v.constData());
-        if (!PQsendQueryParams(pg, a.sql, int(valores.size()), nullptr, valores.data(), nullptr, nullptr, 0) ||
+        if (!PQsendQueryParams(pg, a.sql, int(valores.size()), nullptr, valores.data(), nullptr, nullptr,
+                               a.binario ? 1 : 0) ||
             !PQpipelineSync(pg))
             break;
         ++enviadas;
@@ -632,7 +639,7 @@ QList<std::optional<QByteArray>> enUnViaje(PGconn* pg, const QList<Ajuste>& ajus
         // The statement's results up to its end, then its sync's.
         while (PGresult* r = PQgetResult(pg)) {
             if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
-                respuestas[i] = QByteArray(PQgetvalue(r, 0, 0));
+                respuestas[i] = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
             PQclear(r);
         }
         PQclear(PQgetResult(pg));
@@ -662,8 +669,15 @@ void Connection::ajustaSesion(QSqlDatabase& db)
     ajustes << Ajuste{kFijaTiempos, {QByteArray::number(bloqueo), QByteArray::number(sentencia)}};
     // The start of the server instance the session runs in: what a lost
     // save's session is recognised by, with its process (GrabacionIncierta).
+    // Read in the server's binary form, microseconds since 2000, and moved
+    // to the epoch here: the same figure as the server's
+    // (extract(epoch from pg_postmaster_start_time()) * 1000000)::bigint, to
+    // which GrabacionIncierta compares it, without the extract, the product
+    // and the cast that a new session's first statement must look up in the
+    // catalogs (two to three milliseconds of every opening, on a loaded
+    // machine more than the round trips the pipeline saves).
     const qsizetype instancia = ajustes.size();
-    ajustes << Ajuste{"select (extract(epoch from pg_postmaster_start_time()) * 1000000)::bigint", {}};
+    ajustes << Ajuste{"select pg_postmaster_start_time()", {}, true};
     const QList<std::optional<QByteArray>> r = enUnViaje(pg, ajustes);
     sesionDelServidor_.pid = PQbackendPID(pg);
     sesionDelServidor_.limiteDeInactividad = r[inactividad].has_value();
@@ -671,8 +685,11 @@ void Connection::ajustaSesion(QSqlDatabase& db)
         esperaDeBloqueoMs_ = bloqueo;
         tiempoDeSentenciaMs_ = sentencia;
     }
-    if (r[instancia])
-        sesionDelServidor_.instanciaUs = r[instancia]->toLongLong();
+    // A server without integer timestamps (none since version 10) gives no
+    // count of microseconds.
+    if (r[instancia] && r[instancia]->size() == int(sizeof(qint64)) &&
+        qstrcmp(PQparameterStatus(pg, "integer_datetimes"), "on") == 0)
+        sesionDelServidor_.instanciaUs = qFromBigEndian<qint64>(r[instancia]->constData()) + kEpocaDelServidorUs;
     abiertaSoloLectura_ = enEspera(pg) || soloLecturaPorOmision(pg);
 }
 

@@ -59,7 +59,11 @@ TEST_F(AjustesDeSesionDb, OnAServerThatRefusesOneSettingEveryOtherTakesAndTheCli
                   QString::fromLatin1(c.valor))
             << c.ajuste;
     EXPECT_TRUE(estacion.sesionDelServidor().limiteDeInactividad);
-    EXPECT_NE(estacion.sesionDelServidor().instanciaUs, 0);
+    // The instance's start as the look after a lost save compares it on
+    // the server, to the microsecond.
+    EXPECT_EQ(estacion.sesionDelServidor().instanciaUs,
+              estacion.scalar(QStringLiteral("select (extract(epoch from pg_postmaster_start_time()) * 1000000)::bigint"))
+                  .toLongLong());
 
     // The client's side of the connection: probes after 30 s of silence,
     // three 10 s apart, and what it sent given up unacknowledged after a
