@@ -147,13 +147,7 @@ TEST_F(PartidaConfirmacionPerdidaDb, ASaveTheServerStillHoldsAfterALostAnswerIsE
 {
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no server connection to lose";
-    otra.ExecuteAction(QStringLiteral("create sequence retenciones"));
-    otra.ExecuteAction(QStringLiteral(
-        "create function retiene_al_confirmar() returns trigger language plpgsql as $$ begin "
-        "if nextval('retenciones') = 1 then perform pg_sleep(60); end if; return null; end $$"));
-    otra.ExecuteAction(QStringLiteral("create constraint trigger retiene_al_confirmar after insert on Partida "
-                                      "deferrable initially deferred for each row "
-                                      "execute function retiene_al_confirmar()"));
+    retieneElProximoCommit(otra);
     ServidorQuePierdeLaConfirmacion relevo(con());
     const QString descripcion = QStringLiteral("Pago de alumbrado");
     const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");

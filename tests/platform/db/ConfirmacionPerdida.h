@@ -60,6 +60,21 @@ inline QString ahoraSi(const QString& quedo)
            participio + QLatin1Char(';') + verbo + participio + QStringLiteral(" ahora.");
 }
 
+// Holds the next COMMIT of a new entry on the server for a minute (a check
+// deferred to the commit that sleeps, once): its session is then still
+// committing when the test looks. Made through `admin`, on the book it is
+// connected to.
+inline void retieneElProximoCommit(Connection& admin)
+{
+    admin.ExecuteAction(QStringLiteral("create sequence retenciones"));
+    admin.ExecuteAction(QStringLiteral(
+        "create function retiene_al_confirmar() returns trigger language plpgsql as $$ begin "
+        "if nextval('retenciones') = 1 then perform pg_sleep(60); end if; return null; end $$"));
+    admin.ExecuteAction(QStringLiteral("create constraint trigger retiene_al_confirmar after insert on Partida "
+                                       "deferrable initially deferred for each row "
+                                       "execute function retiene_al_confirmar()"));
+}
+
 class ServidorQuePierdeLaConfirmacion {
 public:
     enum class Corte { TrasGrabar, AntesDeLlegar, AlCerrarse, EnCurso, Callada };

@@ -542,16 +542,22 @@ TEST_F(SinFuncionesDeControlDb, ASaveHeldByTheSessionItLostIsToldWithABoundOnlyW
     const QString retenida = QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
                                             "and usename = '%1' and backend_xid is not null");
     using Corte = ServidorQuePierdeLaConfirmacion::Corte;
+    ServidorQuePierdeLaConfirmacion relevo(con());
+    // A new entry typed and accepted, its COMMIT lost so.
+    const auto pierde = [&](Corte corte) {
+        std::unique_ptr<QWidget> w(v.abre());
+        v.teclea(w.get());
+        relevo.arma(corte);
+        boxes.clear();
+        const int antes = relevo.cortes();
+        v.acepta(w.get());
+        EXPECT_EQ(relevo.cortes(), antes + 1);
+        return w;
+    };
 
     {
         SCOPED_TRACE("idle inside the save");
-        ServidorQuePierdeLaConfirmacion relevo(con());
-        std::unique_ptr<QWidget> w(v.abre());
-        v.teclea(w.get());
-        relevo.arma(Corte::Callada);
-        boxes.clear();
-        v.acepta(w.get());
-        ASSERT_EQ(relevo.cortes(), 1);
+        const std::unique_ptr<QWidget> w = pierde(Corte::Callada);
         ASSERT_EQ(cuenta(retenida.arg(usuario)), 1);
         QElapsedTimer desde;
         desde.start();
@@ -579,21 +585,9 @@ TEST_F(SinFuncionesDeControlDb, ASaveHeldByTheSessionItLostIsToldWithABoundOnlyW
     }
     {
         SCOPED_TRACE("still committing");
-        otra.ExecuteAction(QStringLiteral("create sequence retenciones"));
-        otra.ExecuteAction(QStringLiteral(
-            "create function retiene_al_confirmar() returns trigger language plpgsql as $$ begin "
-            "if nextval('retenciones') = 1 then perform pg_sleep(60); end if; return null; end $$"));
-        otra.ExecuteAction(QStringLiteral("create constraint trigger retiene_al_confirmar after insert on Partida "
-                                          "deferrable initially deferred for each row "
-                                          "execute function retiene_al_confirmar()"));
+        retieneElProximoCommit(otra);
         otra.ExecuteAction(QStringLiteral("grant usage on sequence retenciones to %1").arg(usuario));
-        ServidorQuePierdeLaConfirmacion relevo(con());
-        std::unique_ptr<QWidget> w(v.abre());
-        v.teclea(w.get());
-        relevo.arma(Corte::EnCurso);
-        boxes.clear();
-        v.acepta(w.get());
-        ASSERT_EQ(relevo.cortes(), 1);
+        const std::unique_ptr<QWidget> w = pierde(Corte::EnCurso);
         const QString enPausa = QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep' "
                                                "and datname = current_database()");
         for (int i = 0; i < 100 && cuenta(enPausa) == 0; ++i)
