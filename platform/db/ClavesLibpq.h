@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <iterator>
 
+// The name the program's sessions carry on a server (application_name).
+inline constexpr const char* kNombreDeSesion = "VELKO";
+
 // What every connection of the program tells libpq besides where to go. A
 // server that stops answering (a cable pulled, a machine gone dark) is
 // given up within about a minute: probes after 30 s of silence, three of
@@ -23,11 +26,9 @@ inline constexpr const char* kClienteLibpq[][2] = {
     {"keepalives_interval", "10"},
     {"keepalives_count", "3"},
     {"tcp_user_timeout", "60000"},
-    {"application_name", "VELKO"},
+    {"application_name", kNombreDeSesion},
 };
 inline constexpr int kClavesCliente = int(std::size(kClienteLibpq));
-// The name the program's sessions carry on a server (application_name).
-inline constexpr const char* kNombreDeSesion = "VELKO";
 
 struct ClavesLibpq {
     explicit ClavesLibpq(const DataSource& ds)

@@ -608,6 +608,10 @@ bool soloLecturaPorOmision(PGconn* pg)
     const char* v = pg ? PQparameterStatus(pg, "default_transaction_read_only") : nullptr;
     return v && qstrcmp(v, "on") == 0;
 }
+bool soloConsultas(PGconn* pg)
+{
+    return enEspera(pg) || soloLecturaPorOmision(pg);
+}
 
 // One statement of the pipeline an opening sends (see ajustaSesion).
 struct Ajuste {
@@ -652,7 +656,6 @@ QList<std::optional<QByteArray>> enUnViaje(PGconn* pg, const QList<Ajuste>& ajus
 void Connection::ajustaSesion(QSqlDatabase& db)
 {
     sesionDelServidor_ = {};
-    abiertaSoloLectura_ = false;
     esperaDeBloqueoMs_ = tiempoDeSentenciaMs_ = -1;
     PGconn* pg = manejador<PGconn>(db);
     if (!pg)
@@ -690,7 +693,6 @@ void Connection::ajustaSesion(QSqlDatabase& db)
     if (r[instancia] && r[instancia]->size() == int(sizeof(qint64)) &&
         qstrcmp(PQparameterStatus(pg, "integer_datetimes"), "on") == 0)
         sesionDelServidor_.instanciaUs = qFromBigEndian<qint64>(r[instancia]->constData()) + kEpocaDelServidorUs;
-    abiertaSoloLectura_ = enEspera(pg) || soloLecturaPorOmision(pg);
 }
 
 bool Connection::servidorSoloConsultas()
@@ -698,8 +700,7 @@ bool Connection::servidorSoloConsultas()
     if (isSqlite())
         return false;
     ensureOpen();
-    PGconn* pg = manejador<PGconn>(QSqlDatabase::database(qtName_, false));
-    return enEspera(pg) || soloLecturaPorOmision(pg);
+    return soloConsultas(manejador<PGconn>(QSqlDatabase::database(qtName_, false)));
 }
 
 QString Connection::soloConsultasAhora()
@@ -720,7 +721,10 @@ const Connection::SesionDelServidor& Connection::sesionDelServidor()
 
 void Connection::renuevaSiSoloLectura(const QString& sql)
 {
-    if (abiertaSoloLectura_ && !inTrans_ && !soloLee(sql) && State())
+    // The session keeps the read-only default it opened with (the server
+    // reports it as it stands in the session), while a standby promoted
+    // since says it takes changes again.
+    if (!inTrans_ && !soloLee(sql) && State() && soloConsultas(manejador<PGconn>(QSqlDatabase::database(qtName_, false))))
         Close();
 }
 

@@ -279,7 +279,6 @@ private:
     // server takes changes again. Before a change begins on such a session
     // outside a transaction, it is closed, to open afresh.
     void renuevaSiSoloLectura(const QString& sql);
-    bool abiertaSoloLectura_ = false;
     // Prepared statements (PreparedStatement): prepared on the session by
     // name, again when the session was replaced since.
     void preparaPostgres(const QString& sql, const QByteArray& nombre);

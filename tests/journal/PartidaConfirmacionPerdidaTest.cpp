@@ -14,7 +14,6 @@
 #include "platform/db/ConfirmacionPerdida.h"
 
 #include <QPushButton>
-#include <QThread>
 #include <QUrl>
 
 #include <functional>
@@ -161,19 +160,14 @@ TEST_F(PartidaConfirmacionPerdidaDb, ASaveTheServerStillHoldsAfterALostAnswerIsE
     ASSERT_EQ(boxes.texts().size(), 1);
     ASSERT_TRUE(boxes.texts()[0].contains(QStringLiteral("no se sabe si quedó grabado"))) << boxes.texts()[0].toStdString();
     // The COMMIT reaches the server as the client is cut off.
-    // This test's database only: other tests run beside it on the server.
-    const QString enPausa = QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep' "
-                                           "and datname = current_database()");
-    for (int i = 0; i < 100 && enServidor(enPausa) == 0; ++i)
-        QThread::msleep(50);
-    ASSERT_EQ(enServidor(enPausa), 1) << "the server still commits the entry";
+    ASSERT_EQ(esperaCommitsRetenidos(otra, 1), 1) << "the server still commits the entry";
 
     boxes.clear();
     w->cmdOk->click();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La partida no había quedado grabada; quedó grabada ahora.")});
     EXPECT_EQ(w->modo(), frmPartida::Consulta);
     EXPECT_EQ(enServidor(cuantas, {descripcion}), 1) << "stored once";
-    EXPECT_EQ(enServidor(enPausa), 0);
+    EXPECT_EQ(commitsRetenidos(otra), 0);
 
     // Another workstation's new entry takes the next number at once.
     otra.setCommandTimeout(5);

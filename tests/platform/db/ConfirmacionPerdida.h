@@ -30,6 +30,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -73,6 +74,26 @@ inline void retieneElProximoCommit(Connection& admin)
     admin.ExecuteAction(QStringLiteral("create constraint trigger retiene_al_confirmar after insert on Partida "
                                        "deferrable initially deferred for each row "
                                        "execute function retiene_al_confirmar()"));
+}
+
+// How many sessions on `admin`'s database sit in such a held COMMIT (this
+// test's database only: other tests run beside it on the server).
+inline int commitsRetenidos(Connection& admin)
+{
+    return admin
+        .scalar(QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep' "
+                               "and datname = current_database()"))
+        .toInt();
+}
+// The same once there are `cuantos` of them, waited for five seconds at most.
+inline int esperaCommitsRetenidos(Connection& admin, int cuantos)
+{
+    int hay = commitsRetenidos(admin);
+    for (int i = 0; i < 100 && hay != cuantos; ++i) {
+        QThread::msleep(50);
+        hay = commitsRetenidos(admin);
+    }
+    return hay;
 }
 
 class ServidorQuePierdeLaConfirmacion {

@@ -588,11 +588,7 @@ TEST_F(SinFuncionesDeControlDb, ASaveHeldByTheSessionItLostIsToldWithABoundOnlyW
         retieneElProximoCommit(otra);
         otra.ExecuteAction(QStringLiteral("grant usage on sequence retenciones to %1").arg(usuario));
         const std::unique_ptr<QWidget> w = pierde(Corte::EnCurso);
-        const QString enPausa = QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'PgSleep' "
-                                               "and datname = current_database()");
-        for (int i = 0; i < 100 && cuenta(enPausa) == 0; ++i)
-            QThread::msleep(50);
-        ASSERT_EQ(cuenta(enPausa), 1) << "the server still commits the entry";
+        ASSERT_EQ(esperaCommitsRetenidos(otra, 1), 1) << "the server still commits the entry";
         boxes.clear();
         v.acepta(w.get());
         EXPECT_EQ(boxes.texts(), QStringList{todavia + QStringLiteral(
@@ -602,8 +598,7 @@ TEST_F(SinFuncionesDeControlDb, ASaveHeldByTheSessionItLostIsToldWithABoundOnlyW
         // The administrator ends it: its commit does not happen.
         otra.Execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where wait_event = 'PgSleep' "
                                     "and datname = current_database()"));
-        for (int i = 0; i < 100 && cuenta(enPausa) > 0; ++i)
-            QThread::msleep(50);
+        esperaCommitsRetenidos(otra, 0);
         boxes.clear();
         v.acepta(w.get());
         EXPECT_EQ(boxes.texts(), QStringList{ahoraSi(v.quedo)});
