@@ -464,8 +464,13 @@ std::pair<qint64, qint64> Connection::tiemposDeSesion() const
     // statement's own limit has a margin more (masQueElBloqueo), so that a
     // wait for a lock is reported as such rather than as a slow statement.
     // No command time-out, no limit (0 is none to the server too).
-    const qint64 ms = qint64(commandTimeoutSeconds_) * 1000;
-    return {ms, ms > 0 ? ms + masQueElBloqueo(ms) : 0};
+    return {qint64(commandTimeoutSeconds_) * 1000, msDeSentencia(commandTimeoutSeconds_)};
+}
+
+qint64 Connection::msDeSentencia(int segundos)
+{
+    const qint64 ms = qint64(segundos) * 1000;
+    return ms > 0 ? ms + masQueElBloqueo(ms) : 0;
 }
 
 void Connection::applyCommandTimeout()
@@ -786,14 +791,16 @@ bool Connection::enRecuperacion()
     if (isSqlite())
         return false;
     ensureOpen();
+    const std::optional<bool> dice =
+        informado(manejador<PGconn>(QSqlDatabase::database(qtName_, false)), "in_hot_standby");
+    if (dice)
+        return *dice;
     // An older server that was a standby when the session opened may have
     // been promoted since without saying so; one that was not cannot have
     // become one without ending the session.
-    if (!informaSoloLectura() && soloLecturaAlAbrir_.recuperacion) {
-        const QVariant r = scalar(QStringLiteral("select pg_is_in_recovery()"));
-        soloLecturaAlAbrir_.recuperacion = r.toBool();
-    }
-    return soloLecturaSabida().recuperacion;
+    if (soloLecturaAlAbrir_.recuperacion)
+        soloLecturaAlAbrir_.recuperacion = scalar(QStringLiteral("select pg_is_in_recovery()")).toBool();
+    return soloLecturaAlAbrir_.recuperacion;
 }
 
 QString Connection::soloConsultasAhora()

@@ -79,6 +79,10 @@ public:
     // one deadline (see Espera.h).
     int CommandTimeout() const { return commandTimeoutSeconds_; }
     void setCommandTimeout(int seconds);
+    // What a statement may take on the server for a command time-out of
+    // `segundos`, in milliseconds: the lock's wait and a margin past it, so
+    // that a wait for a lock is told as one (0: no limit).
+    static qint64 msDeSentencia(int segundos);
     // While set, a statement that finds what it needs held by another
     // workstation (a lock, the database file) fails at once with DbBusy
     // instead of waiting (see SinEsperar).
