@@ -18,8 +18,10 @@ constexpr int kCadaTanto = 256;
 AvanceLibro::AvanceLibro(Avance propio)
     : propio_(std::move(propio))
 {
-    if (!propio_)
+    if (!propio_) {
         dialogo_ = std::make_unique<ProgressRun>(QApplication::activeWindow());
+        dialogo_->esperaAlServidor();
+    }
 }
 
 AvanceLibro::~AvanceLibro() = default;

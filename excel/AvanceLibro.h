@@ -3,7 +3,10 @@
 // registered entries) while their lines go to the file: "Escribiendo línea n de N", told every
 // 256 lines and at the last one. Without a progress of the caller's own, a
 // progress dialog appears once the work has lasted a second, with
-// "Cancelar"; a cancel is the answer false.
+// "Cancelar"; a cancel is the answer false. While that dialog lives the
+// book's statements wait for a server that works on them, the dialog
+// showing the wait, and a cancel meanwhile throws DbCancelado
+// (EsperaEnDialogo): the book makes it before its first statement.
 #include <QString>
 #include <functional>
 #include <memory>

@@ -97,6 +97,9 @@ void MCPartidas::SendToExcel()
     if (!hayParametro_)
         return;
     DeConta& de = deConta();
+    // Up from the count on: the report's statements wait for the server
+    // with the dialog (AvanceLibro).
+    AvanceLibro avance(avance_);
     // Counted before anything is written: a report the sheet cannot hold is
     // refused at once.
     const qint64 total = CuentaLineas(de.ConConta);
@@ -118,7 +121,6 @@ void MCPartidas::SendToExcel()
     if (!lineas.next())
         return;
     const Alcaldia alcaldia;
-    AvanceLibro avance(avance_);
 
     sheet::StreamedWorkbook libro(QStringLiteral("Partidas Registradas"));
     sheet::Worksheet& ws = libro.sheet();

@@ -43,6 +43,9 @@ void McLibroDiario::SendToExcel()
     if (!hayParametro_)
         return;
     DeConta& de = deConta();
+    // Up from the count on: the book's statements wait for the server with
+    // the dialog (AvanceLibro).
+    AvanceLibro avance(avance_);
     // Counted before anything is written: a book the sheet cannot hold
     // (its lines from row 12 and the totals under them) is refused at once.
     const qint64 total = RprLibroDiario23::CuentaLineas(de.ConConta, desde_, hasta_);
@@ -55,7 +58,6 @@ void McLibroDiario::SendToExcel()
     if (!lineas.next())
         return;
     const Alcaldia alcaldia;
-    AvanceLibro avance(avance_);
 
     sheet::StreamedWorkbook libro(QStringLiteral("Libro Diario"));
     sheet::Worksheet& ws = libro.sheet();

@@ -72,5 +72,8 @@ private:
     QDate desde_, hasta_;
     int lineas_ = 0;
     Avance avance_;
+    // The progress, up from the count on: the book's statements wait for
+    // the server with its dialog. SendToExcel takes it over and ends it.
+    std::unique_ptr<AvanceLibro> avanceLibro_;
     QDate hoy_;
 };

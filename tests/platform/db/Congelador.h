@@ -1,0 +1,70 @@
+#pragma once
+// A server's backends stopped and let go again (SIGSTOP, SIGCONT), as a
+// machine loaded past its means stops a server's processes: the sessions
+// stay, and their statements wait, answered as soon as the processes run
+// again. The server runs on this machine under its own user; the tests run
+// as root, so they may stop it.
+#include <QList>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <sys/types.h>
+#include <thread>
+
+class Congelador {
+public:
+    // Stops `pids` at once for `paradoMs`; then, when `sueltoMs` is more
+    // than 0, lets them run that long and stops them again, over and over,
+    // until the object goes (they run again then).
+    Congelador(QList<qint64> pids, int paradoMs, int sueltoMs = 0) : pids_(std::move(pids))
+    {
+        senal(SIGSTOP);
+        hilo_ = std::thread([this, paradoMs, sueltoMs] {
+            std::unique_lock<std::mutex> l(m_);
+            for (;;) {
+                if (cv_.wait_for(l, std::chrono::milliseconds(paradoMs), [this] { return fin_; }))
+                    return;
+                senal(SIGCONT);
+                if (sueltoMs <= 0)
+                    return;
+                if (cv_.wait_for(l, std::chrono::milliseconds(sueltoMs), [this] { return fin_; }))
+                    return;
+                senal(SIGSTOP);
+                ++paradas_;
+            }
+        });
+    }
+    ~Congelador()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            fin_ = true;
+        }
+        cv_.notify_all();
+        hilo_.join();
+        senal(SIGCONT);
+    }
+    Congelador(const Congelador&) = delete;
+    Congelador& operator=(const Congelador&) = delete;
+
+    // The stops after the first.
+    int paradas() const { return paradas_; }
+
+private:
+    void senal(int s)
+    {
+        for (qint64 pid : pids_)
+            ::kill(pid_t(pid), s);
+    }
+
+    QList<qint64> pids_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool fin_ = false;
+    std::atomic<int> paradas_{0};
+    std::thread hilo_;
+};
