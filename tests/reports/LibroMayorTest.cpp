@@ -392,10 +392,10 @@ TEST_F(LibroLargoDb, CancelWhileTheServerIsStoppedEndsTheRunAtOnce)
     // More lines than the connection holds on their way.
     con().ExecuteAction("insert into Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, FechaPartida, "
                         "DescripcionPartida) select k, k, 'PD', 'D-' || k, date '2026-02-01' + k % 28, "
-                        "'Movimiento numero ' || k || ' de la caja general' from generate_series(?, ?) k",
+                        "'Movimiento numero ' || k || ' de la caja general' from generate_series(?::int, ?::int) k",
                         {kLineas + 1, 4 * kLineas});
     con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
-                        "select k, '1101', k * 0.125, 0 from generate_series(?, ?) k",
+                        "select k, '1101', k * 0.125, 0 from generate_series(?::int, ?::int) k",
                         {kLineas + 1, 4 * kLineas});
     constexpr int kParadoMs = 20000;
     const qint64 proceso = deConta().ContaCon.scalar("select pg_backend_pid()").toLongLong();

@@ -17,14 +17,21 @@
 
 class Congelador {
 public:
-    // Stops `pids` at once for `paradoMs`; then, when `sueltoMs` is more
-    // than 0, lets them run that long and stops them again, over and over,
-    // until the object goes (they run again then).
-    Congelador(QList<qint64> pids, int paradoMs, int sueltoMs = 0) : pids_(std::move(pids))
+    // Stops `pids` for `paradoMs`, at once or `retrasoMs` later (a
+    // statement sent meanwhile is then under way); then, when `sueltoMs` is
+    // more than 0, lets them run that long and stops them again, over and
+    // over, until the object goes (they run again then).
+    Congelador(QList<qint64> pids, int paradoMs, int sueltoMs = 0, int retrasoMs = 0) : pids_(std::move(pids))
     {
-        senal(SIGSTOP);
-        hilo_ = std::thread([this, paradoMs, sueltoMs] {
+        if (retrasoMs <= 0)
+            senal(SIGSTOP);
+        hilo_ = std::thread([this, paradoMs, sueltoMs, retrasoMs] {
             std::unique_lock<std::mutex> l(m_);
+            if (retrasoMs > 0) {
+                if (cv_.wait_for(l, std::chrono::milliseconds(retrasoMs), [this] { return fin_; }))
+                    return;
+                senal(SIGSTOP);
+            }
             for (;;) {
                 if (cv_.wait_for(l, std::chrono::milliseconds(paradoMs), [this] { return fin_; }))
                     return;

@@ -29,6 +29,9 @@ struct VentanaDePrueba : VentanaDeEspera {
 
 const QString kSinRespuesta = QStringLiteral("La base de datos no respondió a tiempo; intente de nuevo.");
 
+// A statement still under way a moment after it was sent.
+const QString kBajoLaParada = QStringLiteral("select 1000 from pg_sleep(0.5)");
+
 // Rows enough that the server is still sending them when the reader stops.
 const QString kMuchas = QStringLiteral("select generate_series(1, ?) as n");
 constexpr int kFilas = 30000000;
@@ -49,9 +52,9 @@ protected:
 };
 
 // Each statement finds the server stopped for well past the command time-out
-// (and its margin for a lock), and gets its answer once it runs again: the
-// plain statement, the stream's first row (with the session's time limits
-// set on the way) and a stream's later rows.
+// (and its margin for a lock), and gets its answer once it runs again: a
+// plain statement stopped under way, the stream's first row (the session's
+// time limits set on the way) and a stream's later rows.
 TEST_F(EsperaSinPlazoDb, EveryWaitLastsAsLongAsTheServerIsThere)
 {
     constexpr int kParadoMs = 4000;
@@ -62,8 +65,8 @@ TEST_F(EsperaSinPlazoDb, EveryWaitLastsAsLongAsTheServerIsThere)
     } casos[] = {
         {"a statement",
          [&](std::unique_ptr<Congelador>& c) {
-             c = std::make_unique<Congelador>(QList<qint64>{proceso()}, kParadoMs);
-             return con().scalar("select count(*) from generate_series(1, 1000)").toLongLong();
+             c = std::make_unique<Congelador>(QList<qint64>{proceso()}, kParadoMs, 0, 100);
+             return con().scalar(kBajoLaParada).toLongLong();
          },
          1000},
         {"a stream's first row",
@@ -103,9 +106,9 @@ TEST_F(EsperaSinPlazoDb, EveryWaitLastsAsLongAsTheServerIsThere)
 
     // Without the window a statement keeps the command time-out.
     {
-        Congelador congelador({proceso()}, kParadoMs);
+        Congelador congelador({proceso()}, kParadoMs, 0, 100);
         try {
-            con().scalar("select 1");
+            con().scalar(kBajoLaParada);
             ADD_FAILURE() << "waited past the command time-out";
         } catch (const DbBusy& e) {
             EXPECT_EQ(e.description(), kSinRespuesta);
