@@ -26,6 +26,13 @@ AvanceLibro::AvanceLibro(Avance propio)
 
 AvanceLibro::~AvanceLibro() = default;
 
+std::unique_ptr<AvanceLibro>& AvanceLibro::abre(std::unique_ptr<AvanceLibro>& guardado, const Avance& propio)
+{
+    if (!guardado)
+        guardado = std::make_unique<AvanceLibro>(propio);
+    return guardado;
+}
+
 QString AvanceLibro::Texto(int hecho, int total)
 {
     return QStringLiteral("Escribiendo línea %1 de %2").arg(hecho).arg(total);

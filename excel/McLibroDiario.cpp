@@ -29,6 +29,7 @@ McLibroDiario::McLibroDiario(const CamposReporte& campos)
 void McLibroDiario::CrearReporte(const QDate& dFecha, const QDate&)
 {
     dFecha_ = dFecha;
+    AvanceLibro::abre(avanceLibro_, avance_);
     hayParametro_ = Inicio::HayMunicipio(deConta().ConConta);
     if (!hayParametro_)
         return;
@@ -40,12 +41,10 @@ void McLibroDiario::CrearReporte(const QDate& dFecha, const QDate&)
 
 void McLibroDiario::SendToExcel()
 {
+    const std::unique_ptr<AvanceLibro> avance = std::move(AvanceLibro::abre(avanceLibro_, avance_));
     if (!hayParametro_)
         return;
     DeConta& de = deConta();
-    // Up from the count on: the book's statements wait for the server with
-    // the dialog (AvanceLibro).
-    AvanceLibro avance(avance_);
     // Counted before anything is written: a book the sheet cannot hold
     // (its lines from row 12 and the totals under them) is refused at once.
     const qint64 total = RprLibroDiario23::CuentaLineas(de.ConConta, desde_, hasta_);
@@ -109,7 +108,7 @@ void McLibroDiario::SendToExcel()
         debitos += debito;
         creditos += credito;
         libro.writeRowsBefore(fila + 1);
-        if (!avance.linea(fila - kPrimeraLinea + 1, int(total)))
+        if (!avance->linea(fila - kPrimeraLinea + 1, int(total)))
             return;   // stopped: the unfinished file goes with the workbook
         ++fila;
     } while (lineas.next());

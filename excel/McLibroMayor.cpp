@@ -63,8 +63,7 @@ QString McLibroMayor::sqlLineas(const ModConta::SeleccionLineas& lineas) const
 void McLibroMayor::CrearReporte(const QDate&, const QDate&)
 {
     lineas_ = 0;
-    if (!avanceLibro_)
-        avanceLibro_ = std::make_unique<AvanceLibro>(avance_);
+    AvanceLibro::abre(avanceLibro_, avance_);
     Connection& con = deConta().ConConta;
     if (!Inicio::HayMunicipio(con))
         return;
@@ -90,8 +89,7 @@ void McLibroMayor::CrearReporte(const QDate&, const QDate&)
 
 void McLibroMayor::SendToExcel()
 {
-    const std::unique_ptr<AvanceLibro> avance =
-        avanceLibro_ ? std::move(avanceLibro_) : std::make_unique<AvanceLibro>(avance_);
+    const std::unique_ptr<AvanceLibro> avance = std::move(AvanceLibro::abre(avanceLibro_, avance_));
     if (lineas_ == 0)
         return;
     Connection& con = deConta().ConConta;
