@@ -1031,14 +1031,14 @@ bool Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
     // the margin a lock's wait has) from its last word, so that a server
     // that no longer answers at all is still given up. A server stopped for
     // a while (a machine overloaded, its processes paused) answers so all
-    // along, as a slow one does. A session the server dropped without a
-    // word (its network gone) the keepalives end, on either side. Its window is
-    // told how long the wait has lasted, and cancels the statement when the
-    // user asks.
+    // along, as a slow one does; a session whose network is gone the
+    // keepalives end, on either side. The window is told how long the wait
+    // has lasted, and cancels the statement when the user asks.
     Sentencia* s = sentencia_;
     const bool pregunta = s && s->enLaVentana();
     EsperaSinPlazo* sinPlazo = EsperaSinPlazo::actual();
-    const qint64 plazo = sinPlazo && commandTimeoutSeconds_ > 0 ? qint64(commandTimeoutSeconds_) * 1000 + kMasQueElBloqueoMs : 0;
+    const qint64 plazo =
+        sinPlazo && commandTimeoutSeconds_ > 0 ? qint64(commandTimeoutSeconds_) * 1000 + kMasQueElBloqueoMs : 0;
     const bool vigila = pregunta || plazo > 0;
     QElapsedTimer reloj;
     reloj.start();

@@ -3,9 +3,15 @@
 // machine loaded past its means stops a server's processes: the sessions
 // stay, and their statements wait, answered as soon as the processes run
 // again. The server runs on this machine under its own user; the tests run
-// as root, so they may stop it.
+// as root, so they may stop it. And a window that waits with its work, to
+// see what it is told of the waits.
+#include "platform/db/EsperaSinPlazo.h"
+
 #include <QList>
 #include <QThread>
+
+#include <algorithm>
+#include <functional>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +20,20 @@
 #include <mutex>
 #include <sys/types.h>
 #include <thread>
+
+// What a window shows of the waits: the longest, and how often one ended;
+// `alEsperar` answers for the user.
+struct VentanaDePrueba : VentanaDeEspera {
+    std::function<bool(qint64)> alEsperar;
+    qint64 mayor = 0;
+    int atendidas = 0;
+    bool esperando(qint64 ms) override
+    {
+        mayor = std::max(mayor, ms);
+        return !alEsperar || alEsperar(ms);
+    }
+    void atendida() override { ++atendidas; }
+};
 
 class Congelador {
 public:
@@ -64,8 +84,10 @@ public:
 private:
     void senal(int s)
     {
+        // Never a process group (0 or less): only the server's backends.
         for (qint64 pid : pids_)
-            ::kill(pid_t(pid), s);
+            if (pid > 0)
+                ::kill(pid_t(pid), s);
     }
 
     QList<qint64> pids_;

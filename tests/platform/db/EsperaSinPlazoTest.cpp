@@ -6,26 +6,10 @@
 
 #include "Congelador.h"
 #include "ServidorCaido.h"
-#include "platform/db/EsperaSinPlazo.h"
-
 #include <QElapsedTimer>
 #include <functional>
 
 namespace {
-
-// What a window shows of the waits: the longest, and how often it was
-// asked; `alEsperar` answers for the user.
-struct VentanaDePrueba : VentanaDeEspera {
-    std::function<bool(qint64)> alEsperar;
-    qint64 mayor = 0;
-    int atendidas = 0;
-    bool esperando(qint64 ms) override
-    {
-        mayor = std::max(mayor, ms);
-        return !alEsperar || alEsperar(ms);
-    }
-    void atendida() override { ++atendidas; }
-};
 
 const QString kSinRespuesta = QStringLiteral("La base de datos no respondió a tiempo; intente de nuevo.");
 
