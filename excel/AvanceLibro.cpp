@@ -18,11 +18,20 @@ constexpr int kCadaTanto = 256;
 AvanceLibro::AvanceLibro(Avance propio)
     : propio_(std::move(propio))
 {
-    if (!propio_)
+    if (!propio_) {
         dialogo_ = std::make_unique<ProgressRun>(QApplication::activeWindow());
+        dialogo_->esperaAlServidor();
+    }
 }
 
 AvanceLibro::~AvanceLibro() = default;
+
+std::unique_ptr<AvanceLibro>& AvanceLibro::abre(std::unique_ptr<AvanceLibro>& guardado, const Avance& propio)
+{
+    if (!guardado)
+        guardado = std::make_unique<AvanceLibro>(propio);
+    return guardado;
+}
 
 QString AvanceLibro::Texto(int hecho, int total)
 {

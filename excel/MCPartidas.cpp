@@ -81,6 +81,7 @@ qint64 MCPartidas::UltimaFila(Connection& con, qint64 lineas) const
 void MCPartidas::CrearReporte(const QDate& dFecha, const QDate&, const QString& Vtpo)
 {
     dFecha_ = dFecha;
+    AvanceLibro::abre(avanceLibro_, avance_);
     hayParametro_ = Inicio::HayMunicipio(deConta().ConConta);
     if (!hayParametro_)
         return;
@@ -94,6 +95,7 @@ void MCPartidas::CrearReporte(const QDate& dFecha, const QDate&, const QString& 
 
 void MCPartidas::SendToExcel()
 {
+    const std::unique_ptr<AvanceLibro> avance = std::move(AvanceLibro::abre(avanceLibro_, avance_));
     if (!hayParametro_)
         return;
     DeConta& de = deConta();
@@ -118,7 +120,6 @@ void MCPartidas::SendToExcel()
     if (!lineas.next())
         return;
     const Alcaldia alcaldia;
-    AvanceLibro avance(avance_);
 
     sheet::StreamedWorkbook libro(QStringLiteral("Partidas Registradas"));
     sheet::Worksheet& ws = libro.sheet();
@@ -204,7 +205,7 @@ void MCPartidas::SendToExcel()
         // Every line goes to the file at once: the block's total is given
         // its sums as the formulas' results.
         libro.writeRowsBefore(fila + 1);
-        if (!avance.linea(++hechas, int(total)))
+        if (!avance->linea(++hechas, int(total)))
             return;   // stopped: the unfinished file goes with the workbook
         ++fila;
     } while (lineas.next());

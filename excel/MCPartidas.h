@@ -70,5 +70,7 @@ private:
     bool todos_ = false;
     bool hayParametro_ = false;
     AvanceLibro::Avance avance_;
+    // The progress, up from the first statement on (AvanceLibro::abre).
+    std::unique_ptr<AvanceLibro> avanceLibro_;
     QDate hoy_;
 };

@@ -29,6 +29,7 @@ McLibroDiario::McLibroDiario(const CamposReporte& campos)
 void McLibroDiario::CrearReporte(const QDate& dFecha, const QDate&)
 {
     dFecha_ = dFecha;
+    AvanceLibro::abre(avanceLibro_, avance_);
     hayParametro_ = Inicio::HayMunicipio(deConta().ConConta);
     if (!hayParametro_)
         return;
@@ -40,6 +41,7 @@ void McLibroDiario::CrearReporte(const QDate& dFecha, const QDate&)
 
 void McLibroDiario::SendToExcel()
 {
+    const std::unique_ptr<AvanceLibro> avance = std::move(AvanceLibro::abre(avanceLibro_, avance_));
     if (!hayParametro_)
         return;
     DeConta& de = deConta();
@@ -55,7 +57,6 @@ void McLibroDiario::SendToExcel()
     if (!lineas.next())
         return;
     const Alcaldia alcaldia;
-    AvanceLibro avance(avance_);
 
     sheet::StreamedWorkbook libro(QStringLiteral("Libro Diario"));
     sheet::Worksheet& ws = libro.sheet();
@@ -107,7 +108,7 @@ void McLibroDiario::SendToExcel()
         debitos += debito;
         creditos += credito;
         libro.writeRowsBefore(fila + 1);
-        if (!avance.linea(fila - kPrimeraLinea + 1, int(total)))
+        if (!avance->linea(fila - kPrimeraLinea + 1, int(total)))
             return;   // stopped: the unfinished file goes with the workbook
         ++fila;
     } while (lineas.next());

@@ -54,5 +54,7 @@ private:
     QDate desde_, hasta_;   // the selection
     bool hayParametro_ = false;
     AvanceLibro::Avance avance_;
+    // The progress, up from the first statement on (AvanceLibro::abre).
+    std::unique_ptr<AvanceLibro> avanceLibro_;
     QDate hoy_;
 };

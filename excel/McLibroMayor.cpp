@@ -63,6 +63,7 @@ QString McLibroMayor::sqlLineas(const ModConta::SeleccionLineas& lineas) const
 void McLibroMayor::CrearReporte(const QDate&, const QDate&)
 {
     lineas_ = 0;
+    AvanceLibro::abre(avanceLibro_, avance_);
     Connection& con = deConta().ConConta;
     if (!Inicio::HayMunicipio(con))
         return;
@@ -88,6 +89,7 @@ void McLibroMayor::CrearReporte(const QDate&, const QDate&)
 
 void McLibroMayor::SendToExcel()
 {
+    const std::unique_ptr<AvanceLibro> avance = std::move(AvanceLibro::abre(avanceLibro_, avance_));
     if (lineas_ == 0)
         return;
     Connection& con = deConta().ConConta;
@@ -101,8 +103,6 @@ void McLibroMayor::SendToExcel()
     // otherwise nothing is written.
     FilasHoja::Revisa(QStringLiteral("El Libro Mayor"), lineas_, kPrimeraLinea + qint64(lineas_));
     const Alcaldia alcaldia;
-
-    AvanceLibro avance(avance_);
 
     sheet::StreamedWorkbook libro(QStringLiteral("Libro Mayor"));
     sheet::Worksheet& ws = libro.sheet();
@@ -166,7 +166,7 @@ void McLibroMayor::SendToExcel()
             ws.cell(fila, 6).setMoney(credito);
             ws.cell(fila, 7).setMoney(corrido.suma(tipoDocumento, debito, credito));
             libro.writeRowsBefore(fila + 1);
-            if (!avance.linea(fila - kPrimeraLinea + 1, lineas_))
+            if (!avance->linea(fila - kPrimeraLinea + 1, lineas_))
                 return;   // stopped: the unfinished file goes with the workbook
             ++fila;
         }

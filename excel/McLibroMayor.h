@@ -72,5 +72,7 @@ private:
     QDate desde_, hasta_;
     int lineas_ = 0;
     Avance avance_;
+    // The progress, up from the first statement on (AvanceLibro::abre).
+    std::unique_ptr<AvanceLibro> avanceLibro_;
     QDate hoy_;
 };

@@ -1,7 +1,9 @@
 #include "LibroImpreso.h"
 
 #include "platform/db/DbError.h"
+#include "platform/forms/EsperaEnDialogo.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowAtWork.h"
 #include "platform/print/PageSpool.h"
 #include "platform/print/ReportPreview.h"
 #include "shell/Inicio.h"
@@ -26,7 +28,8 @@ constexpr int kLineasPorAviso = 200;
 class Progreso {
 public:
     Progreso(const QString& titulo, const qint64& total)
-        : total_(total), dialogo_(QString(), QStringLiteral("Cancelar"), 0, 1, QApplication::activeWindow())
+        : total_(total), dialogo_(QString(), QStringLiteral("Cancelar"), 0, 1, QApplication::activeWindow()),
+          ocupada_(QApplication::activeWindow(), &dialogo_), espera_(dialogo_, ocupada_)
     {
         dialogo_.setWindowTitle(titulo);
         dialogo_.setWindowModality(Qt::ApplicationModal);
@@ -57,6 +60,10 @@ public:
 private:
     const qint64& total_;
     QProgressDialog dialogo_;
+    // The book's statements (its counts, its opening balance, its lines)
+    // wait for a server that works on them, the dialog up meanwhile.
+    WindowAtWork ocupada_;
+    EsperaEnDialogo espera_;
     int pagina_ = 0;
     int avisado_ = 0;
 };
@@ -92,6 +99,8 @@ ReportPreview* Muestra(PageLayoutReport& libro, const qint64& totalLineas)
     try {
         Progreso progreso(libro.layoutDeclared().title, totalLineas);
         spool = libro.runToSpool([&](int lineas, int pagina) { return progreso.paso(lineas, pagina); });
+    } catch (const DbCancelado&) {
+        return nullptr;
     } catch (const DbError& e) {
         MsgBox(e.description());
         return nullptr;

@@ -6,8 +6,11 @@
 // A book of a big range shows, once it has run a second, a progress dialog
 // "Preparando el libro: página n" whose bar counts the lines laid out
 // against the lines of the selection; "Cancelar" stops the layout, shows
-// nothing and removes the spool. A failing step shows its description in
-// an OK box and shows nothing: never a book that looks complete and is not.
+// nothing and removes the spool. Meanwhile the book's statements wait for a
+// server that works on them, however slowly, the dialog saying how long,
+// and "Cancelar" ends such a wait too (EsperaEnDialogo). A failing step
+// shows its description in an OK box and shows nothing: never a book that
+// looks complete and is not.
 #include "CamposLibro.h"
 #include "platform/print/PageLayoutReport.h"
 

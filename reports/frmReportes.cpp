@@ -290,6 +290,8 @@ void frmReportes::btnAceptar_Click()
     try {
         campos_ = Campos();
         ImprimeReporte();
+    } catch (const DbCancelado&) {
+        // The user stopped it while it waited for the server.
     } catch (const DbError& e) {
         error = e.description();
     } catch (const sheet::SheetError& e) {

@@ -1,5 +1,6 @@
 #include "ControlesEstado.h"
 
+#include "platform/forms/EsperaEnDialogo.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WindowAtWork.h"
 
@@ -96,12 +97,17 @@ struct PasosLargos::Impl {
     // The window stays, and keeps the user's input out, until the work ends.
     WindowAtWork ocupada;
     bool cancelable;
+    // With "Cancelar", the work's statements wait for a server that works
+    // on them, the dialog showing the wait.
+    std::optional<EsperaEnDialogo> espera;
     Impl(QWidget* ventana, int pasos, bool puedeCancelar)
         : dialogo(QString(), QStringLiteral("Cancelar"), 0, pasos, ventana), ocupada(ventana, &dialogo),
           cancelable(puedeCancelar)
     {
         if (!cancelable)
             dialogo.setCancelButton(nullptr);
+        else
+            espera.emplace(dialogo, ocupada);
         dialogo.setWindowTitle(ventana ? ventana->windowTitle() : QString());
         // Once up, the dialog alone takes the user's input: no other window
         // may reach the connection the work is reading.

@@ -173,6 +173,8 @@ void frmBalComprob::cmdOk_Click()
                 muestraLista();
             }
         }
+    } catch (const DbCancelado&) {
+        // Stopped by the user while it waited for the server.
     } catch (const DbError& e) {
         mensaje = e.description();
     }

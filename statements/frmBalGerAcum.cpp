@@ -223,6 +223,8 @@ bool frmBalGerAcum::refresca()
             FormatGrid();
             Estados::LlenaGrid(dg, columnas(), lista_);
         }
+    } catch (const DbCancelado&) {
+        // Stopped by the user while it waited for the server.
     } catch (const DbError& e) {
         error = e.description();
     }

@@ -186,6 +186,8 @@ bool frmEstResAcum::renueva()
                 muestraLista();
             }
         }
+    } catch (const DbCancelado&) {
+        // Stopped by the user while it waited for the server.
     } catch (const DbError& e) {
         mensaje = e.description();
         ok = false;

@@ -7,6 +7,7 @@
 #include "RowStreamSqlite.h"
 #include "SqliteFunctions.h"
 #include "Espera.h"
+#include "EsperaSinPlazo.h"
 #include "VigiaDeBloqueos.h"
 
 #include <QAtomicInt>
@@ -485,11 +486,19 @@ void Connection::applyCommandTimeout()
     }
 }
 
-void Connection::fijaTiempos(pg_conn* pg, qint64 bloqueo, qint64 sentencia)
+void Connection::fijaTiempos(pg_conn* pg, qint64 bloqueo, qint64 sentencia, bool esperada)
 {
     const QByteArray b = QByteArray::number(bloqueo), t = QByteArray::number(sentencia);
     const char* valores[] = {b.constData(), t.constData()};
-    PGresult* r = PQexecParams(pg, kFijaTiempos, 2, nullptr, valores, nullptr, nullptr, 0);
+    PGresult* r = nullptr;
+    if (!esperada) {
+        r = PQexecParams(pg, kFijaTiempos, 2, nullptr, valores, nullptr, nullptr, 0);
+    } else if (PQsendQueryParams(pg, kFijaTiempos, 2, nullptr, valores, nullptr, nullptr, 0)) {
+        terminaEspera(pg, esperaRespuesta(pg), esCambio(false));
+        r = PQgetResult(pg);
+        while (PGresult* fin = PQgetResult(pg))
+            PQclear(fin);
+    }
     // Not known to stand: set again before the next statement.
     const bool hecho = PQresultStatus(r) == PGRES_TUPLES_OK;
     esperaDeBloqueoMs_ = hecho ? bloqueo : -1;
@@ -503,9 +512,9 @@ void Connection::Close()
     // keeps it until it returns), and so does the one that watches for locks.
     trabajo_.reset();
     vigia_.reset();
-    // A stream still reading on the session reads no further row.
-    if (SentenciaPostgres* flujo = flujo_)
-        RowStreamPostgres::suelta(*flujo, false);
+    // A stream still reading on the session reads no further row; nothing
+    // more of it is read from a session about to end.
+    dejaFlujo(false);
     if (!QSqlDatabase::contains(qtName_))
         return;
     {
@@ -532,14 +541,20 @@ void Connection::abandonaSesion()
 {
     // The server rolls back whatever the session had open when it sees the
     // session end; nothing is sent on it meanwhile.
+    dejaFlujo(true);
+    inTrans_ = false;
+    Close();
+}
+
+void Connection::dejaFlujo(bool cortada)
+{
     if (SentenciaPostgres* flujo = flujo_) {
         flujo->pg = nullptr;
         flujo->con = nullptr;
-        flujo->cortada = true;
+        flujo->pendiente = false;
+        flujo->cortada = flujo->cortada || cortada;
         flujo_ = nullptr;
     }
-    inTrans_ = false;
-    Close();
 }
 
 bool Connection::State() const
@@ -561,7 +576,15 @@ QSqlDatabase Connection::database()
     if (dejandoPasar_)
         throw DbBusy(aviso(kOcupada, esCambio(false), eliminando_));
     ensureOpen();
+    // A stream whose server did not let it go in a moment has taken its
+    // session with it: outside a transaction a new one opens.
+    const bool cambio = esCambio(false), enTransaccion = inTrans_;
     cortaFlujo();
+    if (!State()) {
+        if (enTransaccion)
+            throw DbConnectionLost(aviso(kPerdida, cambio));
+        ensureOpen();
+    }
     return QSqlDatabase::database(qtName_, false);
 }
 
@@ -1109,24 +1132,65 @@ bool Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
     // timers go on while it waits. The wait itself ends with the answer, or
     // with the session's lock time-out (ajustaTiempos), or, past `limite`,
     // with the statement cancelled (RowStreamPostgres::LimiteCliente).
+    //
+    // Work the user watches in its own window (EsperaSinPlazo) waits
+    // instead for as long as the server, asked on that second connection,
+    // says it holds the session: the limit is the command time-out (with
+    // the margin a lock's wait has) from its last word, so that a server
+    // that no longer answers at all is still given up. A server stopped for
+    // a while (a machine overloaded, its processes paused) answers so all
+    // along, as a slow one does; a session whose network is gone the
+    // keepalives end, on either side. The window is told how long the wait
+    // has lasted, and cancels the statement when the user asks.
     Sentencia* s = sentencia_;
     const bool pregunta = s && s->enLaVentana();
+    EsperaSinPlazo* sinPlazo = EsperaSinPlazo::actual();
+    const qint64 plazo = sinPlazo ? msDeSentencia(commandTimeoutSeconds_) : 0;
+    const bool vigila = pregunta || plazo > 0;
     QElapsedTimer reloj;
     reloj.start();
     qint64 siguiente = kSondeoMs;
-    RowStreamPostgres::LimiteCliente cliente(limite);
+    RowStreamPostgres::LimiteCliente cliente(!sinPlazo ? limite
+                                             : plazo > 0 ? QDeadlineTimer(plazo)
+                                                         : QDeadlineTimer(QDeadlineTimer::Forever));
+    cancelada_ = false;
+    // The window shows its own work again once the wait is over.
+    struct Fin {
+        EsperaSinPlazo* sinPlazo;
+        bool avisada = false;
+        ~Fin()
+        {
+            if (avisada)
+                sinPlazo->ventana().atendida();
+        }
+    } fin{sinPlazo};
     for (;;) {
         if (!PQconsumeInput(pg) || !PQisBusy(pg))
             return true;
         if (!cliente.sigue(pg))
             return false;
+        if (sinPlazo && !cancelada_ && reloj.elapsed() >= kSondeoMs) {
+            // Whatever the window's events ask of this connection meanwhile
+            // finds it busy (see Sentencia).
+            fin.avisada = true;
+            dejandoPasar_ = true;
+            struct Vuelve {
+                bool& dejandoPasar;
+                ~Vuelve() { dejandoPasar = false; }
+            } vuelve{dejandoPasar_};
+            if (!sinPlazo->ventana().esperando(reloj.elapsed())) {
+                cancelada_ = true;
+                cliente.cancela(pg);
+            }
+        }
         pollfd fds[2] = {{PQsocket(pg), POLLIN, 0}, {-1, 0, 0}};
-        int ms = cliente.pausa(1000);
-        if (pregunta) {
+        int ms = cliente.pausa(sinPlazo ? kPausaMs : 1000);
+        const bool avisando = pregunta && s->avisando();
+        if (vigila) {
             // Told of the wait, the user's window goes on meanwhile; the
             // server is still asked, now and then, who holds the lock and
             // since when, for what the user reads if the wait runs out.
-            if (s->avisando()) {
+            if (avisando) {
                 s->dejaPasar();
                 ms = qMin(ms, kPausaMs);
             }
@@ -1134,7 +1198,7 @@ bool Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
                 if (!vigia_)
                     vigia_ = std::make_unique<VigiaDeBloqueos>(ds_);
                 if (const std::optional<VigiaDeBloqueos::Respuesta> r = vigia_->pregunta(PQbackendPID(pg))) {
-                    if (r->bloqueada) {
+                    if (pregunta && r->bloqueada) {
                         s->esperaVista();
                         s->avisa();
                     }
@@ -1147,20 +1211,55 @@ bool Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
                     // be a change at work between two of its statements
                     // (the month's closing between its slices), which the
                     // server does not end.
-                    if (r->bloqueada && r->inactivaMs && *r->inactivaMs > kSegundosDePausaEnTransaccion * 1000LL &&
+                    if (pregunta && r->bloqueada && r->inactivaMs &&
+                        *r->inactivaMs > kSegundosDePausaEnTransaccion * 1000LL &&
                         sesionDelServidor_.limiteDeInactividad)
                         liberacion_ = QDeadlineTimer(msHastaQueLaTermine(*r->inactivaMs));
                     else
                         liberacion_.reset();
-                    siguiente = reloj.elapsed() + (s->avisando() ? kRepreguntaAvisadoMs : kRepreguntaMs);
+                    if (r->presente && plazo > 0)
+                        cliente.prorroga(plazo);
+                    siguiente = reloj.elapsed() + (avisando ? kRepreguntaAvisadoMs : kRepreguntaMs);
                 }
                 fds[1] = vigia_->espera();
                 ms = qMin(ms, kPausaMs);
-            } else if (!s->avisando()) {
+            } else if (!avisando) {
                 ms = qMin(ms, int(qMax<qint64>(1, siguiente - reloj.elapsed())));
             }
         }
         ::poll(fds, fds[1].fd >= 0 ? 2 : 1, ms);
+    }
+}
+
+bool Connection::esperaFilas(pg_conn* pg)
+{
+    // A stream's next rows are waited for as long as one statement may run
+    // (none: as long as it takes); the time its reader spends on the rows it
+    // has is the reader's.
+    const bool respondio = esperaRespuesta(pg, commandTimeoutSeconds_ > 0
+                                                   ? QDeadlineTimer(qint64(commandTimeoutSeconds_) * 1000)
+                                                   : QDeadlineTimer(QDeadlineTimer::Forever));
+    if (!cancelada_)
+        return respondio;
+    // The user stopped it: the stream reads no further row, and what the
+    // server still sends of it is dropped, or the session given up.
+    dejaFlujo(false);
+    terminaEspera(pg, respondio, false);
+    return true;
+}
+
+void Connection::terminaEspera(pg_conn* pg, bool respondio, bool cambio)
+{
+    if (cancelada_) {
+        // The user stopped it: what the server still sends of it is
+        // dropped, or the session given up.
+        if (!respondio || !RowStreamPostgres::descarta(pg, false))
+            abandonaSesion();
+        throw DbCancelado();
+    }
+    if (!respondio) {
+        abandonaSesion();
+        throw DbBusy(aviso(kSinRespuesta, cambio, eliminando_));
     }
 }
 
@@ -1175,11 +1274,15 @@ void Connection::ajustaTiempos(pg_conn* pg, const Sentencia& s, int intento, boo
     // is set; a later attempt, or a statement of an action that has waited
     // already, only what is left of the deadline. Told not to wait, the
     // least the server takes (0 would be no limit).
+    // Nor has a statement of work the user watches in its own window
+    // (EsperaSinPlazo): the client watches that the server works on it.
     const auto [bloqueo, sentencia] = tiemposDeSesion();
     const qint64 quiero = sinEspera_ ? 1 : s.heredado() || intento > 0 ? msRestantes(s.limite()) : bloqueo;
-    const qint64 tiempo = flujo ? 0 : sentencia;
+    const qint64 tiempo = flujo || EsperaSinPlazo::actual() ? 0 : sentencia;
+    // That round trip, on a server slow to answer, is waited for as the
+    // statement itself.
     if (quiero != esperaDeBloqueoMs_ || tiempo != tiempoDeSentenciaMs_)
-        fijaTiempos(pg, quiero, tiempo);
+        fijaTiempos(pg, quiero, tiempo, EsperaSinPlazo::actual() != nullptr);
 }
 
 void Connection::reabre(const Sentencia& s)
@@ -1238,10 +1341,7 @@ std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sq
             QDeadlineTimer limite(QDeadlineTimer::Forever);
             if (flujo && !s.limite().isForever())
                 limite = QDeadlineTimer(s.limite().remainingTime() + masQueElBloqueo(s.limite().remainingTime()));
-            if (!esperaRespuesta(handle, limite)) {
-                abandonaSesion();
-                throw DbBusy(aviso(kSinRespuesta, esCambio(!soloLee(sql)), eliminando_));
-            }
+            terminaEspera(handle, esperaRespuesta(handle, limite), esCambio(!soloLee(sql)));
             if (RowStreamPostgres::recibe(*pg, handle, e)) {
                 if (pg->pg) {
                     pg->con = this;
@@ -1276,7 +1376,7 @@ bool Connection::prepara(pg_conn* pg, const QString& sql, const QByteArray& nomb
     RowStream::Postgres hecho;
     if (!RowStreamPostgres::enviaPreparacion(pg, nombre, sql, e))
         return false;
-    esperaRespuesta(pg);
+    terminaEspera(pg, esperaRespuesta(pg), esCambio(true));
     if (!RowStreamPostgres::recibe(hecho, pg, e))
         return false;
     preparadas_.insert(nombre, sesion_);

@@ -103,11 +103,18 @@ public:
     QSqlDatabase database();
     // On PostgreSQL a stream reads through libpq on this connection's
     // session (RowStreamPostgres.h): before any other statement runs on it,
-    // the stream's remaining rows are read and dropped, and its next row
-    // throws. Every statement of the database layer calls this first.
+    // the stream's statement is cancelled and what the server still sends
+    // of it dropped (a server that does not let it go within a moment costs
+    // the session: a new one opens), and its next row throws. Every
+    // statement of the database layer calls this first.
     void cortaFlujo();
     // The stream `s` no longer reads on this connection.
     void flujoSuelto(const SentenciaPostgres* s);
+    // The stream's wait for its next rows on `pg`, this connection's
+    // session (RowStreamPostgres::avanza): as long as one statement may run,
+    // or as EsperaSinPlazo lets it. False when the server was given up;
+    // throws DbCancelado, the stream let go, when the user stopped it.
+    bool esperaFilas(pg_conn* pg);
     // A server that gave no answer in time, nor to the cancel of the
     // statement: the session is closed without a word more on it (its
     // transaction, if any, the server rolls back), to open afresh at the
@@ -256,10 +263,20 @@ private:
     // PostgreSQL: waits for the answer to the statement just sent, the user
     // told once the server says the session waits for a lock. Past
     // `limite` (a stream's, which has no time limit on the server) the
-    // statement is cancelled, and its answer is that failure.
+    // statement is cancelled, and its answer is that failure; inside an
+    // EsperaSinPlazo the limit is the server's silence instead, and the
+    // window's "Cancelar" cancels it (cancelada_).
     // False when the server was given up, neither answering nor taking the
     // cancel in time.
     bool esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
+    // After that wait: a statement the user stopped throws DbCancelado, and
+    // a server given up DbBusy (the statement wrote when `cambio`); either
+    // way a session the statement may still hold is given up.
+    void terminaEspera(pg_conn* pg, bool respondio, bool cambio);
+    bool cancelada_ = false;   // the last wait ended by the user's cancel
+    // The stream reading on the session reads no further row, and nothing
+    // more of it is read (its next row throws when `cortada`).
+    void dejaFlujo(bool cortada);
     // The session's time limits for the statement about to be sent (one
     // round trip, only when they change): its lock time-out, the command
     // time-out or what is left of a deadline already running; its own time
@@ -267,8 +284,9 @@ private:
     // caller reads them (a report laying out its pages): the client bounds
     // its waits for them instead (RowStreamPostgres::avanza).
     void ajustaTiempos(pg_conn* pg, const Sentencia& s, int intento, bool flujo);
-    // Sets those two on the session and notes them as set.
-    void fijaTiempos(pg_conn* pg, qint64 bloqueo, qint64 sentencia);
+    // Sets those two on the session and notes them as set; `esperada`: its
+    // answer waited for as a statement's (esperaRespuesta).
+    void fijaTiempos(pg_conn* pg, qint64 bloqueo, qint64 sentencia, bool esperada = false);
     // The statement's deadline in the server's terms: milliseconds, 0 for
     // none.
     static qint64 msRestantes(const QDeadlineTimer& limite);

@@ -1,6 +1,7 @@
 #include "ConsultaInterrumpible.h"
 
 #include "Connection.h"
+#include "EsperaSinPlazo.h"
 #include "RowStreamPostgres.h"
 
 #include <QElapsedTimer>
@@ -106,17 +107,34 @@ bool enPostgres(Connection& c, const QString& sql, const QVariantList& params,
         ConexionDeTrabajo& t;
         ~Suelta() { t.suelta(); }
     } suelta{*trabajo};
-    trabajo->inicia(c.dataSource(), c.CommandTimeout(), [&](Connection& con) {
-        RowStream filas = con.Stream(sql, params);
-        lee(filas);
-    });
+    // Work the user watches in its own window waits in the worker as it
+    // would here (EsperaSinPlazo), the window telling how long.
+    EsperaSinPlazo* sinPlazo = EsperaSinPlazo::actual();
+    trabajo->inicia(
+        c.dataSource(), c.CommandTimeout(),
+        [&](Connection& con) {
+            RowStream filas = con.Stream(sql, params);
+            lee(filas);
+        },
+        sinPlazo != nullptr);
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto continua = [&] { return sigue() && (!sinPlazo || sinPlazo->ventana().esperando(reloj.elapsed())); };
+    struct Fin {
+        EsperaSinPlazo* sinPlazo;
+        ~Fin()
+        {
+            if (sinPlazo)
+                sinPlazo->ventana().atendida();
+        }
+    } fin{sinPlazo};
     // The worker holds references to this frame: whatever happens here, it
     // is stopped and waited for before the frame goes.
     bool detenida = false;
     try {
-        detenida = !sigue();
+        detenida = !continua();
         while (!detenida && !trabajo->espera(kIntervaloMs))
-            detenida = !sigue();
+            detenida = !continua();
     } catch (...) {
         trabajo->detiene();
         throw;
@@ -150,11 +168,12 @@ ConexionDeTrabajo::~ConexionDeTrabajo()
     hilo_->wait();
 }
 
-void ConexionDeTrabajo::inicia(const DataSource& ds, int limite, std::function<void(Connection&)> tarea)
+void ConexionDeTrabajo::inicia(const DataSource& ds, int limite, std::function<void(Connection&)> tarea, bool sinPlazo)
 {
     std::lock_guard<std::mutex> l(m_);
     ds_ = ds;
     limite_ = limite;
+    sinPlazo_ = sinPlazo;
     tarea_ = std::move(tarea);
     error_ = nullptr;
     detener_ = false;
@@ -246,6 +265,7 @@ void ConexionDeTrabajo::atiende()
         std::function<void(Connection&)> tarea;
         DataSource ds;
         int limite = 0;
+        bool sinPlazo = false;
         {
             std::unique_lock<std::mutex> l(m_);
             cv_.wait(l, [this] { return pendiente_ || fin_; });
@@ -255,6 +275,7 @@ void ConexionDeTrabajo::atiende()
             tarea = std::move(tarea_);
             ds = ds_;
             limite = limite_;
+            sinPlazo = sinPlazo_;
         }
         std::exception_ptr error;
         try {
@@ -284,8 +305,12 @@ void ConexionDeTrabajo::atiende()
                     if (PGconn* h = manejadorPostgres(*con))
                         cancel_ = std::shared_ptr<pg_cancel>(PQgetCancel(h), PQfreeCancel);
             }
-            if (sigue)
+            if (sigue && sinPlazo) {
+                EsperaSinPlazoEnSegundoPlano ambito;
                 tarea(*con);
+            } else if (sigue) {
+                tarea(*con);
+            }
         } catch (...) {
             error = std::current_exception();
         }

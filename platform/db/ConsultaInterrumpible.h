@@ -17,7 +17,8 @@
 //
 // On PostgreSQL the statement runs in a worker thread on a connection of
 // its own on the same data source, so that the window's thread stays free
-// to answer the dialog; `lee` then runs in that thread and must touch
+// to answer the dialog (inside an EsperaSinPlazo the worker waits as the
+// window's thread would, and the window shows the wait); `lee` then runs in that thread and must touch
 // nothing but its own results. That connection is opened at the first such
 // statement of `c` and kept for the next ones (a new backend for every
 // statement would start each one with cold caches), reopened when the
@@ -52,8 +53,9 @@ public:
     ConexionDeTrabajo& operator=(const ConexionDeTrabajo&) = delete;
 
     // Runs `tarea` in the thread on the connection, opened on `ds` with the
-    // statements' time limit `limite` (seconds) when it is not already.
-    void inicia(const DataSource& ds, int limite, std::function<void(Connection&)> tarea);
+    // statements' time limit `limite` (seconds) when it is not already;
+    // `sinPlazo`: inside an EsperaSinPlazo of the thread.
+    void inicia(const DataSource& ds, int limite, std::function<void(Connection&)> tarea, bool sinPlazo = false);
     // Whether the task is done, waiting up to `ms` for it (-1: until it is).
     bool espera(int ms);
     // Stops the task (not started, or cancelled on the server) and waits
@@ -82,6 +84,7 @@ private:
     std::function<void(Connection&)> tarea_;
     DataSource ds_;
     int limite_ = 0;
+    bool sinPlazo_ = false;
     std::exception_ptr error_;
     // The running statement's cancel, while it runs (a request under way
     // keeps its own share).

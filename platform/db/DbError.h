@@ -106,6 +106,14 @@ public:
     using DbConnectionLost::DbConnectionLost;
 };
 
+// The user stopped a statement with "Cancelar" while the program waited for
+// the server (EsperaSinPlazo.h). Nothing is shown for it: the user asked for
+// it.
+class DbCancelado : public DbError {
+public:
+    DbCancelado() : DbError(QStringLiteral("Se canceló la consulta a la base de datos.")) {}
+};
+
 // Throws what a driver's failure means: DbBusy, in Spanish, for a lock held
 // by another workstation or a statement out of time; DbReadOnly, in Spanish,
 // for a change sent to a server that takes none now; DbError in Spanish for

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <chrono>
 #include <thread>
 
 // ------------------------------------------------------------ PostgreSQL
@@ -174,18 +175,9 @@ QSqlError errorPostgres(pg_conn* pg, const char* que, const PGresult* r)
     return QSqlError(QStringLiteral("QPSQL: ") + QString::fromLatin1(que), texto, QSqlError::StatementError, codigo);
 }
 
-// Reads and drops whatever the session still has to give for the
-// statement, so that it can take another.
-void vacia(pg_conn* pg)
-{
-    while (PGresult* r = PQgetResult(pg)) {
-        const ExecStatusType estado = PQresultStatus(r);
-        PQclear(r);
-        // A copy never ends by reading (no stream starts one).
-        if (estado == PGRES_COPY_IN || estado == PGRES_COPY_OUT || estado == PGRES_COPY_BOTH)
-            break;
-    }
-}
+// How long a statement told to cancel, or ending, is waited for before the
+// server is given up.
+constexpr int kGraciaMs = 1000;
 
 // The text with its "?" numbered "$1", "$2" ... as the driver numbers
 // them: none inside quotes.
@@ -222,6 +214,28 @@ SentenciaPostgres::~SentenciaPostgres()
 }
 
 namespace RowStreamPostgres {
+
+namespace {
+// Frees the session of a statement whose last result has been read (no
+// cancel: only the end of its answer can still be on its way), or lets go
+// of one before its end (`cancela`).
+void libera(SentenciaPostgres& s, bool cortada, bool cancela)
+{
+    pg_conn* pg = s.pg;
+    Connection* con = s.con;
+    s.pg = nullptr;
+    s.pendiente = false;
+    s.cortada = s.cortada || cortada;
+    if (con)
+        con->flujoSuelto(&s);
+    s.con = nullptr;
+    if (pg && !descarta(pg, cancela) && con)
+        con->abandonaSesion();
+}
+
+// The statement has given its last result.
+void acaba(SentenciaPostgres& s) { libera(s, false, false); }
+} // namespace
 
 namespace {
 // Every value as text (NULL as none) but bytes, sent as they are; the
@@ -301,7 +315,7 @@ bool recibe(SentenciaPostgres& s, pg_conn* pg, QSqlError& error)
         s.fila = r;
         s.pendiente = estado == PGRES_SINGLE_TUPLE;
         if (!s.pendiente)
-            suelta(s, false);   // no row: the statement is done
+            acaba(s);   // no row: the statement is done
         return true;
     }
     if (estado == PGRES_COMMAND_OK || estado == PGRES_EMPTY_QUERY) {
@@ -317,13 +331,13 @@ bool recibe(SentenciaPostgres& s, pg_conn* pg, QSqlError& error)
             if (e == PGRES_COPY_IN || e == PGRES_COPY_OUT || e == PGRES_COPY_BOTH)
                 break;
         }
-        suelta(s, false);
+        acaba(s);
         return !error.isValid();
     }
     error = errorPostgres(pg, "Unable to create query", r);
     if (r)
         PQclear(r);
-    suelta(s, false);
+    acaba(s);
     return false;
 }
 
@@ -343,12 +357,6 @@ std::shared_ptr<PeticionDeCancelacion> pideCancelacion(pg_conn* pg)
     return pideCancelacion(std::shared_ptr<pg_cancel>(PQgetCancel(pg), PQfreeCancel));
 }
 
-namespace {
-// How long a cancelled statement's answer is waited for before the server
-// is given up.
-constexpr int kGraciaMs = 1000;
-} // namespace
-
 bool LimiteCliente::sigue(pg_conn* pg)
 {
     if (!peticion_) {
@@ -366,30 +374,58 @@ int LimiteCliente::pausa(int tope) const
     return hasta.isForever() ? tope : int(qBound<qint64>(1, hasta.remainingTime(), qint64(tope)));
 }
 
-namespace {
-// Waits for the server's next rows of the statement on `pg` for `segundos`
-// at most (none: as long as it takes), then cancels it (LimiteCliente);
-// false when the server is given up. Only this wait counts: the time the
-// caller spends on the rows it has is the caller's. The socket is read only
-// when what libpq holds is not a whole row, as libpq itself reads it: a
-// reader slower than the server leaves the rows in the server's hands, and
-// memory stays flat.
-bool esperaFilas(pg_conn* pg, int segundos)
+void LimiteCliente::prorroga(qint64 ms)
 {
-    if (segundos <= 0)
-        return true;
-    LimiteCliente limite{QDeadlineTimer(qint64(segundos) * 1000)};
-    while (PQisBusy(pg)) {
-        if (!limite.sigue(pg))
+    if (!peticion_ && !limite_.isForever() && limite_.remainingTime() < ms)
+        limite_ = QDeadlineTimer(ms);
+}
+
+void LimiteCliente::cancela(pg_conn* pg)
+{
+    if (peticion_)
+        return;
+    peticion_ = pideCancelacion(pg);
+    gracia_ = QDeadlineTimer(kGraciaMs);
+}
+
+bool descarta(pg_conn* pg, bool cancela)
+{
+    // What the server has sent already is read without waiting; only when
+    // the end has to be waited for is the server told to cancel (a
+    // statement that ended by itself gets no cancel, which could reach the
+    // next one), and then waited for a moment at most.
+    const QDeadlineTimer hasta(kGraciaMs);
+    std::shared_ptr<PeticionDeCancelacion> peticion;
+    for (;;) {
+        if (!PQconsumeInput(pg)) {
+            // The connection broke: libpq ends the statement at once.
+            while (PGresult* r = PQgetResult(pg))
+                PQclear(r);
+            return true;
+        }
+        while (!PQisBusy(pg)) {
+            PGresult* r = PQgetResult(pg);
+            if (!r) {
+                // A cancel still on its way is let arrive while the session
+                // is idle, where the server ignores it.
+                while (peticion && !peticion->hecha && !hasta.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return true;
+            }
+            const ExecStatusType estado = PQresultStatus(r);
+            PQclear(r);
+            // A copy never ends by reading (no stream starts one).
+            if (estado == PGRES_COPY_IN || estado == PGRES_COPY_OUT || estado == PGRES_COPY_BOTH)
+                return true;
+        }
+        if (cancela && !peticion)
+            peticion = pideCancelacion(pg);
+        if (hasta.hasExpired())
             return false;
         pollfd p{PQsocket(pg), POLLIN, 0};
-        ::poll(&p, 1, limite.pausa(1000));
-        if (!PQconsumeInput(pg))
-            return true;
+        ::poll(&p, 1, int(qBound(qint64(1), hasta.remainingTime(), qint64(100))));
     }
-    return true;
 }
-} // namespace
 
 int avanza(SentenciaPostgres& s, QSqlError& error)
 {
@@ -403,7 +439,11 @@ int avanza(SentenciaPostgres& s, QSqlError& error)
         PQclear(s.fila);
         s.fila = nullptr;
     }
-    if (s.con && !esperaFilas(s.pg, s.con->CommandTimeout())) {
+    // Only this wait counts: the time the caller spends on the rows it has
+    // is the caller's. The socket is read only when what libpq holds is not
+    // a whole row, as libpq itself reads it: a reader slower than the server
+    // leaves the rows in the server's hands, and memory stays flat.
+    if (s.con && PQisBusy(s.pg) && !s.con->esperaFilas(s.pg)) {
         // Nothing more is read from a session given up: the connection is
         // closed under the stream, which fails as a statement out of time.
         Connection* con = s.con;
@@ -427,21 +467,11 @@ int avanza(SentenciaPostgres& s, QSqlError& error)
         error = errorPostgres(s.pg, "Unable to get result", r);
     if (r)
         PQclear(r);
-    suelta(s, false);
+    acaba(s);
     return fallo ? -1 : 0;
 }
 
-void suelta(SentenciaPostgres& s, bool cortada)
-{
-    if (s.pg)
-        vacia(s.pg);
-    s.pg = nullptr;
-    s.pendiente = false;
-    s.cortada = s.cortada || cortada;
-    if (s.con)
-        s.con->flujoSuelto(&s);
-    s.con = nullptr;
-}
+void suelta(SentenciaPostgres& s, bool cortada) { libera(s, cortada, true); }
 
 } // namespace RowStreamPostgres
 

@@ -8,8 +8,9 @@
 //
 // While the stream reads, the session is busy with it: any other statement
 // of the connection first cuts the stream short (Connection::cortaFlujo),
-// reading and dropping the rows still to come, and the stream's next row
-// then throws, as the driver did when another statement took the session.
+// the server told to cancel it and what it still sends dropped (suelta), and
+// the stream's next row then throws, as the driver did when another
+// statement took the session.
 #include "RowStream.h"
 #include "RowStreamFila.h"
 
@@ -67,8 +68,10 @@ bool recibe(SentenciaPostgres& s, pg_conn* pg, QSqlError& error);
 // too). The statement has no time limit on the server, which would count the
 // time the caller spends on each row: a wait for the server's next rows
 // longer than the connection's command time-out cancels it instead
-// (LimiteCliente), and the row is that failure; a server given up leaves
-// the connection closed.
+// (Connection::esperaFilas, LimiteCliente), and the row is that failure; a
+// server given up leaves the connection closed. Inside an EsperaSinPlazo the
+// wait lasts while the server works, and the user's cancel throws
+// DbCancelado.
 int avanza(SentenciaPostgres& s, QSqlError& error);
 
 // Asks the server to cancel the statement `cancel` stands for, from a
@@ -91,6 +94,11 @@ public:
     bool sigue(pg_conn* pg);
     // How long the wait's next look may sleep, `tope` at most.
     int pausa(int tope) const;
+    // The server is at work on the statement: the limit is `ms` from now
+    // at the least.
+    void prorroga(qint64 ms);
+    // Cancels the statement now (the user asked to stop).
+    void cancela(pg_conn* pg);
 
 private:
     QDeadlineTimer limite_;
@@ -98,9 +106,18 @@ private:
     std::shared_ptr<PeticionDeCancelacion> peticion_;
 };
 
-// Reads and drops the rows `s` has still to give and frees the session;
-// `cortada` when another statement takes it (the stream's next row then
+// Lets go of `s` before its end and frees the session: the server is told
+// to cancel the statement, and what it still sends is read and dropped; a
+// server that does not end it within a moment (stopped, out of reach) is
+// given up (Connection::abandonaSesion) rather than waited for. `cortada`
+// when another statement takes the session (the stream's next row then
 // throws), otherwise the stream ends where it stands.
 void suelta(SentenciaPostgres& s, bool cortada);
+
+// Reads and drops whatever the session still has to give for the statement
+// sent on it, for a moment at most (kGraciaMs); `cancela` tells the server
+// to cancel the statement once its end has to be waited for. False when it
+// did not end in that moment: the session is then to be given up.
+bool descarta(pg_conn* pg, bool cancela);
 
 } // namespace RowStreamPostgres

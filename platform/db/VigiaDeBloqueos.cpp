@@ -108,6 +108,8 @@ std::optional<VigiaDeBloqueos::Respuesta> VigiaDeBloqueos::pregunta(int pid)
                 return std::nullopt;
             Respuesta respuesta;
             while (PGresult* r = PQgetResult(conn_)) {
+                if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+                    respuesta.presente = true;
                 if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)) {
                     respuesta.bloqueada = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
                     if (!PQgetisnull(r, 0, 1))

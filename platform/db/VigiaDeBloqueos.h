@@ -22,6 +22,9 @@ public:
     // What the server says of a session that waits.
     struct Respuesta {
         bool bloqueada = false;   // it waits for a lock another session holds
+        // The server holds the session still (it lists its backend): a
+        // server that says so is there, however slowly it works.
+        bool presente = false;
         // Every session holding it is one of the program's, idle inside a
         // transaction: for this many milliseconds, the one idle the
         // shortest time.

@@ -1,5 +1,7 @@
 #include "ProgressRun.h"
 
+#include "EsperaEnDialogo.h"
+
 #include <QProgressBar>
 #include <QProgressDialog>
 
@@ -22,7 +24,14 @@ ProgressRun::ProgressRun(QWidget* parent)
 
 ProgressRun::~ProgressRun()
 {
+    espera_.reset();
     delete dialog_.data();
+}
+
+void ProgressRun::esperaAlServidor()
+{
+    if (dialog_ && !espera_)
+        espera_ = std::make_unique<EsperaEnDialogo>(*dialog_, atWork_);
 }
 
 bool ProgressRun::step(const QString& stage, int done, int total)

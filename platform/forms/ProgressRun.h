@@ -3,7 +3,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 
+class EsperaEnDialogo;
 class QProgressDialog;
 class QWidget;
 
@@ -23,6 +25,10 @@ public:
     // asked to stop (then every later call answers false as well).
     bool step(const QString& stage, int done, int total);
     bool canceled() const;
+    // From now on the work's statements wait for a server that works on
+    // them, the dialog showing the wait and its "Cancelar" stopping it (see
+    // EsperaEnDialogo): for work that only reads, a report or a workbook.
+    void esperaAlServidor();
     // The dialog itself, for observers in tests (nullptr once it is gone).
     QProgressDialog* dialog() const;
 
@@ -30,4 +36,5 @@ private:
     QPointer<QProgressDialog> dialog_;
     WindowAtWork atWork_;
     QString stage_;
+    std::unique_ptr<EsperaEnDialogo> espera_;
 };

@@ -3,9 +3,12 @@
 // that show nothing and the runs that fail or stop.
 #include "LibrosExcelFixture.h"
 
+#include "../platform/db/Congelador.h"
 #include "excel/McLibroDiario.h"
+#include "platform/forms/EsperaEnDialogo.h"
 #include "platform/sheet/SheetError.h"
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 using namespace sheet;
@@ -285,6 +288,77 @@ TEST_F(McLibroDiarioDb, AStopOrAFailureHalfWayLeavesNoFileAndOpensNothing)
         FAIL() << "the book was handed over";
     } catch (const SheetError& e) {
         EXPECT_TRUE(e.description().contains("A12")) << e.description().toStdString();
+    }
+    EXPECT_EQ(abiertos().size(), antes);
+    EXPECT_TRUE(archivos().isEmpty()) << archivos().join(", ").toStdString();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A server slower than the command time-out at every turn (the processes of
+// both the book's sessions stopped for well past it, over and over): the
+// book waits for it from its count on, its dialog up and saying how long,
+// and the file comes out whole. "Cancelar" pressed while it waits ends the
+// run at once, long before the server runs again, and leaves no file.
+TEST_F(McLibroDiarioDb, TheBookWaitsForASlowServerAndItsCancelEndsTheWait)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server to wait for";
+    partida(1, QDate(2026, 3, 2), "PD", "1", {{"1101", "10", "0"}, {"4101", "0", "10"}}, 1);
+    partida(2, QDate(2026, 3, 3), "R", "2", {{"1102", "20", "0"}, {"5101", "0", "20"}}, 2);
+    // Every cell that holds a value, with its value.
+    const auto contenido = [](const QString& archivo) {
+        const XlsxFile f(archivo);
+        QStringList out;
+        for (const QString& a : conValor(f))
+            out << a + QLatin1Char('=') + QString::fromStdString(celda(f, a));
+        return out;
+    };
+    const QString esperado = corre("01/03/2026", "31/03/2026");
+    ASSERT_FALSE(esperado.isEmpty());
+    const QStringList celdas = contenido(esperado);
+    QFile::remove(esperado);
+
+    DeConta& de = deConta();
+    const QList<qint64> procesos{de.ConConta.scalar("select pg_backend_pid()").toLongLong(),
+                                 de.ContaCon.scalar("select pg_backend_pid()").toLongLong()};
+    PlazoDeSentencias plazo(de.ConConta, 1), plazoLineas(de.ContaCon, 1);
+    qint64 mayor = 0;
+    QString dicho;
+    bool visible = false;
+    bool cancela = false;
+    EsperaEnDialogo::setObservador([&](QProgressDialog& d, qint64 ms) {
+        if (ms > mayor) {
+            mayor = ms;
+            dicho = d.labelText();
+        }
+        visible = visible || d.isVisible();
+        if (cancela && ms >= 1000)
+            d.cancel();
+    });
+    struct Fin {
+        ~Fin() { EsperaEnDialogo::setObservador(nullptr); }
+    } fin;
+    QString path;
+    {
+        Congelador congelador(procesos, 2500, 20);
+        EXPECT_NO_THROW(path = corre("01/03/2026", "31/03/2026"));
+    }
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(contenido(path), celdas);
+    QFile::remove(path);
+    EXPECT_GE(mayor, 2000);
+    EXPECT_TRUE(dicho.startsWith(QStringLiteral("Esperando a la base de datos: "))) << dicho.toStdString();
+    EXPECT_TRUE(visible) << "the dialog came up while the book waited";
+
+    cancela = true;
+    constexpr int kParadoMs = 20000;
+    const int antes = int(abiertos().size());
+    QElapsedTimer reloj;
+    reloj.start();
+    {
+        Congelador congelador(procesos, kParadoMs);
+        EXPECT_THROW(corre("01/03/2026", "31/03/2026"), DbCancelado);
+        EXPECT_LT(reloj.elapsed(), kParadoMs / 2);
     }
     EXPECT_EQ(abiertos().size(), antes);
     EXPECT_TRUE(archivos().isEmpty()) << archivos().join(", ").toStdString();

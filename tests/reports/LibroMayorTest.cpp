@@ -1,10 +1,13 @@
 #include "LibrosFixture.h"
 
+#include "../platform/db/Congelador.h"
+#include "platform/forms/EsperaEnDialogo.h"
 #include "platform/print/ReportRender.h"
 #include "reports/LibroImpreso.h"
 #include "reports/RprLibroDiario23.h"
 #include "reports/RprLibroMayor.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QThread>
@@ -141,6 +144,70 @@ TEST_F(LibroMayorDb, AnAccountOutsideTheChartGivesTheHeaderAloneAndNoLinesGiveNo
     EXPECT_EQ(l.Muestra({"01/02/2026", "28/02/2026", "1101"}), nullptr);
     EXPECT_TRUE(previews.isEmpty());
     EXPECT_TRUE(mensajes().isEmpty());
+    EXPECT_EQ(spools(), 0);
+}
+
+// A server slower than the command time-out at every turn (the processes of
+// both the book's sessions stopped for well past it, over and over): the
+// book waits for it, its dialog up and saying how long, and comes out whole.
+// "Cancelar" pressed while it waits ends the run at once, long before the
+// server runs again, with nothing shown.
+TEST_F(LibroMayorDb, TheBookWaitsForASlowServerAndItsCancelEndsTheWait)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server to wait for";
+    const CamposLibro campos{"01/01/2026", "31/01/2026", "1101"};
+    const std::optional<PrintedDocument> esperado = corre(campos.txtCuenta, campos.txtFechaDesde, campos.txtFechaHasta);
+    ASSERT_TRUE(esperado);
+    DeConta& de = deConta();
+    const QList<qint64> procesos{de.ConConta.scalar("select pg_backend_pid()").toLongLong(),
+                                 de.ContaCon.scalar("select pg_backend_pid()").toLongLong()};
+    PlazoDeSentencias plazo(de.ConConta, 1), plazoLineas(de.ContaCon, 1);
+    qint64 mayor = 0;
+    QString dicho;
+    bool visible = false;
+    bool cancela = false;
+    EsperaEnDialogo::setObservador([&](QProgressDialog& d, qint64 ms) {
+        if (ms > mayor) {
+            mayor = ms;
+            dicho = d.labelText();
+        }
+        visible = visible || d.isVisible();
+        if (cancela && ms >= 1000)
+            d.cancel();
+    });
+    struct Fin {
+        ~Fin() { EsperaEnDialogo::setObservador(nullptr); }
+    } fin;
+    ReportPreview* p = nullptr;
+    {
+        Congelador congelador(procesos, 2500, 20);
+        RprLibroMayor l;
+        p = l.Muestra(campos);
+    }
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join('/').toStdString();
+    ASSERT_TRUE(p);
+    const PrintedDocument impreso = readAllPages(p->pages());
+    for (const char* campo : {"TxtFecha", "TxtNombre", "TxtSaldo", "TxtSaldoAnterior", "TxtSumSaldo"})
+        EXPECT_EQ(impreso.texts(campo), esperado->texts(campo)) << campo;
+    EXPECT_GE(mayor, 2000);
+    EXPECT_TRUE(dicho.startsWith(QStringLiteral("Esperando a la base de datos: "))) << dicho.toStdString();
+    EXPECT_TRUE(visible) << "the dialog came up while the book waited";
+    previews.clear();
+    delete p;
+
+    cancela = true;
+    constexpr int kParadoMs = 20000;
+    QElapsedTimer reloj;
+    reloj.start();
+    {
+        Congelador congelador(procesos, kParadoMs);
+        RprLibroMayor l;
+        EXPECT_EQ(l.Muestra(campos), nullptr);
+        EXPECT_LT(reloj.elapsed(), kParadoMs / 2);
+    }
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join('/').toStdString();
+    EXPECT_TRUE(previews.isEmpty());
     EXPECT_EQ(spools(), 0);
 }
 
@@ -312,6 +379,45 @@ TEST_F(LibroLargoDb, ABookWhosePagesTakeLongerThanTheCommandTimeOutComesOutWhole
     EXPECT_GT(ultima, 50) << "three seconds and more spent on the pages";
     previews.clear();
     delete p;
+}
+
+// "Cancelar" on the book's second page while the server streaming its lines
+// is stopped: the run ends within a moment, long before the server runs
+// again, and leaves no book and no spool; the connection serves the next
+// statement.
+TEST_F(LibroLargoDb, CancelWhileTheServerIsStoppedEndsTheRunAtOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server to stop";
+    // More lines than the connection holds on their way.
+    con().ExecuteAction("insert into Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, FechaPartida, "
+                        "DescripcionPartida) select k, k, 'PD', 'D-' || k, date '2026-02-01' + k % 28, "
+                        "'Movimiento numero ' || k || ' de la caja general' from generate_series(?::int, ?::int) k",
+                        {kLineas + 1, 4 * kLineas});
+    con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
+                        "select k, '1101', k * 0.125, 0 from generate_series(?::int, ?::int) k",
+                        {kLineas + 1, 4 * kLineas});
+    constexpr int kParadoMs = 20000;
+    const qint64 proceso = deConta().ContaCon.scalar("select pg_backend_pid()").toLongLong();
+    std::unique_ptr<Congelador> congelador;
+    QElapsedTimer reloj;
+    LibroImpreso::setObservador([&](QProgressDialog& d, int, int pagina) {
+        if (pagina == 2 && !congelador) {
+            congelador = std::make_unique<Congelador>(QList<qint64>{proceso}, kParadoMs);
+            reloj.start();
+            d.cancel();
+        }
+    });
+    RprLibroMayor l;
+    EXPECT_EQ(l.Muestra(campos), nullptr);
+    ASSERT_TRUE(reloj.isValid());
+    EXPECT_LT(reloj.elapsed(), kParadoMs / 4);
+    congelador.reset();
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join('/').toStdString();
+    EXPECT_EQ(spools(), 0);
+
+    EXPECT_EQ(deConta().ContaCon.scalar("select count(*) from Transaccion").toInt(), 4 * kLineas);
 }
 
 TEST_F(LibroLargoDb, AFailingStatementShowsItsDescriptionAndNoBook)

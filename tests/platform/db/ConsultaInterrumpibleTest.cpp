@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include "platform/db/ConsultaInterrumpible.h"
+#include "Congelador.h"
 #include "ServidorCaido.h"
 
 #include <QElapsedTimer>
@@ -79,6 +80,36 @@ TEST_F(ConsultaInterrumpibleDb, ANoWhileRowsAreComingStopsTheStatementThere)
         },
         [] { return true; }));
     EXPECT_EQ(leidas, 6);
+}
+
+// Inside a window that waits with its work (EsperaSinPlazo) the worker's
+// statement, stopped under way on the server for well past the command
+// time-out, gets its row once the server runs again, the window told how
+// long it waited.
+TEST_F(ConsultaInterrumpibleDb, InsideAWindowThatWaitsTheWorkerWaitsForAStoppedServer)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the statement runs in a worker only on a server";
+    con().setCommandTimeout(1);
+    qint64 trabajador = 0;
+    const auto lee = [&](RowStream& rs) {
+        if (rs.next())
+            trabajador = rs.integer("p");
+    };
+    ASSERT_TRUE(ConsultaInterrumpible(con(), "select pg_backend_pid() as p", {}, lee, [] { return true; }));
+    const qint64 proceso = trabajador;
+    ASSERT_GT(proceso, 0);
+    VentanaDePrueba ventana;
+    bool leida = false;
+    {
+        EsperaSinPlazo ambito(ventana);
+        Congelador congelador({proceso}, 4000, 0, 100);
+        EXPECT_NO_THROW(leida = ConsultaInterrumpible(con(), "select 7 as p from pg_sleep(0.5)", {}, lee,
+                                                      [] { return true; }));
+    }
+    EXPECT_TRUE(leida);
+    EXPECT_EQ(trabajador, 7);
+    EXPECT_GT(ventana.mayor, 2000);
 }
 
 TEST_F(ConsultaInterrumpibleDb, AFailingStatementStillReachesTheCaller)

@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <QByteArray>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <initializer_list>
 #include <netinet/in.h>
@@ -191,7 +192,8 @@ inline QString servidorDetenido()
 // server; from then on the connections already open go on as before, and a
 // new one (a cancel request, a second connection) gets no answer at all, as
 // from a host the network no longer reaches: its opening waits for the
-// system's connect time-out.
+// system's connect time-out. After calla() the connections already open go
+// silent too: nothing more passes either way, and neither end hears of it.
 class ServidorQueSeAleja {
 public:
     explicit ServidorQueSeAleja(const DataSource& servidor) : servidor_(servidor)
@@ -231,6 +233,12 @@ public:
         const std::lock_guard<std::mutex> cierre(cambioMutex_);
         de_ = de;
         a_ = a;
+    }
+    void calla()
+    {
+        if (callado_.exchange(true))
+            return;
+        aisla();
     }
     void aisla()
     {
@@ -274,6 +282,10 @@ private:
     void atiende()
     {
         while (!fin_) {
+            if (callado_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
             std::vector<pollfd> fds;
             if (!aislado_)
                 fds.push_back({fd_, POLLIN, 0});
@@ -338,6 +350,7 @@ private:
     QByteArray de_, a_;
     std::atomic<bool> fin_{false};
     std::atomic<bool> aislado_{false};
+    std::atomic<bool> callado_{false};
     std::vector<std::pair<int, int>> pares_;   // client and server side of each relayed connection
     std::thread hilo_;
 };
