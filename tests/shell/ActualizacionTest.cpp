@@ -751,21 +751,31 @@ const QString kAvisoBitacora = QStringLiteral(
     "actualización empieza de nuevo la próxima vez que se inicie.");
 } // namespace
 
-// The audit database's upgrade builds an index over every audit row: over a
-// table that holds many it runs behind the window, which names the audit
-// database, and ends with the index built; over a small one it runs unseen.
-TEST_F(ActualizacionDb, AnAuditDatabaseWithManyRowsIsUpgradedAtStartBehindTheWindowAndASmallOneUnseen)
+// The audit database's upgrade builds an index over every audit row, and
+// the accounting database's to this version one over every mark of a save:
+// over a table that holds many it runs behind the window, which names the
+// database, and ends with the index built and every row kept; over a small
+// one it runs unseen.
+TEST_F(ActualizacionDb, AnUpgradeThatIndexesManyRowsRunsAtStartBehindTheWindowAndOneThatIndexesFewUnseen)
 {
     useTestDatabasesInSettings();
     struct Caso {
         const char* cual;
-        qint64 lineas;
+        Schema::Base base;
+        qint64 filas;
         bool ventana;
     };
-    const Caso casos[] = {{"small", 300, false}, {"large", Schema::kLineasDeBitacoraLarga, true}};
+    const Caso casos[] = {{"few audit rows", Schema::Base::Bitacora, 300, false},
+                          {"many audit rows", Schema::Base::Bitacora, Schema::kLineasDeBitacoraLarga, true},
+                          {"few save marks", Schema::Base::Contabilidad, 300, false},
+                          {"many save marks", Schema::Base::Contabilidad, Schema::kMarcasLarga, true}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.cual);
-        bitacoraVersion1(k.lineas);
+        const bool deBitacora = k.base == Schema::Base::Bitacora;
+        if (deBitacora)
+            bitacoraVersion1(k.filas);
+        else
+            marcasVersion5(k.filas);
         boxes.clear();
         QString aviso;
         QTimer mira;
@@ -777,15 +787,22 @@ TEST_F(ActualizacionDb, AnAuditDatabaseWithManyRowsIsUpgradedAtStartBehindTheWin
         ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
         mira.stop();
         if (k.ventana) {
-            EXPECT_EQ(aviso, kAvisoBitacora);
+            EXPECT_EQ(aviso, deBitacora ? kAvisoBitacora : kAvisoContable);
             ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("|").toStdString();
-            EXPECT_TRUE(boxes.texts()[0].startsWith("La base de datos de la bitácora quedó actualizada en "))
+            EXPECT_TRUE(boxes.texts()[0].startsWith(deBitacora ? "La base de datos de la bitácora quedó actualizada en "
+                                                               : "La base de datos quedó actualizada en "))
                 << boxes.texts()[0].toStdString();
         } else {
             EXPECT_EQ(aviso, QString());
             EXPECT_EQ(boxes.texts(), QStringList());
         }
-        EXPECT_EQ(bitacora(), (Bitacora{Schema::auditVersion(), true, k.lineas}));
+        if (deBitacora) {
+            EXPECT_EQ(bitacora(), (Bitacora{Schema::auditVersion(), true, k.filas}));
+        } else {
+            EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+            EXPECT_TRUE(marcasIndexadas());
+            EXPECT_EQ(con().scalar("select count(*) from MarcaDeGrabacion").toLongLong(), k.filas);
+        }
         cierraVentanas();
     }
 }
@@ -854,48 +871,6 @@ TEST_F(ActualizacionDb, AStoppedUpgradeOfTheAuditDatabaseLeavesItAsItWasAndSaysS
         EXPECT_EQ(error, QString());
         EXPECT_EQ(bitacora(), antes);
         EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
-        cierraVentanas();
-    }
-}
-
-// The upgrade to this version builds the index of the saves' marks by their
-// moment: over many marks it runs behind the window, which names the
-// accounting database, and ends with the index built and every mark kept;
-// over few it runs unseen.
-TEST_F(ActualizacionDb, ABookWithManySaveMarksIsUpgradedAtStartBehindTheWindowAndOneWithFewUnseen)
-{
-    useTestDatabasesInSettings();
-    struct Caso {
-        const char* cual;
-        qint64 marcas;
-        bool ventana;
-    };
-    const Caso casos[] = {{"few", 300, false}, {"many", Schema::kMarcasLarga, true}};
-    for (const Caso& k : casos) {
-        SCOPED_TRACE(k.cual);
-        marcasVersion5(k.marcas);
-        boxes.clear();
-        QString aviso;
-        QTimer mira;
-        QObject::connect(&mira, &QTimer::timeout, [&] {
-            if (frmActualizacion* w = ventana())
-                aviso = w->lblAviso->text();
-        });
-        mira.start(20);
-        ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
-        mira.stop();
-        if (k.ventana) {
-            EXPECT_EQ(aviso, kAvisoContable);
-            ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("|").toStdString();
-            EXPECT_TRUE(boxes.texts()[0].startsWith("La base de datos quedó actualizada en "))
-                << boxes.texts()[0].toStdString();
-        } else {
-            EXPECT_EQ(aviso, QString());
-            EXPECT_EQ(boxes.texts(), QStringList());
-        }
-        EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
-        EXPECT_TRUE(marcasIndexadas());
-        EXPECT_EQ(con().scalar("select count(*) from MarcaDeGrabacion").toLongLong(), k.marcas);
         cierraVentanas();
     }
 }
