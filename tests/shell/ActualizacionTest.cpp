@@ -290,6 +290,26 @@ protected:
                 EXPECT_FALSE(t.contains(QString::fromUtf8(palabras))) << t.toStdString();
     }
 
+    // The program started, its upgrade's window asked to stop ("Detener")
+    // once it shows that it waits for another workstation's upgrade:
+    // whether the start went on; `aviso` is what the window said it
+    // upgrades.
+    bool arrancaYDetieneAlEsperar(QString* aviso)
+    {
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            frmActualizacion* w = ventana();
+            if (!w || !aviso->isEmpty() || w->lblEtapa->text() != esperaOtra())
+                return;
+            *aviso = w->lblAviso->text();
+            w->cmdDetener->click();
+        });
+        mira.start(20);
+        const bool sigue = Inicio::Main();
+        mira.stop();
+        return sigue;
+    }
+
     QString esperaOtra() const
     {
         return isPostgres()
@@ -846,17 +866,7 @@ TEST_F(ActualizacionDb, AStoppedUpgradeOfTheAuditDatabaseLeavesItAsItWasAndSaysS
             otra.suelta(false);
             respondida = esperaEtapa({QStringLiteral("Creando el índice de la bitácora por fecha…"), kRetenida});
         };
-        QTimer mira;
-        QObject::connect(&mira, &QTimer::timeout, [&] {
-            frmActualizacion* w = ventana();
-            if (!w || !aviso.isEmpty() || w->lblEtapa->text() != esperaOtra())
-                return;
-            aviso = w->lblAviso->text();
-            w->cmdDetener->click();
-        });
-        mira.start(20);
-        EXPECT_FALSE(Inicio::Main());
-        mira.stop();
+        EXPECT_FALSE(arrancaYDetieneAlEsperar(&aviso));
         boxes.onShow = nullptr;
         EXPECT_EQ(aviso, kAvisoBitacora);
         EXPECT_FALSE(respondida.isEmpty());
@@ -967,17 +977,7 @@ TEST_F(ActualizacionDb, AnAuditUpgradeFailingUnderTheQuestionClosesItAndSaysWhic
         cerrada = boxes.shown()[pregunta].closedByProgram;
     };
     QString aviso;
-    QTimer mira;
-    QObject::connect(&mira, &QTimer::timeout, [&] {
-        frmActualizacion* w = ventana();
-        if (!w || !aviso.isEmpty() || w->lblEtapa->text() != esperaOtra())
-            return;
-        aviso = w->lblAviso->text();
-        w->cmdDetener->click();
-    });
-    mira.start(20);
-    EXPECT_FALSE(Inicio::Main());
-    mira.stop();
+    EXPECT_FALSE(arrancaYDetieneAlEsperar(&aviso));
     boxes.onShow = nullptr;
     anterior.reset();
 
