@@ -722,11 +722,21 @@ Schema::SinPermisoDeCrear::Negada negadaEn(Connection& c)
 {
     Schema::SinPermisoDeCrear::Negada n{c.dataSource().user, c.dataSource().database, QStringLiteral("public")};
     try {
-        Recordset r = c.Execute(QStringLiteral("select current_user as usuario, current_database() as base, "
-                                               "coalesce(current_schema(), 'public') as esquema"));
+        // From PostgreSQL 15 schema public belongs to whoever owns the
+        // database; before, to the server's administrator, and a database's
+        // owner may create there only as everyone may.
+        Recordset r = c.Execute(
+            QStringLiteral("select current_user as usuario, current_database() as base, s.nspname as esquema, "
+                           "pg_get_userbyid(s.nspowner) = 'pg_database_owner' as ComoDueno, format('GRANT CREATE ON "
+                           "SCHEMA %I TO %I', s.nspname, current_user) as Orden from (select coalesce(current_schema(), "
+                           "'public') as nombre) e left join pg_namespace s on s.nspname = e.nombre"));
         n.usuario = r.text(QStringLiteral("usuario"));
         n.base = r.text(QStringLiteral("base"));
-        n.esquema = r.text(QStringLiteral("esquema"));
+        if (!r.isNull(QStringLiteral("esquema"))) {
+            n.esquema = r.text(QStringLiteral("esquema"));
+            n.comoDueno = r.value(QStringLiteral("ComoDueno")).toBool();
+            n.orden = r.text(QStringLiteral("Orden"));
+        }
     } catch (const DbError&) {
     }
     return n;
@@ -734,21 +744,35 @@ Schema::SinPermisoDeCrear::Negada negadaEn(Connection& c)
 
 // What stops the first start on server databases where the program's user
 // may not create tables (since PostgreSQL 15, a user that may only connect
-// may not create them in schema public): who, where, what became of the
-// databases (`hecho`, what the sentence says was done) and what the
-// administrator can do.
+// may not create them in schema public; before, one from whom the
+// administrator took the right): who, where, what became of the databases
+// (`hecho`, what the sentence says was done) and what the administrator can
+// do: make the user the databases' owner where that gives the right, or
+// give it.
 QString sinPermiso(const QList<Schema::SinPermisoDeCrear::Negada>& n, const QString& hecho)
 {
     const QString pide = QStringLiteral(" Pida al administrador del servidor que ");
     const QString despues = QStringLiteral("; después inicie el programa de nuevo.");
+    bool comoDueno = true;
+    for (const auto& una : n)
+        comoDueno = comoDueno && una.comoDueno;
+    // The statements that give the right, each in its database.
+    const auto ordenes = [&] {
+        QStringList out;
+        for (const auto& una : n)
+            out << QStringLiteral("en la base de datos %1, %2").arg(una.base, una.orden);
+        return out.join(QStringLiteral("; "));
+    };
     if (n.size() == 1)
         return QStringLiteral("El usuario %1 no puede crear las tablas en la base de datos %2 del servidor: no tiene "
                               "permiso de crear tablas en el esquema %3. ")
                    .arg(n[0].usuario, n[0].base, n[0].esquema) +
                hecho + pide +
-               QStringLiteral("haga a ese usuario dueño de la base de datos (al crearla, o después) o que le dé "
-                              "permiso de crear en el esquema %1")
-                   .arg(n[0].esquema) +
+               (comoDueno ? QStringLiteral("haga a ese usuario dueño de la base de datos (al crearla, o después) o "
+                                           "que le dé permiso de crear en el esquema %1")
+                                .arg(n[0].esquema)
+                          : QStringLiteral("le dé permiso de crear en el esquema %1, conectado a esa base de datos (%2)")
+                                .arg(n[0].esquema, n[0].orden)) +
                despues;
     if (n[0].usuario == n[1].usuario) {
         const bool unEsquema = n[0].esquema == n[1].esquema;
@@ -759,11 +783,12 @@ QString sinPermiso(const QList<Schema::SinPermisoDeCrear::Negada>& n, const QStr
                           : QStringLiteral("el esquema %1 de la primera ni en el esquema %2 de la segunda. ")
                                 .arg(n[0].esquema, n[1].esquema)) +
                hecho + pide +
-               QStringLiteral("haga a ese usuario dueño de las dos bases de datos (al crearlas, o después) o que le "
-                              "dé permiso de crear en ") +
+               (comoDueno ? QStringLiteral("haga a ese usuario dueño de las dos bases de datos (al crearlas, o "
+                                           "después) o que le dé permiso de crear en ")
+                          : QStringLiteral("le dé permiso de crear en ")) +
                (unEsquema ? QStringLiteral("el esquema %1 de cada una").arg(n[0].esquema)
                           : QStringLiteral("esos esquemas")) +
-               despues;
+               (comoDueno ? QString() : QStringLiteral(", conectado a cada una (%1)").arg(ordenes())) + despues;
     }
     QString texto;
     for (const auto& una : n)
@@ -771,8 +796,11 @@ QString sinPermiso(const QList<Schema::SinPermisoDeCrear::Negada>& n, const QStr
                                 "tiene permiso de crear tablas en el esquema %3. ")
                      .arg(una.usuario, una.base, una.esquema);
     return texto + hecho + pide +
-           QStringLiteral("haga a cada usuario dueño de su base de datos (al crearla, o después) o que le dé permiso "
-                          "de crear en su esquema") +
+           (comoDueno ? QStringLiteral("haga a cada usuario dueño de su base de datos (al crearla, o después) o que le "
+                                       "dé permiso de crear en su esquema")
+                      : QStringLiteral("le dé a cada usuario permiso de crear en su esquema, conectado a su base de "
+                                       "datos (%1)")
+                            .arg(ordenes())) +
            despues;
 }
 

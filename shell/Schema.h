@@ -137,6 +137,12 @@ class SinPermisoDeCrear : public PermisoNegado {
 public:
     struct Negada {
         QString usuario, base, esquema;
+        // Whether the database's owner may create tables in the schema (from
+        // PostgreSQL 15 schema public is the database owner's), and the
+        // statement that gives the user the right, names quoted by the
+        // server.
+        bool comoDueno = true;
+        QString orden;
     };
     explicit SinPermisoDeCrear(const QList<Negada>& negadas);
     QString trasCambiar(const QString& otra, bool creada) const override;
