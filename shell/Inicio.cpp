@@ -83,6 +83,9 @@ void prepareDataEnvironment()
     // connections on.
     de.ConConta.setConnectionTimeout(450);
     de.ContaCon.setConnectionTimeout(450);
+    // A book whose rights were not given to this user is told so before
+    // anything of it is read.
+    Schema::revisaDerechosDeUso(de.ConConta, de.ConBit);
     // Neither database is made on a server unless both can be: one made
     // alone would be left waiting for the other.
     const bool contaNueva = Schema::installedVersion(de.ConConta) == 0;
@@ -90,14 +93,14 @@ void prepareDataEnvironment()
     QStringList avisos;
     const bool contaCambiada = actualizaBase(de.ConConta, Schema::Base::Contabilidad, avisos);
     // The right taken away since it was found, an upgrade of the audit
-    // database refused or stopped after the accounting one went through:
-    // what this start did to the accounting database stays, and the user is
-    // told so.
-    const QString contabilidad = de.ConConta.dataSource().database;
+    // database refused, stopped or failed after the accounting one went
+    // through: what this start did to the accounting database stays, and the
+    // user is told so.
+    const QString contabilidad = de.ConConta.DefaultDatabase();
     try {
         actualizaBase(de.ConBit, Schema::Base::Bitacora, avisos,
                       contaCambiada ? Schema::otraCambiada(contabilidad, contaNueva) : QString());
-    } catch (const Schema::PermisoNegado& e) {
+    } catch (const Schema::NadaCambiado& e) {
         if (!contaCambiada)
             throw;
         throw DbError(e.trasCambiar(contabilidad, contaNueva));

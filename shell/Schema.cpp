@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QThread>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -236,6 +237,7 @@ const std::vector<Table>& accountingV5()
 // Version 6: the marks found by their moment, as the start-up's delete of
 // the old ones looks for them: it costs the same whatever their number.
 const char* const kIndiceMarcas = "ix_marcadegrabacion_momento(Momento)";
+constexpr int kMarcasIndexadas = 6;   // the version that has it
 
 // Columns added by later versions at the end of tables of version 1.
 struct Agregada {
@@ -333,13 +335,18 @@ QStringList createStatements(const Table& t, bool sqlite)
 
 const char* kVersionTable = "VelkoEsquema";
 
+// On a server the tables are looked for in the catalog, which shows every
+// table whatever the user's rights on it (information_schema hides those
+// the user may not use, and a book whose rights were not given would look
+// empty).
 bool tableExists(Connection& c, const QString& table)
 {
     if (c.isSqlite())
         return c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
                         {table}).toInt() > 0;
-    return c.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
-                                   "WHERE table_schema = current_schema() AND table_name = lower(?)"),
+    return c.scalar(QStringLiteral("SELECT count(*) FROM pg_class t INNER JOIN pg_namespace s ON s.oid = "
+                                   "t.relnamespace WHERE s.nspname = current_schema() AND t.relname = lower(?) AND "
+                                   "t.relkind IN ('r', 'p')"),
                     {table}).toInt() > 0;
 }
 
@@ -348,9 +355,21 @@ bool columnExists(Connection& c, const QString& table, const QString& column)
     if (c.isSqlite())
         return c.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
                         {table, column}).toInt() > 0;
-    return c.scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
-                                   "current_schema() AND table_name = lower(?) AND column_name = lower(?)"),
+    return c.scalar(QStringLiteral("SELECT count(*) FROM pg_attribute a INNER JOIN pg_class t ON t.oid = a.attrelid "
+                                   "INNER JOIN pg_namespace s ON s.oid = t.relnamespace WHERE s.nspname = "
+                                   "current_schema() AND t.relname = lower(?) AND t.relkind IN ('r', 'p') AND "
+                                   "a.attname = lower(?) AND a.attnum > 0 AND NOT a.attisdropped"),
                     {table, column}).toInt() > 0;
+}
+
+// Whether table `tabla` (this file's name) is there and holds `cuantas` rows
+// or more, counted up to that number only, which costs the same on a table
+// of any size.
+bool cuentaHasta(Connection& c, const QString& tabla, qint64 cuantas)
+{
+    return tableExists(c, tabla) &&
+           c.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?) t").arg(tabla), {cuantas})
+                   .toLongLong() >= cuantas;
 }
 
 // A stop the follower asked for, carried out of the steps to the rollback.
@@ -428,7 +447,9 @@ void reescribe(Connection& c, const Pasos& x, const char* tabla, const QString& 
         if (!rs.isEOF()) {
             Avance::Reescritura& r = a.reescritura;
             r.lineas = rs.integer(QStringLiteral("Lineas"));
-            if (r.lineas < 0)   // never analysed
+            // Never analysed: -1, or 0 before PostgreSQL 14 (where an empty
+            // table, counted, costs nothing).
+            if (r.lineas <= 0)
                 r.lineas = c.scalar(QStringLiteral("select count(*) from ") + QLatin1String(tabla)).toLongLong();
             r.bytesAntes = rs.integer(QStringLiteral("Base"));
             r.bytesEsperados = rs.integer(QStringLiteral("Bytes")) + r.lineas * extraPorLinea;
@@ -549,7 +570,8 @@ std::vector<Step> accountingSteps()
             creaTablas(c, accountingV5());
         },
         // Version 6: the old marks found without reading them all.
-        [](Connection& c, QStringList&, const Pasos&) {
+        [](Connection& c, QStringList&, const Pasos& x) {
+            x.etapa(QStringLiteral("Creando el índice de las marcas de grabación por fecha…"));
             c.ExecuteAction(indexStatement("MarcaDeGrabacion", kIndiceMarcas));
         },
     };
@@ -681,12 +703,17 @@ bool tomaCerrojo(Connection& c, qint64 cerrojo, const Pasos& x)
     }
 }
 
-// What stops an upgrade whose statement waited its whole command time-out
-// for a table: a workstation with an earlier program, reading or writing.
-const QString kTablasOcupadas = QStringLiteral(
-    "No se pudo actualizar la base de datos: otra estación de trabajo está usando sus tablas (puede tener abierto el "
-    "programa anterior). No se cambió nada. Cierre el programa en las demás estaciones de trabajo e inicie este de "
-    "nuevo.");
+// What stops the upgrade of database `base` whose statement waited its
+// whole command time-out for a table: a workstation with an earlier
+// program, reading or writing. `hecho` says what became of the databases.
+QString tablasOcupadas(const QString& base, const QString& hecho)
+{
+    return QStringLiteral("No se pudo actualizar la base de datos %1: otra estación de trabajo está usando sus tablas "
+                          "(puede tener abierto el programa anterior). ")
+               .arg(base) +
+           hecho +
+           QStringLiteral(" Cierre el programa en las demás estaciones de trabajo e inicie este de nuevo.");
+}
 
 // Who was refused the creation of the tables on `c`, where: the server's
 // own names, asked once the transaction is rolled back; the data source's
@@ -695,11 +722,21 @@ Schema::SinPermisoDeCrear::Negada negadaEn(Connection& c)
 {
     Schema::SinPermisoDeCrear::Negada n{c.dataSource().user, c.dataSource().database, QStringLiteral("public")};
     try {
-        Recordset r = c.Execute(QStringLiteral("select current_user as usuario, current_database() as base, "
-                                               "coalesce(current_schema(), 'public') as esquema"));
+        // From PostgreSQL 15 schema public belongs to whoever owns the
+        // database; before, to the server's administrator, and a database's
+        // owner may create there only as everyone may.
+        Recordset r = c.Execute(
+            QStringLiteral("select current_user as usuario, current_database() as base, s.nspname as esquema, "
+                           "pg_get_userbyid(s.nspowner) = 'pg_database_owner' as ComoDueno, format('GRANT CREATE ON "
+                           "SCHEMA %I TO %I', s.nspname, current_user) as Orden from (select coalesce(current_schema(), "
+                           "'public') as nombre) e left join pg_namespace s on s.nspname = e.nombre"));
         n.usuario = r.text(QStringLiteral("usuario"));
         n.base = r.text(QStringLiteral("base"));
-        n.esquema = r.text(QStringLiteral("esquema"));
+        if (!r.isNull(QStringLiteral("esquema"))) {
+            n.esquema = r.text(QStringLiteral("esquema"));
+            n.comoDueno = r.value(QStringLiteral("ComoDueno")).toBool();
+            n.orden = r.text(QStringLiteral("Orden"));
+        }
     } catch (const DbError&) {
     }
     return n;
@@ -707,21 +744,35 @@ Schema::SinPermisoDeCrear::Negada negadaEn(Connection& c)
 
 // What stops the first start on server databases where the program's user
 // may not create tables (since PostgreSQL 15, a user that may only connect
-// may not create them in schema public): who, where, what became of the
-// databases (`hecho`, what the sentence says was done) and what the
-// administrator can do.
+// may not create them in schema public; before, one from whom the
+// administrator took the right): who, where, what became of the databases
+// (`hecho`, what the sentence says was done) and what the administrator can
+// do: make the user the databases' owner where that gives the right, or
+// give it.
 QString sinPermiso(const QList<Schema::SinPermisoDeCrear::Negada>& n, const QString& hecho)
 {
     const QString pide = QStringLiteral(" Pida al administrador del servidor que ");
     const QString despues = QStringLiteral("; después inicie el programa de nuevo.");
+    bool comoDueno = true;
+    for (const auto& una : n)
+        comoDueno = comoDueno && una.comoDueno;
+    // The statements that give the right, each in its database.
+    const auto ordenes = [&] {
+        QStringList out;
+        for (const auto& una : n)
+            out << QStringLiteral("en la base de datos %1, %2").arg(una.base, una.orden);
+        return out.join(QStringLiteral("; "));
+    };
     if (n.size() == 1)
         return QStringLiteral("El usuario %1 no puede crear las tablas en la base de datos %2 del servidor: no tiene "
                               "permiso de crear tablas en el esquema %3. ")
                    .arg(n[0].usuario, n[0].base, n[0].esquema) +
                hecho + pide +
-               QStringLiteral("haga a ese usuario dueño de la base de datos (al crearla, o después) o que le dé "
-                              "permiso de crear en el esquema %1")
-                   .arg(n[0].esquema) +
+               (comoDueno ? QStringLiteral("haga a ese usuario dueño de la base de datos (al crearla, o después) o "
+                                           "que le dé permiso de crear en el esquema %1")
+                                .arg(n[0].esquema)
+                          : QStringLiteral("le dé permiso de crear en el esquema %1, conectado a esa base de datos (%2)")
+                                .arg(n[0].esquema, n[0].orden)) +
                despues;
     if (n[0].usuario == n[1].usuario) {
         const bool unEsquema = n[0].esquema == n[1].esquema;
@@ -732,11 +783,12 @@ QString sinPermiso(const QList<Schema::SinPermisoDeCrear::Negada>& n, const QStr
                           : QStringLiteral("el esquema %1 de la primera ni en el esquema %2 de la segunda. ")
                                 .arg(n[0].esquema, n[1].esquema)) +
                hecho + pide +
-               QStringLiteral("haga a ese usuario dueño de las dos bases de datos (al crearlas, o después) o que le "
-                              "dé permiso de crear en ") +
+               (comoDueno ? QStringLiteral("haga a ese usuario dueño de las dos bases de datos (al crearlas, o "
+                                           "después) o que le dé permiso de crear en ")
+                          : QStringLiteral("le dé permiso de crear en ")) +
                (unEsquema ? QStringLiteral("el esquema %1 de cada una").arg(n[0].esquema)
                           : QStringLiteral("esos esquemas")) +
-               despues;
+               (comoDueno ? QString() : QStringLiteral(", conectado a cada una (%1)").arg(ordenes())) + despues;
     }
     QString texto;
     for (const auto& una : n)
@@ -744,8 +796,11 @@ QString sinPermiso(const QList<Schema::SinPermisoDeCrear::Negada>& n, const QStr
                                 "tiene permiso de crear tablas en el esquema %3. ")
                      .arg(una.usuario, una.base, una.esquema);
     return texto + hecho + pide +
-           QStringLiteral("haga a cada usuario dueño de su base de datos (al crearla, o después) o que le dé permiso "
-                          "de crear en su esquema") +
+           (comoDueno ? QStringLiteral("haga a cada usuario dueño de su base de datos (al crearla, o después) o que le "
+                                       "dé permiso de crear en su esquema")
+                      : QStringLiteral("le dé a cada usuario permiso de crear en su esquema, conectado a su base de "
+                                       "datos (%1)")
+                            .arg(ordenes())) +
            despues;
 }
 
@@ -772,17 +827,96 @@ bool puedeCrear(Connection& c)
     return true;
 }
 
-// A table an upgrade makes on a server belongs to the user who ran it, and
-// nobody else may use it. Every user allowed the model table (its owner,
-// who owns the book, and whoever was granted it) gets on each table that
-// upgrades added what it has on the model, so that whoever could save
-// before an upgrade still can after it. Every upgrade does it, which also
-// mends a table an earlier upgrade left without them. A table's identity
-// column needs no right on its sequence: the table's INSERT is enough.
-// The statements are written by the server, names quoted by it.
-void concedeComo(Connection& c, const char* modelo, const QStringList& agregadas)
+// A server user who may not use the book's tables in one database, and the
+// statements that give the rights the user lacks, written by the server.
+struct SinUso {
+    QString usuario, base;
+    QStringList ordenes;
+};
+
+// Whether the server user of `c` may read the rows of the book's tables
+// (`tablas`) that the database has, in the schema the program uses; the
+// catalog shows them whatever the user's rights. Empty when it may, or when
+// there are none.
+std::optional<SinUso> sinUso(Connection& c, const QStringList& tablas)
 {
-    for (const QString& tabla : agregadas) {
+    const QString nombres = tablas.join(QLatin1Char(',')).toLower();
+    Recordset r = c.Execute(
+        QStringLiteral("select current_user as Usuario, current_database() as Base, has_schema_privilege(s.oid, "
+                       "'USAGE') as Usa, format('GRANT USAGE ON SCHEMA %I TO %I', s.nspname, current_user) as Uso, "
+                       "format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO %I', s.nspname, "
+                       "current_user) as Filas, count(t.oid) as Tablas, count(t.oid) filter (where not "
+                       "has_table_privilege(t.oid, 'SELECT')) as Vedadas from pg_namespace s left join pg_class t on "
+                       "t.relnamespace = s.oid and t.relkind in ('r', 'p') and t.relname = any(string_to_array(?, "
+                       "',')) where s.nspname = current_schema() group by s.oid, s.nspname"),
+        {nombres});
+    if (r.isEOF() || r.integer(QStringLiteral("Tablas")) == 0)
+        return std::nullopt;
+    SinUso n{r.text(QStringLiteral("Usuario")), r.text(QStringLiteral("Base")), {}};
+    if (!r.value(QStringLiteral("Usa")).toBool())
+        n.ordenes << r.text(QStringLiteral("Uso"));
+    if (r.integer(QStringLiteral("Vedadas")) > 0)
+        n.ordenes << r.text(QStringLiteral("Filas"));
+    if (n.ordenes.isEmpty())
+        return std::nullopt;
+    return n;
+}
+
+// What stops a start whose server user may not use the book's tables: who,
+// where, that nothing was changed and what the administrator runs.
+QString sinUsoDeTablas(const QList<SinUso>& n)
+{
+    const QString pide = QStringLiteral(" No se cambió nada. Pida al administrador del servidor que ");
+    const QString despues = QStringLiteral("; después inicie el programa de nuevo.");
+    const QString motivo = QStringLiteral(" del servidor: no tiene permiso de leer y escribir sus filas.");
+    if (n.size() == 1)
+        return QStringLiteral("El usuario %1 no puede usar las tablas del libro en la base de datos %2")
+                   .arg(n[0].usuario, n[0].base) +
+               motivo + pide +
+               QStringLiteral("le dé esos permisos, conectado a esa base de datos (%1)")
+                   .arg(n[0].ordenes.join(QStringLiteral("; "))) +
+               despues;
+    if (n[0].usuario == n[1].usuario) {
+        const QString texto = QStringLiteral("El usuario %1 no puede usar las tablas del libro en las bases de datos "
+                                             "%2 y %3")
+                                  .arg(n[0].usuario, n[0].base, n[1].base) +
+                              motivo + pide;
+        if (n[0].ordenes == n[1].ordenes)
+            return texto +
+                   QStringLiteral("le dé esos permisos en las dos, conectado a cada una (%1)")
+                       .arg(n[0].ordenes.join(QStringLiteral("; "))) +
+                   despues;
+        return texto +
+               QStringLiteral("le dé esos permisos, conectado a cada una: en la base de datos %1, %2; en la base de "
+                              "datos %3, %4")
+                   .arg(n[0].base, n[0].ordenes.join(QStringLiteral("; ")), n[1].base,
+                        n[1].ordenes.join(QStringLiteral("; "))) +
+               despues;
+    }
+    QString texto;
+    for (const SinUso& una : n)
+        texto += QStringLiteral("El usuario %1 no puede usar las tablas del libro en la base de datos %2")
+                     .arg(una.usuario, una.base) +
+                 motivo + QLatin1Char(' ');
+    return texto.chopped(1) + pide +
+           QStringLiteral("le dé a cada usuario esos permisos, conectado a su base de datos: en la base de datos %1, "
+                          "%2; en la base de datos %3, %4")
+               .arg(n[0].base, n[0].ordenes.join(QStringLiteral("; ")), n[1].base,
+                    n[1].ordenes.join(QStringLiteral("; "))) +
+           despues;
+}
+
+// A table an upgrade makes on a server belongs to the owner of the book,
+// and nobody else may use it. Every user allowed the model table (that
+// owner, and whoever was granted it) gets on each table the upgrade made
+// what it has on the model, so that whoever could save before an upgrade
+// still can after it. Tables made before keep the rights the administrator
+// left them, a right taken away included. A table's identity column needs
+// no right on its sequence: the table's INSERT is enough. The statements
+// are written by the server, names quoted by it.
+void concedeComo(Connection& c, const char* modelo, const QStringList& creadas)
+{
+    for (const QString& tabla : creadas) {
         QStringList ordenes;
         for (Recordset r = c.Execute(
                  QStringLiteral("select distinct format('GRANT %s ON TABLE %s TO %s%s', a.privilege_type, ?::regclass, "
@@ -808,11 +942,14 @@ Schema::SinPermisoDeActualizar::Negada negadaAlActualizar(Connection& c, const c
     const Schema::SinPermisoDeCrear::Negada quien = negadaEn(c);
     Negada n{quien.usuario, quien.base, quien.esquema, QString(), QString(), Negada::Falta::Otro};
     try {
+        // The upgrade creates its tables as their owner (comoDueno): the
+        // right to create them is the owner's.
         Recordset r = c.Execute(
             QStringLiteral("select pg_get_userbyid(t.relowner) as Dueno, pg_has_role(t.relowner, 'USAGE') as "
-                           "SuDueno, has_schema_privilege(t.relnamespace, 'CREATE') as Crea, "
+                           "SuDueno, has_schema_privilege(t.relowner, t.relnamespace, 'CREATE') as Crea, "
                            "format('GRANT %I TO %I', pg_get_userbyid(t.relowner), current_user) as Miembro, "
-                           "format('GRANT CREATE ON SCHEMA %I TO %I', s.nspname, current_user) as Esquema "
+                           "format('GRANT CREATE ON SCHEMA %I TO %I', s.nspname, pg_get_userbyid(t.relowner)) as "
+                           "Esquema "
                            "from pg_class t inner join pg_namespace s on s.oid = t.relnamespace "
                            "where t.oid = to_regclass(?)"),
             {QString::fromLatin1(modelo).toLower()});
@@ -852,6 +989,15 @@ QString sinPermisoDeActualizar(const Schema::SinPermisoDeActualizar::Negada& n, 
                    .arg(n.dueno, n.usuario, n.orden) +
                despues;
     case Falta::Esquema:
+        if (n.dueno != n.usuario)
+            return texto +
+                   QStringLiteral("sus tablas son del usuario %1, que no tiene permiso de crear tablas en el esquema "
+                                  "%2. ")
+                       .arg(n.dueno, n.esquema) +
+                   hecho + pide +
+                   QStringLiteral("le dé al usuario %1 permiso de crear en el esquema %2 (%3)")
+                       .arg(n.dueno, n.esquema, n.orden) +
+                   despues;
         return texto + QStringLiteral("no tiene permiso de crear tablas en el esquema %1. ").arg(n.esquema) + hecho +
                pide + QStringLiteral("le dé permiso de crear en el esquema %1 (%2)").arg(n.esquema, n.orden) + despues;
     case Falta::Otro:
@@ -874,6 +1020,31 @@ void devuelveDisco(Connection& c)
     }
 }
 
+// A user who neither owns the book's tables nor belongs to their owner,
+// carried out of the upgrade to its refusal.
+struct NoEsDueno {};
+
+// On a server, the upgrade creates what it creates as the owner of the
+// book's tables (the owner of `modelo`, a table of the first version), so
+// that the book keeps one owner: as that owner, when the user belongs to
+// it (or may be anyone), for the rest of the transaction. Throws NoEsDueno
+// for a user who does not, before anything is changed: where every user
+// may create tables (before PostgreSQL 15, in schema public) one with
+// rights on the rows only would make the new tables its own. Nothing when
+// the book has no tables yet.
+void comoDueno(Connection& c, const char* modelo)
+{
+    Recordset r = c.Execute(QStringLiteral("select pg_get_userbyid(t.relowner) as Dueno, pg_get_userbyid(t.relowner) "
+                                           "= current_user as Suyas, pg_has_role(t.relowner, 'USAGE') as Miembro "
+                                           "from pg_class t where t.oid = to_regclass(?)"),
+                            {QString::fromLatin1(modelo).toLower()});
+    if (r.isEOF() || r.value(QStringLiteral("Suyas")).toBool())
+        return;
+    if (!r.value(QStringLiteral("Miembro")).toBool())
+        throw NoEsDueno{};
+    c.Execute(QStringLiteral("select set_config('role', ?, true)"), {r.text(QStringLiteral("Dueno"))});
+}
+
 // The version table's name is this file's constant; the version is bound.
 // Two workstations starting a new program on one database at the same
 // moment would both find the old version and both upgrade, one then
@@ -881,7 +1052,8 @@ void devuelveDisco(Connection& c)
 // transaction, makes the second wait and then find the work done.
 // On a server, `modelo` is a table of the first version, whose owner owns
 // the database's tables and whose rights on the server are the ones the
-// tables later versions added (`agregadas`) get.
+// tables of `agregadas` (those later versions added) get when the upgrade
+// creates them.
 Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo, const char* modelo,
                   const QStringList& agregadas, QStringList* avisos, const Seguimiento* s)
 {
@@ -895,19 +1067,25 @@ Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo,
     QStringList dichos;
     try {
         x.etapa(QStringLiteral("Preparando la actualización…"));
-        c.ExecuteAction(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version INTEGER NOT NULL)").arg(QLatin1String(kVersionTable)));
-        const QVariant v = c.scalar(QStringLiteral("SELECT max(Version) FROM %1").arg(QLatin1String(kVersionTable)));
-        int version = v.isNull() ? 0 : v.toInt();
+        int version = versionInstalada(c);
         refusaMasNueva(version, steps);
         if (version == int(steps.size())) {   // upgraded by another workstation while this one waited
             c.CommitTrans();
             return Resultado::AlDia;
         }
+        QStringList creadas;
+        if (!c.isSqlite()) {
+            comoDueno(c, modelo);
+            if (version > 0)
+                for (const QString& tabla : agregadas)
+                    if (!tableExists(c, tabla))
+                        creadas << tabla;
+        }
+        c.ExecuteAction(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version INTEGER NOT NULL)").arg(QLatin1String(kVersionTable)));
         const int from = version;
         for (; version < int(steps.size()); ++version)
             steps[version](c, dichos, x);
-        if (!c.isSqlite() && from > 0)
-            concedeComo(c, modelo, agregadas);
+        concedeComo(c, modelo, creadas);
         if (from == 0)
             c.ExecuteAction(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(QLatin1String(kVersionTable)), {version});
         else
@@ -922,6 +1100,9 @@ Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo,
     } catch (const Detencion&) {
         TransactionDetail::rollBackAfterError(c);
         return Resultado::Detenida;
+    } catch (const NoEsDueno&) {
+        TransactionDetail::rollBackAfterError(c);
+        throw Schema::SinPermisoDeActualizar(negadaAlActualizar(c, modelo));
     } catch (const DbConnectionLost&) {
         TransactionDetail::rollBackAfterError(c);
         throw;
@@ -929,7 +1110,7 @@ Resultado migrate(Connection& c, const std::vector<Step>& steps, qint64 cerrojo,
         TransactionDetail::rollBackAfterError(c);
         if (!x.sigue())
             return Resultado::Detenida;
-        throw DbError(kTablasOcupadas);
+        throw Schema::TablasOcupadas(c.DefaultDatabase());
     } catch (const DbNotPermitted&) {
         TransactionDetail::rollBackAfterError(c);
         if (vista > 0)
@@ -1002,6 +1183,16 @@ QString SinPermisoDeCrear::trasCambiar(const QString& otra, bool creada) const
     return sinPermiso(negadas_, QStringLiteral("En ella no se creó nada") + otraCambiada(otra, creada));
 }
 
+TablasOcupadas::TablasOcupadas(const QString& base)
+    : NadaCambiado(tablasOcupadas(base, QStringLiteral("No se cambió nada."))), base_(base)
+{
+}
+
+QString TablasOcupadas::trasCambiar(const QString& otra, bool creada) const
+{
+    return tablasOcupadas(base_, QStringLiteral("En ella no se cambió nada") + otraCambiada(otra, creada));
+}
+
 SinPermisoDeActualizar::SinPermisoDeActualizar(const Negada& negada)
     : PermisoNegado(sinPermisoDeActualizar(negada, QStringLiteral("No se cambió nada."))), negada_(negada)
 {
@@ -1025,23 +1216,35 @@ void revisaPermisoDeCrear(Connection& contabilidad, bool contabilidadVacia, Conn
         throw SinPermisoDeCrear(negadas);
 }
 
+void revisaDerechosDeUso(Connection& contabilidad, Connection& bitacora)
+{
+    QList<SinUso> negadas;
+    const auto revisa = [&](Connection& c, const QStringList& tablas) {
+        if (c.isSqlite())
+            return;
+        if (const std::optional<SinUso> n = sinUso(c, tablas + QStringList{QLatin1String(kVersionTable)}))
+            negadas << *n;
+    };
+    revisa(contabilidad, accountingTables());
+    revisa(bitacora, auditTables());
+    if (!negadas.isEmpty())
+        throw DbError(sinUsoDeTablas(negadas));
+}
+
 bool actualizacionLarga(Connection& c, Base base)
 {
     const int version = versionInstalada(c);
     if (base == Base::Bitacora) {
         // Only the index reads the rows, and a table that an earlier
-        // program made before any version was recorded holds them too. They
-        // are counted up to the threshold only, which costs the same on a
-        // table of any size.
-        return version < kBitacoraIndexada && tableExists(c, QStringLiteral("Bitacora")) &&
-               c.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Bitacora LIMIT ?) t"),
-                        {kLineasDeBitacoraLarga})
-                       .toLongLong() >= kLineasDeBitacoraLarga;
+        // program made before any version was recorded holds them too.
+        return version < kBitacoraIndexada && cuentaHasta(c, QStringLiteral("Bitacora"), kLineasDeBitacoraLarga);
     }
     bool reescribe = false;
     for (int paso = version; paso < currentVersion(); ++paso)
         reescribe = reescribe || reescribeLineas(paso, c.isSqlite());
-    return reescribe && tableExists(c, QStringLiteral("Transaccion"));
+    if (reescribe && tableExists(c, QStringLiteral("Transaccion")))
+        return true;
+    return version < kMarcasIndexadas && cuentaHasta(c, QStringLiteral("MarcaDeGrabacion"), kMarcasLarga);
 }
 
 Observado observa(Connection& c, const Avance::Reescritura& r)

@@ -74,10 +74,14 @@ enum class Resultado {
 // user who may not create the tables of an empty database is told so in
 // Spanish, naming the user and the database (SinPermisoDeCrear); one who
 // may not upgrade a database of an earlier version likewise, naming the
-// owner of its tables (SinPermisoDeActualizar). An upgrade on a server
-// gives the tables that versions after the first added the rights the
-// book's first tables have, so every server user who could save before it
-// still can.
+// owner of its tables (SinPermisoDeActualizar). On a server a book keeps
+// one owner: the upgrade runs as the owner of the tables it finds, and a
+// user who neither owns them nor belongs to their owner is refused before
+// anything is changed, whatever else the server lets that user do. The
+// upgrade gives each table it creates the rights the book's first tables
+// have, so every server user who could save before it still can; the
+// tables already there keep theirs as the administrator left them. A wait
+// for another workstation's tables that runs out throws TablasOcupadas.
 Resultado ensureAccounting(Connection& c, QStringList* avisos = nullptr, const Seguimiento* s = nullptr);
 Resultado ensureAudit(Connection& c, QStringList* avisos = nullptr, const Seguimiento* s = nullptr);
 
@@ -94,16 +98,35 @@ Resultado actualiza(Base base, Connection& c, QStringList* avisos = nullptr, con
 // ", pero la base de datos velko sí quedó actualizada."
 QString otraCambiada(const QString& otra, bool creada);
 
-// A server user refused the making or the upgrade of a database's tables
-// for want of a right: the description says so in Spanish, and that nothing
-// was made or changed.
-class PermisoNegado : public DbError {
+// The making or the upgrade of one database failed and left it as it was:
+// the description says so in Spanish, and that nothing was made or changed.
+class NadaCambiado : public DbError {
 public:
     using DbError::DbError;
-    // The same refusal (of one database) when this start had already made
+    // The same failure (of one database) when this start had already made
     // the tables of database `otra` (`creada`), or upgraded it: says so
     // rather than that nothing was made or changed.
     virtual QString trasCambiar(const QString& otra, bool creada) const = 0;
+};
+
+// A server user refused the making or the upgrade of a database's tables
+// for want of a right.
+class PermisoNegado : public NadaCambiado {
+public:
+    using NadaCambiado::NadaCambiado;
+};
+
+// The upgrade of database `base` (as the user knows it: the server's
+// database, or the file's name) waited its whole command time-out for a
+// table that another workstation uses: the description names the database,
+// says that nothing was changed and what to do.
+class TablasOcupadas : public NadaCambiado {
+public:
+    explicit TablasOcupadas(const QString& base);
+    QString trasCambiar(const QString& otra, bool creada) const override;
+
+private:
+    QString base_;
 };
 
 // A server user who may not create the tables of a database that has none:
@@ -114,6 +137,12 @@ class SinPermisoDeCrear : public PermisoNegado {
 public:
     struct Negada {
         QString usuario, base, esquema;
+        // Whether the database's owner may create tables in the schema (from
+        // PostgreSQL 15 schema public is the database owner's), and the
+        // statement that gives the user the right, names quoted by the
+        // server.
+        bool comoDueno = true;
+        QString orden;
     };
     explicit SinPermisoDeCrear(const QList<Negada>& negadas);
     QString trasCambiar(const QString& otra, bool creada) const override;
@@ -156,16 +185,30 @@ private:
 // DbError for any other failure of the trial.
 void revisaPermisoDeCrear(Connection& contabilidad, bool contabilidadVacia, Connection& bitacora);
 
+// Before a start reads anything of the book on a server: whether the
+// server user may use the tables the book already has in each database,
+// reading their rows (and the schema that holds them). A table the catalog
+// shows is there even when the user has no right on it. Throws DbError
+// saying so in Spanish, naming the user and each database refused, that
+// nothing was changed and the statements the administrator runs; nothing
+// on a database file, nor on a database that has none of the book's tables.
+void revisaDerechosDeUso(Connection& contabilidad, Connection& bitacora);
+
 // Whether the database is older than this program and its upgrade may
 // take more than a moment on a large book. The accounting database's
-// rewrites the table of entry lines, which holds rows already; the audit
-// database's builds an index over Bitacora, which holds at least
-// kLineasDeBitacoraLarga rows (counted no further). Read without any lock.
+// rewrites the table of entry lines, which holds rows already, or builds
+// the index of the saves' marks over at least kMarcasLarga of them; the
+// audit database's builds an index over Bitacora, which holds at least
+// kLineasDeBitacoraLarga rows. Rows are counted no further than that. Read
+// without any lock.
 bool actualizacionLarga(Connection& c, Base base = Base::Contabilidad);
 // The audit rows from which building their index takes about a second or
 // more (a server indexes some 700,000 a second, a database file fewer):
 // the upgrade of fewer runs unseen.
 constexpr qint64 kLineasDeBitacoraLarga = 500'000;
+// The same for the marks of the saves, whose index a server builds at some
+// 300,000 a second.
+constexpr qint64 kMarcasLarga = 300'000;
 
 // The progress of a table rewrite (Avance::reescritura) as connection `c`,
 // not the upgrade's own, sees it: the share of the new files written so far

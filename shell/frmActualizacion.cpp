@@ -102,9 +102,10 @@ QString frmActualizacion::duracion(qint64 ms)
 void frmActualizacion::refresca()
 {
     const ActualizacionEnHilo::Estado e = a_.estado();
-    // The upgrade went on to its commit while the question was open: the
-    // answer no longer matters, and the question goes.
-    if (preguntando_ && e.sinRespuesta && !preguntaCerrada_) {
+    // The upgrade went on to its commit while the question was open, or
+    // ended however it ended (upgraded, found upgraded, failed): the answer
+    // no longer matters, and the question goes.
+    if (preguntando_ && (e.sinRespuesta || e.terminada) && !preguntaCerrada_) {
         preguntaCerrada_ = true;
         messageBoxes().closeOpen();
     }

@@ -23,8 +23,9 @@ class QPushButton;
 // the time it has taken, and that another workstation's upgrade is waited
 // for. "Detener", the title bar's close button and Esc ask first, on "No";
 // a question left open once the upgrade has gone on to its commit without
-// the answer (ActualizacionEnHilo::kSegundosSinRespuesta) is closed by the
-// window. It closes by itself once the upgrade has ended, however it ended.
+// the answer (ActualizacionEnHilo::kSegundosSinRespuesta), or once it has
+// ended, is closed by the window. It closes by itself once the upgrade has
+// ended, however it ended.
 class frmActualizacion : public QDialog {
     Q_OBJECT
 public:

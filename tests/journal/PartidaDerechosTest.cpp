@@ -1,8 +1,10 @@
 // A shared server whose administrator owns the book's tables and lets the
 // program's user only read and write their rows: an upgrade that user may
-// not make says so and changes nothing; the owner's upgrade leaves that
-// user able to save, and mends a book an earlier upgrade left without the
-// rights; a save the server refuses for a right says so in Spanish.
+// not make says so and changes nothing, whatever else the server lets it
+// do, and the book keeps one owner; the owner's upgrade leaves that user
+// able to save, and leaves the rights the administrator gave the tables it
+// found as they were; a user left without rights on the book's tables is
+// told which; a save the server refuses for a right says so in Spanish.
 #include "PartidaFixture.h"
 
 #include "shell/Schema.h"
@@ -50,10 +52,12 @@ protected:
 
     // The layout a database administrator makes: every table of both
     // databases owned by one user (dueno), who may not create tables (since
-    // PostgreSQL 15 nobody but the database's owner may in schema public),
-    // and the program's user (programa) allowed to read, add, change and
-    // delete their rows, nothing more. The names are the test's own.
-    void tablasDeOtroDueno()
+    // PostgreSQL 15 nobody but the database's owner may in schema public;
+    // before, the right is taken from everyone), and the program's user
+    // (programa) allowed to read, add, change and delete their rows, nothing
+    // more, unless the administrator forgot (`filas` false). The names are
+    // the test's own.
+    void tablasDeOtroDueno(bool filas = true)
     {
         dueno = serverUser(QStringLiteral("dueno"));
         programa = serverUser(QStringLiteral("programa"));
@@ -66,9 +70,33 @@ protected:
                                             "where schemaname = 'public' loop execute format('alter table %I owner "
                                             "to %I', t.tablename, '%1'); end loop; end $$")
                                  .arg(dueno));
-            c->ExecuteAction(
-                QStringLiteral("grant select, insert, update, delete on all tables in schema public to %1").arg(programa));
+            if (filas)
+                c->ExecuteAction(QStringLiteral("grant select, insert, update, delete on all tables in schema public to %1")
+                                     .arg(programa));
         }
+    }
+
+    // Whether every user may create tables in schema public of both
+    // databases, as before PostgreSQL 15.
+    void todosCrean(bool crean)
+    {
+        for (const QString& url : {accountingUrl(), auditUrl()})
+            comoAdministrador(url)->ExecuteAction(crean ? QStringLiteral("grant create on schema public to public")
+                                                        : QStringLiteral("revoke create on schema public from public"));
+    }
+
+    // The owners of the tables of both databases, as the administrator
+    // reads them.
+    QStringList duenosDeLasTablas()
+    {
+        QStringList duenos;
+        for (const QString& url : {accountingUrl(), auditUrl()})
+            for (Recordset r = comoAdministrador(url)->Execute(
+                     QStringLiteral("select distinct tableowner from pg_tables where schemaname = 'public'"));
+                 !r.isEOF(); r.MoveNext())
+                if (!duenos.contains(r.text(QStringLiteral("tableowner"))))
+                    duenos << r.text(QStringLiteral("tableowner"));
+        return duenos;
     }
 
     // What the administrator runs as the refusal asks: the owner may
@@ -150,7 +178,8 @@ protected:
 
 // A book of the program before the save marks (version 4, audit version 1):
 // the program's user cannot upgrade it and is told whose the tables are and
-// what the administrator can do; so is the owner while it may not create a
+// what the administrator can do, also where every user may create tables
+// (as before PostgreSQL 15); so is the owner while it may not create a
 // table; nothing changes. Once the owner has started the program, the
 // program's user saves, modifies and deletes an entry.
 TEST_F(PartidaDerechosDb, TheOwnersUpgradeLeavesTheProgramsUserAbleToSaveAndNoOtherUserCanMakeIt)
@@ -158,17 +187,20 @@ TEST_F(PartidaDerechosDb, TheOwnersUpgradeLeavesTheProgramsUserAbleToSaveAndNoOt
     libroDeVersion(4, 1);
     tablasDeOtroDueno();
     const QString base = QUrl(accountingUrl()).path().mid(1);
-    struct Caso { const char* quien; QString usuario, motivo, orden; };
+    struct Caso { const char* quien; QString usuario; bool todosCrean; QString motivo, orden; };
+    const QString ajenas =
+        QStringLiteral("sus tablas son del usuario %1 y solo su dueño puede cambiarlas. No se cambió nada.").arg(dueno);
     const Caso negados[] = {
-        {"the program's user", programa,
-         QStringLiteral("sus tablas son del usuario %1 y solo su dueño puede cambiarlas. No se cambió nada.").arg(dueno),
+        {"the program's user", programa, false, ajenas, QStringLiteral("GRANT %1 TO %2").arg(dueno, programa)},
+        {"the program's user, where every user may create tables", programa, true, ajenas,
          QStringLiteral("GRANT %1 TO %2").arg(dueno, programa)},
-        {"the owner who may not create tables", dueno,
+        {"the owner who may not create tables", dueno, false,
          QStringLiteral("no tiene permiso de crear tablas en el esquema public. No se cambió nada."),
          QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(dueno)},
     };
     for (const Caso& k : negados) {
         SCOPED_TRACE(k.quien);
+        todosCrean(k.todosCrean);
         EXPECT_FALSE(arranca(k.usuario));
         ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("|").toStdString();
         const QString m = boxes.texts()[0];
@@ -182,7 +214,9 @@ TEST_F(PartidaDerechosDb, TheOwnersUpgradeLeavesTheProgramsUserAbleToSaveAndNoOt
         EXPECT_FALSE(comoAdministrador(accountingUrl())
                          ->scalar(QStringLiteral("select to_regclass('marcadegrabacion') is not null"))
                          .toBool());
+        EXPECT_EQ(duenosDeLasTablas(), QStringList{dueno});
     }
+    todosCrean(false);
 
     duenoPuedeCrear();
     ASSERT_TRUE(arranca(dueno)) << boxes.texts().join("|").toStdString();
@@ -210,20 +244,64 @@ TEST_F(PartidaDerechosDb, AnAuditDatabaseTheUserMayNotUpgradeIsNamedAndLeftAsItW
     EXPECT_EQ(versiones(), std::pair(Schema::currentVersion(), 1));
 }
 
-// A book an earlier program's upgrade, run by the owner, left at version 5
-// with the table of save marks the program's user may not touch: the
-// owner's next start gives it the rights the book's tables have, and the
-// program's user saves again.
-TEST_F(PartidaDerechosDb, TheOwnersUpgradeMendsTheMarksTableAnEarlierUpgradeLeftWithoutRights)
+// The program's user made a member of the owner, as the refusal offers:
+// its start upgrades the book as the owner, and every table, the new ones
+// included, stays the owner's.
+TEST_F(PartidaDerechosDb, AMemberOfTheOwnerUpgradesTheBookAsTheOwnerAndTheBookKeepsOneOwner)
+{
+    libroDeVersion(4, 1);
+    tablasDeOtroDueno();
+    duenoPuedeCrear();
+    comoAdministrador(accountingUrl())->ExecuteAction(QStringLiteral("grant %1 to %2").arg(dueno, programa));
+
+    ASSERT_TRUE(arranca(programa)) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(versiones(), std::pair(Schema::currentVersion(), Schema::auditVersion()));
+    EXPECT_EQ(duenosDeLasTablas(), QStringList{dueno});
+}
+
+// A book an earlier program's upgrade left at version 5, whose table of
+// save marks the administrator has since closed to the program's user: the
+// owner's upgrade to this version leaves it closed, as the administrator
+// left it.
+TEST_F(PartidaDerechosDb, TheOwnersUpgradeLeavesTheRightsTheAdministratorGaveTheTablesItFound)
 {
     libroDeVersion(5, Schema::auditVersion());
     tablasDeOtroDueno();
     duenoPuedeCrear();
-    comoAdministrador(accountingUrl())->ExecuteAction(QStringLiteral("revoke all on MarcaDeGrabacion from %1").arg(programa));
+    const std::unique_ptr<Connection> admin = comoAdministrador(accountingUrl());
+    admin->ExecuteAction(QStringLiteral("revoke all on MarcaDeGrabacion from %1").arg(programa));
 
     ASSERT_TRUE(arranca(dueno)) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(versiones().first, Schema::currentVersion());
+    EXPECT_FALSE(admin->scalar(QStringLiteral("select has_table_privilege(?::name, 'marcadegrabacion', 'SELECT, INSERT, "
+                                              "UPDATE, DELETE')"),
+                               {programa})
+                     .toBool());
+}
 
+// The administrator owns the tables and forgot to give the program's user
+// the rights on their rows: the start says so, naming the user, both
+// databases and the statement that gives them, rather than that the user
+// may not create the tables; nothing changes. Once the statement has run in
+// both, the program starts.
+TEST_F(PartidaDerechosDb, AUserWithoutRightsOnTheBooksTablesIsToldTheGrantThatGivesThem)
+{
+    tablasDeOtroDueno(false);
+    EXPECT_FALSE(arranca(programa));
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("|").toStdString();
+    const QString m = boxes.texts()[0];
+    const QString orden =
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(programa);
+    EXPECT_EQ(m, QStringLiteral("El usuario %1 no puede usar las tablas del libro en las bases de datos %2 y %3 del "
+                                "servidor: no tiene permiso de leer y escribir sus filas. No se cambió nada. Pida al "
+                                "administrador del servidor que le dé esos permisos en las dos, conectado a cada una "
+                                "(%4); después inicie el programa de nuevo.")
+                     .arg(programa, QUrl(accountingUrl()).path().mid(1), QUrl(auditUrl()).path().mid(1), orden));
+    sinPalabrasDelDriver(m);
+    EXPECT_EQ(versiones(), std::pair(Schema::currentVersion(), Schema::auditVersion()));
+
+    for (const QString& url : {accountingUrl(), auditUrl()})
+        comoAdministrador(url)->ExecuteAction(orden);
     ASSERT_TRUE(arranca(programa)) << boxes.texts().join("|").toStdString();
     grabaModificaYBorra();
 }

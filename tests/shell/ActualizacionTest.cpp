@@ -208,6 +208,28 @@ protected:
                 audit().scalar("select count(*) from Bitacora").toLongLong()};
     }
 
+    // The book as the program of version 5 left it: no index of the saves'
+    // marks by their moment, and `marcas` marks, all of this moment.
+    void marcasVersion5(qint64 marcas)
+    {
+        PlazoDeSentencias volumen(con(), kPlazoParaVolumen);
+        con().ExecuteAction("drop index if exists ix_marcadegrabacion_momento");
+        con().ExecuteAction("delete from MarcaDeGrabacion");
+        con().ExecuteAction(QStringLiteral("insert into MarcaDeGrabacion (Marca) select 'marca-' || g from ") + serie(),
+                            {marcas});
+        con().ExecuteAction("update VelkoEsquema set Version = 5");
+    }
+
+    bool marcasIndexadas()
+    {
+        return con()
+                   .scalar(isPostgres() ? "select count(*) from pg_indexes where indexname = "
+                                          "'ix_marcadegrabacion_momento'"
+                                        : "select count(*) from sqlite_master where type = 'index' and name = "
+                                          "'ix_marcadegrabacion_momento'")
+                   .toInt() > 0;
+    }
+
     // The book as the program of version 4 left it: its lines numbered,
     // without the table of the saves' marks. Its upgrade is a quick one.
     void libroVersion4(int lineas)
@@ -266,6 +288,26 @@ protected:
         for (const QString& t : boxes.texts())
             for (const char* palabras : {"no respondió a tiempo", "ocupada por otra estación"})
                 EXPECT_FALSE(t.contains(QString::fromUtf8(palabras))) << t.toStdString();
+    }
+
+    // The program started, its upgrade's window asked to stop ("Detener")
+    // once it shows that it waits for another workstation's upgrade:
+    // whether the start went on; `aviso` is what the window said it
+    // upgrades.
+    bool arrancaYDetieneAlEsperar(QString* aviso)
+    {
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            frmActualizacion* w = ventana();
+            if (!w || !aviso->isEmpty() || w->lblEtapa->text() != esperaOtra())
+                return;
+            *aviso = w->lblAviso->text();
+            w->cmdDetener->click();
+        });
+        mira.start(20);
+        const bool sigue = Inicio::Main();
+        mira.stop();
+        return sigue;
     }
 
     QString esperaOtra() const
@@ -514,8 +556,10 @@ TEST_F(ActualizacionDb, TheUpgradeRoutineTellsItsProgressAndStopsAtAnyStageLeavi
             if (a.total > 0)
                 copiadas << a.hechas;
         EXPECT_EQ(copiadas, (QVector<qint64>{0, 50'000, qint64(antes.size())}));
-        EXPECT_EQ(dichos.at(dichos.size() - 3).etapa, "Creando los índices de las líneas de las partidas (1 de 2)…");
+        // The indexes of the lines, then the later versions' own stage.
+        EXPECT_EQ(dichos.at(dichos.size() - 4).etapa, "Creando los índices de las líneas de las partidas (1 de 2)…");
     }
+    EXPECT_EQ(dichos.at(dichos.size() - 2).etapa, "Creando el índice de las marcas de grabación por fecha…");
     EXPECT_EQ(Schema::ensureAccounting(con(), nullptr, &s), Schema::Resultado::AlDia);
 }
 
@@ -538,9 +582,11 @@ TEST_F(ActualizacionDb, AnEarlierProgramUsingTheLinesStopsTheUpgradeSayingSoWith
     EXPECT_FALSE(Inicio::Main());
     anterior.RollbackTrans();
     EXPECT_EQ(boxes.texts(),
-              QStringList{"No se pudo actualizar la base de datos: otra estación de trabajo está usando sus tablas "
-                          "(puede tener abierto el programa anterior). No se cambió nada. Cierre el programa en las "
-                          "demás estaciones de trabajo e inicie este de nuevo."});
+              QStringList{QStringLiteral("No se pudo actualizar la base de datos %1: otra estación de trabajo está "
+                                         "usando sus tablas (puede tener abierto el programa anterior). No se cambió "
+                                         "nada. Cierre el programa en las demás estaciones de trabajo e inicie este "
+                                         "de nuevo.")
+                              .arg(con().DefaultDatabase())});
     EXPECT_EQ(Schema::installedVersion(con()), 3);
     EXPECT_FALSE(numeradas());
     EXPECT_EQ(lineas(false), antes);
@@ -715,27 +761,41 @@ TEST_F(ActualizacionDb, AQuestionLeftOpenPastTheIdleLimitHoldsTheBookBrieflyAndA
 }
 
 namespace {
+const QString kAvisoContable = QStringLiteral(
+    "Se está actualizando la base de datos de contabilidad para esta versión del programa. En un libro grande puede "
+    "tardar varios minutos. No cierre el programa mientras tanto: si se interrumpe no se pierde nada, pero la "
+    "actualización empieza de nuevo la próxima vez que se inicie.");
 const QString kAvisoBitacora = QStringLiteral(
     "Se está actualizando la base de datos de la bitácora para esta versión del programa. En un libro grande puede "
     "tardar varios minutos. No cierre el programa mientras tanto: si se interrumpe no se pierde nada, pero la "
     "actualización empieza de nuevo la próxima vez que se inicie.");
 } // namespace
 
-// The audit database's upgrade builds an index over every audit row: over a
-// table that holds many it runs behind the window, which names the audit
-// database, and ends with the index built; over a small one it runs unseen.
-TEST_F(ActualizacionDb, AnAuditDatabaseWithManyRowsIsUpgradedAtStartBehindTheWindowAndASmallOneUnseen)
+// The audit database's upgrade builds an index over every audit row, and
+// the accounting database's to this version one over every mark of a save:
+// over a table that holds many it runs behind the window, which names the
+// database, and ends with the index built and every row kept; over a small
+// one it runs unseen.
+TEST_F(ActualizacionDb, AnUpgradeThatIndexesManyRowsRunsAtStartBehindTheWindowAndOneThatIndexesFewUnseen)
 {
     useTestDatabasesInSettings();
     struct Caso {
         const char* cual;
-        qint64 lineas;
+        Schema::Base base;
+        qint64 filas;
         bool ventana;
     };
-    const Caso casos[] = {{"small", 300, false}, {"large", Schema::kLineasDeBitacoraLarga, true}};
+    const Caso casos[] = {{"few audit rows", Schema::Base::Bitacora, 300, false},
+                          {"many audit rows", Schema::Base::Bitacora, Schema::kLineasDeBitacoraLarga, true},
+                          {"few save marks", Schema::Base::Contabilidad, 300, false},
+                          {"many save marks", Schema::Base::Contabilidad, Schema::kMarcasLarga, true}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.cual);
-        bitacoraVersion1(k.lineas);
+        const bool deBitacora = k.base == Schema::Base::Bitacora;
+        if (deBitacora)
+            bitacoraVersion1(k.filas);
+        else
+            marcasVersion5(k.filas);
         boxes.clear();
         QString aviso;
         QTimer mira;
@@ -747,15 +807,22 @@ TEST_F(ActualizacionDb, AnAuditDatabaseWithManyRowsIsUpgradedAtStartBehindTheWin
         ASSERT_TRUE(Inicio::Main()) << boxes.texts().join("|").toStdString();
         mira.stop();
         if (k.ventana) {
-            EXPECT_EQ(aviso, kAvisoBitacora);
+            EXPECT_EQ(aviso, deBitacora ? kAvisoBitacora : kAvisoContable);
             ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("|").toStdString();
-            EXPECT_TRUE(boxes.texts()[0].startsWith("La base de datos de la bitácora quedó actualizada en "))
+            EXPECT_TRUE(boxes.texts()[0].startsWith(deBitacora ? "La base de datos de la bitácora quedó actualizada en "
+                                                               : "La base de datos quedó actualizada en "))
                 << boxes.texts()[0].toStdString();
         } else {
             EXPECT_EQ(aviso, QString());
             EXPECT_EQ(boxes.texts(), QStringList());
         }
-        EXPECT_EQ(bitacora(), (Bitacora{Schema::auditVersion(), true, k.lineas}));
+        if (deBitacora) {
+            EXPECT_EQ(bitacora(), (Bitacora{Schema::auditVersion(), true, k.filas}));
+        } else {
+            EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
+            EXPECT_TRUE(marcasIndexadas());
+            EXPECT_EQ(con().scalar("select count(*) from MarcaDeGrabacion").toLongLong(), k.filas);
+        }
         cierraVentanas();
     }
 }
@@ -765,14 +832,14 @@ TEST_F(ActualizacionDb, AnAuditDatabaseWithManyRowsIsUpgradedAtStartBehindTheWin
 // the window while its own upgrade builds the index (or once it is built),
 // it leaves the audit database as it was, and the program ends saying so;
 // where the start upgraded the accounting database first, the message says
-// that that upgrade stays.
+// that that upgrade stays, naming that database (a file by its name).
 TEST_F(ActualizacionDb, AStoppedUpgradeOfTheAuditDatabaseLeavesItAsItWasAndSaysSo)
 {
     bitacoraVersion1(Schema::kLineasDeBitacoraLarga);
     const Bitacora antes = bitacora();
     useTestDatabasesInSettings();
     const QString enElla = QStringLiteral(". En ella no se cambió nada, pero la base de datos %1 sí quedó actualizada.")
-                               .arg(con().dataSource().database);
+                               .arg(con().DefaultDatabase());
     struct Caso {
         const char* cual;
         int versionContable;   // the accounting database's before the start
@@ -799,17 +866,7 @@ TEST_F(ActualizacionDb, AStoppedUpgradeOfTheAuditDatabaseLeavesItAsItWasAndSaysS
             otra.suelta(false);
             respondida = esperaEtapa({QStringLiteral("Creando el índice de la bitácora por fecha…"), kRetenida});
         };
-        QTimer mira;
-        QObject::connect(&mira, &QTimer::timeout, [&] {
-            frmActualizacion* w = ventana();
-            if (!w || !aviso.isEmpty() || w->lblEtapa->text() != esperaOtra())
-                return;
-            aviso = w->lblAviso->text();
-            w->cmdDetener->click();
-        });
-        mira.start(20);
-        EXPECT_FALSE(Inicio::Main());
-        mira.stop();
+        EXPECT_FALSE(arrancaYDetieneAlEsperar(&aviso));
         boxes.onShow = nullptr;
         EXPECT_EQ(aviso, kAvisoBitacora);
         EXPECT_FALSE(respondida.isEmpty());
@@ -826,4 +883,118 @@ TEST_F(ActualizacionDb, AStoppedUpgradeOfTheAuditDatabaseLeavesItAsItWasAndSaysS
         EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
         cierraVentanas();
     }
+}
+
+namespace {
+// A workstation with the earlier program that writes into a table of a
+// database, in a thread of its own: its write waits for whatever holds the
+// table, and then holds it until the workstation goes.
+class EscrituraAnterior {
+public:
+    EscrituraAnterior(const QString& url, const QString& tabla)
+        : hilo_([this, url, tabla] {
+              Connection c(QStringLiteral("EscrituraAnterior"));
+              c.setDataSource(DataSource::fromText(url));
+              try {
+                  c.BeginTrans();
+                  c.ExecuteAction(QStringLiteral("lock table %1 in row exclusive mode").arg(tabla));
+                  std::unique_lock<std::mutex> l(m_);
+                  cv_.wait(l, [this] { return suelta_; });
+                  c.RollbackTrans();
+              } catch (const DbError&) {
+              }
+          })
+    {
+    }
+    ~EscrituraAnterior()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            suelta_ = true;
+        }
+        cv_.notify_all();
+        hilo_.join();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool suelta_ = false;
+    std::thread hilo_;
+};
+} // namespace
+
+// The audit database's upgrade fails underneath the question on stopping
+// it: its index waits its whole command time-out for Bitacora, which a
+// workstation with the earlier program is writing. The question closes as
+// the upgrade ends, unanswered, and the program ends saying which database
+// was left as it was and that the accounting database, which this start
+// upgraded, stays upgraded. The question opens while another workstation's
+// audit upgrade holds the book; the earlier program's write waits behind
+// that upgrade, so that it holds the table by the time this one's index is
+// built.
+TEST_F(ActualizacionDb, AnAuditUpgradeFailingUnderTheQuestionClosesItAndSaysWhichDatabaseChanged)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the upgrade of a database file holds the whole file from its start";
+    con().ExecuteAction("drop index ix_marcadegrabacion_momento");
+    con().ExecuteAction("update VelkoEsquema set Version = 5");
+    bitacoraVersion1(300);
+    const Bitacora antes = bitacora();
+    audit().setCommandTimeout(1);
+    useTestDatabasesInSettings();
+    const SinColgarse sinColgarse(auditUrl(), true, 120);
+    OtraActualiza otra(auditUrl(), Schema::Base::Bitacora);
+    ASSERT_TRUE(otra.retenida());
+    std::unique_ptr<EscrituraAnterior> anterior;
+    Connection mirador(QStringLiteral("Mirador"));
+    mirador.setDataSource(DataSource::fromText(auditUrl()));
+    const auto escrituraEsperando = [&] {
+        return mirador
+                   .scalar("select count(*) from pg_locks l inner join pg_class t on t.oid = l.relation where "
+                           "l.database = (select oid from pg_database where datname = current_database()) and "
+                           "t.relname = 'bitacora' and l.mode = 'RowExclusiveLock' and not l.granted")
+                   .toInt() > 0;
+    };
+    bool cerrada = false;
+    boxes.answer(MsgResult::Yes);
+    boxes.onShow = [&](const ShownMessage& m) {
+        if (m.text != kPregunta)
+            return;
+        const qsizetype pregunta = boxes.shown().size() - 1;
+        anterior = std::make_unique<EscrituraAnterior>(auditUrl(), QStringLiteral("Bitacora"));
+        QElapsedTimer t;
+        t.start();
+        while (!escrituraEsperando() && !t.hasExpired(60000))
+            QThread::msleep(20);
+        otra.suelta(false);
+        // The user is away, unless the question goes first.
+        t.restart();
+        while (!boxes.shown()[pregunta].closedByProgram && !t.hasExpired(60000)) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        cerrada = boxes.shown()[pregunta].closedByProgram;
+    };
+    QString aviso;
+    EXPECT_FALSE(arrancaYDetieneAlEsperar(&aviso));
+    boxes.onShow = nullptr;
+    anterior.reset();
+
+    EXPECT_EQ(aviso, kAvisoBitacora);
+    EXPECT_TRUE(cerrada) << "the question closed as the upgrade ended";
+    ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, kPregunta);
+    EXPECT_EQ(boxes.shown()[0].answer, MsgResult::No);
+    EXPECT_EQ(boxes.shown()[1].text,
+              QStringLiteral("No se pudo actualizar la base de datos %1: otra estación de trabajo está usando sus "
+                             "tablas (puede tener abierto el programa anterior). En ella no se cambió nada, pero la "
+                             "base de datos %2 sí quedó actualizada. Cierre el programa en las demás estaciones de "
+                             "trabajo e inicie este de nuevo.")
+                  .arg(audit().DefaultDatabase(), con().DefaultDatabase()));
+    QString error;
+    EXPECT_EQ(otra.termina(&error), Schema::Resultado::Detenida);
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(bitacora(), antes);
+    EXPECT_EQ(Schema::installedVersion(con()), Schema::currentVersion());
 }

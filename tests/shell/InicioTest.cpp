@@ -351,6 +351,16 @@ protected:
         for (const char* ajeno : {"QPSQL", "ERROR", "permission", "denied"})
             EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << m.toStdString();
     }
+    // The server's administrator lets `usuario` only connect to the
+    // database at `texto`: since PostgreSQL 15 nobody else may create tables
+    // in schema public; before, the right is taken from everyone.
+    void soloConecta(const QString& texto, const QString& usuario)
+    {
+        Connection c(QStringLiteral("soloConecta"));
+        c.setDataSource(DataSource::fromText(texto));
+        c.ExecuteAction(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(QUrl(texto).path().mid(1), usuario));
+        c.ExecuteAction(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    }
 };
 
 TEST_F(ServerFirstStartDb, AnEmptyDatabaseIsNamedOrGetsTheDemoWhenAskedButNeverOverAMunicipality)
@@ -412,10 +422,11 @@ int tablasDe(const QString& texto)
 } // namespace
 
 // A shared server whose administrator made the databases and let the
-// program's user only connect: since PostgreSQL 15 such a user may not
-// create tables in schema public. The first start says so in Spanish,
-// naming the user and the database, and creates nothing; once the user owns
-// the database, as the message asks, the tables are made.
+// program's user only connect: such a user may not create tables in schema
+// public. The first start says so in Spanish, naming the user and the
+// database, and creates nothing; once the administrator has done what the
+// message asks (from PostgreSQL 15, making the user the database's owner
+// will do; before, only the right itself), the tables are made.
 TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNothingIsCreated)
 {
     if (!isPostgres())
@@ -429,9 +440,16 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
         const QString texto = emptyDatabase(deContabilidad ? QStringLiteral("cont_ajena") : QStringLiteral("bit_ajena"));
         QUrl url(texto);
         const QString base = url.path().mid(1);
-        admin->ExecuteAction(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(base, usuario));
+        soloConecta(texto, usuario);
         url.setUserName(usuario);
         apuntaA(deContabilidad ? url.toString() : accountingUrl(), deContabilidad ? auditUrl() : url.toString());
+        Connection comoAdministrador(QStringLiteral("comoAdministrador"));
+        comoAdministrador.setDataSource(DataSource::fromText(texto));
+        const bool duenoCrea = comoAdministrador
+                                   .scalar(QStringLiteral("select pg_get_userbyid(nspowner) = 'pg_database_owner' "
+                                                          "from pg_namespace where nspname = 'public'"))
+                                   .toBool();
+        const QString permiso = QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(usuario);
 
         boxes.clear();
         Inicio::resetRunState();
@@ -445,14 +463,19 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
             << m.toStdString();
         EXPECT_TRUE(m.contains("No se creó nada.")) << m.toStdString();
         EXPECT_TRUE(m.contains("esquema public")) << m.toStdString();
+        EXPECT_EQ(m.contains("haga a ese usuario dueño de la base de datos"), duenoCrea) << m.toStdString();
+        EXPECT_EQ(m.contains(permiso), !duenoCrea) << m.toStdString();
         sinPalabrasDelDriver(m);
         EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("VELKO"));
         EXPECT_EQ(tablasDe(texto), 0);
 
-        // The user made the database's owner: the next start makes the
-        // tables and goes on to what the database lacks.
+        // The user made the database's owner, or given the right: the next
+        // start makes the tables and goes on to what the database lacks.
         deConta().reset();
-        admin->ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(base, usuario));
+        if (duenoCrea)
+            admin->ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(base, usuario));
+        else
+            comoAdministrador.ExecuteAction(permiso);
         boxes.clear();
         Inicio::resetRunState();
         EXPECT_FALSE(Inicio::Main());
@@ -487,11 +510,12 @@ TEST_F(ServerFirstStartDb, AUserRefusedInEitherDatabaseIsToldWhichAndNeitherGets
             textos << emptyDatabase(QStringLiteral("%1%2").arg(contable ? "cont" : "bit").arg(n));
             QUrl url(textos.last());
             bases << url.path().mid(1);
-            admin->ExecuteAction((suya ? QStringLiteral("ALTER DATABASE %1 OWNER TO %2")
-                                      : QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2"))
-                                    .arg(bases.last(), usuario));
-            if (!suya)
+            if (suya) {
+                admin->ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(bases.last(), usuario));
+            } else {
+                soloConecta(textos.last(), usuario);
                 negadas << bases.last();
+            }
             url.setUserName(usuario);
             urls << url.toString();
         }
