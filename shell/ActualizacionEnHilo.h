@@ -31,6 +31,10 @@ public:
     // would end the upgrade's session and throw its work away.
     static constexpr int kSegundosSinRespuesta = 25;
     static_assert(kSegundosSinRespuesta * 2 <= Connection::kSegundosInactivaEnTransaccion);
+    // The longest the program pauses inside one of its transactions: a
+    // workstation waiting for the book meanwhile is not told that the
+    // server will let it go.
+    static_assert(kSegundosSinRespuesta < Connection::kSegundosDePausaEnTransaccion);
 
     // Starts the upgrade of database `base` at once; `tiempoDeOrden` is the
     // command time-out (seconds) of the upgrade's connection, as the

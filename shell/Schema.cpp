@@ -622,7 +622,7 @@ void refusaMasNueva(int version, const std::vector<Step>& steps)
 constexpr int kReintentoMs = 200;
 
 // What a workstation that waits for another is told.
-Avance enEspera(bool sqlite)
+Avance otraEstacionActualiza(bool sqlite)
 {
     Avance a;
     a.fase = Avance::Fase::Espera;
@@ -656,7 +656,7 @@ bool tomaCerrojo(Connection& c, qint64 cerrojo, const Pasos& x)
                 return true;
             } catch (const DbBusy&) {
             }
-            x.avisa(enEspera(true));
+            x.avisa(otraEstacionActualiza(true));
             if (!x.sigue())
                 return false;
             QThread::msleep(kReintentoMs);
@@ -680,7 +680,7 @@ bool tomaCerrojo(Connection& c, qint64 cerrojo, const Pasos& x)
         c.ExecuteAction(QStringLiteral("SET LOCAL synchronize_seqscans = off"));
         if (c.scalar(QStringLiteral("select case when pg_try_advisory_xact_lock(?) then 1 else 0 end"), {cerrojo})
                 .toInt() == 0) {
-            x.avisa(enEspera(false));
+            x.avisa(otraEstacionActualiza(false));
             x.revisa();
             c.Execute(QStringLiteral("select set_config('lock_timeout', '0', true)"));
             c.Execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {cerrojo});
