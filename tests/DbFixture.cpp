@@ -89,6 +89,28 @@ void DbTest::TearDown()
     }
 }
 
+int DbTest::serverVersion() const
+{
+    if (serverVersion_ < 0)
+        serverVersion_ =
+            postgres_ ? adminPg()->scalar(QStringLiteral("select current_setting('server_version_num')::int")).toInt() : 0;
+    return serverVersion_;
+}
+
+void DbTest::soloElDuenoCreaEnPublic(const QString& texto)
+{
+    if (!postgres_ || serverVersion() >= 150000)
+        return;
+    Connection base(QStringLiteral("publicDelDueno"));
+    base.setDataSource(DataSource::fromText(texto));
+    base.ExecuteAction(QStringLiteral("revoke create on schema public from public"));
+    base.ExecuteAction(QStringLiteral(
+        "do $$ begin execute format('alter schema public owner to %I', case when "
+        "current_setting('server_version_num')::int >= 140000 then 'pg_database_owner' else (select "
+        "pg_get_userbyid(datdba) from pg_database where datname = current_database()) end); end $$"));
+    base.Close();
+}
+
 void DbTest::useTestDatabasesInSettings()
 {
     qputenv("VELKO_DB", accountingUrl_.toUtf8());

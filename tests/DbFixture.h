@@ -45,6 +45,9 @@ protected:
     Connection& con() { return deConta().ConConta; }
     Connection& audit() { return deConta().ConBit; }
     bool isPostgres() const { return postgres_; }
+    // The PostgreSQL server's version as server_version_num gives it
+    // (150004 for 15.4); 0 for a database file.
+    int serverVersion() const;
     // Data source texts of the two databases, as the settings take them.
     QString accountingUrl() const { return accountingUrl_; }
     QString auditUrl() const { return auditUrl_; }
@@ -59,6 +62,13 @@ protected:
     // share), dropped at the end after the test's databases, which it may
     // own by then. Its name.
     QString serverUser(const QString& name);
+    // Since PostgreSQL 15 only a database's owner may create in its schema
+    // public; before, every user may. On an older server the database (its
+    // data source text) is given that rule as its owner stands now: PUBLIC
+    // loses CREATE there and the schema is the database owner's (through
+    // pg_database_owner where the server has it, which follows a later
+    // change of owner; on 13 by name, so called again after one).
+    void soloElDuenoCreaEnPublic(const QString& texto);
     // The demo municipality, dated around the given day.
     // The demo municipality; the showcase (fund accounts and the entries that
     // fill every report) only where a test asks for the program's whole demo.
@@ -103,6 +113,7 @@ protected:
 private:
     QString createPgDatabase(const QString& name);
     bool postgres_ = false;
+    mutable int serverVersion_ = -1;
     QString stem_, accountingUrl_, auditUrl_;
     QStringList pgDatabases_, pgRoles_;
 };

@@ -430,6 +430,7 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
         QUrl url(texto);
         const QString base = url.path().mid(1);
         admin->ExecuteAction(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(base, usuario));
+        soloElDuenoCreaEnPublic(texto);
         url.setUserName(usuario);
         apuntaA(deContabilidad ? url.toString() : accountingUrl(), deContabilidad ? auditUrl() : url.toString());
 
@@ -453,6 +454,7 @@ TEST_F(ServerFirstStartDb, AUserWhoMayNotCreateTheTablesIsToldWhoAndWhereAndNoth
         // tables and goes on to what the database lacks.
         deConta().reset();
         admin->ExecuteAction(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(base, usuario));
+        soloElDuenoCreaEnPublic(texto);
         boxes.clear();
         Inicio::resetRunState();
         EXPECT_FALSE(Inicio::Main());
@@ -490,6 +492,7 @@ TEST_F(ServerFirstStartDb, AUserRefusedInEitherDatabaseIsToldWhichAndNeitherGets
             admin->ExecuteAction((suya ? QStringLiteral("ALTER DATABASE %1 OWNER TO %2")
                                       : QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2"))
                                     .arg(bases.last(), usuario));
+            soloElDuenoCreaEnPublic(textos.last());
             if (!suya)
                 negadas << bases.last();
             url.setUserName(usuario);
