@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <pwd.h>
 #include <stdexcept>
@@ -462,7 +463,7 @@ private:
                         : QStringLiteral("select pg_start_backup($1, true, false)"),
                 {QStringLiteral("copia")});
         copiaCarpeta(datos(), r.datos(), datos());
-        // Read by the server while it runs; copied last, as pg_basebackup does.
+        // Last, as pg_basebackup takes it.
         copiaArchivo(datos() + QStringLiteral("/global/pg_control"), r.datos() + QStringLiteral("/global/pg_control"));
         const QList<QStringList> fin =
             s.filas(desde15 ? QStringLiteral("select labelfile, spcmapfile from pg_backup_stop(false)")
@@ -527,15 +528,15 @@ private:
             }
         }
     }
-    // A file of the running server; one it removed meanwhile is not copied.
+    // A file of the running server, with its permissions; one it removed
+    // meanwhile is not copied.
     static void copiaArchivo(const QString& origen, const QString& destino)
     {
-        if (QFile::copy(origen, destino)) {
-            QFile::setPermissions(destino, QFile::permissions(origen));
-            return;
-        }
-        if (QFileInfo::exists(origen))
-            throw std::runtime_error("cannot copy " + origen.toStdString());
+        std::error_code error;
+        std::filesystem::copy_file(QFile::encodeName(origen).toStdString(), QFile::encodeName(destino).toStdString(),
+                                   error);
+        if (error && QFileInfo::exists(origen))
+            throw std::runtime_error("cannot copy " + origen.toStdString() + ": " + error.message());
     }
     static void escribe(const QString& ruta, const QByteArray& contenido)
     {
@@ -582,7 +583,7 @@ private:
             "select 'schema ' || nspname from pg_namespace "
             " where nspname not in ('public', 'information_schema') and nspname !~ '^pg_' "
             "union all select 'extension ' || extname from pg_extension where extname <> 'plpgsql' "
-            "union all select 'relation ' || relname || ' of kind ' || relkind from pg_class "
+            "union all select 'relation ' || relname || ' of kind ' || relkind::text from pg_class "
             " where relnamespace = 'public'::regnamespace and relkind not in ('r', 'i', 'S') "
             "union all select 'sequence ' || c.relname from pg_class c "
             " where c.relnamespace = 'public'::regnamespace and c.relkind = 'S' and not exists (select 1 from pg_depend d "
