@@ -341,17 +341,33 @@ private:
     std::unique_ptr<ServidorPropio> respaldo(bool enEspera) const
     {
         std::unique_ptr<ServidorPropio> r(new ServidorPropio);
-        if (!clientesSirven()) {
-            copiaFisica(*r, enEspera);
-            return r;
-        }
-        QStringList orden = conexion() + QStringList{QStringLiteral("-D"), r->datos(), QStringLiteral("-X"),
-                                                     QStringLiteral("stream"), QStringLiteral("-c"),
-                                                     QStringLiteral("fast"), QStringLiteral("-N")};
+        if (clientesSirven())
+            corre(QStringLiteral("pg_basebackup"),
+                  conexion() + QStringList{QStringLiteral("-D"), r->datos(), QStringLiteral("-X"), QStringLiteral("stream"),
+                                           QStringLiteral("-c"), QStringLiteral("fast"), QStringLiteral("-N")});
+        else
+            copiaFisica(*r);
         if (enEspera)
-            orden << QStringLiteral("-R");
-        corre(QStringLiteral("pg_basebackup"), orden);
+            enEsperaDe(*r);
         return r;
+    }
+    // The backup in `r` made this server's standby: its signal, and the way
+    // to this server, with nothing but where and who (pg_basebackup -R
+    // writes its own libpq's options, which an older server's refuses).
+    void enEsperaDe(const ServidorPropio& r) const
+    {
+        escribe(r.datos() + QStringLiteral("/standby.signal"), {});
+        QFile conf(r.datos() + QStringLiteral("/postgresql.auto.conf"));
+        // The place is a folder made by mkdtemp: no quote in it.
+        if (!conf.open(QIODevice::Append) ||
+            conf.write(QStringLiteral("primary_conninfo = 'host=%1 port=%2 user=%3'\n")
+                           .arg(lugar_)
+                           .arg(puerto_)
+                           .arg(superusuario())
+                           .toUtf8()) < 0)
+            throw std::runtime_error("the standby's settings cannot be written");
+        if (::geteuid() == 0)
+            entregaAPostgres(r.datos() + QStringLiteral("/standby.signal"));
     }
 
     // A session of libpq's own on a database of this server, as its
@@ -454,8 +470,8 @@ private:
     // A physical backup into `r`'s data folder, as pg_basebackup takes it:
     // the data folder copied between the server's start and stop of a
     // backup, the label the stop gives, and the write-ahead log up to that
-    // stop; a standby's signal and the way to its primary besides.
-    void copiaFisica(const ServidorPropio& r, bool enEspera) const
+    // stop.
+    void copiaFisica(const ServidorPropio& r) const
     {
         Sesion s(*this, QStringLiteral("postgres"));
         const bool desde15 = version() >= 150000;
@@ -475,18 +491,6 @@ private:
         const QDir wal(datos() + QStringLiteral("/pg_wal"));
         for (const QString& segmento : wal.entryList(QDir::Files))
             copiaArchivo(wal.filePath(segmento), r.datos() + QStringLiteral("/pg_wal/") + segmento);
-        if (enEspera) {
-            escribe(r.datos() + QStringLiteral("/standby.signal"), {});
-            QFile conf(r.datos() + QStringLiteral("/postgresql.auto.conf"));
-            // The place is a folder made by mkdtemp: no quote in it.
-            if (!conf.open(QIODevice::Append) ||
-                conf.write(QStringLiteral("primary_conninfo = 'host=%1 port=%2 user=%3'\n")
-                               .arg(lugar_)
-                               .arg(puerto_)
-                               .arg(superusuario())
-                               .toUtf8()) < 0)
-                throw std::runtime_error("the standby's settings cannot be written");
-        }
         if (::geteuid() == 0)
             entregaAPostgres(r.datos());
     }
