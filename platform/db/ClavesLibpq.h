@@ -30,8 +30,23 @@ inline constexpr const char* kClienteLibpq[][2] = {
 };
 inline constexpr int kClavesCliente = int(std::size(kClienteLibpq));
 
+// The server's side of the same bounds, set on each session of the program:
+// a workstation that goes silent is given up by the server within about a
+// minute too. Every version the program runs on has them; on a system
+// without one of them, the server notes it in its log and goes on.
+inline constexpr const char* kServidorLibpq[][2] = {
+    {"tcp_keepalives_idle", "30"},
+    {"tcp_keepalives_interval", "10"},
+    {"tcp_keepalives_count", "3"},
+    {"tcp_user_timeout", "60000"},
+};
+
 struct ClavesLibpq {
-    explicit ClavesLibpq(const DataSource& ds)
+    // With kConAjustesDelServidor, kServidorLibpq travels in the opening
+    // itself (libpq's "options"), for a short session of the program's own
+    // that sends no statement to set them.
+    static constexpr bool kConAjustesDelServidor = true;
+    explicit ClavesLibpq(const DataSource& ds, bool conAjustesDelServidor = false)
         : host(ds.host.toUtf8()), port(QByteArray::number(ds.port)), base(ds.database.toUtf8()),
           usuario(ds.user.toUtf8()), clave(ds.password.toUtf8())
     {
@@ -48,9 +63,15 @@ struct ClavesLibpq {
             claves[n] = k;
             valores[n++] = valor;
         }
+        if (conAjustesDelServidor) {
+            for (const auto& [k, valor] : kServidorLibpq)
+                opciones += QByteArrayLiteral(" -c ") + k + '=' + valor;
+            claves[n] = "options";
+            valores[n++] = opciones.constData();
+        }
     }
-    QByteArray host, port, base, usuario, clave;
-    static constexpr int kTodas = 6 + kClavesCliente + 1;   // null-terminated
+    QByteArray host, port, base, usuario, clave, opciones;
+    static constexpr int kTodas = 6 + kClavesCliente + 1 + 1;   // null-terminated
     const char* claves[kTodas] = {};
     const char* valores[kTodas] = {};
 };

@@ -39,16 +39,23 @@ const QString kOcupada = QStringLiteral("La base de datos está ocupada por otra
 const QString kSinRespuesta = QStringLiteral("La base de datos no respondió a tiempo");
 const QString kPerdida = QStringLiteral("Se perdió la conexión con el servidor de la base de datos");
 
-QString aviso(const QString& hecho, bool cambio)
+// A delete says that nothing was deleted (Eliminando).
+QString nadaHecho(bool elimina)
 {
-    return hecho + (cambio ? QStringLiteral(". No se grabó nada; intente de nuevo.") : QStringLiteral("; intente de nuevo."));
+    return elimina ? QStringLiteral("No se eliminó nada") : QStringLiteral("No se grabó nada");
+}
+
+QString aviso(const QString& hecho, bool cambio, bool elimina = false)
+{
+    return hecho + (cambio ? QStringLiteral(". %1; intente de nuevo.").arg(nadaHecho(elimina))
+                           : QStringLiteral("; intente de nuevo."));
 }
 
 // Busy, held by a session the server ends within `ms` at the latest.
-QString ocupadaHasta(qint64 ms, bool cambio)
+QString ocupadaHasta(qint64 ms, bool cambio, bool elimina)
 {
     return kOcupada + QStringLiteral("; el servidor la libera en %1 como máximo").arg(TiempoComoMaximo(ms)) +
-           (cambio ? QStringLiteral(". No se grabó nada; intente de nuevo entonces.")
+           (cambio ? QStringLiteral(". %1; intente de nuevo entonces.").arg(nadaHecho(elimina))
                    : QStringLiteral("; intente de nuevo entonces."));
 }
 
@@ -57,9 +64,16 @@ QString ocupadaHasta(qint64 ms, bool cambio)
 constexpr const char* kFijaTiempos =
     "select set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)";
 
-// How much longer than its lock time-out a statement may run, so that a
-// wait for a lock is reported as such rather than as a slow statement.
-constexpr qint64 kMasQueElBloqueoMs = 500;
+// How much longer than its lock time-out `bloqueoMs` a statement may run, so
+// that a wait for a lock is reported as such rather than as a slow
+// statement. The lock's clock starts only once the statement reaches the
+// lock, after whatever work of its own came first (planning, reading the
+// catalogs into a new session's caches), which a loaded server stretches:
+// the margin grows with the time-out, from a second to five.
+qint64 masQueElBloqueo(qint64 bloqueoMs)
+{
+    return qBound(qint64(1000), bloqueoMs, qint64(5000));
+}
 
 const QString kRechazada = QStringLiteral(
     "La base de datos rechazó el registro: un dato falta, se repite o no cabe en su columna. "
@@ -77,10 +91,10 @@ const QString kPerdidaAlConfirmar = QStringLiteral(
 // trigger's refusal, which speaks for itself); PostgreSQL's lock time-out,
 // deadlock and serialization failure, its statement time-out, its integrity
 // and data exceptions, and its insufficient privilege.
-void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
+void throwIfKnown(const QSqlError& e, bool sqlite, bool change, bool elimina)
 {
     const QString code = e.nativeErrorCode();
-    const QString ocupada = aviso(kOcupada, change);
+    const QString ocupada = aviso(kOcupada, change, elimina);
     if (sqlite) {
         bool ok = false;
         const int extended = code.toInt(&ok);
@@ -103,9 +117,9 @@ void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001"))
         throw DbBusy(ocupada);
     if (code == QLatin1String("57014"))
-        throw DbBusy(aviso(kSinRespuesta, change));
+        throw DbBusy(aviso(kSinRespuesta, change, elimina));
     if (code == QLatin1String("25006"))
-        throw DbReadOnly(aviso(kServidorSoloConsultas, change), kServidorSoloConsultas);
+        throw DbReadOnly(aviso(kServidorSoloConsultas, change, elimina), kServidorSoloConsultas);
     if (code == QLatin1String("42501")) {
         // Only the administrator can give the right: the object refused is
         // named for him as the server names it (in its English messages),
@@ -136,7 +150,8 @@ void throwIfKnown(const QSqlError& e, bool sqlite, bool change)
         const QString hecho =
             QStringLiteral("El servidor de la base de datos no le permite al usuario del programa ") + que;
         const QString pide = QStringLiteral("avise al administrador del servidor para que le dé ese permiso.");
-        throw DbNotPermitted(hecho + (change ? QStringLiteral(". No se grabó nada; ") : QStringLiteral("; ")) + pide);
+        throw DbNotPermitted(hecho + (change ? QStringLiteral(". %1; ").arg(nadaHecho(elimina)) : QStringLiteral("; ")) +
+                             pide);
     }
     // A data exception in a read is a fault of the query, not of a row.
     if (code.startsWith(QLatin1String("23")) || (change && code.startsWith(QLatin1String("22")))) {
@@ -316,7 +331,9 @@ QString TiempoComoMaximo(qint64 ms)
     return QStringLiteral("%1 minutos").arg(minutos);
 }
 
-void throwDriverError(const QSqlError& e, bool sqlite, bool change)
+void throwDriverError(const QSqlError& e, bool sqlite, bool change) { throwDriverError(e, sqlite, change, false); }
+
+void throwDriverError(const QSqlError& e, bool sqlite, bool change, bool elimina)
 {
     // A running total that SQLite's exact addition could not store exactly.
     if (sqlite) {
@@ -338,7 +355,7 @@ void throwDriverError(const QSqlError& e, bool sqlite, bool change)
                                          "corrija ese valor en la partida o la cuenta que lo tiene.")
                               .arg(text.mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()));
     }
-    throwIfKnown(e, sqlite, change);
+    throwIfKnown(e, sqlite, change, elimina);
     throw DbError(errorText(e));
 }
 
@@ -444,11 +461,16 @@ std::pair<qint64, qint64> Connection::tiemposDeSesion() const
 {
     // In milliseconds: a statement that waits longer for a row or table
     // another session holds, or runs longer, fails instead of hanging. The
-    // statement's own limit has half a second more, so that a wait for a lock
-    // is reported as such rather than as a slow statement. No command
-    // time-out, no limit (0 is none to the server too).
-    const qint64 ms = qint64(commandTimeoutSeconds_) * 1000;
-    return {ms, ms > 0 ? ms + kMasQueElBloqueoMs : 0};
+    // statement's own limit has a margin more (masQueElBloqueo), so that a
+    // wait for a lock is reported as such rather than as a slow statement.
+    // No command time-out, no limit (0 is none to the server too).
+    return {qint64(commandTimeoutSeconds_) * 1000, msDeSentencia(commandTimeoutSeconds_)};
+}
+
+qint64 Connection::msDeSentencia(int segundos)
+{
+    const qint64 ms = qint64(segundos) * 1000;
+    return ms > 0 ? ms + masQueElBloqueo(ms) : 0;
 }
 
 void Connection::applyCommandTimeout()
@@ -532,12 +554,12 @@ QSqlDatabase Connection::database()
     if (inTrans_ && !State()) {
         const bool cambio = esCambio(false);
         Close();
-        throw DbConnectionLost(aviso(kPerdida, cambio));
+        throw DbConnectionLost(aviso(kPerdida, cambio, eliminando_));
     }
     // The connection waits for another workstation and lets events in
     // meanwhile: whatever one of them asks of it must not run in the middle.
-    if (enEspera_)
-        throw DbBusy(aviso(kOcupada, esCambio(false)));
+    if (dejandoPasar_)
+        throw DbBusy(aviso(kOcupada, esCambio(false), eliminando_));
     ensureOpen();
     cortaFlujo();
     return QSqlDatabase::database(qtName_, false);
@@ -581,37 +603,40 @@ namespace {
 // too: probes after 30 s of silence, three of them 10 s apart, what the
 // server sends left unacknowledged for a minute (a report's rows to a
 // machine gone dark), and a look at the client's socket every 10 s while a
-// statement runs. Each setting takes or fails alone: a server that does not
-// know one (an older one) or refuses its value (PostgreSQL on Windows
-// refuses any client_connection_check_interval but 0) is left without that
-// one only.
-const char* const kAjustesDeSesion[][2] = {
+// statement runs. Each setting takes or fails alone: a server that refuses
+// a value (PostgreSQL on Windows refuses any client_connection_check_interval
+// but 0) is left without that one only. A setting is sent only to a server
+// that has it (`desde`, the first version that does): an unknown one would
+// write an error into the server's log at every opening.
+struct AjusteDeSesion {
+    const char* nombre;
+    const char* valor;
+    int desde = 0;   // PQserverVersion's form: 140000 for 14
+};
+const AjusteDeSesion kAjustesDeSesion[] = {
     {"client_min_messages", "warning"},
     {"DateStyle", "ISO, YMD"},
-    {"tcp_keepalives_idle", "30"},
-    {"tcp_keepalives_interval", "10"},
-    {"tcp_keepalives_count", "3"},
-    {"tcp_user_timeout", "60000"},
-    {"client_connection_check_interval", "10s"},
+    {"client_connection_check_interval", "10s", 140000},
 };
 
-// Whether the server says of the session that it takes no change, from
-// what it reports of itself without being asked: a standby (in recovery,
-// or promoted since), or a database or user set to read only.
-bool enEspera(PGconn* pg)
+// What the server reports of itself without being asked, from version 14
+// on: whether it is a standby (in recovery; promoted since, it says so), and
+// the session's default of read-only transactions (the database's or the
+// user's setting, or the server's after a reload). An older server reports
+// neither: nullopt.
+std::optional<bool> informado(PGconn* pg, const char* parametro)
 {
-    const char* v = pg ? PQparameterStatus(pg, "in_hot_standby") : nullptr;
-    return v && qstrcmp(v, "on") == 0;
+    const char* v = pg ? PQparameterStatus(pg, parametro) : nullptr;
+    if (!v)
+        return std::nullopt;
+    return qstrcmp(v, "on") == 0;
 }
-bool soloLecturaPorOmision(PGconn* pg)
-{
-    const char* v = pg ? PQparameterStatus(pg, "default_transaction_read_only") : nullptr;
-    return v && qstrcmp(v, "on") == 0;
-}
-bool soloConsultas(PGconn* pg)
-{
-    return enEspera(pg) || soloLecturaPorOmision(pg);
-}
+
+// Asks an older server about itself: 1 for a standby, plus 2 for a session
+// whose transactions are read-only by default.
+constexpr const char* kPreguntaSoloLectura =
+    "select case when pg_is_in_recovery() then 1 else 0 end + "
+    "case when current_setting('default_transaction_read_only') = 'on' then 2 else 0 end";
 
 // One statement of the pipeline an opening sends (see ajustaSesion).
 struct Ajuste {
@@ -656,14 +681,20 @@ QList<std::optional<QByteArray>> enUnViaje(PGconn* pg, const QList<Ajuste>& ajus
 void Connection::ajustaSesion(QSqlDatabase& db)
 {
     sesionDelServidor_ = {};
+    soloLecturaAlAbrir_ = {};
+    rechazadaSoloLectura_ = false;
     esperaDeBloqueoMs_ = tiempoDeSentenciaMs_ = -1;
     PGconn* pg = manejador<PGconn>(db);
     if (!pg)
         return;
     const auto [bloqueo, sentencia] = tiemposDeSesion();
+    const int version = PQserverVersion(pg);
     QList<Ajuste> ajustes;
     const char* kUno = "select set_config($1, $2, false)";
-    for (const auto& [nombre, valor] : kAjustesDeSesion)
+    for (const AjusteDeSesion& a : kAjustesDeSesion)
+        if (version >= a.desde)
+            ajustes << Ajuste{kUno, {QByteArray(a.nombre), QByteArray(a.valor)}};
+    for (const auto& [nombre, valor] : kServidorLibpq)
         ajustes << Ajuste{kUno, {QByteArray(nombre), QByteArray(valor)}};
     const qsizetype inactividad = ajustes.size();
     ajustes << Ajuste{kUno, {QByteArrayLiteral("idle_in_transaction_session_timeout"),
@@ -681,7 +712,15 @@ void Connection::ajustaSesion(QSqlDatabase& db)
     // machine more than the round trips the pipeline saves).
     const qsizetype instancia = ajustes.size();
     ajustes << Ajuste{"select pg_postmaster_start_time()", {}, true};
+    // What an older server does not report, asked in the same round trip.
+    const qsizetype soloLectura = informaSoloLectura() ? -1 : ajustes.size();
+    if (soloLectura >= 0)
+        ajustes << Ajuste{kPreguntaSoloLectura, {}};
     const QList<std::optional<QByteArray>> r = enUnViaje(pg, ajustes);
+    if (soloLectura >= 0 && r[soloLectura]) {
+        const int estado = r[soloLectura]->toInt();
+        soloLecturaAlAbrir_ = {(estado & 1) != 0, (estado & 2) != 0};
+    }
     sesionDelServidor_.pid = PQbackendPID(pg);
     sesionDelServidor_.limiteDeInactividad = r[inactividad].has_value();
     if (r[tiempos]) {
@@ -695,20 +734,81 @@ void Connection::ajustaSesion(QSqlDatabase& db)
         sesionDelServidor_.instanciaUs = qFromBigEndian<qint64>(r[instancia]->constData()) + kEpocaDelServidorUs;
 }
 
-bool Connection::servidorSoloConsultas()
+bool Connection::informaSoloLectura()
+{
+    PGconn* pg = isSqlite() ? nullptr : manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+    return pg && informado(pg, "in_hot_standby").has_value();
+}
+
+Connection::SoloLectura Connection::soloLecturaSabida()
+{
+    PGconn* pg = isSqlite() ? nullptr : manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+    if (!pg)
+        return {};
+    const std::optional<bool> recuperacion = informado(pg, "in_hot_standby");
+    if (!recuperacion)
+        return soloLecturaAlAbrir_;
+    return {*recuperacion, informado(pg, "default_transaction_read_only").value_or(false)};
+}
+
+Connection::SoloLectura Connection::soloLecturaPreguntada()
+{
+    if (isSqlite() || informaSoloLectura() || !State())
+        return soloLecturaSabida();
+    const auto lee = [](PGresult* r) -> std::optional<SoloLectura> {
+        std::optional<SoloLectura> leido;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
+            const int estado = std::atoi(PQgetvalue(r, 0, 0));
+            leido = SoloLectura{(estado & 1) != 0, (estado & 2) != 0};
+        }
+        PQclear(r);
+        return leido;
+    };
+    std::optional<SoloLectura> leido;
+    PGconn* pg = manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+    if (!inTrans_ && !flujo_ && !sentencia_ && PQtransactionStatus(pg) == PQTRANS_IDLE) {
+        // The session's own default: the one a change of it would meet.
+        leido = lee(PQexec(pg, kPreguntaSoloLectura));
+    } else {
+        // The session's transaction is the change just refused, failed and
+        // taking nothing more until it is rolled back: a short session of
+        // its own says what the server is now.
+        ClavesLibpq k(ds_);
+        PGconn* aparte = PQconnectdbParams(k.claves, k.valores, 0);
+        if (aparte && PQstatus(aparte) == CONNECTION_OK)
+            leido = lee(PQexec(aparte, kPreguntaSoloLectura));
+        if (aparte)
+            PQfinish(aparte);
+    }
+    if (!leido)
+        return soloLecturaSabida();
+    soloLecturaAlAbrir_ = *leido;
+    return *leido;
+}
+
+bool Connection::enRecuperacion()
 {
     if (isSqlite())
         return false;
     ensureOpen();
-    return soloConsultas(manejador<PGconn>(QSqlDatabase::database(qtName_, false)));
+    const std::optional<bool> dice =
+        informado(manejador<PGconn>(QSqlDatabase::database(qtName_, false)), "in_hot_standby");
+    if (dice)
+        return *dice;
+    // An older server that was a standby when the session opened may have
+    // been promoted since without saying so; one that was not cannot have
+    // become one without ending the session.
+    if (soloLecturaAlAbrir_.recuperacion)
+        soloLecturaAlAbrir_.recuperacion = scalar(QStringLiteral("select pg_is_in_recovery()")).toBool();
+    return soloLecturaAlAbrir_.recuperacion;
 }
 
 QString Connection::soloConsultasAhora()
 {
-    PGconn* pg = isSqlite() ? nullptr : manejador<PGconn>(QSqlDatabase::database(qtName_, false));
-    if (enEspera(pg))
+    const SoloLectura sl = soloLecturaPreguntada();
+    if (sl.recuperacion)
         return kServidorSoloConsultas + QStringLiteral(" (es una copia de otro servidor, o se está recuperando)");
-    if (soloLecturaPorOmision(pg))
+    if (sl.porOmision)
         return kServidorSoloConsultas + QStringLiteral(" (la base de datos está puesta en solo lectura)");
     return kServidorSoloConsultas;
 }
@@ -723,8 +823,12 @@ void Connection::renuevaSiSoloLectura(const QString& sql)
 {
     // The session keeps the read-only default it opened with (the server
     // reports it as it stands in the session), while a standby promoted
-    // since says it takes changes again.
-    if (!inTrans_ && !soloLee(sql) && State() && soloConsultas(manejador<PGconn>(QSqlDatabase::database(qtName_, false))))
+    // since says it takes changes again. An older server reports neither:
+    // what it said at the opening stands in, and a refusal seen since.
+    if (inTrans_ || soloLee(sql) || !State())
+        return;
+    const SoloLectura sl = soloLecturaSabida();
+    if (sl.recuperacion || sl.porOmision || rechazadaSoloLectura_)
         Close();
 }
 
@@ -809,8 +913,9 @@ void Connection::throwFailure(const QSqlError& e, bool change)
     // A change the server refuses because it takes none now: said with why,
     // as the session knows it.
     if (!ds_.isSqlite() && e.nativeErrorCode() == QLatin1String("25006") && !lost()) {
+        rechazadaSoloLectura_ = true;
         const QString servidor = soloConsultasAhora();
-        throw DbReadOnly(aviso(servidor, esCambio(change)), servidor);
+        throw DbReadOnly(aviso(servidor, esCambio(change), eliminando_), servidor);
     }
     if (lost(e)) {
         // The server has dropped whatever transaction this connection had;
@@ -822,14 +927,14 @@ void Connection::throwFailure(const QSqlError& e, bool change)
         Close();
         if (!enTransaccion && change)
             throw DbOutcomeUnknown(kPerdidaSinSaber);
-        throw DbConnectionLost(aviso(kPerdida, cambio));
+        throw DbConnectionLost(aviso(kPerdida, cambio, eliminando_));
     }
     if (ds_.isSqlite())
         if (const qsizetype at = e.databaseText().indexOf(QLatin1String(kUnreadableMarker)); at >= 0)
             if (std::optional<DbError> nombrado =
                     lineaIlegible(e.databaseText().mid(at + qsizetype(qstrlen(kUnreadableMarker))).trimmed()))
                 throw *nombrado;
-    throwDriverError(e, ds_.isSqlite(), esCambio(change));
+    throwDriverError(e, ds_.isSqlite(), esCambio(change), eliminando_);
 }
 
 std::optional<DbError> Connection::lineaIlegible(const QString& valor)
@@ -887,6 +992,9 @@ namespace {
 // server is asked whether it waits for a lock, and then how often.
 constexpr int kSondeoMs = 150;
 constexpr int kRepreguntaMs = 400;
+// Once it is known to wait for a lock, how often the server is asked again
+// who holds it.
+constexpr int kRepreguntaAvisadoMs = 1000;
 // The pause between two looks at a wait the user is told of: the window
 // repaints and its timers run at this pace.
 constexpr int kPausaMs = 20;
@@ -902,8 +1010,8 @@ Connection::Sentencia::Sentencia(Connection& c, bool cambio) : c_(c), previa_(c.
 {
     // Events are let in while the connection waits: a statement one of them
     // asks for finds the connection busy, as a second workstation would.
-    if (c.enEspera_)
-        throw DbBusy(aviso(kOcupada, c.esCambio(cambio)));
+    if (c.dejandoPasar_)
+        throw DbBusy(aviso(kOcupada, c.esCambio(cambio), c.eliminando_));
     AccionDelUsuario::Detalle::Accion& accion = AccionDelUsuario::Detalle::actual();
     if (accion.conLimite) {
         limite_ = accion.limite;
@@ -952,10 +1060,10 @@ void Connection::Sentencia::dejaPasar()
     if (!avisando_ || !a)
         return;
     struct Fin {
-        bool& enEspera;
-        ~Fin() { enEspera = false; }
-    } fin{c_.enEspera_};
-    c_.enEspera_ = true;
+        bool& dejandoPasar;
+        ~Fin() { dejandoPasar = false; }
+    } fin{c_.dejandoPasar_};
+    c_.dejandoPasar_ = true;
     a->mientras();
 }
 
@@ -1015,31 +1123,40 @@ bool Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
         pollfd fds[2] = {{PQsocket(pg), POLLIN, 0}, {-1, 0, 0}};
         int ms = cliente.pausa(1000);
         if (pregunta) {
+            // Told of the wait, the user's window goes on meanwhile; the
+            // server is still asked, now and then, who holds the lock and
+            // since when, for what the user reads if the wait runs out.
             if (s->avisando()) {
                 s->dejaPasar();
                 ms = qMin(ms, kPausaMs);
-            } else if (reloj.elapsed() >= siguiente) {
+            }
+            if (reloj.elapsed() >= siguiente) {
                 if (!vigia_)
                     vigia_ = std::make_unique<VigiaDeBloqueos>(ds_);
-                if (const std::optional<VigiaDeBloqueos::Respuesta> r =
-                        vigia_->pregunta(PQbackendPID(pg), qint64(kSegundosInactivaEnTransaccion) * 1000)) {
+                if (const std::optional<VigiaDeBloqueos::Respuesta> r = vigia_->pregunta(PQbackendPID(pg))) {
                     if (r->bloqueada) {
                         s->esperaVista();
                         s->avisa();
                     }
                     // Those who hold it are sessions of the program left idle
-                    // inside a transaction: the server ends them by then,
-                    // when this session's own idle limit took, which the
-                    // same program on the same server sets on each.
-                    if (r->bloqueada && r->liberaEnMs && sesionDelServidor_.limiteDeInactividad)
-                        liberacion_ = QDeadlineTimer(qMax<qint64>(0, *r->liberaEnMs));
+                    // inside a transaction for longer than the program ever
+                    // pauses inside one while it works: workstations gone
+                    // quiet, which the server ends by then, when this
+                    // session's own idle limit took, which the same program
+                    // on the same server sets on each. One idle for less may
+                    // be a change at work between two of its statements
+                    // (the month's closing between its slices), which the
+                    // server does not end.
+                    if (r->bloqueada && r->inactivaMs && *r->inactivaMs > kSegundosDePausaEnTransaccion * 1000LL &&
+                        sesionDelServidor_.limiteDeInactividad)
+                        liberacion_ = QDeadlineTimer(msHastaQueLaTermine(*r->inactivaMs));
                     else
                         liberacion_.reset();
-                    siguiente = reloj.elapsed() + kRepreguntaMs;
+                    siguiente = reloj.elapsed() + (s->avisando() ? kRepreguntaAvisadoMs : kRepreguntaMs);
                 }
                 fds[1] = vigia_->espera();
                 ms = qMin(ms, kPausaMs);
-            } else {
+            } else if (!s->avisando()) {
                 ms = qMin(ms, int(qMax<qint64>(1, siguiente - reloj.elapsed())));
             }
         }
@@ -1120,10 +1237,10 @@ std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sq
             // waited for as long as a statement may run, here.
             QDeadlineTimer limite(QDeadlineTimer::Forever);
             if (flujo && !s.limite().isForever())
-                limite = QDeadlineTimer(s.limite().remainingTime() + kMasQueElBloqueoMs);
+                limite = QDeadlineTimer(s.limite().remainingTime() + masQueElBloqueo(s.limite().remainingTime()));
             if (!esperaRespuesta(handle, limite)) {
                 abandonaSesion();
-                throw DbBusy(aviso(kSinRespuesta, esCambio(!soloLee(sql))));
+                throw DbBusy(aviso(kSinRespuesta, esCambio(!soloLee(sql)), eliminando_));
             }
             if (RowStreamPostgres::recibe(*pg, handle, e)) {
                 if (pg->pg) {
@@ -1139,8 +1256,14 @@ std::unique_ptr<RowStream::Postgres> Connection::enviaPostgres(const QString& sq
             s.esperaVista();
             // Held by sessions the server is to end: the user reads by when.
             if (liberacion_ && !lost())
-                throw DbBusy(ocupadaHasta(liberacion_->remainingTime(), esCambio(!soloLee(sql))));
+                throw DbBusy(ocupadaHasta(liberacion_->remainingTime(), esCambio(!soloLee(sql)), eliminando_));
         }
+        // The statement's own time-out ended a statement the server was
+        // seen to hold waiting for another workstation's lock: on a loaded
+        // server its own work before the lock can use up the margin between
+        // the two limits, and what the user waited for was still the lock.
+        if (e.nativeErrorCode() == QLatin1String("57014") && s.vioEspera() && !lost())
+            throw DbBusy(aviso(kOcupada, esCambio(!soloLee(sql)), eliminando_));
         if (!otraVez(e, sql, intento))
             throwFailure(e, !soloLee(sql));
         Close();
@@ -1184,7 +1307,7 @@ void Connection::olvidaPreparada(const QByteArray& nombre)
     const bool suya = *it == sesion_;
     preparadas_.erase(it);
     // A session gone, busy with a stream or waiting keeps it until it ends.
-    if (!suya || flujo_ || enEspera_ || sentencia_ || !State() || lost())
+    if (!suya || flujo_ || dejandoPasar_ || sentencia_ || !State() || lost())
         return;
     const QSqlDatabase db = QSqlDatabase::database(qtName_, false);
     if (PGconn* handle = manejador<PGconn>(db)) {

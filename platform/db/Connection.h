@@ -79,10 +79,18 @@ public:
     // one deadline (see Espera.h).
     int CommandTimeout() const { return commandTimeoutSeconds_; }
     void setCommandTimeout(int seconds);
+    // What a statement may take on the server for a command time-out of
+    // `segundos`, in milliseconds: the lock's wait and a margin past it, so
+    // that a wait for a lock is told as one (0: no limit).
+    static qint64 msDeSentencia(int segundos);
     // While set, a statement that finds what it needs held by another
     // workstation (a lock, the database file) fails at once with DbBusy
     // instead of waiting (see SinEsperar).
     void setSinEspera(bool sinEspera) { sinEspera_ = sinEspera; }
+    // While set, the change under way is a delete: a failure of it says
+    // "No se eliminó nada" where a save's says "No se grabó nada" (see
+    // Eliminando).
+    void setEliminando(bool eliminando) { eliminando_ = eliminando; }
     // The connection text a private connection opens on (DataSource::fromText
     // takes it back, password included): the password itself is never part
     // of the text.
@@ -136,18 +144,34 @@ public:
         bool limiteDeInactividad = false;
     };
     const SesionDelServidor& sesionDelServidor();
-    // Whether the session takes no change: a standby in recovery, or a
-    // database set to take only reads, as the server says of the session
-    // (when it opens, and again when that changes). Read without a round
-    // trip; false on a database file, and on a server too old to say.
-    bool servidorSoloConsultas();
-    // The same in the user's words, with what is known of why ("El servidor
-    // de la base de datos solo admite consultas en este momento (...)").
+    // Whether the server the session runs on is a standby (in recovery): no
+    // transaction of it can write, and it takes no row lock. A server from
+    // version 14 on reports it, and again when it is promoted; an older one
+    // is asked. False on a database file.
+    bool enRecuperacion();
+    // Why the server takes no change now, in the user's words ("El servidor
+    // de la base de datos solo admite consultas en este momento (...)"),
+    // with what is known of why: asked of an older server, which does not
+    // report it.
     QString soloConsultasAhora();
 
     // How long the server lets a session of the program sit idle inside a
     // transaction before it ends it (see ajustaSesion).
     static constexpr int kSegundosInactivaEnTransaccion = 60;
+    // The longest the program itself leaves one of its transactions idle
+    // between two of its statements while it works: a session idle inside a
+    // transaction for longer is one whose workstation has stopped talking
+    // (the upgrade's question, which holds its transaction the longest, is
+    // closed well before this). Only such a session is one the server is
+    // known to end within kSegundosInactivaEnTransaccion.
+    static constexpr int kSegundosDePausaEnTransaccion = 30;
+    static_assert(kSegundosDePausaEnTransaccion < kSegundosInactivaEnTransaccion);
+    // How long until the server ends a session of the program that has sat
+    // idle inside a transaction for `inactivaMs`: never less than 0.
+    static qint64 msHastaQueLaTermine(qint64 inactivaMs)
+    {
+        return qMax<qint64>(0, qint64(kSegundosInactivaEnTransaccion) * 1000 - inactivaMs);
+    }
 
     // The server connection on which this connection's long statements run
     // in a worker thread (see ConsultaInterrumpible): opened at the first
@@ -170,6 +194,8 @@ public:
         // deadline is fixed (the first time), and the wait's clock starts.
         void esperaVista();
         qint64 esperandoMs() const { return visto_ ? desdeEspera_.elapsed() : 0; }
+        // Whether it was seen waiting for another workstation.
+        bool vioEspera() const { return visto_; }
         // In the window's thread the user is told of the wait.
         void avisa();
         bool avisando() const { return avisando_; }
@@ -216,6 +242,7 @@ private:
     int timeoutSeconds_ = 15;
     int commandTimeoutSeconds_ = 30;
     bool sinEspera_ = false;
+    bool eliminando_ = false;
     bool inTrans_ = false;
     bool soloLectura_ = false;   // the transaction begun (or beginning) only reads
     bool abierta_ = false;   // opened by the program and not closed by it since
@@ -250,14 +277,15 @@ private:
     void reabre(const Sentencia& s);
 
     Sentencia* sentencia_ = nullptr;   // the statement running on the connection
-    bool enEspera_ = false;            // events are let in while it waits
+    bool dejandoPasar_ = false;        // events are let in while it waits
     QDeadlineTimer esperaSuelta_;      // a wait outside any statement span
     qint64 esperaDeBloqueoMs_ = -1;    // the session's lock time-out as set
     qint64 tiempoDeSentenciaMs_ = -1;  // the session's statement time-out as set
     // When the session that waits for a lock will be let go at the latest,
     // when the server said so while it waited: every session holding it is
-    // one of the program's, idle inside a transaction, which the server
-    // ends after kSegundosInactivaEnTransaccion.
+    // one of the program's, idle inside a transaction for longer than
+    // kSegundosDePausaEnTransaccion, which the server ends after
+    // kSegundosInactivaEnTransaccion.
     std::optional<QDeadlineTimer> liberacion_;
     int limiteDeApertura_ = 0;         // seconds an opening may take, when bounded
     std::unique_ptr<VigiaDeBloqueos> vigia_;
@@ -277,8 +305,27 @@ private:
     // default_transaction_read_only) leaves the setting in every session
     // opened meanwhile, and a change on it would be refused long after the
     // server takes changes again. Before a change begins on such a session
-    // outside a transaction, it is closed, to open afresh.
+    // outside a transaction, it is closed, to open afresh; so is a session
+    // that has had a change refused as read-only.
     void renuevaSiSoloLectura(const QString& sql);
+    // What is known of why the server takes no change.
+    struct SoloLectura {
+        bool recuperacion = false;   // a standby
+        bool porOmision = false;     // the database (or the server) set to take only reads
+    };
+    // As far as it is known without a round trip: what the server reports
+    // (from version 14 on), or what an older one said when the session
+    // opened.
+    SoloLectura soloLecturaSabida();
+    // An older server, which does not report them, asked now: on the
+    // session when it is free, otherwise on a short connection of its own.
+    SoloLectura soloLecturaPreguntada();
+    // Whether the server reports both itself (version 14 on).
+    bool informaSoloLectura();
+    // Of an older server, as it was when the session opened (and since, as
+    // asked), and whether a change of the session was refused as read-only.
+    SoloLectura soloLecturaAlAbrir_;
+    bool rechazadaSoloLectura_ = false;
     // Prepared statements (PreparedStatement): prepared on the session by
     // name, again when the session was replaced since.
     void preparaPostgres(const QString& sql, const QByteArray& nombre);
@@ -313,6 +360,19 @@ public:
 private:
     Connection& c_;
     const int antes_;
+};
+
+// While it lives, the change the connection runs is a delete: what a failure
+// of it tells the user says that nothing was deleted.
+class Eliminando {
+public:
+    explicit Eliminando(Connection& c) : c_(c) { c_.setEliminando(true); }
+    ~Eliminando() { c_.setEliminando(false); }
+    Eliminando(const Eliminando&) = delete;
+    Eliminando& operator=(const Eliminando&) = delete;
+
+private:
+    Connection& c_;
 };
 
 // While it lives, a statement of the connection that finds what it needs

@@ -142,10 +142,12 @@ Recordset LeeParaCambiar(Connection& con, const QString& select, const QVariantL
 {
     if (!con.inTransaction())
         throw DbError(QStringLiteral("Una revisión antes de grabar debe hacerse dentro de la transacción del cambio."));
-    // A server that takes no change (a standby) takes no lock either, and
-    // nothing read there can change but by what it replays: it is read as
-    // it stands.
-    const bool bloquea = !con.isSqlite() && !con.servidorSoloConsultas();
+    // A standby takes no lock (no transaction of it can write), and nothing
+    // read there can change but by what it replays: it is read as it stands.
+    // Anywhere else the row is locked, even where the session's default has
+    // turned read-only since this transaction began (the administrator's
+    // reload of the server's settings): the transaction itself still writes.
+    const bool bloquea = !con.isSqlite() && !con.enRecuperacion();
     return con.Execute(bloquea ? select + QStringLiteral(" for update") : select, params);
 }
 

@@ -157,8 +157,7 @@ GrabacionIncierta::Desenlace GrabacionIncierta::averigua(Connection& con)
             // Idle inside the change, in a session the server ends once idle
             // long enough: by then at the latest.
             if (perdida.vista && perdida.inactiva && n.limiteDeInactividad)
-                enCursoHastaMs_ = qMax<qint64>(
-                    0, qint64(Connection::kSegundosInactivaEnTransaccion) * 1000 - perdida.inactivaMs - desde.elapsed());
+                enCursoHastaMs_ = Connection::msHastaQueLaTermine(perdida.inactivaMs + desde.elapsed());
             return Desenlace::EnCurso;
         case Rastro::SoloConsultas: return Desenlace::SoloConsultas;
         }

@@ -135,7 +135,7 @@ public:
     std::optional<qint64> enCursoHastaMs() const { return enCursoHastaMs_; }
     // After SoloConsultas: what the server is, as the user reads it
     // (DbReadOnly::servidor()).
-    const QString& servidorSoloConsultas() const { return servidor_; }
+    const QString& avisoSoloConsultas() const { return servidor_; }
 
     // The note of the pending change, else of the last that stood (made, or
     // found by averigua).

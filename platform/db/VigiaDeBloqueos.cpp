@@ -27,7 +27,7 @@ pollfd VigiaDeBloqueos::espera() const
     return p;
 }
 
-std::optional<VigiaDeBloqueos::Respuesta> VigiaDeBloqueos::pregunta(int pid, qint64 inactivaMs)
+std::optional<VigiaDeBloqueos::Respuesta> VigiaDeBloqueos::pregunta(int pid)
 {
     // A step is taken only once what it waits for is there: the calls come
     // every few hundredths of a second, and none may hold the window.
@@ -40,7 +40,11 @@ std::optional<VigiaDeBloqueos::Respuesta> VigiaDeBloqueos::pregunta(int pid, qin
         case Estado::Rota:
             return Respuesta{};
         case Estado::Nada: {
-            const ClavesLibpq k(ds_);
+            // Its session is as short as its questions, and as much the
+            // program's as the others: the server gives up on it as on them
+            // when the workstation goes silent (its settings travel with
+            // the opening, which costs no round trip).
+            const ClavesLibpq k(ds_, ClavesLibpq::kConAjustesDelServidor);
             conn_ = PQconnectStartParams(k.claves, k.valores, 0);
             if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) {
                 rompe();
@@ -69,20 +73,20 @@ std::optional<VigiaDeBloqueos::Respuesta> VigiaDeBloqueos::pregunta(int pid, qin
             return std::nullopt;
         }
         case Estado::Lista: {
-            const QByteArray valor = QByteArray::number(pid), inactiva = QByteArray::number(inactivaMs);
-            const char* valores[] = {valor.constData(), kNombreDeSesion, inactiva.constData()};
+            const QByteArray valor = QByteArray::number(pid);
+            const char* valores[] = {valor.constData(), kNombreDeSesion};
             // A heavyweight lock (a table, a row, a transaction another
             // session has not ended): what another workstation holds. And
             // when the sessions holding it are all the program's, idle
-            // inside a transaction (a workstation gone quiet in the middle
-            // of a change), how long until the server ends the last of them.
+            // inside a transaction, for how long the last of them to fall
+            // idle has been so.
             const char* sql =
                 "select a.wait_event_type = 'Lock', "
                 "(select case when count(*) > 0 and bool_and(b.state like 'idle in transaction%' and "
-                "b.application_name = $2) then (extract(epoch from max(b.state_change) - clock_timestamp()) * "
-                "1000)::bigint + $3::bigint end from pg_stat_activity b where b.pid = any(pg_blocking_pids(a.pid))) "
+                "b.application_name = $2) then (extract(epoch from clock_timestamp() - max(b.state_change)) * "
+                "1000)::bigint end from pg_stat_activity b where b.pid = any(pg_blocking_pids(a.pid))) "
                 "from pg_stat_activity a where a.pid = $1";
-            if (!PQsendQueryParams(conn_, sql, 3, nullptr, valores, nullptr, nullptr, 0)) {
+            if (!PQsendQueryParams(conn_, sql, 2, nullptr, valores, nullptr, nullptr, 0)) {
                 rompe();
                 estado_ = Estado::Rota;
                 return Respuesta{};
@@ -107,7 +111,7 @@ std::optional<VigiaDeBloqueos::Respuesta> VigiaDeBloqueos::pregunta(int pid, qin
                 if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)) {
                     respuesta.bloqueada = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
                     if (!PQgetisnull(r, 0, 1))
-                        respuesta.liberaEnMs = QByteArray(PQgetvalue(r, 0, 1)).toLongLong();
+                        respuesta.inactivaMs = QByteArray(PQgetvalue(r, 0, 1)).toLongLong();
                 }
                 PQclear(r);
             }

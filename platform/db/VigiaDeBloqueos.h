@@ -23,15 +23,15 @@ public:
     struct Respuesta {
         bool bloqueada = false;   // it waits for a lock another session holds
         // Every session holding it is one of the program's, idle inside a
-        // transaction: the one the server ends last reaches its idle limit
-        // (`inactivaMs`, as the program sets it) in this many milliseconds.
-        std::optional<qint64> liberaEnMs;
+        // transaction: for this many milliseconds, the one idle the
+        // shortest time.
+        std::optional<qint64> inactivaMs;
     };
     // Moves the question along: whether the backend `pid` waits for a lock.
     // The answer once the server gave it (not blocked when it cannot be
     // asked: the second connection could not be opened), nullopt meanwhile.
     // The call after an answer asks again.
-    std::optional<Respuesta> pregunta(int pid, qint64 inactivaMs);
+    std::optional<Respuesta> pregunta(int pid);
     // What its next step waits for (fd -1: nothing).
     pollfd espera() const;
 

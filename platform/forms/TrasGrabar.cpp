@@ -89,7 +89,7 @@ std::optional<GrabacionIncierta::Desenlace> Averigua(GrabacionIncierta& incierta
         MsgBox(AunEnCurso(registro, genero, participio, boton, incierta.enCursoHastaMs()));
         break;
     case GrabacionIncierta::Desenlace::SoloConsultas:
-        MsgBox(SinCambiosEnElServidor(registro, genero, participio, boton, incierta.servidorSoloConsultas()));
+        MsgBox(SinCambiosEnElServidor(registro, genero, participio, boton, incierta.avisoSoloConsultas()));
         break;
     case GrabacionIncierta::Desenlace::NoSeSabe: MsgBox(YaNoSeSabe(registro, genero, participio, boton)); break;
     }
@@ -100,8 +100,8 @@ std::optional<GrabacionIncierta::Desenlace> Averigua(GrabacionIncierta& incierta
 
 namespace TrasGrabarDetalle {
 
-void UnaVez(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
-            const QString& participio, const QString& boton, const std::function<bool()>& hallada,
+void AtiendePresion(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
+                    const QString& participio, const QString& boton, const std::function<bool()>& hallada,
             const std::function<void()>& haz)
 {
     const std::optional<GrabacionIncierta::Desenlace> desenlace =
@@ -174,7 +174,7 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h)
 
 void BorraUnaVez(GrabacionIncierta& incierta, Connection& con, const BorradoUnaVez& v)
 {
-    TrasGrabarDetalle::UnaVez(
+    TrasGrabarDetalle::AtiendePresion(
         incierta, con, v.registro, v.genero, QStringLiteral("eliminad"), v.boton,
         [&] {
             const QString quedo = QuedoEliminado(v.registro, v.genero);
@@ -187,7 +187,11 @@ void BorraUnaVez(GrabacionIncierta& incierta, Connection& con, const BorradoUnaV
             MsgBox(quedo);
             return true;
         },
-        v.borra);
+        [&] {
+            // Whatever stops it says that nothing was deleted.
+            Eliminando eliminando(con);
+            v.borra();
+        });
 }
 
 QStringList Distintos(const QStringList& nombres, const QStringList& enviado, const QStringList& ahora)

@@ -152,9 +152,9 @@ namespace TrasGrabarDetalle {
 // that ends the press (true); otherwise the change is made now (`haz`), and
 // when the earlier one was found never stored the user reads that it had
 // not been and is now. `participio` names the change ("grabad", "eliminad").
-void UnaVez(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
-            const QString& participio, const QString& boton, const std::function<bool()>& hallada,
-            const std::function<void()>& haz);
+void AtiendePresion(GrabacionIncierta& incierta, Connection& con, const QString& registro, Genero genero,
+                    const QString& participio, const QString& boton, const std::function<bool()>& hallada,
+                    const std::function<void()>& haz);
 // Found: what the window does with it, and what the user reads.
 struct Hallazgo {
     QString registro;
@@ -175,7 +175,7 @@ void Hallada(GrabacionIncierta& incierta, const Hallazgo& h);
 template <class Pantalla>
 void GrabaUnaVez(GrabacionIncierta& incierta, Connection& con, const UnaVez<Pantalla>& v)
 {
-    TrasGrabarDetalle::UnaVez(
+    TrasGrabarDetalle::AtiendePresion(
         incierta, con, v.registro, v.genero, QStringLiteral("grabad"), v.boton,
         [&] {
             const Pantalla* enviada = incierta.enviado<Pantalla>();

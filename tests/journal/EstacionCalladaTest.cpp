@@ -8,6 +8,9 @@
 #include "platform/db/ServidorCaido.h"
 
 #include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 class EstacionCalladaDb : public PartidaConOtraEstacion {};
 
@@ -52,8 +55,10 @@ TEST_F(EstacionCalladaDb, AStationSilentInsideItsSaveIsEndedByTheServerAndAnothe
 // the program makes (PostgreSQL on Windows refuses any
 // client_connection_check_interval but 0; here a relay hands the server a
 // value it refuses): the silent station's session still has the idle limit.
-// Another station that gives up waiting for the counter is told by when at
-// the latest the server lets it go, and the save after that goes through.
+// Another station that gives up waiting for the counter once the silent one
+// has said nothing for longer than the program ever pauses inside a change
+// is told by when at the latest the server lets it go, and the save after
+// that goes through.
 TEST_F(EstacionCalladaDb, OnAServerThatRefusesOneSettingTheSilentStationIsStillEndedAndTheOthersAreToldByWhen)
 {
     if (!isPostgres())
@@ -75,17 +80,20 @@ TEST_F(EstacionCalladaDb, OnAServerThatRefusesOneSettingTheSilentStationIsStillE
 
     nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), QStringLiteral("Pago de vigilancia"),
           {{"51200101", "30.00", ""}, {"11100101", "", "30.00"}});
-    con().setCommandTimeout(3);
+    // The wait outlasts the longest pause of a change at work by five
+    // seconds: the silent station has said nothing for that long at least.
+    const int espera = Connection::kSegundosDePausaEnTransaccion + 5;
+    con().setCommandTimeout(espera);
     boxes.clear();
     w->cmdOk->click();
     ASSERT_EQ(boxes.texts().size(), 1);
     static const QRegularExpression kHasta(QStringLiteral(
         "^La base de datos está ocupada por otra estación de trabajo; el servidor la libera "
-        "en (\\d+) segundos como máximo\\. No se grabó nada; intente de nuevo entonces\\.$"));
+        "en (\\d+) segundos? como máximo\\. No se grabó nada; intente de nuevo entonces\\.$"));
     const QRegularExpressionMatch m = kHasta.match(boxes.texts()[0]);
     ASSERT_TRUE(m.hasMatch()) << boxes.texts()[0].toStdString();
-    EXPECT_LE(m.captured(1).toInt(), 58) << "a minute from the silent station's last word, three seconds waited";
-    EXPECT_GE(m.captured(1).toInt(), 30);
+    EXPECT_LE(m.captured(1).toInt(), Connection::kSegundosInactivaEnTransaccion - espera + 1)
+        << "a minute from the silent station's last word, at least that long waited";
 
     con().setCommandTimeout(100);
     boxes.clear();
@@ -96,4 +104,52 @@ TEST_F(EstacionCalladaDb, OnAServerThatRefusesOneSettingTheSilentStationIsStillE
                           {QStringLiteral("Pago de vigilancia")})
                   .toInt(),
               1);
+}
+
+// A station at work inside its change holds the counter too, idle on the
+// server between two of its statements for a moment each time (the month's
+// closing between its slices, a save between its statements). The server
+// does not end it, so another station that gives up waiting is not told by
+// when the server lets the counter go: only that another station holds it.
+TEST_F(EstacionCalladaDb, AStationAtWorkInsideItsChangeIsNotSaidToBeLetGoByTheServer)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no session for a server to end";
+    std::atomic<bool> listo{false}, basta{false};
+    QString fallo;
+    const QString url = accountingUrl();
+    std::thread trabajando([&] {
+        try {
+            Connection c(QStringLiteral("Trabajando"));
+            c.setDataSource(DataSource::fromText(url));
+            c.BeginTrans();
+            c.ExecuteAction(QStringLiteral("update ParametroCont set SeqPartidaActual = SeqPartidaActual + 1"));
+            listo = true;
+            // A statement now and then, idle on the server in between.
+            while (!basta) {
+                QThread::msleep(300);
+                c.scalar(QStringLiteral("select count(*) from Partida"));
+            }
+            c.RollbackTrans();
+        } catch (const DbError& e) {
+            fallo = e.description();
+        }
+        listo = true;
+    });
+    while (!listo)
+        QThread::msleep(10);
+
+    nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), QStringLiteral("Pago de vigilancia"),
+          {{"51200101", "30.00", ""}, {"11100101", "", "30.00"}});
+    con().setCommandTimeout(3);
+    boxes.clear();
+    w->cmdOk->click();
+    con().setCommandTimeout(30);
+    basta = true;
+    trabajando.join();
+    EXPECT_EQ(fallo, QString());
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("La base de datos está ocupada por otra estación de trabajo. No se grabó nada; "
+                                         "intente de nuevo.")});
+    EXPECT_EQ(w->modo(), frmPartida::Nuevo) << "what was typed stays";
 }

@@ -604,6 +604,43 @@ TEST_F(PartidaConfirmacionPerdidaDb, AChangeLostWhileTheDatabaseTakesOnlyReadsIs
     EXPECT_EQ(enServidor(cuantas, {descripcion}), 0);
 }
 
+// A delete sent while the database takes only reads, no answer lost: the
+// user reads why the server refuses it, and that nothing was deleted (a
+// delete says so as a save says nothing was saved). The delete after the
+// administrator resets it goes through.
+TEST_F(PartidaConfirmacionPerdidaDb, ADeleteRefusedWhileTheDatabaseTakesOnlyReadsSaysNothingWasDeleted)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file is not set to take only reads";
+    const QString base = QUrl(accountingUrl()).path().mid(1);
+    const QString descripcion = QStringLiteral("Pago de jardineria");
+    const QString cuantas = QStringLiteral("select count(*) from Partida where DescripcionPartida = ?");
+    abre();
+    nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), descripcion,
+          {{"51200101", "25.00", ""}, {"11100101", "", "25.00"}});
+    w->cmdOk->click();
+    ASSERT_EQ(enServidor(cuantas, {descripcion}), 1);
+
+    otra.ExecuteAction(QStringLiteral("alter database %1 set default_transaction_read_only = on").arg(base));
+    con().Close();   // the window's next session opens while it lasts
+    const QString pregunta = QStringLiteral("Realmente desea borrar este registro...?");
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    w->cmdBorrar->click();
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{pregunta, QStringLiteral("El servidor de la base de datos solo admite consultas en este "
+                                                    "momento (la base de datos está puesta en solo lectura). No se "
+                                                    "eliminó nada; intente de nuevo.")}));
+    EXPECT_EQ(enServidor(cuantas, {descripcion}), 1);
+
+    otra.ExecuteAction(QStringLiteral("alter database %1 reset default_transaction_read_only").arg(base));
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    w->cmdBorrar->click();
+    EXPECT_EQ(boxes.texts(), QStringList{pregunta});
+    EXPECT_EQ(enServidor(cuantas, {descripcion}), 0);
+}
+
 // The server shuts down right after the review's delete committed: the
 // list cannot be read again. The entry is said deleted and leaves the list;
 // "Eliminar" pressed again never says another workstation deleted it.

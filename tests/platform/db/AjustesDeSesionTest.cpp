@@ -7,6 +7,7 @@
 // whatever the server does.
 #include "DbFixture.h"
 #include "ServidorCaido.h"
+#include "ServidorPropio.h"
 
 #include <QSqlDriver>
 #include <libpq-fe.h>
@@ -51,7 +52,7 @@ TEST_F(AjustesDeSesionDb, OnAServerThatRefusesOneSettingEveryOtherTakesAndTheCli
         {"client_min_messages", "warning"},
         {"DateStyle", "ISO, YMD"},
         {"lock_timeout", "30s"},
-        {"statement_timeout", "30500ms"},
+        {"statement_timeout", "35s"},   // five seconds past the lock's: a lock wait is told as one
         {"application_name", "VELKO"},
     };
     for (const auto& c : kCasos) {
@@ -81,4 +82,31 @@ TEST_F(AjustesDeSesionDb, OnAServerThatRefusesOneSettingEveryOtherTakesAndTheCli
     EXPECT_EQ(opcion(fd, IPPROTO_TCP, TCP_KEEPINTVL), 10);
     EXPECT_EQ(opcion(fd, IPPROTO_TCP, TCP_KEEPCNT), 3);
     EXPECT_EQ(opcion(fd, IPPROTO_TCP, TCP_USER_TIMEOUT), 60000);
+}
+
+// A server without one of the settings (client_connection_check_interval
+// came with version 14) is not sent it: an unknown setting would write an
+// error into the server's log at every opening, one per workstation start
+// and per report, for an administrator watching its errors.
+TEST_F(AjustesDeSesionDb, TheServersLogHasNoErrorFromTheProgramsOpenings)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no session settings";
+    const std::unique_ptr<ServidorPropio> servidor = ServidorPropio::nuevo();
+    const int version = servidor->consulta(QStringLiteral("select current_setting('server_version_num')::int")).toInt();
+    {
+        Connection estacion(QStringLiteral("Estacion"));
+        estacion.setDataSource(servidor->fuente(QStringLiteral("postgres")));
+        estacion.ensureOpen();
+        EXPECT_EQ(estacion.scalar(QStringLiteral("select current_setting('idle_in_transaction_session_timeout')"))
+                      .toString(),
+                  QStringLiteral("1min"));
+        EXPECT_EQ(estacion.scalar(QStringLiteral("select current_setting('client_connection_check_interval', true)"))
+                      .toString(),
+                  version >= 140000 ? QStringLiteral("10s") : QString())
+            << "where the server has it";
+        estacion.Close();
+    }
+    const QString registro = servidor->registro();
+    EXPECT_FALSE(registro.contains(QStringLiteral("ERROR"))) << registro.toStdString();
 }

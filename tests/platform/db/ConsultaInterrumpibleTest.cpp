@@ -157,7 +157,8 @@ TEST_F(ConsultaInterrumpibleDb, AStopWhileTheServerIsOutOfReachEndsWithTheStatem
                             return false;
                         }));
     EXPECT_FALSE(completa);
-    EXPECT_LT(desdeElNo.elapsed(), 2000 + 500 + 1500) << "the statement's time limit, not the cancel's connect time-out";
+    EXPECT_LT(desdeElNo.elapsed(), Connection::msDeSentencia(2) + 1500)
+        << "the statement's time limit, not the cancel's connect time-out";
     lejana.Close();
 }
 

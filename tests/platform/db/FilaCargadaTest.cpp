@@ -3,6 +3,7 @@
 // it and sees it, so the save cannot write over it.
 #include "DbFixture.h"
 #include "OtraEstacion.h"
+#include "ServidorPropio.h"
 
 #include "platform/db/FilaCargada.h"
 #include "platform/db/Transaction.h"
@@ -248,4 +249,50 @@ TEST(EliminadoEnOtraEstacion, AgreesWithTheGenderAndNumberOfTheRecordNamed)
     for (const auto& k : casos)
         EXPECT_EQ(EliminadoEnOtraEstacion(QString::fromUtf8(k.registro), k.genero), QString::fromUtf8(k.frase));
     EXPECT_EQ(kRegistroYaNoExiste, "El registro ya no existe; fue eliminado en otra estación de trabajo.");
+}
+
+// The administrator turns the whole server read-only (ALTER SYSTEM ... and
+// a reload) while a save is under way: the session's default changes, and
+// the server says so, but the save's transaction began able to write and
+// still writes. Its check of the row must hold the row as any does, or
+// another workstation's change could land between the check and the
+// write, and be written over. On a server of its own: the setting is the
+// whole server's.
+TEST_F(FilaCargadaDb, ASaveUnderWayWhenTheServerTurnsReadOnlyStillLocksTheRowItChecks)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server settings";
+    const std::unique_ptr<ServidorPropio> servidor = ServidorPropio::nuevo();
+    servidor->ejecuta(QStringLiteral("create table Moneda (CodigoMoneda varchar(3) primary key, NombreMoneda varchar(50))"));
+    servidor->ejecuta(QStringLiteral("insert into Moneda values ('D', 'Dolar')"));
+    Connection c(QStringLiteral("EstaEstacion"));
+    c.setDataSource(servidor->fuente(QStringLiteral("postgres")));
+    const FilaCargada cargada(c.Execute(QStringLiteral("select CodigoMoneda, NombreMoneda from Moneda")),
+                              {QStringLiteral("CodigoMoneda"), QStringLiteral("NombreMoneda")});
+
+    c.BeginTrans();
+    servidor->ejecuta(QStringLiteral("alter system set default_transaction_read_only = on"));
+    servidor->ejecuta(QStringLiteral("select pg_reload_conf()"));
+    // The session takes the reload between two statements of its transaction.
+    for (int i = 0; c.scalar(QStringLiteral("select current_setting('default_transaction_read_only')")).toString() !=
+                    QLatin1String("on");
+         ++i) {
+        ASSERT_LT(i, 6000) << "the server's reload never reached the session";
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(RevisaFila(c, QStringLiteral("Moneda"), {QStringLiteral("CodigoMoneda")}, {QStringLiteral("D")}, cargada),
+              EstadoFila::SinCambios);
+    // Another workstation cannot take the row the save checked.
+    Connection otra(QStringLiteral("OtraEstacion"));
+    otra.setDataSource(servidor->fuente(QStringLiteral("postgres")));
+    otra.ExecuteAction(QStringLiteral("set default_transaction_read_only = off"));
+    otra.BeginTrans();
+    EXPECT_THROW(otra.Execute(QStringLiteral("select NombreMoneda from Moneda where CodigoMoneda = 'D' for update nowait")),
+                 DbBusy);
+    otra.RollbackTrans();
+    c.ExecuteAction(QStringLiteral("update Moneda set NombreMoneda = 'Dolares' where CodigoMoneda = 'D'"));
+    c.CommitTrans();
+    servidor->ejecuta(QStringLiteral("alter system reset default_transaction_read_only"));
+    servidor->ejecuta(QStringLiteral("select pg_reload_conf()"));
+    EXPECT_EQ(servidor->consulta(QStringLiteral("select NombreMoneda from Moneda")).toString(), QStringLiteral("Dolares"));
 }

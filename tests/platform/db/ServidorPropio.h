@@ -205,6 +205,13 @@ public:
         }
     }
 
+    // What the server has written into its log so far.
+    QString registro() const
+    {
+        QFile log(carpeta_ + QStringLiteral("/servidor.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    }
+
     // A statement on a database of this server; the first column of its first row.
     QVariant consulta(const QString& sql, const QVariantList& params = {},
                       const QString& base = QStringLiteral("postgres")) const
