@@ -121,17 +121,22 @@ sha512_de_integridad() {
   printf '%s' "${1#sha512-}" | base64 -d | od -An -v -tx1 | tr -d ' \n'
 }
 
+# pg_fijado MAJOR: whether a build of that major is pinned; says which are
+# when it is not.
+pg_fijado() {
+  if [ -z "${PG_SERVIDORES[$1]:-}" ]; then
+    echo "No hay un servidor PostgreSQL $1 fijado; hay: $(printf '%s\n' "${!PG_SERVIDORES[@]}" | sort -n | tr '\n' ' ')" >&2
+    return 1
+  fi
+}
+
 # servidor_pg MAJOR: prints the folder of that major's server programs,
 # unpacked into the cache the first time from the pinned build. A copy
 # already there is used only if every file still matches the list of
 # checksums written when it was unpacked; otherwise it is unpacked again.
 servidor_pg() {
-  local major="$1"
-  local fijo="${PG_SERVIDORES[$major]:-}"
-  if [ -z "$fijo" ]; then
-    echo "No hay un servidor PostgreSQL $major fijado; hay: $(printf '%s\n' "${!PG_SERVIDORES[@]}" | sort -n | tr '\n' ' ')" >&2
-    return 1
-  fi
+  pg_fijado "$1" || return 1
+  local fijo="${PG_SERVIDORES[$1]}"
   local version="${fijo%% *}" integridad="${fijo#* }"
   local cache destino
   cache=$(pg_cache)

@@ -72,7 +72,7 @@ TEST_F(EstacionCalladaDb, OnAServerThatRefusesOneSettingTheSilentStationIsStillE
     callada.setDataSource(relevo.fuente());
     callada.BeginTrans();
     callada.ExecuteAction(QStringLiteral("update ParametroCont set SeqPartidaActual = SeqPartidaActual + 1"));
-    // Before 14 the server has no such setting, and refuses it anyway.
+    // Before 14 the server has no such setting.
     if (serverVersion() >= 140000) {
         ASSERT_EQ(callada.scalar(QStringLiteral("show client_connection_check_interval")).toString(), QStringLiteral("0"))
             << "the server refused that one";

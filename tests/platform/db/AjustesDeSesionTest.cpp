@@ -56,7 +56,7 @@ TEST_F(AjustesDeSesionDb, OnAServerThatRefusesOneSettingEveryOtherTakesAndTheCli
         {"application_name", "VELKO"},
     };
     for (const auto& c : kCasos) {
-        // Before 14 the server has no such setting, and refuses it anyway.
+        // Before 14 the server has no such setting.
         if (serverVersion() < 140000 && QLatin1String(c.ajuste) == QLatin1String("client_connection_check_interval"))
             continue;
         EXPECT_EQ(estacion.scalar(QStringLiteral("select current_setting(?)"), {QString::fromLatin1(c.ajuste)}).toString(),
