@@ -89,6 +89,14 @@ void DbTest::TearDown()
     }
 }
 
+int DbTest::serverVersion() const
+{
+    if (serverVersion_ < 0)
+        serverVersion_ =
+            postgres_ ? adminPg()->scalar(QStringLiteral("select current_setting('server_version_num')::int")).toInt() : 0;
+    return serverVersion_;
+}
+
 void DbTest::useTestDatabasesInSettings()
 {
     qputenv("VELKO_DB", accountingUrl_.toUtf8());

@@ -45,6 +45,9 @@ protected:
     Connection& con() { return deConta().ConConta; }
     Connection& audit() { return deConta().ConBit; }
     bool isPostgres() const { return postgres_; }
+    // The PostgreSQL server's version as server_version_num gives it
+    // (150004 for 15.4); 0 for a database file.
+    int serverVersion() const;
     // Data source texts of the two databases, as the settings take them.
     QString accountingUrl() const { return accountingUrl_; }
     QString auditUrl() const { return auditUrl_; }
@@ -103,6 +106,7 @@ protected:
 private:
     QString createPgDatabase(const QString& name);
     bool postgres_ = false;
+    mutable int serverVersion_ = -1;
     QString stem_, accountingUrl_, auditUrl_;
     QStringList pgDatabases_, pgRoles_;
 };

@@ -72,8 +72,11 @@ TEST_F(EstacionCalladaDb, OnAServerThatRefusesOneSettingTheSilentStationIsStillE
     callada.setDataSource(relevo.fuente());
     callada.BeginTrans();
     callada.ExecuteAction(QStringLiteral("update ParametroCont set SeqPartidaActual = SeqPartidaActual + 1"));
-    ASSERT_EQ(callada.scalar(QStringLiteral("show client_connection_check_interval")).toString(), QStringLiteral("0"))
-        << "the server refused that one";
+    // Before 14 the server has no such setting.
+    if (serverVersion() >= 140000) {
+        ASSERT_EQ(callada.scalar(QStringLiteral("show client_connection_check_interval")).toString(), QStringLiteral("0"))
+            << "the server refused that one";
+    }
 
     nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), QStringLiteral("Pago de vigilancia"),
           {{"51200101", "30.00", ""}, {"11100101", "", "30.00"}});

@@ -55,10 +55,14 @@ TEST_F(AjustesDeSesionDb, OnAServerThatRefusesOneSettingEveryOtherTakesAndTheCli
         {"statement_timeout", "35s"},   // five seconds past the lock's: a lock wait is told as one
         {"application_name", "VELKO"},
     };
-    for (const auto& c : kCasos)
+    for (const auto& c : kCasos) {
+        // Before 14 the server has no such setting.
+        if (serverVersion() < 140000 && QLatin1String(c.ajuste) == QLatin1String("client_connection_check_interval"))
+            continue;
         EXPECT_EQ(estacion.scalar(QStringLiteral("select current_setting(?)"), {QString::fromLatin1(c.ajuste)}).toString(),
                   QString::fromLatin1(c.valor))
             << c.ajuste;
+    }
     EXPECT_TRUE(estacion.sesionDelServidor().limiteDeInactividad);
     // The instance's start as the look after a lost save compares it on
     // the server, to the microsecond.

@@ -270,6 +270,11 @@ TEST_F(FilaCargadaDb, ASaveUnderWayWhenTheServerTurnsReadOnlyStillLocksTheRowItC
     const FilaCargada cargada(c.Execute(QStringLiteral("select CodigoMoneda, NombreMoneda from Moneda")),
                               {QStringLiteral("CodigoMoneda"), QStringLiteral("NombreMoneda")});
 
+    // Sessions opened from now on may write all the same, by the database's
+    // own setting, which a session takes at its opening over the server's:
+    // the other workstation below (a server before 14 does not report a
+    // change of the setting made inside a session).
+    servidor->ejecuta(QStringLiteral("alter database postgres set default_transaction_read_only = off"));
     c.BeginTrans();
     servidor->ejecuta(QStringLiteral("alter system set default_transaction_read_only = on"));
     servidor->ejecuta(QStringLiteral("select pg_reload_conf()"));
@@ -285,7 +290,6 @@ TEST_F(FilaCargadaDb, ASaveUnderWayWhenTheServerTurnsReadOnlyStillLocksTheRowItC
     // Another workstation cannot take the row the save checked.
     Connection otra(QStringLiteral("OtraEstacion"));
     otra.setDataSource(servidor->fuente(QStringLiteral("postgres")));
-    otra.ExecuteAction(QStringLiteral("set default_transaction_read_only = off"));
     otra.BeginTrans();
     EXPECT_THROW(otra.Execute(QStringLiteral("select NombreMoneda from Moneda where CodigoMoneda = 'D' for update nowait")),
                  DbBusy);

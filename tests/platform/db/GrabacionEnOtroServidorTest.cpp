@@ -533,7 +533,10 @@ TEST_F(SinFuncionesDeControlDb, ASaveHeldByTheSessionItLostIsToldWithABoundOnlyW
 {
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no server connection to lose";
-    otra.ExecuteAction(QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public"));
+    // Its time-out, the second argument, came with 14.
+    otra.ExecuteAction(serverVersion() >= 140000
+                           ? QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public")
+                           : QStringLiteral("revoke execute on function pg_terminate_backend(integer) from public"));
     comoUsuarioDelPrograma();
     const Ventana& v = ventanas()[0];
     const QString todavia = QStringLiteral(
