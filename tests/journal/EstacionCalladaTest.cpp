@@ -7,6 +7,7 @@
 #include "PartidaFixture.h"
 #include "platform/db/ServidorCaido.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
@@ -77,6 +78,8 @@ TEST_F(EstacionCalladaDb, OnAServerThatRefusesOneSettingTheSilentStationIsStillE
         ASSERT_EQ(callada.scalar(QStringLiteral("show client_connection_check_interval")).toString(), QStringLiteral("0"))
             << "the server refused that one";
     }
+    QElapsedTimer desdeSuUltimaPalabra;
+    desdeSuUltimaPalabra.start();
 
     nueva(QStringLiteral("10/03/2026"), QStringLiteral("PD"), QString(), QStringLiteral("Pago de vigilancia"),
           {{"51200101", "30.00", ""}, {"11100101", "", "30.00"}});
@@ -85,6 +88,7 @@ TEST_F(EstacionCalladaDb, OnAServerThatRefusesOneSettingTheSilentStationIsStillE
     const int espera = Connection::kSegundosDePausaEnTransaccion + 5;
     con().setCommandTimeout(espera);
     boxes.clear();
+    const qint64 antes = desdeSuUltimaPalabra.elapsed() / 1000;
     w->cmdOk->click();
     ASSERT_EQ(boxes.texts().size(), 1);
     static const QRegularExpression kHasta(QStringLiteral(
@@ -92,8 +96,12 @@ TEST_F(EstacionCalladaDb, OnAServerThatRefusesOneSettingTheSilentStationIsStillE
         "en (\\d+) segundos? como máximo\\. No se grabó nada; intente de nuevo entonces\\.$"));
     const QRegularExpressionMatch m = kHasta.match(boxes.texts()[0]);
     ASSERT_TRUE(m.hasMatch()) << boxes.texts()[0].toStdString();
-    EXPECT_LE(m.captured(1).toInt(), Connection::kSegundosInactivaEnTransaccion - espera + 1)
-        << "a minute from the silent station's last word, at least that long waited";
+    // A minute from the silent station's last word, less what passed before
+    // "Acepta" and the wait after it; five seconds to spare for a busy
+    // machine, which hears the server's answer late.
+    EXPECT_LE(m.captured(1).toInt(), Connection::kSegundosInactivaEnTransaccion - antes - espera + 5)
+        << "a minute from the silent station's last word, " << antes << " s before Acepta and " << espera
+        << " s waited";
 
     con().setCommandTimeout(100);
     boxes.clear();

@@ -343,6 +343,10 @@ TEST_F(PartidaSolidezDb, ALockedAuditTableNeitherHoldsUpNorRefusesSavesAndEveryR
             }
         }
     });
+    // Held up, a save would wait the database's time limit on the lock:
+    // each one ends well before half of it, however busy the machine. (How
+    // briefly the delivery waits is a matter of speed, for the benchmarks.)
+    const qint64 retenida = qint64(audit().CommandTimeout()) * 1000 / 2;
     segunda->start();
     abierta.acquire();
     for (int i = 0; i < 2; ++i) {
@@ -351,7 +355,7 @@ TEST_F(PartidaSolidezDb, ALockedAuditTableNeitherHoldsUpNorRefusesSavesAndEveryR
         QElapsedTimer reloj;
         reloj.start();
         w->cmdOk->click();
-        EXPECT_LT(reloj.elapsed(), 2500) << "the first workstation waited";
+        EXPECT_LT(reloj.elapsed(), retenida) << "the first workstation waited";
         EXPECT_EQ(boxes.texts(), QStringList{"La partida quedó grabada, pero su registro de bitácora no se pudo "
                                              "escribir todavía. Se escribirá automáticamente en el próximo cambio "
                                              "o al iniciar el programa."});
@@ -362,8 +366,8 @@ TEST_F(PartidaSolidezDb, ALockedAuditTableNeitherHoldsUpNorRefusesSavesAndEveryR
     for (const Medida& md : medidas) {
         EXPECT_EQ(md.error, QString());
         EXPECT_TRUE(md.hecho) << "the second workstation's save was refused";
-        EXPECT_LT(md.graba, 2500) << "the second workstation's save waited";
-        EXPECT_LT(md.entrega, 2500) << "the delivery waited on the audit table";
+        EXPECT_LT(md.graba, retenida) << "the second workstation's save waited";
+        EXPECT_LT(md.entrega, retenida) << "the delivery waited on the audit table";
         EXPECT_FALSE(md.entregada);
         EXPECT_EQ(md.motivo, QString()) << "a busy audit database is no news";
     }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -79,13 +80,24 @@ protected:
         eventos();
     }
     // The button's letter with Alt, where the focus is; the button takes it
-    // a moment later, as it shows itself pressed first.
+    // a moment later, as it shows itself pressed first: its click, and the
+    // box it opens, are waited for (a minute at the most).
     void alt(FrmCajaChica* w, Qt::Key letra)
     {
         activa();
         QWidget* foco = QApplication::focusWidget();
         QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : static_cast<QWidget*>(w), letra, Qt::AltModifier);
-        QTest::qWait(250);
+        const QPointer<FrmCajaChica> ventana(w);
+        QTest::qWaitFor(
+            [&] {
+                if (!ventana)
+                    return true;
+                for (const QAbstractButton* b : ventana->findChildren<QAbstractButton*>())
+                    if (b->isDown())
+                        return false;
+                return true;
+            },
+            60000);
         eventos();
     }
 };

@@ -10,7 +10,21 @@
 #include <QGroupBox>
 #include <QHeaderView>
 
-class CajaChicaDb : public CajaChicaFixture {};
+class CajaChicaDb : public CajaChicaFixture {
+protected:
+    // A click on the current cell alone opens its editor once the time for
+    // a double-click has passed: the editor is waited for (a minute at the
+    // most), however late a busy machine runs that timer.
+    bool seAbreElEditor() const
+    {
+        return QTest::qWaitFor(
+            [this] {
+                QWidget* f = QApplication::focusWidget();
+                return qobject_cast<QLineEdit*>(f) && w->GridCheques->viewport()->isAncestorOf(f);
+            },
+            60000);
+    }
+};
 
 TEST_F(CajaChicaDb, OpensAsDesignedWithTheDemoCountListed)
 {
@@ -371,9 +385,7 @@ TEST_F(CajaChicaDb, KeysTypedRightAfterAClickOnTheCurrentCellAreAllKept)
     // A click on the current cell alone still opens it, once the time for a
     // double-click has passed.
     clicYTeclea(w->GridCheques, 0, 4, "", 0);
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    ASSERT_TRUE(QApplication::focusWidget());
-    EXPECT_TRUE(w->GridCheques->viewport()->isAncestorOf(QApplication::focusWidget())) << "the cell editor is open";
+    EXPECT_TRUE(seAbreElEditor()) << "the cell editor is open";
 }
 
 // A voucher's description begun with a dead accent and a capital ("´",
@@ -435,9 +447,8 @@ TEST_F(CajaChicaDb, AVoucherAmountTheTotalsReadOnlyInPartIsMarkedFromTheKeyThatB
 
     // Typed again as an amount: unmarked and counted in full.
     clicYTeclea(w->GridCheques, 0, 4, "", 0);
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    ASSERT_TRUE(seAbreElEditor()) << "the cell editor is open";
     e = editorAbierto();
-    ASSERT_TRUE(e && w->GridCheques->viewport()->isAncestorOf(e)) << "the cell editor is open";
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
     tecleaAlPaso("75.50", 60);
     EXPECT_NE(fondo(e), marcado);

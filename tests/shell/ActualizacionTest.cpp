@@ -608,8 +608,17 @@ TEST_F(ActualizacionDb, AnUpgradeFrozenBeforeItsCommitPastTheIdleLimitIsEndedByT
     c.setDataSource(DataSource::fromText(accountingUrl()));
     c.ExecuteAction(QStringLiteral("set idle_in_transaction_session_timeout = '1s'"));
     Schema::Seguimiento s;
-    s.autorizaGuardar = [] {
-        QThread::msleep(2500);
+    // Frozen until the server has ended the session (a minute at the most).
+    s.autorizaGuardar = [&] {
+        const qint64 sesion = c.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+        Connection vigia(QStringLiteral("Vigia"));
+        vigia.setDataSource(DataSource::fromText(accountingUrl()));
+        QElapsedTimer t;
+        t.start();
+        while (vigia.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ?"), {sesion}).toInt() > 0 &&
+               !t.hasExpired(60000))
+            QThread::msleep(50);
+        vigia.Close();
         return true;
     };
     EXPECT_THROW(Schema::ensureAccounting(c, nullptr, &s), DbConnectionLost);

@@ -600,8 +600,9 @@ protected:
         closeAllWindows();
         DbTest::TearDown();
     }
-    // Runs the event loop until the program ends it (or a safety limit).
-    bool runsToItsEnd(int limitMs)
+    // Runs the event loop until the program ends it, or until a limit
+    // against a hang, far past what a run takes on a busy machine.
+    bool runsToItsEnd()
     {
         // The limit goes with the run: left behind, it would end the event
         // loops of a later test (and every one after it, until the next
@@ -613,7 +614,7 @@ protected:
             cortado = true;
             QCoreApplication::exit(2);
         });
-        limite.start(limitMs);
+        limite.start(120000);
         const int rc = QApplication::exec();
         return rc == 0 && !cortado;
     }
@@ -661,7 +662,7 @@ TEST_F(ProgramRun, AWrongPasswordThenTheRightOneOpensTheMainWindowAndClosingItEn
             });
         });
     });
-    EXPECT_TRUE(runsToItsEnd(20000)) << "closing the main window ends the event loop";
+    EXPECT_TRUE(runsToItsEnd()) << "closing the main window ends the event loop";
     EXPECT_EQ(shown, "Usuario o Clave de acceso son incorrectas. Intente de nuevo.");
     EXPECT_TRUE(loginStayed) << "the login stays for another try after its message";
     EXPECT_TRUE(mainOpened);
@@ -690,7 +691,7 @@ TEST_F(ProgramRun, CancelEscapeOrTheFifthAcceptEndTheProgram)
                 }
             }
         });
-        EXPECT_TRUE(runsToItsEnd(20000)) << how;
+        EXPECT_TRUE(runsToItsEnd()) << how;
         EXPECT_FALSE(openWindow("frmLogon")) << how;
         EXPECT_FALSE(frmMDI::instance()) << how;
         closeAllWindows();

@@ -85,11 +85,12 @@ inline int commitsRetenidos(Connection& admin)
                                "and datname = current_database()"))
         .toInt();
 }
-// The same once there are `cuantos` of them, waited for five seconds at most.
+// The same once there are `cuantos` of them, waited for half a minute at
+// most (a held commit sleeps a minute).
 inline int esperaCommitsRetenidos(Connection& admin, int cuantos)
 {
     int hay = commitsRetenidos(admin);
-    for (int i = 0; i < 100 && hay != cuantos; ++i) {
+    for (int i = 0; i < 600 && hay != cuantos; ++i) {
         QThread::msleep(50);
         hay = commitsRetenidos(admin);
     }

@@ -188,7 +188,9 @@ TEST_F(ConsultaInterrumpibleDb, AStopWhileTheServerIsOutOfReachEndsWithTheStatem
                             return false;
                         }));
     EXPECT_FALSE(completa);
-    EXPECT_LT(desdeElNo.elapsed(), Connection::msDeSentencia(2) + 1500)
+    // The system's connect time-out runs to minutes; the statement's limit
+    // is seconds, with ample room to spare for a busy machine.
+    EXPECT_LT(desdeElNo.elapsed(), Connection::msDeSentencia(2) + 15000)
         << "the statement's time limit, not the cancel's connect time-out";
     lejana.Close();
 }

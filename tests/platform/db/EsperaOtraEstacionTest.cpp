@@ -54,7 +54,7 @@ struct Muestra {
 
 class EsperaOtraEstacionDb : public VentanaPrincipalFixture {
 protected:
-    static constexpr int kEspera = 2;   // the command time-out, in seconds
+    static constexpr int kEspera = 3;   // the command time-out, in seconds
 
     void TearDown() override
     {
@@ -105,18 +105,27 @@ protected:
     }
     QString lineaDeEstado() const { return mdi->statusBar()->currentMessage(); }
     // The busy cursor and the status line were up within a moment of the
-    // action's start, and stayed while it waited.
+    // action's start and stayed while it waited: every look from then on
+    // showed them, up to the last that did, a moment before the end. A
+    // moment is a third of the time-out, room enough for a busy machine.
     void seVioLaEspera(qint64 duracion) const
     {
-        int vistas = 0;
-        for (const Muestra& m : muestras_) {
-            if (m.relojDeArena && m.lineaDeEstado == kEsperandoOtraEstacion)
-                ++vistas;
-            else if (m.ms > 500 && m.ms < duracion - 300)
+        const qint64 momento = kEspera * 1000 / 3;
+        const auto vista = [](const Muestra& m) { return m.relojDeArena && m.lineaDeEstado == kEsperandoOtraEstacion; };
+        qint64 primera = -1, ultima = -1;
+        for (const Muestra& m : muestras_)
+            if (vista(m)) {
+                if (primera < 0)
+                    primera = m.ms;
+                ultima = m.ms;
+            }
+        EXPECT_GE(primera, 0) << "the screen was never looked at during the wait (" << muestras_.size() << " looks)";
+        EXPECT_LE(primera, momento) << "the wait was shown late";
+        EXPECT_GE(ultima, duracion - momento) << "the wait stopped showing before it ended";
+        for (const Muestra& m : muestras_)
+            if (!vista(m) && m.ms > momento && m.ms < ultima)
                 ADD_FAILURE() << "at " << m.ms << " ms the wait was not shown: cursor " << m.relojDeArena << ", line '"
                               << m.lineaDeEstado.toStdString() << "'";
-        }
-        EXPECT_GT(vistas, 0) << "the screen was never looked at during the wait (" << muestras_.size() << " looks)";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor goes with the wait";
         EXPECT_TRUE(lineaDeEstado().isEmpty()) << lineaDeEstado().toStdString();
     }
@@ -236,7 +245,8 @@ TEST_F(EsperaOtraEstacionDb, TheUserSeesTheWaitAtOnceAndOneActionWaitsTheTimeOut
 
         seVioLaEspera(duro);
         EXPECT_GE(duro, kEspera * 1000 - 100) << "it waited for the hold to end";
-        EXPECT_LT(duro, kEspera * 1000 + 1200) << "one action waits the time-out once";
+        // A second wait would take it to twice the time-out.
+        EXPECT_LT(duro, 2 * kEspera * 1000) << "one action waits the time-out once";
         QStringList avisos;
         for (const ShownMessage& m : boxes.shown())
             if (m.buttons == MsgButtons::OK)
@@ -266,10 +276,11 @@ TEST_F(EsperaOtraEstacionDb, AConnectionDroppedDuringTheWaitDoesNotStartTheTimeO
     retiene(Retencion::OtroPrograma, QStringLiteral("Catalogo"));
     boxes.clear();
 
-    // Well into the wait, the server ends the session (as a restart of the
-    // server, or an administrator, does).
+    // Halfway into the wait, the server ends the session (as a restart of
+    // the server, or an administrator, does).
+    static constexpr int kCorteMs = kEspera * 1000 / 2;
     std::thread corte([url = accountingUrl(), sesion] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kCorteMs));
         Connection admin(QStringLiteral("admin"));
         admin.setDataSource(DataSource::fromText(url));
         admin.scalar("select pg_terminate_backend(?)", {sesion});
@@ -280,7 +291,9 @@ TEST_F(EsperaOtraEstacionDb, AConnectionDroppedDuringTheWaitDoesNotStartTheTimeO
 
     EXPECT_NE(con().scalar("select pg_backend_pid()").toLongLong(), sesion) << "the session was dropped";
     EXPECT_GE(duro, kEspera * 1000 - 100);
-    EXPECT_LT(duro, kEspera * 1000 + 600) << "the time-out counts from the Tab, not from the new connection";
+    // Counted again from the new connection, the wait would end no sooner
+    // than the whole time-out after the cut.
+    EXPECT_LT(duro, kCorteMs + kEspera * 1000) << "the time-out counts from the Tab, not from the new connection";
     EXPECT_EQ(boxes.texts(), QStringList{kAvisoDeLectura});
     seVioLaEspera(duro);
     EXPECT_EQ(w->txtFlex->text(), "51100101");

@@ -71,13 +71,13 @@ Workbook libroCorto()
     return libro;
 }
 
-// What the fake xdg-open was asked to open, waited for a while: it runs
-// detached.
+// What the fake xdg-open was asked to open, waited for (a minute at the
+// most): it runs detached, and a busy machine may start it late.
 QString abierto(const QString& nota)
 {
     QElapsedTimer reloj;
     reloj.start();
-    while (reloj.elapsed() < 5000) {
+    while (reloj.elapsed() < 60000) {
         QFile f(nota);
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray leido = f.readAll();
