@@ -381,6 +381,40 @@ TEST_F(LibroLargoDb, ABookWhosePagesTakeLongerThanTheCommandTimeOutComesOutWhole
     delete p;
 }
 
+// A server stopped again and again for longer than a statement may run,
+// with only moments to work in between, so that each of the book's
+// statements is stopped while under way (as a loaded server stops its
+// processes): the book waits for every one of them and comes out whole,
+// line for line the book of a server at full speed.
+TEST_F(LibroLargoDb, ABookWhoseStatementsTheServerStopsPastTheTimeOutComesOutWhole)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a database file has no server to stop";
+    ReportPreview* p = RprLibroMayor().Muestra(campos);
+    ASSERT_TRUE(p);
+    const PrintedDocument esperado = readAllPages(p->pages());
+    previews.clear();
+    delete p;
+    DeConta& de = deConta();
+    const QList<qint64> procesos{de.ConConta.scalar("select pg_backend_pid()").toLongLong(),
+                                 de.ContaCon.scalar("select pg_backend_pid()").toLongLong()};
+    PlazoDeSentencias plazo(de.ConConta, 1), plazoLineas(de.ContaCon, 1);
+    {
+        // Stopped past the statements' limit (a second and its margin), let
+        // run a few milliseconds at a time.
+        Congelador congelador(procesos, Connection::msDeSentencia(1) + 500, 5);
+        p = RprLibroMayor().Muestra(campos);
+    }
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join('/').toStdString();
+    ASSERT_TRUE(p);
+    const PrintedDocument impreso = readAllPages(p->pages());
+    for (const char* campo : {"TxtFecha", "TxtNombre", "TxtSaldo", "TxtSaldoAnterior", "TxtSumSaldo"})
+        EXPECT_EQ(impreso.texts(campo), esperado.texts(campo)) << campo;
+    EXPECT_EQ(impreso.texts("TxtFecha").size(), kLineas);
+    previews.clear();
+    delete p;
+}
+
 // "Cancelar" on the book's second page while the server streaming its lines
 // is stopped: the run ends within a moment, long before the server runs
 // again, and leaves no book and no spool; the connection serves the next
