@@ -5,7 +5,7 @@
 
 #include "../platform/db/Congelador.h"
 #include "excel/McLibroDiario.h"
-#include "platform/forms/EsperaEnDialogo.h"
+#include "../platform/forms/EsperaVista.h"
 #include "platform/sheet/SheetError.h"
 
 #include <QElapsedTimer>
@@ -322,22 +322,7 @@ TEST_F(McLibroDiarioDb, TheBookWaitsForASlowServerAndItsCancelEndsTheWait)
     const QList<qint64> procesos{de.ConConta.scalar("select pg_backend_pid()").toLongLong(),
                                  de.ContaCon.scalar("select pg_backend_pid()").toLongLong()};
     PlazoDeSentencias plazo(de.ConConta, 1), plazoLineas(de.ContaCon, 1);
-    qint64 mayor = 0;
-    QString dicho;
-    bool visible = false;
-    bool cancela = false;
-    EsperaEnDialogo::setObservador([&](QProgressDialog& d, qint64 ms) {
-        if (ms > mayor) {
-            mayor = ms;
-            dicho = d.labelText();
-        }
-        visible = visible || d.isVisible();
-        if (cancela && ms >= 1000)
-            d.cancel();
-    });
-    struct Fin {
-        ~Fin() { EsperaEnDialogo::setObservador(nullptr); }
-    } fin;
+    EsperaVista vista;
     QString path;
     {
         Congelador congelador(procesos, 2500, 20);
@@ -346,11 +331,11 @@ TEST_F(McLibroDiarioDb, TheBookWaitsForASlowServerAndItsCancelEndsTheWait)
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(contenido(path), celdas);
     QFile::remove(path);
-    EXPECT_GE(mayor, 2000);
-    EXPECT_TRUE(dicho.startsWith(QStringLiteral("Esperando a la base de datos: "))) << dicho.toStdString();
-    EXPECT_TRUE(visible) << "the dialog came up while the book waited";
+    EXPECT_GE(vista.mayor, 2000);
+    EXPECT_TRUE(vista.dicho.startsWith(QStringLiteral("Esperando a la base de datos: "))) << vista.dicho.toStdString();
+    EXPECT_TRUE(vista.visible) << "the dialog came up while the book waited";
 
-    cancela = true;
+    vista.cancela = true;
     constexpr int kParadoMs = 20000;
     const int antes = int(abiertos().size());
     QElapsedTimer reloj;

@@ -1,7 +1,7 @@
 #include "LibrosFixture.h"
 
 #include "../platform/db/Congelador.h"
-#include "platform/forms/EsperaEnDialogo.h"
+#include "../platform/forms/EsperaVista.h"
 #include "platform/print/ReportRender.h"
 #include "reports/LibroImpreso.h"
 #include "reports/RprLibroDiario23.h"
@@ -163,22 +163,7 @@ TEST_F(LibroMayorDb, TheBookWaitsForASlowServerAndItsCancelEndsTheWait)
     const QList<qint64> procesos{de.ConConta.scalar("select pg_backend_pid()").toLongLong(),
                                  de.ContaCon.scalar("select pg_backend_pid()").toLongLong()};
     PlazoDeSentencias plazo(de.ConConta, 1), plazoLineas(de.ContaCon, 1);
-    qint64 mayor = 0;
-    QString dicho;
-    bool visible = false;
-    bool cancela = false;
-    EsperaEnDialogo::setObservador([&](QProgressDialog& d, qint64 ms) {
-        if (ms > mayor) {
-            mayor = ms;
-            dicho = d.labelText();
-        }
-        visible = visible || d.isVisible();
-        if (cancela && ms >= 1000)
-            d.cancel();
-    });
-    struct Fin {
-        ~Fin() { EsperaEnDialogo::setObservador(nullptr); }
-    } fin;
+    EsperaVista vista;
     ReportPreview* p = nullptr;
     {
         Congelador congelador(procesos, 2500, 20);
@@ -190,13 +175,13 @@ TEST_F(LibroMayorDb, TheBookWaitsForASlowServerAndItsCancelEndsTheWait)
     const PrintedDocument impreso = readAllPages(p->pages());
     for (const char* campo : {"TxtFecha", "TxtNombre", "TxtSaldo", "TxtSaldoAnterior", "TxtSumSaldo"})
         EXPECT_EQ(impreso.texts(campo), esperado->texts(campo)) << campo;
-    EXPECT_GE(mayor, 2000);
-    EXPECT_TRUE(dicho.startsWith(QStringLiteral("Esperando a la base de datos: "))) << dicho.toStdString();
-    EXPECT_TRUE(visible) << "the dialog came up while the book waited";
+    EXPECT_GE(vista.mayor, 2000);
+    EXPECT_TRUE(vista.dicho.startsWith(QStringLiteral("Esperando a la base de datos: "))) << vista.dicho.toStdString();
+    EXPECT_TRUE(vista.visible) << "the dialog came up while the book waited";
     previews.clear();
     delete p;
 
-    cancela = true;
+    vista.cancela = true;
     constexpr int kParadoMs = 20000;
     QElapsedTimer reloj;
     reloj.start();
@@ -254,13 +239,18 @@ protected:
     {
         LibrosFixture::SetUp();
         cuenta("1101", "Caja", 3);
-        // Many rows per statement: the fixture is built in a moment on both engines.
+        agregaLineas(1, kLineas);
+    }
+    // Entries `desde` to `hasta`, a line each on "1101", many rows per
+    // statement: the book is built in a moment on both engines.
+    void agregaLineas(int desde, int hasta)
+    {
         con().BeginTrans();
         const int porLote = 100;
-        for (int desde = 1; desde <= kLineas; desde += porLote) {
+        for (int lote = desde; lote <= hasta; lote += porLote) {
             QStringList filasPartida, filasLinea;
             QVariantList partidas, lineas;
-            for (int k = desde; k < desde + porLote && k <= kLineas; ++k) {
+            for (int k = lote; k < lote + porLote && k <= hasta; ++k) {
                 filasPartida << "(?, ?, 'PD', ?, ?, ?)";
                 partidas << k << k << QStringLiteral("D-%1").arg(k) << QDate(2026, 2, 1).addDays(k % 28)
                          << QStringLiteral("Movimiento numero %1 de la caja general").arg(k);
@@ -424,13 +414,7 @@ TEST_F(LibroLargoDb, CancelWhileTheServerIsStoppedEndsTheRunAtOnce)
     if (!isPostgres())
         GTEST_SKIP() << "a database file has no server to stop";
     // More lines than the connection holds on their way.
-    con().ExecuteAction("insert into Partida (PartSequencial, NumPartida, TipoDocumento, NumDocumento, FechaPartida, "
-                        "DescripcionPartida) select k, k, 'PD', 'D-' || k, date '2026-02-01' + k % 28, "
-                        "'Movimiento numero ' || k || ' de la caja general' from generate_series(?::int, ?::int) k",
-                        {kLineas + 1, 4 * kLineas});
-    con().ExecuteAction("insert into Transaccion (PartSequencial, CtaContable, Debito, Credito) "
-                        "select k, '1101', k * 0.125, 0 from generate_series(?::int, ?::int) k",
-                        {kLineas + 1, 4 * kLineas});
+    agregaLineas(kLineas + 1, 4 * kLineas);
     constexpr int kParadoMs = 20000;
     const qint64 proceso = deConta().ContaCon.scalar("select pg_backend_pid()").toLongLong();
     std::unique_ptr<Congelador> congelador;
