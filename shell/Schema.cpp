@@ -720,7 +720,10 @@ QString tablasOcupadas(const QString& base, const QString& hecho)
 // when it cannot say.
 Schema::SinPermisoDeCrear::Negada negadaEn(Connection& c)
 {
-    Schema::SinPermisoDeCrear::Negada n{c.dataSource().user, c.dataSource().database, QStringLiteral("public")};
+    Schema::SinPermisoDeCrear::Negada n;
+    n.usuario = c.dataSource().user;
+    n.base = c.dataSource().database;
+    n.esquema = QStringLiteral("public");
     try {
         // From PostgreSQL 15 schema public belongs to whoever owns the
         // database; before, to the server's administrator, and a database's

@@ -11,6 +11,7 @@
 #include "VigiaDeBloqueos.h"
 
 #include <QAtomicInt>
+#include <QScopedValueRollback>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -332,8 +333,6 @@ QString TiempoComoMaximo(qint64 ms)
     return QStringLiteral("%1 minutos").arg(minutos);
 }
 
-void throwDriverError(const QSqlError& e, bool sqlite, bool change) { throwDriverError(e, sqlite, change, false); }
-
 void throwDriverError(const QSqlError& e, bool sqlite, bool change, bool elimina)
 {
     // A running total that SQLite's exact addition could not store exactly.
@@ -578,12 +577,14 @@ QSqlDatabase Connection::database()
     ensureOpen();
     // A stream whose server did not let it go in a moment has taken its
     // session with it: outside a transaction a new one opens.
-    const bool cambio = esCambio(false), enTransaccion = inTrans_;
-    cortaFlujo();
-    if (!State()) {
-        if (enTransaccion)
-            throw DbConnectionLost(aviso(kPerdida, cambio));
-        ensureOpen();
+    if (flujo_) {
+        const bool cambio = esCambio(false), enTransaccion = inTrans_;
+        cortaFlujo();
+        if (!State()) {
+            if (enTransaccion)
+                throw DbConnectionLost(aviso(kPerdida, cambio));
+            ensureOpen();
+        }
     }
     return QSqlDatabase::database(qtName_, false);
 }
@@ -741,8 +742,7 @@ void Connection::ajustaSesion(QSqlDatabase& db)
         ajustes << Ajuste{kPreguntaSoloLectura, {}};
     const QList<std::optional<QByteArray>> r = enUnViaje(pg, ajustes);
     if (soloLectura >= 0 && r[soloLectura]) {
-        const int estado = r[soloLectura]->toInt();
-        soloLecturaAlAbrir_ = {(estado & 1) != 0, (estado & 2) != 0};
+        soloLecturaAlAbrir_ = SoloLectura::deEstado(r[soloLectura]->toInt());
     }
     sesionDelServidor_.pid = PQbackendPID(pg);
     sesionDelServidor_.limiteDeInactividad = r[inactividad].has_value();
@@ -757,15 +757,20 @@ void Connection::ajustaSesion(QSqlDatabase& db)
         sesionDelServidor_.instanciaUs = qFromBigEndian<qint64>(r[instancia]->constData()) + kEpocaDelServidorUs;
 }
 
+PGconn* Connection::sesionPg() const
+{
+    return isSqlite() ? nullptr : manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+}
+
 bool Connection::informaSoloLectura()
 {
-    PGconn* pg = isSqlite() ? nullptr : manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+    PGconn* pg = sesionPg();
     return pg && informado(pg, "in_hot_standby").has_value();
 }
 
 Connection::SoloLectura Connection::soloLecturaSabida()
 {
-    PGconn* pg = isSqlite() ? nullptr : manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+    PGconn* pg = sesionPg();
     if (!pg)
         return {};
     const std::optional<bool> recuperacion = informado(pg, "in_hot_standby");
@@ -781,14 +786,13 @@ Connection::SoloLectura Connection::soloLecturaPreguntada()
     const auto lee = [](PGresult* r) -> std::optional<SoloLectura> {
         std::optional<SoloLectura> leido;
         if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
-            const int estado = std::atoi(PQgetvalue(r, 0, 0));
-            leido = SoloLectura{(estado & 1) != 0, (estado & 2) != 0};
+            leido = SoloLectura::deEstado(std::atoi(PQgetvalue(r, 0, 0)));
         }
         PQclear(r);
         return leido;
     };
     std::optional<SoloLectura> leido;
-    PGconn* pg = manejador<PGconn>(QSqlDatabase::database(qtName_, false));
+    PGconn* pg = sesionPg();
     if (!inTrans_ && !flujo_ && !sentencia_ && PQtransactionStatus(pg) == PQTRANS_IDLE) {
         // The session's own default: the one a change of it would meet.
         leido = lee(PQexec(pg, kPreguntaSoloLectura));
@@ -814,8 +818,7 @@ bool Connection::enRecuperacion()
     if (isSqlite())
         return false;
     ensureOpen();
-    const std::optional<bool> dice =
-        informado(manejador<PGconn>(QSqlDatabase::database(qtName_, false)), "in_hot_standby");
+    const std::optional<bool> dice = informado(sesionPg(), "in_hot_standby");
     if (dice)
         return *dice;
     // An older server that was a standby when the session opened may have
@@ -1082,11 +1085,7 @@ void Connection::Sentencia::dejaPasar()
     AvisoDeEspera* a = avisoDeEspera();
     if (!avisando_ || !a)
         return;
-    struct Fin {
-        bool& dejandoPasar;
-        ~Fin() { dejandoPasar = false; }
-    } fin{c_.dejandoPasar_};
-    c_.dejandoPasar_ = true;
+    const QScopedValueRollback<bool> dejando(c_.dejandoPasar_, true);
     a->mientras();
 }
 
@@ -1173,11 +1172,7 @@ bool Connection::esperaRespuesta(pg_conn* pg, const QDeadlineTimer& limite)
             // Whatever the window's events ask of this connection meanwhile
             // finds it busy (see Sentencia).
             fin.avisada = true;
-            dejandoPasar_ = true;
-            struct Vuelve {
-                bool& dejandoPasar;
-                ~Vuelve() { dejandoPasar = false; }
-            } vuelve{dejandoPasar_};
+            const QScopedValueRollback<bool> dejando(dejandoPasar_, true);
             if (!sinPlazo->ventana().esperando(reloj.elapsed())) {
                 cancelada_ = true;
                 cliente.cancela(pg);

@@ -330,6 +330,9 @@ private:
     struct SoloLectura {
         bool recuperacion = false;   // a standby
         bool porOmision = false;     // the database (or the server) set to take only reads
+        // From the answer of the question an older server is asked: 1 for
+        // a standby, plus 2 for a read-only default.
+        static SoloLectura deEstado(int estado) { return {(estado & 1) != 0, (estado & 2) != 0}; }
     };
     // As far as it is known without a round trip: what the server reports
     // (from version 14 on), or what an older one said when the session
@@ -340,6 +343,8 @@ private:
     SoloLectura soloLecturaPreguntada();
     // Whether the server reports both itself (version 14 on).
     bool informaSoloLectura();
+    // The session's libpq connection, or nullptr (a database file, or none open).
+    pg_conn* sesionPg() const;
     // Of an older server, as it was when the session opened (and since, as
     // asked), and whether a change of the session was refused as read-only.
     SoloLectura soloLecturaAlAbrir_;

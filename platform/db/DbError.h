@@ -127,7 +127,5 @@ public:
 // statement's, a stream's) fails through here, by way of its connection
 // (Connection::throwFailure, which also tells a lost connection), so the
 // user reads the same words whichever ran it.
-[[noreturn]] void throwDriverError(const QSqlError& e, bool sqlite, bool change = true);
-// The same for a change that deletes (`elimina`): its words say that nothing
-// was deleted.
-[[noreturn]] void throwDriverError(const QSqlError& e, bool sqlite, bool change, bool elimina);
+// A change that deletes (`elimina`) says that nothing was deleted.
+[[noreturn]] void throwDriverError(const QSqlError& e, bool sqlite, bool change = true, bool elimina = false);

@@ -88,7 +88,7 @@ protected:
         QWidget* foco = QApplication::focusWidget();
         QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : static_cast<QWidget*>(w), letra, Qt::AltModifier);
         const QPointer<FrmCajaChica> ventana(w);
-        QTest::qWaitFor(
+        const bool soltado = QTest::qWaitFor(
             [&] {
                 if (!ventana)
                     return true;
@@ -98,6 +98,7 @@ protected:
                 return true;
             },
             60000);
+        Q_UNUSED(soltado);   // what the click did is what each test looks at
         eventos();
     }
 };
