@@ -582,7 +582,7 @@ QSqlDatabase Connection::database()
         cortaFlujo();
         if (!State()) {
             if (enTransaccion)
-                throw DbConnectionLost(aviso(kPerdida, cambio));
+                throw DbConnectionLost(aviso(kPerdida, cambio, eliminando_));
             ensureOpen();
         }
     }
